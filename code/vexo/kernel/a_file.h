@@ -1,0 +1,58 @@
+// File functions over virtual paths. Every function mangles its path through the file server
+// (when one exists) and reads through one archive-aware open: a real file wins; otherwise the
+// enclosing folders are searched, deepest first, for an archive that stands in for the folder
+// (the folder's name + ".zip" or ".pak"), and the file is read as a member of it. Archives stay
+// open in a process-wide cache until file_closeArchives or exit. Writing, deleting and folder
+// tests work on real files only, except the "anywhere" test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The real path of a virtual path (unchanged when no file server exists).
+std::string file_mangle(const std::string& path);
+
+// The real path exists on disk (file or folder); archives are not searched.
+bool file_exists(const std::string& path);
+// Writes the bytes as the whole new content of the file. The old content survives a failed or
+// interrupted write: the data goes to a temporary file in the same folder, which is flushed and
+// then renamed over the target. False when anything fails.
+bool file_write(const std::string& path, const void* data, size_t length);
+// After removing one trailing separator, the real path is an existing folder.
+bool file_dirExists(const std::string& path);
+// The real path up to and including its last '\' or '/' (empty when it has none).
+std::string file_getDir(const std::string& path);
+// The part of the real path after its last '\' or '/' (the whole path when it has none).
+std::string file_getName(const std::string& path);
+// The text after the last '.' of the file-name part; empty when the name has no dot.
+std::string file_getExt(const std::string& path);
+
+// The whole file through the archive-aware open; null and size 0 when it cannot be opened
+// (logged), null when it is empty.
+std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint32_t& size);
+// The archive-aware open succeeds.
+bool file_canOpen(const std::string& path);
+// False for an empty path; true for a real folder, or when an archive holds a folder entry of
+// that name.
+bool file_dirExistsAnywhere(const std::string& path);
+// Size of the opened file (an archive member's uncompressed size); 0 and a log line when it
+// cannot be opened. Member names are compared exactly here.
+int32_t file_getSize(const std::string& path);
+// Closes every cached archive.
+void file_closeArchives();
+
+// The whole content of a file, read at construction; empty when it could not be read.
+class aFile {
+public:
+    explicit aFile(const std::string& path);
+
+    const uint8_t* GetData() const { return m_data.get(); }
+    uint32_t GetSize() const { return m_size; }
+    bool IsValid() const { return m_data != nullptr; }
+
+private:
+    std::unique_ptr<uint8_t[]> m_data;
+    uint32_t m_size = 0;
+};

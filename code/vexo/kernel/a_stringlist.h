@@ -1,0 +1,43 @@
+// aStringList: the lines of a text file or buffer with a current-line cursor; the line source of
+// the INI reader, the script loader, the text tables and the resource lists. Runs of CR and LF
+// count as one line break, so empty lines never appear (except a first line when the text starts
+// with a break). Lines are kept as they stand, at most 1,024 characters each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class aStringList {
+public:
+    static constexpr size_t kMaxLineLength = 1024;
+
+    aStringList() = default;
+    explicit aStringList(const std::string& path) { LoadFromFile(path); }
+
+    // Reads the whole file through the archive-aware reader; an unreadable file gives no lines.
+    void LoadFromFile(const std::string& path);
+    // Replaces the lines with those of the bytes; the cursor goes to the first line.
+    void SetText(const char* bytes, size_t length);
+    void Clear();
+
+    uint16_t GetCount() const { return static_cast<uint16_t>(m_lines.size()); }
+    void First() { m_current = 0; }
+    void Next()
+    {
+        if (m_current < m_lines.size())
+            ++m_current;
+    }
+    bool IsEnd() const { return m_current >= m_lines.size(); }
+    bool IsFirst() const { return m_current == 0 && !m_lines.empty(); }
+    // The current line; empty at the end.
+    const std::string& GetCurrent() const;
+
+    // All lines, in text order.
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+
+private:
+    std::vector<std::string> m_lines;
+    size_t m_current = 0;
+};
