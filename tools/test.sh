@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The whole test run, from a fresh Debian 12 machine: installs what is missing, builds the test
+# configuration (gcc, AddressSanitizer + UndefinedBehaviorSanitizer, warnings as errors), builds the
+# benchmarks (not run), builds the fuzz targets with clang and gives each a short smoke run on its
+# seed corpus, then runs every CTest suite.
+#   FUZZ_SECONDS   length of each fuzz smoke run (default 5)
+#   JOBS           parallel build and test jobs (default: all cores)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+"$root/tools/install-deps.sh"
+
+jobs="${JOBS:-$(nproc)}"
+fuzz_seconds="${FUZZ_SECONDS:-5}"
+
+echo "== configure and build the test configuration"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVEXO_SANITIZE=ON -DVEXO_WERROR=ON -DVEXO_BENCH=ON >/dev/null
+cmake --build build-test -j "$jobs"
+
+echo "== configure and build the fuzz targets"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVEXO_FUZZ=ON -DVEXO_WERROR=ON >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+echo "== fuzz smoke runs (${fuzz_seconds}s each)"
+fuzz_failed=()
+fuzz_passed=0
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+for target in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name="$(basename "$target")"
+  mkdir -p "$scratch/$name"
+  corpus=("$scratch/$name")
+  [ -d "fuzz/corpus/$name" ] && corpus+=("fuzz/corpus/$name")
+  if "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$scratch/$name-" "${corpus[@]}" >"$scratch/$name.log" 2>&1; then
+    fuzz_passed=$((fuzz_passed + 1))
+    echo "fuzz $name: ok ($(grep -c '' "$scratch/$name.log") log lines)"
+  else
+    fuzz_failed+=("$name")
+    echo "fuzz $name: FAILED"
+    tail -n 40 "$scratch/$name.log"
+  fi
+done
+echo "fuzz: ${fuzz_passed} targets clean, ${#fuzz_failed[@]} failed"
+
+echo "== unit tests"
+status=0
+(cd build-test && ctest -j "$jobs" --output-on-failure --timeout 300) || status=$?
+if [ ${#fuzz_failed[@]} -ne 0 ]; then
+  echo "fuzz targets failed: ${fuzz_failed[*]}"
+  status=1
+fi
+exit "$status"
