@@ -1,50 +1,296 @@
-// Provisional real-file implementation; the archive-aware layer replaces it.
 #include "kernel/a_file.h"
 
+#include "kernel/a_fileserver.h"
+#include "platform/files.h"
 #include "util/a_log.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <zzip/zzip.h>
 
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <mutex>
 
-std::string file_mangle(const std::string& path) { return path; }
+namespace {
+
+// Longest real path that may be looked for inside an archive.
+constexpr size_t kMaxArchivePath = 259;
+constexpr const char* kArchiveExtensions[] = {".zip", ".pak"};
+// Deflate cannot expand data more than about 1032 times; a member claiming more is damaged or
+// hostile, and trusting its size would allocate without bound.
+constexpr int64_t kMaxDeflateRatio = 1033;
+
+int lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+struct Archive {
+    ZZIP_DIR* dir = nullptr;
+    int64_t size = 0; // bytes of the archive file
+};
+
+// Kept on the heap and never freed, so a file function called while static objects are destroyed
+// at exit still finds a valid (emptied) cache.
+struct ArchiveCache {
+    // One archive directory shares one descriptor among its members, so opening and reading a
+    // member is done under this lock from start to end.
+    std::mutex lock;
+    std::map<std::string, Archive, aCaselessLess> archives;
+
+    void closeAll()
+    {
+        for (auto& entry : archives)
+            zzip_dir_close(entry.second.dir);
+        archives.clear();
+    }
+};
+
+ArchiveCache& archiveCache()
+{
+    static ArchiveCache* cache = [] {
+        std::atexit([] { file_closeArchives(); });
+        return new ArchiveCache;
+    }();
+    return *cache;
+}
+
+// An open real file or archive member; closed when it goes out of scope.
+class OpenFile {
+public:
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile()
+    {
+        platform::closeDescriptor(m_fd);
+        if (m_member)
+            zzip_file_close(m_member);
+    }
+
+    // Opens the real file, or the member of the archive that stands in for one of its folders.
+    // standsForFolder is set when the path (ending with '/') names a folder packed as an archive.
+    bool open(const std::string& real, bool caseless, bool* standsForFolder = nullptr);
+
+    // Reads the whole content (null for an empty file). False when it cannot be read completely,
+    // logged with the reason.
+    bool readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data, uint32_t& size);
+    // The byte count of a real file, or the uncompressed size of a member; -1 when unknown.
+    int64_t size() const;
+
+private:
+    bool openMember(const std::string& real, bool caseless, bool* standsForFolder);
+
+    int m_fd = -1;
+    ZZIP_FILE* m_member = nullptr;
+    int64_t m_archiveSize = 0;
+};
+
+// Length of the deepest archive root holding the real path; npos when none does.
+size_t archiveRootLength(const std::string& real)
+{
+    const aFileServer* server = aFileServer::Get();
+    const std::vector<std::string> fallback =
+        server ? std::vector<std::string>() : aFileServer::builtinRoots(file_getExeFolder());
+    const std::vector<std::string>& roots = server ? server->archiveRoots() : fallback;
+    size_t best = std::string::npos;
+    for (const std::string& root : roots) {
+        if (!root.empty() && real.compare(0, root.size(), root) == 0
+            && (best == std::string::npos || root.size() > best))
+            best = root.size();
+    }
+    return best;
+}
+
+int openRegularCaseless(const std::string& real)
+{
+    int fd = platform::openRegularFile(real);
+    if (fd < 0) {
+        const std::string resolved = platform::resolveCaseless(real);
+        if (resolved != real)
+            fd = platform::openRegularFile(resolved);
+    }
+    return fd;
+}
+
+// The cached archive for a folder, opened on first use. Null when no archive stands in for the
+// folder; refused is set when one exists but is not a valid archive.
+Archive* findArchive(const std::string& folder, bool& refused)
+{
+    ArchiveCache& cache = archiveCache();
+    const auto found = cache.archives.find(folder);
+    if (found != cache.archives.end())
+        return &found->second;
+
+    for (const char* extension : kArchiveExtensions) {
+        const std::string name = folder + extension;
+        const int fd = openRegularCaseless(name);
+        if (fd < 0)
+            continue;
+        Archive archive;
+        archive.size = platform::descriptorSize(fd);
+        zzip_error_t error = ZZIP_NO_ERROR;
+        // The directory takes the descriptor over and closes it, on failure too.
+        archive.dir = zzip_dir_fdopen(fd, &error);
+        if (!archive.dir) {
+            a_log("file_openArchive. Not a valid archive: %s (%s)", name.c_str(), zzip_strerror(error));
+            refused = true;
+            return nullptr;
+        }
+        return &cache.archives.emplace(folder, archive).first->second;
+    }
+    return nullptr;
+}
+
+bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolder)
+{
+    m_fd = openRegularCaseless(real);
+    if (m_fd >= 0)
+        return true;
+    return openMember(real, caseless, standsForFolder);
+}
+
+bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsForFolder)
+{
+    if (real.size() > kMaxArchivePath)
+        return false;
+    const size_t root = archiveRootLength(real);
+    if (root == std::string::npos)
+        return false;
+
+    // Deepest folder first; a separator inside the root (its own trailing one included) would name
+    // the root's parent or above.
+    for (size_t slash = real.rfind('/'); slash != std::string::npos && slash >= root;
+         slash = slash == 0 ? std::string::npos : real.rfind('/', slash - 1)) {
+        bool refused = false;
+        Archive* archive = findArchive(real.substr(0, slash), refused);
+        if (refused)
+            return false;
+        if (!archive)
+            continue;
+        // The first archive found decides: a member it lacks is not looked for further up.
+        const std::string member = real.substr(slash + 1);
+        if (member.empty()) {
+            if (standsForFolder)
+                *standsForFolder = true;
+            return false;
+        }
+        m_member = zzip_file_open(archive->dir, member.c_str(), caseless ? ZZIP_CASELESS : 0);
+        m_archiveSize = archive->size;
+        return m_member != nullptr;
+    }
+    return false;
+}
+
+int64_t OpenFile::size() const
+{
+    if (m_fd >= 0)
+        return platform::descriptorSize(m_fd);
+    if (!m_member)
+        return -1;
+    ZZIP_STAT st{};
+    if (zzip_file_stat(m_member, &st) != 0 || st.st_size < 0)
+        return -1;
+    return st.st_size;
+}
+
+bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data, uint32_t& size)
+{
+    size = 0;
+    data.reset();
+    int64_t length = 0;
+    if (m_fd >= 0) {
+        length = platform::descriptorSize(m_fd);
+    } else {
+        ZZIP_STAT st{};
+        if (!m_member || zzip_file_stat(m_member, &st) != 0)
+            return false;
+        length = st.st_size;
+        const int64_t packed = st.d_csize;
+        const bool plausible = length >= 0 && packed >= 0 && packed <= m_archiveSize
+            && (st.d_compr == 0 ? packed == length : length <= packed * kMaxDeflateRatio + 1024);
+        if (!plausible) {
+            a_log("file_readMember. Implausible size: %s", real.c_str());
+            return false;
+        }
+    }
+    if (length < 0 || length > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
+        a_log("file_read. File too large: %s", real.c_str());
+        return false;
+    }
+    if (length == 0)
+        return true;
+
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
+    if (!buffer) {
+        a_log("file_read. Out of memory: %s", real.c_str());
+        return false;
+    }
+    int64_t done = 0;
+    if (m_fd >= 0) {
+        done = platform::readDescriptor(m_fd, buffer.get(), static_cast<size_t>(length));
+    } else {
+        while (done < length) {
+            const zzip_ssize_t n =
+                zzip_file_read(m_member, buffer.get() + done, static_cast<zzip_size_t>(length - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+    }
+    if (done != length) {
+        a_log("file_read. Damaged or truncated file: %s", real.c_str());
+        return false;
+    }
+    data = std::move(buffer);
+    size = static_cast<uint32_t>(length);
+    return true;
+}
+
+} // namespace
+
+bool aCaselessLess::operator()(const std::string& a, const std::string& b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return lowerAscii(static_cast<unsigned char>(x)) < lowerAscii(static_cast<unsigned char>(y));
+    });
+}
+
+std::string file_mangle(const std::string& path)
+{
+    const aFileServer* server = aFileServer::Get();
+    std::string real = server ? server->manglePath(path) : path;
+    std::replace(real.begin(), real.end(), '\\', '/');
+    return real;
+}
 
 bool file_exists(const std::string& path)
 {
-    std::error_code ec;
-    return fs::exists(file_mangle(path), ec);
+    return platform::pathExists(platform::resolveCaseless(file_mangle(path)));
 }
 
 bool file_write(const std::string& path, const void* data, size_t length)
 {
-    std::FILE* f = std::fopen(file_mangle(path).c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data, 1, length, f) == length;
-    return std::fclose(f) == 0 && ok;
+    return platform::writeFileReplacing(platform::resolveCaseless(file_mangle(path)), data, length);
 }
 
 bool file_dirExists(const std::string& path)
 {
     std::string real = file_mangle(path);
-    if (!real.empty() && (real.back() == '/' || real.back() == '\\'))
+    if (!real.empty() && real.back() == '/')
         real.pop_back();
-    std::error_code ec;
-    return fs::is_directory(real, ec);
+    return platform::isFolder(platform::resolveCaseless(real));
 }
 
 std::string file_getDir(const std::string& path)
 {
     const std::string real = file_mangle(path);
-    const size_t at = real.find_last_of("\\/");
+    const size_t at = real.rfind('/');
     return at == std::string::npos ? std::string() : real.substr(0, at + 1);
 }
 
 std::string file_getName(const std::string& path)
 {
     const std::string real = file_mangle(path);
-    const size_t at = real.find_last_of("\\/");
+    const size_t at = real.rfind('/');
     return at == std::string::npos ? real : real.substr(at + 1);
 }
 
@@ -58,48 +304,60 @@ std::string file_getExt(const std::string& path)
 std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint32_t& size)
 {
     size = 0;
-    std::FILE* f = std::fopen(file_mangle(path).c_str(), "rb");
-    if (!f) {
+    const std::string real = file_mangle(path);
+    const std::lock_guard<std::mutex> guard(archiveCache().lock);
+    OpenFile file;
+    std::unique_ptr<uint8_t[]> data;
+    // A file that cannot be read whole counts as one that does not open: no caller gets part of it.
+    if (!file.open(real, true) || !file.readAll(real, data, size)) {
         a_log("file_readFullAndMalloc. Error open file: %s", path.c_str());
         return nullptr;
     }
-    std::fseek(f, 0, SEEK_END);
-    const long length = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    std::unique_ptr<uint8_t[]> data;
-    if (length > 0) {
-        data.reset(new uint8_t[static_cast<size_t>(length)]);
-        size = static_cast<uint32_t>(std::fread(data.get(), 1, static_cast<size_t>(length), f));
-    }
-    std::fclose(f);
     return data;
 }
 
 bool file_canOpen(const std::string& path)
 {
-    std::FILE* f = std::fopen(file_mangle(path).c_str(), "rb");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
+    const std::string real = file_mangle(path);
+    const std::lock_guard<std::mutex> guard(archiveCache().lock);
+    OpenFile file;
+    return file.open(real, true);
 }
 
 bool file_dirExistsAnywhere(const std::string& path)
 {
-    return !path.empty() && file_dirExists(path);
+    if (path.empty())
+        return false;
+    if (file_dirExists(path))
+        return true;
+    std::string real = file_mangle(path);
+    if (real.back() != '/')
+        real += '/';
+    const std::lock_guard<std::mutex> guard(archiveCache().lock);
+    OpenFile file;
+    bool standsForFolder = false;
+    return file.open(real, true, &standsForFolder) || standsForFolder;
 }
 
 int32_t file_getSize(const std::string& path)
 {
-    std::error_code ec;
-    const auto size = fs::file_size(file_mangle(path), ec);
-    if (ec) {
+    const std::string real = file_mangle(path);
+    const std::lock_guard<std::mutex> guard(archiveCache().lock);
+    OpenFile file;
+    const int64_t size = file.open(real, false) ? file.size() : -1;
+    if (size < 0) {
         a_log("file_getSize. Error open file: %s", path.c_str());
         return 0;
     }
-    return static_cast<int32_t>(size);
+    return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
 }
 
-void file_closeArchives() {}
+void file_closeArchives()
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    cache.closeAll();
+}
 
-aFile::aFile(const std::string& path) : m_data(file_readFullAndMalloc(path, m_size)) {}
+// Assigned in the body: m_size is declared after m_data, so an initializer would reset it to 0.
+aFile::aFile(const std::string& path) { m_data = file_readFullAndMalloc(path, m_size); }

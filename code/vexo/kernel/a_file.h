@@ -4,6 +4,12 @@
 // (the folder's name + ".zip" or ".pak"), and the file is read as a member of it. Archives stay
 // open in a process-wide cache until file_closeArchives or exit. Writing, deleting and folder
 // tests work on real files only, except the "anywhere" test.
+//
+// Real paths use '/': a backslash in a path is taken as a separator. When a path does not exist as
+// written, each component is looked up without regard to letter case. The archive search never
+// climbs above the folder of the built-in assign (home, temp, the user folders) that holds the
+// path, and a path under none of them is not searched for archives. Damaged archives and members
+// are refused with a log line.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +17,13 @@
 #include <memory>
 #include <string>
 
-// The real path of a virtual path (unchanged when no file server exists).
+// Orders text by ASCII letters without regard to case (the order of assigns and cached archives).
+struct aCaselessLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// The real path of a virtual path, backslashes turned into '/' (otherwise unchanged when no file
+// server exists).
 std::string file_mangle(const std::string& path);
 
 // The real path exists on disk (file or folder); archives are not searched.
@@ -34,8 +46,8 @@ std::string file_getExt(const std::string& path);
 std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint32_t& size);
 // The archive-aware open succeeds.
 bool file_canOpen(const std::string& path);
-// False for an empty path; true for a real folder, or when an archive holds a folder entry of
-// that name.
+// False for an empty path; true for a real folder, for a folder packed as an archive, or when an
+// archive holds a folder entry of that name.
 bool file_dirExistsAnywhere(const std::string& path);
 // Size of the opened file (an archive member's uncompressed size); 0 and a log line when it
 // cannot be opened. Member names are compared exactly here.

@@ -1,0 +1,50 @@
+#include "kernel/a_cmdline.h"
+
+#include "util/a_log.h"
+
+aCmdLine::aCmdLine(const char* commandLine)
+{
+    m_tokens.emplace_back("invalid");
+    if (!commandLine) {
+        a_log("aCmdLine. Error, aApplication object not created!");
+        return;
+    }
+    Tokenize(commandLine);
+}
+
+const std::string& aCmdLine::GetToken(int32_t index) const
+{
+    static const std::string empty;
+    if (index < 0 || index >= GetCount())
+        return empty;
+    return m_tokens[static_cast<size_t>(index)];
+}
+
+void aCmdLine::Tokenize(const std::string& text)
+{
+    const size_t length = text.size();
+    size_t pos = 0;
+    while (GetCount() < kMaxTokens && pos < length) {
+        // Only blanks and tabs are skipped: a CR LF pair between words leaves an empty token, and
+        // trailing blanks after the last separator leave one too.
+        while (pos < length && (text[pos] == ' ' || text[pos] == '\t'))
+            ++pos;
+        if (pos < length && text[pos] == '"') {
+            const size_t closing = text.find('"', pos + 1);
+            if (closing != std::string::npos) {
+                m_tokens.push_back(text.substr(pos + 1, closing - pos - 1));
+                pos = closing + 1;
+                continue;
+            }
+            // An opening quote without a closing one is dropped; its text reads as a plain token.
+            ++pos;
+        }
+        const size_t separator = text.find_first_of(" \r\n\t", pos);
+        if (separator == std::string::npos) {
+            m_tokens.push_back(pos < length ? text.substr(pos) : std::string());
+            return;
+        }
+        m_tokens.push_back(text.substr(pos, separator - pos));
+        pos = separator + 1;
+    }
+}

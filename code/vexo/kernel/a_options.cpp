@@ -1,0 +1,503 @@
+#include "kernel/a_options.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "kernel/a_includestack.h"
+#include "kernel/a_stringlist.h"
+#include "util/a_log.h"
+#include "util/a_string.h"
+
+namespace {
+
+// The parser's line buffer and the list splitter's buffer hold this many characters plus the
+// terminating zero; longer text is cut.
+constexpr size_t kScratchChars = 1023;
+
+const char* const kIncorrectFile = "aOptionsFile. Incorrect file: %s";
+
+bool isBlank(char c)
+{
+    return c == ' ';
+}
+
+// Skips what scanf's conversions skip before a number.
+const char* skipSpace(const char* p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+        ++p;
+    return p;
+}
+
+// One "%i"-style (base 0) or "%u"-style (base 10) integer, as a 64-bit value; false when the text
+// holds no number at p. Unsigned conversions take a sign and wrap as scanf does.
+bool scanInteger(const char*& p, int base, long long& out)
+{
+    const char* start = skipSpace(p);
+    char* end = nullptr;
+    out = std::strtoll(start, &end, base);
+    if (end == start)
+        return false;
+    p = end;
+    return true;
+}
+
+bool scanFloat(const char*& p, float& out)
+{
+    const char* start = skipSpace(p);
+    char* end = nullptr;
+    const float value = std::strtof(start, &end);
+    if (end == start)
+        return false;
+    out = value;
+    p = end;
+    return true;
+}
+
+// "%f %f" over the pair: a component the text lacks keeps what the pair held.
+void readVector2(const char* text, std::pair<float, float>& v)
+{
+    if (scanFloat(text, v.first))
+        scanFloat(text, v.second);
+}
+
+uint32_t toUInt32(const char* text)
+{
+    // strtoul as it behaves with a 32-bit unsigned long: a negative number wraps, a magnitude
+    // beyond 32 bits gives the largest value.
+    const char* p = skipSpace(text);
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return 0;
+    unsigned long long magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        if (magnitude > UINT32_MAX)
+            return UINT32_MAX;
+    }
+    const uint32_t value = static_cast<uint32_t>(magnitude);
+    return negative ? 0u - value : value;
+}
+
+// The first pair with the key gets the value; a section without the key gets a new pair.
+void setInSection(aOptionsFile::Section& section, const std::string& key, const std::string& value)
+{
+    auto pair = std::find_if(
+        section.keys.begin(), section.keys.end(), [&](const auto& p) { return p.first == key; });
+    if (pair != section.keys.end())
+        pair->second = value;
+    else
+        section.keys.emplace_back(key, value);
+}
+
+} // namespace
+
+int32_t StrToIntSat(const char* text)
+{
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+void SplitList(const std::string& value, std::vector<std::string>& out)
+{
+    // The text stops at a zero byte and is cut to what the fixed buffer held.
+    const size_t length = std::min(std::strlen(value.c_str()), kScratchChars);
+    StrSplit(value.substr(0, length), out, ", ");
+}
+
+void SplitIntList(const std::string& value, std::vector<int32_t>& out)
+{
+    std::vector<std::string> tokens;
+    SplitList(value, tokens);
+    for (const std::string& token : tokens)
+        out.push_back(StrToIntSat(token.c_str()));
+}
+
+std::pair<int32_t, int32_t> StrToPoint(const std::string& text)
+{
+    std::pair<int32_t, int32_t> point(0, 0);
+    const char* p = text.c_str();
+    long long v = 0;
+    if (!scanInteger(p, 0, v))
+        return point;
+    // A 32-bit long keeps the low 32 bits.
+    point.first = static_cast<int32_t>(static_cast<uint32_t>(v));
+    if (scanInteger(p, 0, v))
+        point.second = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return point;
+}
+
+aRect StrToRect(const std::string& text)
+{
+    aRect rect;
+    const char* p = text.c_str();
+    long long v = 0;
+    if (!scanInteger(p, 0, v))
+        return rect;
+    rect.x = static_cast<int16_t>(static_cast<uint16_t>(v));
+    if (!scanInteger(p, 0, v))
+        return rect;
+    rect.y = static_cast<int16_t>(static_cast<uint16_t>(v));
+    if (!scanInteger(p, 10, v))
+        return rect;
+    rect.width = static_cast<uint16_t>(v);
+    if (scanInteger(p, 10, v))
+        rect.height = static_cast<uint16_t>(v);
+    return rect;
+}
+
+std::pair<float, float> StrToVector2(const std::string& text)
+{
+    std::pair<float, float> v(0.0f, 0.0f);
+    readVector2(text.c_str(), v);
+    return v;
+}
+
+// ---- Sections -------------------------------------------------------------------------------
+
+const std::string* aOptionsFile::Section::Find(const std::string& key) const
+{
+    for (const auto& pair : keys)
+        if (pair.first == key)
+            return &pair.second;
+    return nullptr;
+}
+
+void aOptionsFile::Clear()
+{
+    m_sections.clear();
+    m_section = kNone;
+    m_key = 0;
+}
+
+void aOptionsFile::Load(const std::string& path)
+{
+    Clear();
+    m_headerSeen = false;
+    aIncludeStack includes;
+    Parse(path, includes);
+    FirstSection();
+}
+
+void aOptionsFile::Parse(const std::string& path, aIncludeStack& includes)
+{
+    if (!includes.Enter(path)) {
+        a_log(kIncorrectFile, path.c_str());
+        return;
+    }
+    aStringList lines(path);
+    for (lines.First(); !lines.IsEnd(); lines.Next())
+        ParseLine(path, lines.GetCurrent(), includes);
+    includes.Leave();
+}
+
+void aOptionsFile::ParseLine(
+    const std::string& path, const std::string& rawLine, aIncludeStack& includes)
+{
+    // The text stops at a zero byte and is cut to the parser's line buffer.
+    size_t length = std::strlen(rawLine.c_str());
+    if (length > kScratchChars) {
+        a_log(kIncorrectFile, path.c_str());
+        length = kScratchChars;
+    }
+    const std::string_view line(rawLine.data(), length);
+
+    size_t pos = 0;
+    while (pos < line.size() && isBlank(line[pos]))
+        ++pos;
+    if (pos == line.size() || line[pos] == ';')
+        return;
+    const std::string_view rest = line.substr(pos);
+
+    if (rest.starts_with("#include")) {
+        // "#include%*[^\"]\"%[^\"]": at least one character before the opening quote, and a
+        // name of at least one character up to the closing quote or the end of the line.
+        const size_t open = rest.find('"', 8);
+        if (open == std::string_view::npos || open == 8 || open + 1 >= rest.size()
+            || rest[open + 1] == '"') {
+            a_log(kIncorrectFile, path.c_str());
+            return;
+        }
+        const size_t close = rest.find('"', open + 1);
+        const std::string name(rest.substr(
+            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+        Parse(name, includes);
+        return;
+    }
+
+    if (rest[0] == '[') {
+        const size_t close = rest.find(']', 1);
+        m_sections.push_back(
+            Section { std::string(rest.substr(
+                          1, close == std::string_view::npos ? std::string_view::npos : close - 1)),
+                {} });
+        m_headerSeen = true;
+        return;
+    }
+
+    if (!m_headerSeen || m_sections.empty()) {
+        a_log(kIncorrectFile, path.c_str());
+        return;
+    }
+    const size_t keyEnd = std::min(rest.find_first_of(" ="), rest.size());
+    size_t valueStart = keyEnd;
+    while (valueStart < rest.size() && (rest[valueStart] == ' ' || rest[valueStart] == '='))
+        ++valueStart;
+    const size_t valueEnd = std::min(rest.find(';', valueStart), rest.size());
+    m_sections.back().keys.emplace_back(std::string(rest.substr(0, keyEnd)),
+        std::string(rest.substr(valueStart, valueEnd - valueStart)));
+}
+
+// ---- Walking --------------------------------------------------------------------------------
+
+void aOptionsFile::FirstSection()
+{
+    m_section = m_sections.empty() ? kNone : 0;
+    m_key = 0;
+}
+
+void aOptionsFile::NextSection()
+{
+    if (m_section == kNone)
+        return;
+    m_section = m_section + 1 < m_sections.size() ? m_section + 1 : kNone;
+    m_key = 0;
+}
+
+bool aOptionsFile::IsEnd() const
+{
+    return m_section == kNone;
+}
+
+std::string aOptionsFile::GetSectionName() const
+{
+    const Section* s = Current();
+    return s ? s->name : std::string();
+}
+
+bool aOptionsFile::SelectSection(const std::string& name)
+{
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_sections[i].name == name) {
+            m_section = i;
+            m_key = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool aOptionsFile::FirstKey()
+{
+    m_key = 0;
+    return !IsKeyEnd();
+}
+
+bool aOptionsFile::NextKey()
+{
+    if (IsKeyEnd())
+        return false;
+    ++m_key;
+    return !IsKeyEnd();
+}
+
+bool aOptionsFile::IsKeyEnd() const
+{
+    const Section* s = Current();
+    return !s || m_key >= s->keys.size();
+}
+
+std::string aOptionsFile::GetKeyName() const
+{
+    return IsKeyEnd() ? std::string() : Current()->keys[m_key].first;
+}
+
+std::string aOptionsFile::GetKeyValue() const
+{
+    return IsKeyEnd() ? std::string() : Current()->keys[m_key].second;
+}
+
+void aOptionsFile::AddSection(const std::string& name)
+{
+    m_sections.push_back(Section { name, {} });
+}
+
+const aOptionsFile::Section* aOptionsFile::Current() const
+{
+    return m_section < m_sections.size() ? &m_sections[m_section] : nullptr;
+}
+
+const aOptionsFile::Section* aOptionsFile::FindSection(const std::string& name) const
+{
+    for (const Section& s : m_sections)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+// ---- Named section --------------------------------------------------------------------------
+
+bool aOptionsFile::HasKey(const std::string& section, const std::string& key) const
+{
+    for (const Section& s : m_sections)
+        if (s.name == section && s.Find(key))
+            return true;
+    return false;
+}
+
+std::string aOptionsFile::GetString(const std::string& section, const std::string& key) const
+{
+    const Section* s = FindSection(section);
+    if (!s) {
+        a_log("aOptionsFile. Cannot find section: [%s]", section.c_str());
+        return std::string();
+    }
+    const std::string* value = s->Find(key);
+    if (!value) {
+        a_log("aOptionsFile. Cannot find key: [%s].%s", section.c_str(), key.c_str());
+        return std::string();
+    }
+    return *value;
+}
+
+std::string aOptionsFile::GetStringDef(
+    const std::string& section, const std::string& key, const std::string& def) const
+{
+    return HasKey(section, key) ? GetString(section, key) : def;
+}
+
+int32_t aOptionsFile::GetIntDef(
+    const std::string& section, const std::string& key, int32_t def) const
+{
+    return HasKey(section, key) ? StrToIntSat(GetString(section, key).c_str()) : def;
+}
+
+bool aOptionsFile::GetBoolDef(const std::string& section, const std::string& key, bool def) const
+{
+    return HasKey(section, key) ? StrToIntSat(GetString(section, key).c_str()) != 0 : def;
+}
+
+void aOptionsFile::GetList(
+    const std::string& section, const std::string& key, std::vector<std::string>& out) const
+{
+    SplitList(GetString(section, key), out);
+}
+
+void aOptionsFile::GetIntList(
+    const std::string& section, const std::string& key, std::vector<int32_t>& out) const
+{
+    SplitIntList(GetString(section, key), out);
+}
+
+void aOptionsFile::SetString(
+    const std::string& section, const std::string& key, const std::string& value)
+{
+    bool found = false;
+    for (Section& s : m_sections) {
+        if (s.name != section)
+            continue;
+        found = true;
+        setInSection(s, key, value);
+    }
+    if (!found)
+        a_log("aOptionsFile. Cannot find section for set: %s", section.c_str());
+}
+
+// ---- Current section ------------------------------------------------------------------------
+
+const std::string* aOptionsFile::FindInCurrent(const std::string& key) const
+{
+    const Section* s = Current();
+    return s ? s->Find(key) : nullptr;
+}
+
+bool aOptionsFile::HasKey(const std::string& key) const
+{
+    return FindInCurrent(key) != nullptr;
+}
+
+std::string aOptionsFile::GetString(const std::string& key) const
+{
+    if (!Current()) {
+        a_log("aOptionsFile. Error get key \"%s\" from unspecified current section!", key.c_str());
+        return std::string();
+    }
+    const std::string* value = FindInCurrent(key);
+    if (!value) {
+        a_log("aOptionsFile. Cannot find key \"%s\" in current section!", key.c_str());
+        return std::string();
+    }
+    return *value;
+}
+
+int32_t aOptionsFile::GetInt(const std::string& key) const
+{
+    return StrToIntSat(GetString(key).c_str());
+}
+
+std::string aOptionsFile::GetStringDef(const std::string& key, const std::string& def) const
+{
+    const std::string* value = FindInCurrent(key);
+    return value ? *value : def;
+}
+
+int32_t aOptionsFile::GetIntDef(const std::string& key, int32_t def) const
+{
+    const std::string* value = FindInCurrent(key);
+    return value ? StrToIntSat(value->c_str()) : def;
+}
+
+uint32_t aOptionsFile::GetUIntDef(const std::string& key, uint32_t def) const
+{
+    const std::string* value = FindInCurrent(key);
+    return value ? toUInt32(value->c_str()) : def;
+}
+
+float aOptionsFile::GetFloatDef(const std::string& key, float def) const
+{
+    const std::string* value = FindInCurrent(key);
+    return value ? static_cast<float>(std::atof(value->c_str())) : def;
+}
+
+bool aOptionsFile::GetBoolDef(const std::string& key, bool def) const
+{
+    const std::string* value = FindInCurrent(key);
+    return value ? StrToIntSat(value->c_str()) != 0 : def;
+}
+
+std::pair<float, float> aOptionsFile::GetVector2Def(
+    const std::string& key, float defX, float defY) const
+{
+    std::pair<float, float> v(defX, defY);
+    if (const std::string* value = FindInCurrent(key))
+        readVector2(value->c_str(), v);
+    return v;
+}
+
+void aOptionsFile::GetList(const std::string& key, std::vector<std::string>& out) const
+{
+    SplitList(GetString(key), out);
+}
+
+void aOptionsFile::GetIntList(const std::string& key, std::vector<int32_t>& out) const
+{
+    SplitIntList(GetString(key), out);
+}
+
+void aOptionsFile::SetString(const std::string& key, const std::string& value)
+{
+    if (m_section >= m_sections.size()) {
+        a_log("aOptionsFile. Error set key \"%s\" to unspecified current section!", key.c_str());
+        return;
+    }
+    setInSection(m_sections[m_section], key, value);
+}

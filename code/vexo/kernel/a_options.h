@@ -1,0 +1,124 @@
+// aOptionsFile: an INI-like text file read into memory as an ordered list of sections, each an
+// ordered list of key/value pairs, with typed queries on a named section or on a current section
+// chosen by walking. Files may include other files. The content can be changed in memory (a loader
+// merges one file over another) but is never written back. Also the value parsers (lists, points,
+// rectangles, 2-vectors) that other readers of text data share.
+//
+// Section and key names compare exactly (case matters). Values are kept as raw text and converted
+// on each query.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/a_types.h"
+
+class aIncludeStack;
+
+class aOptionsFile {
+public:
+    struct Section {
+        std::string name;
+        // In file order; duplicates are kept and lookups find the first.
+        std::vector<std::pair<std::string, std::string>> keys;
+
+        // The value of the first pair with the key, or null.
+        const std::string* Find(const std::string& key) const;
+    };
+
+    aOptionsFile() = default;
+    explicit aOptionsFile(const std::string& path) { Load(path); }
+
+    // Clears, parses the file (virtual path) with its includes and makes the first section
+    // current. An unreadable file leaves no sections.
+    void Load(const std::string& path);
+    void Clear();
+
+    // Section walk in file order; duplicates are separate sections.
+    void FirstSection();
+    void NextSection();
+    // True when there is no current section.
+    bool IsEnd() const;
+    // "" when there is no current section.
+    std::string GetSectionName() const;
+    // The first section of exactly that name becomes current; false, current unchanged, when none.
+    bool SelectSection(const std::string& name);
+
+    // Key walk in the current section. Changing the current section puts the walk on its first key.
+    bool FirstKey();
+    bool NextKey();
+    bool IsKeyEnd() const;
+    std::string GetKeyName() const;
+    std::string GetKeyValue() const;
+
+    // Appends an empty section; the current position stays where it was.
+    void AddSection(const std::string& name);
+
+    // Queries on a named section. HasKey looks in every section of the name, GetString only in
+    // the first, so with duplicate sections GetStringDef may log a missing key.
+    bool HasKey(const std::string& section, const std::string& key) const;
+    std::string GetString(const std::string& section, const std::string& key) const;
+    std::string GetStringDef(
+        const std::string& section, const std::string& key, const std::string& def) const;
+    int32_t GetIntDef(const std::string& section, const std::string& key, int32_t def) const;
+    bool GetBoolDef(const std::string& section, const std::string& key, bool def) const;
+    // Append the pieces of the value (see SplitList); the lists are not cleared first.
+    void GetList(
+        const std::string& section, const std::string& key, std::vector<std::string>& out) const;
+    void GetIntList(
+        const std::string& section, const std::string& key, std::vector<int32_t>& out) const;
+    // In every section of the name: the first pair with the key gets the value, or a pair is added.
+    void SetString(const std::string& section, const std::string& key, const std::string& value);
+
+    // Queries on the current section. GetString and GetInt log a missing key or section; the
+    // default forms never log.
+    bool HasKey(const std::string& key) const;
+    std::string GetString(const std::string& key) const;
+    int32_t GetInt(const std::string& key) const;
+    std::string GetStringDef(const std::string& key, const std::string& def) const;
+    int32_t GetIntDef(const std::string& key, int32_t def) const;
+    uint32_t GetUIntDef(const std::string& key, uint32_t def) const;
+    float GetFloatDef(const std::string& key, float def) const;
+    bool GetBoolDef(const std::string& key, bool def) const;
+    // The value read as "%f %f"; a component the value lacks keeps its default.
+    std::pair<float, float> GetVector2Def(const std::string& key, float defX, float defY) const;
+    void GetList(const std::string& key, std::vector<std::string>& out) const;
+    void GetIntList(const std::string& key, std::vector<int32_t>& out) const;
+    void SetString(const std::string& key, const std::string& value);
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    void Parse(const std::string& path, aIncludeStack& includes);
+    void ParseLine(const std::string& path, const std::string& line, aIncludeStack& includes);
+    const Section* FindSection(const std::string& name) const;
+    const Section* Current() const;
+    const std::string* FindInCurrent(const std::string& key) const;
+
+    std::vector<Section> m_sections;
+    // Indices rather than iterators, so copies and appends keep a valid position.
+    size_t m_section = kNone;
+    size_t m_key = 0;
+    // Whether a section header has been read; shared by a top-level file and its includes.
+    bool m_headerSeen = false;
+};
+
+// Appends the tokens of the text cut at every ',' and ' ', empty tokens skipped. Only the first
+// 1,023 characters (up to a zero byte) are split; the list is not cleared first.
+void SplitList(const std::string& value, std::vector<std::string>& out);
+// SplitList, each token converted as a decimal integer (atoi).
+void SplitIntList(const std::string& value, std::vector<int32_t>& out);
+// Two signed 32-bit integers read as "%li %li" (decimal, 0x hexadecimal or 0 octal); a number the
+// text lacks reads 0.
+std::pair<int32_t, int32_t> StrToPoint(const std::string& text);
+// x, y, width, height read as "%hi %hi %hu %hu"; a number the text lacks reads 0.
+aRect StrToRect(const std::string& text);
+// Two floats read as "%f %f"; a number the text lacks reads 0.
+std::pair<float, float> StrToVector2(const std::string& text);
+
+// atoi as the engine's data expects it: leading blanks and a sign, decimal digits up to the first
+// other character, 0 for no number; values beyond 32 bits saturate.
+int32_t StrToIntSat(const char* text);

@@ -1,0 +1,104 @@
+// The save container and the persistence interface. Every saved game object is a SaveLoadEntity
+// with a record name; SaveLoadSystem collects the records of one save (children before their
+// parents), adds a record count and a checksum, scrambles the whole and writes one file; loading
+// checks and unscrambles a file and indexes its records by name so each entity finds its own.
+//
+// File layout before scrambling (integers 32-bit little-endian):
+//   i32 kind (the game's saves use 255, the profiles file 2)
+//   u32 record count
+//   records: name, zero byte, u32 payload length L, L payload bytes
+//   u32 checksum of every byte before it
+// A save pass is BeginSave, SaveEntity of the top-level entities, Finish; a load pass is Load,
+// LoadEntity of the same entities in the same order, Finish. One pass at a time.
+#pragma once
+
+#include "util/a_bytestream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class SaveLoadSystem;
+
+class SaveLoadEntity {
+public:
+    SaveLoadEntity() = default;
+    explicit SaveLoadEntity(std::string saveName) : m_saveName(std::move(saveName)) {}
+    virtual ~SaveLoadEntity() = default;
+
+    // Reads the payload SaveSelf wrote, exactly as many bytes. When called by the container the
+    // reader spans exactly this record's payload; an entity that reads past it makes LoadEntity
+    // answer false. Entities also call each other's LoadSelf to read nested payloads from the same
+    // reader. Fields read after an overrun are zero, so an entity that wants to keep its old state
+    // on damage reads into temporaries and tests in.failed() before applying them.
+    virtual void LoadSelf(SaveLoadSystem& system, aByteReader& in) = 0;
+    // Appends the entity's own payload.
+    virtual void SaveSelf(SaveLoadSystem& system, aByteWriter& out) = 0;
+    // Hands each child to system.SaveEntity; called before the entity's own record is written.
+    virtual void SaveChildren(SaveLoadSystem& system) { (void)system; }
+    // Hands each child to system.LoadEntity; called before the entity's own record is read.
+    virtual void LoadChildren(SaveLoadSystem& system) { (void)system; }
+
+    const std::string& GetSaveName() const { return m_saveName; }
+    void SetSaveName(const std::string& name) { m_saveName = name; }
+
+protected:
+    // The record name, e.g. "<SpyMain>"; set by the derived class.
+    std::string m_saveName;
+};
+
+class SaveLoadSystem {
+public:
+    enum State : int { kSaving = 0, kLoaded = 1, kIdle = 2 };
+
+    SaveLoadSystem() = default;
+    virtual ~SaveLoadSystem() = default;
+    SaveLoadSystem(const SaveLoadSystem&) = delete;
+    SaveLoadSystem& operator=(const SaveLoadSystem&) = delete;
+
+    // Starts an empty save of that kind, dropping whatever pass was open.
+    void BeginSave(const std::string& path, int32_t kind);
+    // Lets the entity save its children (recursively), then appends its record. Only while saving.
+    void SaveEntity(SaveLoadEntity& entity);
+    // Ends the pass. A save is written to its path as a whole (a failed write keeps the old file,
+    // logs, and answers false); a loaded file is released. The container is idle afterwards.
+    bool Finish();
+
+    // Reads, checks and indexes a save file; kind -1 accepts any kind. A file that is short,
+    // of another kind, damaged or whose records run past its end is refused as a whole.
+    bool Load(const std::string& path, int32_t kind);
+    // The same over bytes already in memory; `path` only names the file in the log line.
+    bool LoadFromMemory(const uint8_t* data, size_t size, int32_t kind, const std::string& path);
+    // Lets the entity load its children, then hands it its record's payload. False when idle or
+    // saving, when the record is missing, or when the entity read past its payload.
+    bool LoadEntity(SaveLoadEntity& entity);
+
+    State GetState() const { return m_state; }
+
+    // The checksum of the bytes: walking from the last to the first, a running XOR of the bytes
+    // seen, added after each byte to a 32-bit sum.
+    static uint32_t Checksum(const uint8_t* data, size_t length);
+    // XORs every byte with a key of its position; applying it twice restores the bytes.
+    static void Scramble(uint8_t* data, size_t length);
+
+private:
+    struct Record {
+        size_t offset; // of the payload in m_file
+        size_t length;
+    };
+
+    // Takes over the file's bytes and unscrambles, checks and indexes them.
+    bool accept(std::unique_ptr<uint8_t[]> file, size_t size, int32_t kind, const std::string& path);
+    bool indexRecords();
+    void release();
+
+    State m_state = kIdle;
+    std::string m_path;      // of the save being written
+    aByteWriter m_out;       // the save being written
+    uint32_t m_count = 0;    // records written so far
+    std::unique_ptr<uint8_t[]> m_file; // the loaded file, unscrambled
+    size_t m_fileSize = 0;
+    std::map<std::string, Record> m_records;
+};

@@ -1,0 +1,55 @@
+// files: the POSIX file operations under the kernel's file layer. Paths are real paths with '/'
+// separators; nothing here knows about virtual paths or archives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What a path names, following symbolic links.
+enum class PathKind { Missing, File, Folder, Other };
+PathKind pathKind(const std::string& path);
+inline bool pathExists(const std::string& path) { return pathKind(path) != PathKind::Missing; }
+inline bool isFolder(const std::string& path) { return pathKind(path) == PathKind::Folder; }
+
+enum class MakeFolderResult { Created, AlreadyExists, MissingParent, Failed };
+// Creates one folder level (mode 0777 less the umask).
+MakeFolderResult makeFolder(const std::string& path);
+// Removes a file (not a folder).
+bool removeFile(const std::string& path);
+// Removes a folder; fails unless it is empty.
+bool removeFolder(const std::string& path);
+// The names in a folder, without "." and "..", in no particular order. False when it cannot be read.
+bool listFolder(const std::string& path, std::vector<std::string>& names);
+
+// Writes the bytes as the whole new content of the file: the data goes to a new file beside it,
+// which is flushed to disk and then renamed over the target, so a failed or interrupted write
+// leaves the old content in place. An existing target keeps its permission bits. False when any
+// step fails (the temporary file is removed again).
+bool writeFileReplacing(const std::string& path, const void* data, size_t length);
+
+enum class CreateResult { Created, AlreadyExists, Failed };
+// Creates a new file with the bytes. Never opens an existing file or follows a symbolic link in
+// the last component (O_CREAT|O_EXCL|O_NOFOLLOW), so nothing planted under the name is used. A
+// file that could not be written completely is removed again.
+CreateResult writeNewFile(const std::string& path, const void* data, size_t length);
+
+// Opens a regular file for reading; -1 when it does not exist or is not a regular file. The
+// descriptor is closed with closeDescriptor.
+int openRegularFile(const std::string& path);
+void closeDescriptor(int fd);
+// Size in bytes of an open file; -1 on failure.
+int64_t descriptorSize(int fd);
+// Reads up to length bytes, retrying short reads until the end of the file; the count read, or -1
+// on an error.
+int64_t readDescriptor(int fd, void* buffer, size_t length);
+
+// The path with each component that does not exist as written replaced by an entry of the same
+// folder whose name differs only in ASCII letter case. When a component has no such entry, the
+// rest of the path is appended unchanged. An existing path is answered as it is.
+std::string resolveCaseless(const std::string& path);
+
+} // namespace platform

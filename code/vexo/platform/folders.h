@@ -1,0 +1,45 @@
+// folders: where the program's per-user and shared files live on this system. The Windows shell
+// folder kinds the engine names map to XDG base directories; temporary files go to a private
+// folder of this process. Answers are real paths ending with '/'.
+#pragma once
+
+#include <string>
+
+namespace platform::folders {
+
+enum class Kind {
+    Profile,         // the user profile
+    Documents,
+    Music,
+    Video,
+    Desktop,
+    StartMenu,
+    Programs,
+    AppData,         // per-user application data
+    CommonDocuments, // the "all users" kinds
+    CommonMusic,
+    CommonVideo,
+    CommonStartMenu,
+    CommonPrograms,
+    CommonAppData,
+};
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; empty when neither is
+// known. The profile and the per-user application data are this folder itself, so nothing the
+// program writes lands in $HOME or in the program's folder.
+std::string dataHome();
+// The folder of a kind: the data home, or a sub-folder of it named after the kind. Empty when the
+// data home is unknown. Nothing is created.
+std::string path(Kind kind);
+
+// The folder holding the running executable (from /proc/self/exe); computed once per process.
+std::string exeFolder();
+// $TMPDIR when set, else /tmp.
+std::string systemTemp();
+// A folder only this process uses, made under the system temporary folder with mkdtemp on first
+// use; empty when it cannot be made. Removed at exit when empty.
+std::string privateTemp();
+// Removes the private folder when it is empty; the next privateTemp() then makes a fresh one.
+void removePrivateTempIfEmpty();
+
+} // namespace platform::folders

@@ -1,0 +1,179 @@
+// Little-endian byte streams: aByteWriter, a growable output buffer, and aByteReader, a
+// bounds-checked cursor over bytes that someone else owns. Save payloads, the save container and
+// every binary parser of outside input read and write through these two, so fields are always
+// fixed-width, little-endian and unaligned, never a struct copied as bytes.
+//
+// Reading never goes past the end: a read that does not fit sets a sticky failure flag, moves the
+// cursor to the end and yields zero (or an empty string, or zero-filled bytes). A parser reads a
+// whole record without checking each field and tests failed() once at the end.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace a_bytestream_detail {
+
+// Converts between the host's byte order and little-endian (a no-op on every target we build).
+template <class T> inline T swapToLittle(T value)
+{
+    if constexpr (std::endian::native == std::endian::big) {
+        uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) {
+            const uint8_t b = bytes[i];
+            bytes[i] = bytes[sizeof(T) - 1 - i];
+            bytes[sizeof(T) - 1 - i] = b;
+        }
+        std::memcpy(&value, bytes, sizeof(T));
+    }
+    return value;
+}
+
+} // namespace a_bytestream_detail
+
+class aByteWriter {
+public:
+    aByteWriter() = default;
+    aByteWriter(aByteWriter&&) noexcept = default;
+    aByteWriter& operator=(aByteWriter&&) noexcept = default;
+    aByteWriter(const aByteWriter&) = delete;
+    aByteWriter& operator=(const aByteWriter&) = delete;
+
+    void writeU8(uint8_t v) { *grow(1) = v; }
+    void writeI8(int8_t v) { *grow(1) = static_cast<uint8_t>(v); }
+    void writeU16(uint16_t v) { writeLE(v); }
+    void writeI16(int16_t v) { writeLE(v); }
+    void writeU32(uint32_t v) { writeLE(v); }
+    void writeI32(int32_t v) { writeLE(v); }
+    void writeF32(float v) { writeLE(std::bit_cast<uint32_t>(v)); }
+    void writeF64(double v) { writeLE(std::bit_cast<uint64_t>(v)); }
+    void writeBytes(const void* data, size_t length)
+    {
+        if (length)
+            std::memcpy(grow(length), data, length);
+    }
+    // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
+    // the record reads back as the same C string and stays in step.
+    void writeString(std::string_view text);
+
+    // Appends `length` bytes of unspecified content and answers where they start, for fields
+    // filled in place (packed bits, bulk copies). Valid until the next write.
+    uint8_t* grow(size_t length)
+    {
+        if (m_capacity - m_size < length)
+            growStorage(length);
+        uint8_t* at = m_data.get() + m_size;
+        m_size += length;
+        return at;
+    }
+
+    // Rewrites the u32 at an earlier offset: a length reserved with writeU32(0) before its data.
+    void patchU32(size_t offset, uint32_t v);
+    // Drops every byte from `length` on (no-op when the writer is not longer).
+    void truncate(size_t length)
+    {
+        if (length < m_size)
+            m_size = length;
+    }
+    void reserve(size_t capacity);
+    // Empties the writer and releases its storage.
+    void clear();
+
+    // Bytes written so far; also the offset the next write goes to.
+    size_t size() const { return m_size; }
+    const uint8_t* data() const { return m_data.get(); }
+    uint8_t* data() { return m_data.get(); }
+    std::span<const uint8_t> bytes() const { return {m_data.get(), m_size}; }
+
+private:
+    template <class T> void writeLE(T v)
+    {
+        v = a_bytestream_detail::swapToLittle(v);
+        std::memcpy(grow(sizeof(T)), &v, sizeof(T));
+    }
+    void growStorage(size_t length);
+
+    // Not a std::vector: growing must not zero-fill megabytes that are about to be overwritten.
+    std::unique_ptr<uint8_t[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+class aByteReader {
+public:
+    aByteReader() = default;
+    // The bytes must outlive the reader.
+    aByteReader(const uint8_t* data, size_t length) : m_begin(data), m_pos(data), m_end(data + length) {}
+    explicit aByteReader(std::span<const uint8_t> bytes) : aByteReader(bytes.data(), bytes.size()) {}
+
+    uint8_t readU8() { return m_pos < m_end ? *m_pos++ : failZero<uint8_t>(); }
+    int8_t readI8() { return static_cast<int8_t>(readU8()); }
+    uint16_t readU16() { return readLE<uint16_t>(); }
+    int16_t readI16() { return readLE<int16_t>(); }
+    uint32_t readU32() { return readLE<uint32_t>(); }
+    int32_t readI32() { return readLE<int32_t>(); }
+    float readF32() { return std::bit_cast<float>(readLE<uint32_t>()); }
+    double readF64() { return std::bit_cast<double>(readLE<uint64_t>()); }
+    // Copies `length` bytes out; when fewer are left, `out` is zero-filled and the reader fails.
+    bool readBytes(void* out, size_t length);
+    // The bytes up to the next zero byte, which is consumed too. No zero byte before the end:
+    // the reader fails and the result is empty.
+    std::string readString();
+
+    // The next `length` bytes in place (advancing past them), or null and failure when fewer are
+    // left (test failed(), not the pointer, for a length of 0). Valid as long as the bytes.
+    const uint8_t* take(size_t length)
+    {
+        if (remaining() < length) {
+            fail();
+            return nullptr;
+        }
+        const uint8_t* at = m_pos;
+        m_pos += length;
+        return at;
+    }
+    // A reader over exactly the next `length` bytes, which this reader steps over. When fewer are
+    // left both readers are failed.
+    aByteReader sub(size_t length);
+    void skip(size_t length) { take(length); }
+
+    // Marks the input as bad (also used by parsers that find a field out of range): every later
+    // read yields zero.
+    void fail()
+    {
+        m_failed = true;
+        m_pos = m_end;
+    }
+    bool failed() const { return m_failed; }
+    size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
+    // Offset of the cursor from the first byte.
+    size_t position() const { return static_cast<size_t>(m_pos - m_begin); }
+    const uint8_t* cursor() const { return m_pos; }
+
+private:
+    template <class T> T failZero()
+    {
+        fail();
+        return T{};
+    }
+    template <class T> T readLE()
+    {
+        if (remaining() < sizeof(T))
+            return failZero<T>();
+        T v;
+        std::memcpy(&v, m_pos, sizeof(T));
+        m_pos += sizeof(T);
+        return a_bytestream_detail::swapToLittle(v);
+    }
+
+    const uint8_t* m_begin = nullptr;
+    const uint8_t* m_pos = nullptr;
+    const uint8_t* m_end = nullptr;
+    bool m_failed = false;
+};

@@ -1,0 +1,387 @@
+#include "kernel/a_options.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Every section as (name, pairs), in order, through the public walk.
+std::vector<std::pair<std::string, Pairs>> dump(aOptionsFile& ini)
+{
+    std::vector<std::pair<std::string, Pairs>> result;
+    for (ini.FirstSection(); !ini.IsEnd(); ini.NextSection()) {
+        Pairs pairs;
+        for (bool more = ini.FirstKey(); more; more = ini.NextKey())
+            pairs.emplace_back(ini.GetKeyName(), ini.GetKeyValue());
+        result.emplace_back(ini.GetSectionName(), pairs);
+    }
+    return result;
+}
+
+// The pairs of the single section of a file made of "[s]" and the line.
+Pairs pairsOfLine(const std::string& line)
+{
+    vexo_test::TempDir dir;
+    aOptionsFile ini(dir.write("a.ini", "[s]\n" + line + "\n"));
+    const auto sections = dump(ini);
+    return sections.empty() ? Pairs {} : sections[0].second;
+}
+
+TEST(OptionsFile, KeyLineForms)
+{
+    const struct {
+        std::string line;
+        Pairs expected;
+    } cases[] = {
+        { "key=value", { { "key", "value" } } },
+        { "key = value", { { "key", "value" } } },
+        { "key value", { { "key", "value" } } },
+        { "key==  value", { { "key", "value" } } },
+        { "   key=value", { { "key", "value" } } },
+        // A blank before a comment stays in the value; the comment is cut.
+        { "key = value ;comment", { { "key", "value " } } },
+        { "key = a b  c", { { "key", "a b  c" } } },
+        { "key", { { "key", "" } } },
+        { "key =", { { "key", "" } } },
+        // A tab is no separator: it belongs to the key, and is not skipped as a leading blank.
+        { "key\t= v", { { "key\t", "v" } } },
+        { "\t;x", { { "\t;x", "" } } },
+        { "; comment", {} },
+        { "    ; comment", {} },
+        { "    ", {} },
+        // A '#' line other than an include is a key line.
+        { "#define x", { { "#define", "x" } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pairsOfLine(c.line), c.expected) << "line: " << c.line;
+}
+
+TEST(OptionsFile, SectionsInFileOrderWithDuplicates)
+{
+    vexo_test::TempDir dir;
+    aOptionsFile ini(dir.write("a.ini",
+        "; "
+        "head\r\n[One]\r\nk=1\r\nk=2\r\n\r\n[Two\r\nx=y\r\n[One]\r\nk=3\r\nonly=second\r\n[]\r\n"));
+    const auto sections = dump(ini);
+    ASSERT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections[0].first, "One");
+    EXPECT_EQ(sections[0].second, (Pairs { { "k", "1" }, { "k", "2" } }));
+    // A header without ']' runs to the end of the line.
+    EXPECT_EQ(sections[1].first, "Two");
+    EXPECT_EQ(sections[2].first, "One");
+    EXPECT_EQ(sections[3].first, "");
+
+    // Duplicate keys: lookups find the first.
+    EXPECT_EQ(ini.GetString("One", "k"), "1");
+}
+
+TEST(OptionsFile, DuplicateSectionsQueries)
+{
+    vexo_test::TempDir dir;
+    const std::string path = dir.write("a.ini", "[S]\na=1\n[S]\na=2\nb=3\n[T]\n");
+    vexo_test::LogCapture log;
+    aOptionsFile ini(path);
+
+    EXPECT_EQ(ini.GetString("S", "a"), "1");
+    // HasKey sees every section of the name, GetString only the first.
+    EXPECT_TRUE(ini.HasKey("S", "b"));
+    EXPECT_EQ(ini.GetString("S", "b"), "");
+    EXPECT_TRUE(log.contains("aOptionsFile. Cannot find key: [S].b"));
+    EXPECT_EQ(ini.GetStringDef("S", "b", "def"), "");
+    EXPECT_EQ(log.count("aOptionsFile. Cannot find key: [S].b"), 2u);
+    EXPECT_EQ(ini.GetStringDef("S", "c", "def"), "def");
+    EXPECT_EQ(ini.GetIntDef("S", "c", 7), 7);
+    EXPECT_FALSE(log.contains("[S].c"));
+
+    // SetString changes the first pair of every section of the name, adding it where missing.
+    ini.SetString("S", "b", "new");
+    ini.SetString("S", "a", "x");
+    ASSERT_TRUE(ini.SelectSection("S"));
+    const auto sections = dump(ini);
+    EXPECT_EQ(sections[0].second, (Pairs { { "a", "x" }, { "b", "new" } }));
+    EXPECT_EQ(sections[1].second, (Pairs { { "a", "x" }, { "b", "new" } }));
+
+    ini.SetString("Missing", "a", "1");
+    EXPECT_TRUE(log.contains("aOptionsFile. Cannot find section for set: Missing"));
+    EXPECT_EQ(ini.GetString("Missing", "a"), "");
+    EXPECT_TRUE(log.contains("aOptionsFile. Cannot find section: [Missing]"));
+}
+
+TEST(OptionsFile, KeysAreCaseSensitive)
+{
+    vexo_test::TempDir dir;
+    aOptionsFile ini(dir.write("a.ini", "[S]\nKey=upper\nkey=lower\n"));
+    EXPECT_EQ(ini.GetString("Key"), "upper");
+    EXPECT_EQ(ini.GetString("key"), "lower");
+    EXPECT_FALSE(ini.HasKey("KEY"));
+    EXPECT_FALSE(ini.SelectSection("s"));
+    EXPECT_FALSE(ini.HasKey("s", "key"));
+}
+
+TEST(OptionsFile, CurrentSectionGetters)
+{
+    vexo_test::TempDir dir;
+    vexo_test::LogCapture log;
+    aOptionsFile ini(dir.write("a.ini",
+        "[S]\nint=42abc\nneg= -7\nword=abc\nbool2=2\nbool0=0\nf=2.5\nv=1.5 "
+        "-2\nhalf=3\nu=-1\nbig=99999999999\n"));
+
+    EXPECT_EQ(ini.GetInt("int"), 42);
+    EXPECT_EQ(ini.GetIntDef("neg", 0), -7);
+    EXPECT_EQ(ini.GetIntDef("word", 5), 0);
+    EXPECT_EQ(ini.GetIntDef("big", 0), INT32_MAX);
+    EXPECT_EQ(ini.GetIntDef("absent", 5), 5);
+    EXPECT_TRUE(ini.GetBoolDef("bool2", false));
+    EXPECT_FALSE(ini.GetBoolDef("bool0", true));
+    EXPECT_FALSE(ini.GetBoolDef("word", true));
+    EXPECT_TRUE(ini.GetBoolDef("absent", true));
+    EXPECT_FLOAT_EQ(ini.GetFloatDef("f", 0), 2.5f);
+    EXPECT_FLOAT_EQ(ini.GetFloatDef("absent", 1.25f), 1.25f);
+    EXPECT_EQ(ini.GetUIntDef("u", 0), 0xFFFFFFFFu);
+    EXPECT_EQ(ini.GetUIntDef("big", 0), 0xFFFFFFFFu);
+    EXPECT_EQ(ini.GetUIntDef("absent", 9), 9u);
+    EXPECT_EQ(ini.GetVector2Def("v", 0, 0), std::make_pair(1.5f, -2.0f));
+    EXPECT_EQ(ini.GetVector2Def("half", 0, 8), std::make_pair(3.0f, 8.0f));
+    EXPECT_EQ(ini.GetVector2Def("absent", 4, 5), std::make_pair(4.0f, 5.0f));
+    EXPECT_EQ(ini.GetStringDef("absent", "d"), "d");
+    // The default forms never log.
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_EQ(ini.GetInt("absent"), 0);
+    EXPECT_TRUE(log.contains("aOptionsFile. Cannot find key \"absent\" in current section!"));
+
+    ini.NextSection();
+    ASSERT_TRUE(ini.IsEnd());
+    EXPECT_EQ(ini.GetString("int"), "");
+    EXPECT_TRUE(
+        log.contains("aOptionsFile. Error get key \"int\" from unspecified current section!"));
+    EXPECT_EQ(ini.GetIntDef("int", 3), 3);
+    ini.SetString("k", "v");
+    EXPECT_TRUE(log.contains("aOptionsFile. Error set key \"k\" to unspecified current section!"));
+}
+
+TEST(OptionsFile, WalkSelectAndCopy)
+{
+    vexo_test::TempDir dir;
+    aOptionsFile ini(dir.write("a.ini", "[A]\na=1\n[B]\nb=1\nb=2\n[C]\n"));
+    EXPECT_EQ(ini.GetSectionName(), "A");
+    EXPECT_FALSE(ini.SelectSection("Z"));
+    EXPECT_EQ(ini.GetSectionName(), "A");
+    ASSERT_TRUE(ini.SelectSection("B"));
+    EXPECT_TRUE(ini.FirstKey());
+    EXPECT_TRUE(ini.NextKey());
+    EXPECT_EQ(ini.GetKeyValue(), "2");
+
+    // A copy keeps the current section and key, and is independent of the original.
+    aOptionsFile copy;
+    copy = ini;
+    EXPECT_EQ(copy.GetSectionName(), "B");
+    EXPECT_EQ(copy.GetKeyValue(), "2");
+    copy.SetString("b", "changed");
+    copy.AddSection("D");
+    EXPECT_EQ(ini.GetString("B", "b"), "1");
+    EXPECT_EQ(copy.GetString("B", "b"), "changed");
+    EXPECT_EQ(copy.GetSectionName(), "B");
+
+    EXPECT_FALSE(ini.NextKey());
+    EXPECT_TRUE(ini.IsKeyEnd());
+    EXPECT_EQ(ini.GetKeyName(), "");
+    EXPECT_EQ(ini.GetKeyValue(), "");
+
+    // The end position survives an appended section.
+    ini.SelectSection("C");
+    EXPECT_FALSE(ini.FirstKey());
+    ini.NextSection();
+    ASSERT_TRUE(ini.IsEnd());
+    ini.AddSection("New");
+    EXPECT_TRUE(ini.IsEnd());
+    EXPECT_EQ(ini.GetSectionName(), "");
+    EXPECT_TRUE(ini.IsKeyEnd());
+    ini.SetString("New", "k", "v");
+    EXPECT_EQ(ini.GetString("New", "k"), "v");
+
+    ini.Clear();
+    EXPECT_TRUE(ini.IsEnd());
+    EXPECT_FALSE(ini.SelectSection("A"));
+}
+
+TEST(OptionsFile, KeyBeforeAnyHeaderIsDroppedAndLogged)
+{
+    vexo_test::TempDir dir;
+    const std::string path = dir.write("a.ini", "stray=1\n[S]\nk=v\n");
+    vexo_test::LogCapture log;
+    aOptionsFile ini(path);
+    EXPECT_TRUE(log.contains("aOptionsFile. Incorrect file: " + path));
+    EXPECT_EQ(
+        dump(ini), (std::vector<std::pair<std::string, Pairs>> { { "S", { { "k", "v" } } } }));
+}
+
+TEST(OptionsFile, UnreadableFileGivesNoSections)
+{
+    aOptionsFile ini("/nonexistent/vexo/none.ini");
+    EXPECT_TRUE(ini.IsEnd());
+    ini.Load("/nonexistent/vexo/other.ini");
+    EXPECT_TRUE(dump(ini).empty());
+}
+
+TEST(OptionsFile, IncludesShareTheParseState)
+{
+    vexo_test::TempDir dir;
+    // The included file's first key goes into the includer's open section; its own section stays
+    // open for the includer's following keys.
+    const std::string inc = dir.write("sub/inc.ini", "fromInc=1\n[Inc]\nincKey=2\n");
+    const std::string top
+        = dir.write("top.ini", "[Top]\nbefore=0\n#include \"" + inc + "\"\nafter=3\n");
+    aOptionsFile ini(top);
+    EXPECT_EQ(dump(ini),
+        (std::vector<std::pair<std::string, Pairs>> {
+            { "Top", { { "before", "0" }, { "fromInc", "1" } } },
+            { "Inc", { { "incKey", "2" }, { "after", "3" } } },
+        }));
+
+    // A top-level load starts without a header, even after an include opened one.
+    vexo_test::LogCapture log;
+    const std::string headless = dir.write("headless.ini", "k=v\n");
+    ini.Load(headless);
+    EXPECT_TRUE(ini.IsEnd());
+    EXPECT_TRUE(log.contains("aOptionsFile. Incorrect file: " + headless));
+}
+
+TEST(OptionsFile, IncludeRecursionIsRefused)
+{
+    vexo_test::TempDir dir;
+    const std::string self = dir.file("self.ini");
+    dir.write("self.ini",
+        "[S]\nk=1\n#include \"" + self + "\"\n#include \"" + dir.path() + "./self.ini\"\n");
+    const std::string a = dir.file("a.ini");
+    const std::string b = dir.file("b.ini");
+    dir.write("a.ini", "[A]\n#include \"" + b + "\"\n");
+    dir.write("b.ini", "[B]\n#include \"" + a + "\"\n");
+
+    vexo_test::LogCapture log;
+    aOptionsFile ini(self);
+    EXPECT_EQ(
+        dump(ini), (std::vector<std::pair<std::string, Pairs>> { { "S", { { "k", "1" } } } }));
+    EXPECT_EQ(log.count("aOptionsFile. Incorrect file: "), 2u);
+
+    ini.Load(a);
+    ASSERT_EQ(dump(ini).size(), 2u);
+
+    // A long chain of distinct files stops at the depth limit instead of exhausting the stack.
+    for (int i = 0; i < 40; ++i)
+        dir.write("chain" + std::to_string(i) + ".ini",
+            "[C" + std::to_string(i) + "]\n#include \""
+                + dir.file("chain" + std::to_string(i + 1) + ".ini") + "\"\n");
+    ini.Load(dir.file("chain0.ini"));
+    EXPECT_EQ(dump(ini).size(), 32u);
+}
+
+TEST(OptionsFile, MalformedIncludeIsLogged)
+{
+    vexo_test::TempDir dir;
+    for (const std::string line :
+        { "#include", "#include\"x.ini\"", "#include \"\"", "#include \"" }) {
+        const std::string path = dir.write("a.ini", "[S]\n" + line + "\nk=v\n");
+        vexo_test::LogCapture log;
+        aOptionsFile ini(path);
+        EXPECT_TRUE(log.contains("aOptionsFile. Incorrect file: " + path)) << line;
+        EXPECT_EQ(ini.GetString("S", "k"), "v") << line;
+    }
+}
+
+TEST(OptionsFile, LongLinesAreCut)
+{
+    vexo_test::TempDir dir;
+    const std::string longValue(2000, 'v');
+    const std::string path = dir.write("a.ini", "[S]\nk=" + longValue + "\nnext=1\n");
+    vexo_test::LogCapture log;
+    aOptionsFile ini(path);
+    EXPECT_EQ(ini.GetString("k").size(), 1023u - 2u);
+    EXPECT_EQ(ini.GetString("next"), "1");
+}
+
+TEST(ValueParsers, SplitList)
+{
+    const struct {
+        std::string value;
+        Strings expected;
+    } cases[] = {
+        { "1, 2 3,,4", { "1", "2", "3", "4" } },
+        { " , ,", {} },
+        { "", {} },
+        { "a\tb", { "a\tb" } },
+        { std::string("a,b\0c", 5), { "a", "b" } },
+    };
+    for (const auto& c : cases) {
+        Strings out { "kept" };
+        SplitList(c.value, out);
+        Strings expected { "kept" };
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(out, expected) << "value: " << c.value;
+    }
+
+    // Only what the 1,024-byte buffer held is split.
+    Strings out;
+    SplitList(std::string(1020, 'a') + ",bcdefg", out);
+    EXPECT_EQ(out, (Strings { std::string(1020, 'a'), "bc" }));
+
+    std::vector<int32_t> ints { 9 };
+    SplitIntList("1, -2 x3,,4z", ints);
+    EXPECT_EQ(ints, (std::vector<int32_t> { 9, 1, -2, 0, 4 }));
+}
+
+TEST(ValueParsers, ListsThroughTheFile)
+{
+    vexo_test::TempDir dir;
+    aOptionsFile ini(dir.write("a.ini", "[S]\nl=1, 2 3,,4\n"));
+    Strings words;
+    ini.GetList("l", words);
+    ini.GetList("S", "l", words);
+    EXPECT_EQ(words.size(), 8u);
+    std::vector<int32_t> ints;
+    ini.GetIntList("S", "l", ints);
+    ini.GetIntList("l", ints);
+    EXPECT_EQ(ints, (std::vector<int32_t> { 1, 2, 3, 4, 1, 2, 3, 4 }));
+}
+
+TEST(ValueParsers, PointsRectsAndVectors)
+{
+    const struct {
+        std::string text;
+        std::pair<int32_t, int32_t> expected;
+    } points[] = {
+        { "10 -20", { 10, -20 } },
+        { "  7\t8", { 7, 8 } },
+        { "0x10 010", { 16, 8 } },
+        { "5", { 5, 0 } },
+        { "5,6", { 5, 0 } },
+        { "x 6", { 0, 0 } },
+        { "4294967297 1", { 1, 1 } },
+    };
+    for (const auto& c : points)
+        EXPECT_EQ(StrToPoint(c.text), c.expected) << "text: " << c.text;
+
+    const struct {
+        std::string text;
+        aRect expected;
+    } rects[] = {
+        { "10 20 30 40", aRect(10, 20, 30, 40) },
+        { "-5 -6 7 8", aRect(-5, -6, 7, 8) },
+        { "1 2 -1 65536", aRect(1, 2, 65535, 0) },
+        { "0x10 2 010 4", aRect(16, 2, 10, 4) },
+        { "1 2", aRect(1, 2, 0, 0) },
+        { "", aRect() },
+    };
+    for (const auto& c : rects)
+        EXPECT_EQ(StrToRect(c.text), c.expected) << "text: " << c.text;
+
+    EXPECT_EQ(StrToVector2("1.5 -2.25"), std::make_pair(1.5f, -2.25f));
+    EXPECT_EQ(StrToVector2("3"), std::make_pair(3.0f, 0.0f));
+    EXPECT_EQ(StrToVector2("a 3"), std::make_pair(0.0f, 0.0f));
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+#include "kernel/a_saveload.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using vexo_test::LogCapture;
+using vexo_test::TempDir;
+
+// An entity that saves a fixed payload and records what happened to it in a shared journal.
+class BlobEntity : public SaveLoadEntity {
+public:
+    BlobEntity(const std::string& name, Bytes payload, std::vector<std::string>& journal)
+        : SaveLoadEntity(name), m_payload(std::move(payload)), m_journal(journal)
+    {
+    }
+
+    void SaveSelf(SaveLoadSystem&, aByteWriter& out) override
+    {
+        m_journal.push_back("save " + m_saveName);
+        out.writeBytes(m_payload.data(), m_payload.size());
+    }
+    void LoadSelf(SaveLoadSystem&, aByteReader& in) override
+    {
+        m_journal.push_back("load " + m_saveName);
+        offeredBytes = in.remaining();
+        loaded.resize(m_payload.size() + readsExtra);
+        in.readBytes(loaded.data(), loaded.size());
+    }
+    void SaveChildren(SaveLoadSystem& system) override
+    {
+        for (BlobEntity* child : children)
+            system.SaveEntity(*child);
+    }
+    void LoadChildren(SaveLoadSystem& system) override
+    {
+        m_journal.push_back("children " + m_saveName);
+        for (BlobEntity* child : children)
+            childResults.push_back(system.LoadEntity(*child));
+    }
+
+    std::vector<BlobEntity*> children;
+    size_t readsExtra = 0; // bytes read beyond what was saved
+    Bytes loaded;
+    size_t offeredBytes = 0;
+    std::vector<bool> childResults;
+
+private:
+    Bytes m_payload;
+    std::vector<std::string>& m_journal;
+};
+
+Bytes readBytes(const std::string& path)
+{
+    const std::string text = vexo_test::readFile(path);
+    return Bytes(text.begin(), text.end());
+}
+
+std::string writeBytes(const TempDir& dir, const std::string& name, const Bytes& bytes)
+{
+    return dir.write(name, std::string(bytes.begin(), bytes.end()));
+}
+
+Bytes unscrambled(Bytes file)
+{
+    SaveLoadSystem::Scramble(file.data(), file.size());
+    return file;
+}
+
+// A file body (kind, count, records) made into a loadable file: checksum appended, scrambled.
+Bytes sealed(const aByteWriter& body)
+{
+    aByteWriter out;
+    out.writeBytes(body.data(), body.size());
+    out.writeU32(SaveLoadSystem::Checksum(body.data(), body.size()));
+    SaveLoadSystem::Scramble(out.data(), out.size());
+    return Bytes(out.data(), out.data() + out.size());
+}
+
+bool loadBytes(SaveLoadSystem& system, const Bytes& file, int32_t kind = 255)
+{
+    return system.LoadFromMemory(file.data(), file.size(), kind, "memory.sav");
+}
+
+TEST(SaveLoadSystem, ChecksumFoldsARunningXorFromTheEnd)
+{
+    const struct {
+        Bytes data;
+        uint32_t sum;
+    } cases[] = {
+        {{}, 0},
+        {{1, 2, 3}, 3 + (3 ^ 2) + (3 ^ 2 ^ 1)},
+        {{255, 0, 0, 0, 0, 0, 0, 0}, 255},
+        {Bytes(40000000, 0xFF), static_cast<uint32_t>(20000000ull * 255u)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveLoadSystem::Checksum(c.data.data(), c.data.size()), c.sum);
+}
+
+TEST(SaveLoadSystem, EmptySaveIsKindCountAndChecksum)
+{
+    TempDir dir;
+    SaveLoadSystem system;
+    system.BeginSave(dir.file("empty.sav"), 255);
+    EXPECT_EQ(system.GetState(), SaveLoadSystem::kSaving);
+    EXPECT_TRUE(system.Finish());
+    EXPECT_EQ(system.GetState(), SaveLoadSystem::kIdle);
+
+    const Bytes file = readBytes(dir.file("empty.sav"));
+    EXPECT_EQ(unscrambled(file), (Bytes{255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}));
+    EXPECT_NE(file, unscrambled(file));
+    EXPECT_TRUE(system.Load(dir.file("empty.sav"), 255));
+    EXPECT_EQ(system.GetState(), SaveLoadSystem::kLoaded);
+}
+
+TEST(SaveLoadSystem, ChildrenAreStoredBeforeParentsAndLoadBack)
+{
+    TempDir dir;
+    std::vector<std::string> journal;
+    BlobEntity first("first", {1, 2, 3}, journal);
+    BlobEntity second("second", {}, journal);
+    BlobEntity parent("<Parent>", Bytes(1000, 0x5A), journal);
+    parent.children = {&first, &second};
+
+    SaveLoadSystem system;
+    system.BeginSave(dir.file("game.sav"), 255);
+    system.SaveEntity(parent);
+    ASSERT_TRUE(system.Finish());
+
+    // The plain file: kind, count 3, then the records in the order first, second, parent.
+    const Bytes plain = unscrambled(readBytes(dir.file("game.sav")));
+    aByteReader in(plain.data(), plain.size() - 4);
+    EXPECT_EQ(in.readI32(), 255);
+    EXPECT_EQ(in.readU32(), 3u);
+    const struct {
+        const char* name;
+        uint32_t length;
+    } records[] = {{"first", 3}, {"second", 0}, {"<Parent>", 1000}};
+    for (const auto& r : records) {
+        EXPECT_EQ(in.readString(), r.name);
+        EXPECT_EQ(in.readU32(), r.length);
+        in.skip(r.length);
+    }
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_FALSE(in.failed());
+
+    journal.clear();
+    ASSERT_TRUE(system.Load(dir.file("game.sav"), 255));
+    EXPECT_TRUE(system.LoadEntity(parent));
+    EXPECT_EQ(parent.childResults, (std::vector<bool>{true, true}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"children <Parent>", "children first", "load first",
+                           "children second", "load second", "load <Parent>"}));
+    EXPECT_EQ(first.loaded, (Bytes{1, 2, 3}));
+    EXPECT_EQ(parent.loaded, Bytes(1000, 0x5A));
+    // Each entity is offered exactly its own payload.
+    EXPECT_EQ(first.offeredBytes, 3u);
+    EXPECT_EQ(second.offeredBytes, 0u);
+    EXPECT_EQ(parent.offeredBytes, 1000u);
+    EXPECT_TRUE(system.Finish());
+    EXPECT_EQ(system.GetState(), SaveLoadSystem::kIdle);
+}
+
+TEST(SaveLoadSystem, SavesPayloadsLargerThanAFixedBuffer)
+{
+    TempDir dir;
+    std::vector<std::string> journal;
+    Bytes big(12000000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
+    BlobEntity entity("big", big, journal);
+
+    SaveLoadSystem system;
+    system.BeginSave(dir.file("big.sav"), 255);
+    system.SaveEntity(entity);
+    ASSERT_TRUE(system.Finish());
+    ASSERT_TRUE(system.Load(dir.file("big.sav"), 255));
+    ASSERT_TRUE(system.LoadEntity(entity));
+    EXPECT_TRUE(entity.loaded == big);
+}
+
+TEST(SaveLoadSystem, RefusesShortDamagedAndForeignFiles)
+{
+    TempDir dir;
+    std::vector<std::string> journal;
+    BlobEntity entity("e", {4, 5, 6, 7}, journal);
+    SaveLoadSystem system;
+    system.BeginSave(dir.file("kind2.sav"), 2);
+    system.SaveEntity(entity);
+    ASSERT_TRUE(system.Finish());
+    const Bytes good = readBytes(dir.file("kind2.sav"));
+
+    const struct {
+        const char* what;
+        Bytes file;
+        int32_t kind;
+        bool accepted;
+    } cases[] = {
+        {"right kind", good, 2, true},
+        {"any kind", good, -1, true},
+        {"other kind", good, 255, false},
+        {"11 bytes", Bytes(good.begin(), good.begin() + 11), -1, false},
+        {"empty", {}, -1, false},
+        {"last byte cut", Bytes(good.begin(), good.end() - 1), -1, false},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const std::string path = writeBytes(dir, "case.sav", c.file);
+        EXPECT_EQ(system.Load(path, c.kind), c.accepted) << c.what;
+        EXPECT_EQ(system.GetState(), c.accepted ? SaveLoadSystem::kLoaded : SaveLoadSystem::kIdle)
+            << c.what;
+        EXPECT_EQ(log.count("SaveLoadSystem: file \"" + path + "\" load failed!"), c.accepted ? 0u : 1u)
+            << c.what;
+        EXPECT_EQ(system.LoadEntity(entity), c.accepted) << c.what;
+    }
+
+    LogCapture log;
+    EXPECT_FALSE(system.Load(dir.file("missing.sav"), -1));
+    EXPECT_TRUE(log.contains("SaveLoadSystem: file \"" + dir.file("missing.sav") + "\" load failed!"));
+}
+
+TEST(SaveLoadSystem, AnyChangedByteMakesTheFileUnloadable)
+{
+    std::vector<std::string> journal;
+    BlobEntity child("child", {0, 0, 0, 0, 9}, journal);
+    BlobEntity parent("parent", {1, 2, 3, 200}, journal);
+    parent.children = {&child};
+    TempDir dir;
+    SaveLoadSystem system;
+    system.BeginSave(dir.file("a.sav"), 255);
+    system.SaveEntity(parent);
+    ASSERT_TRUE(system.Finish());
+    const Bytes good = readBytes(dir.file("a.sav"));
+    ASSERT_TRUE(loadBytes(system, good));
+
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (uint8_t delta : {0x01, 0x80, 0xFF, 0x3C}) {
+            Bytes bad = good;
+            bad[i] ^= delta;
+            EXPECT_FALSE(loadBytes(system, bad)) << "byte " << i << " xor " << int(delta);
+        }
+    }
+}
+
+TEST(SaveLoadSystem, RecordWalkIsBoundedByTheFile)
+{
+    // Files whose checksum is right but whose records do not fit: all refused as a whole.
+    const auto body = [](uint32_t count, const Bytes& records) {
+        aByteWriter out;
+        out.writeI32(255);
+        out.writeU32(count);
+        out.writeBytes(records.data(), records.size());
+        return sealed(out);
+    };
+    const Bytes oneRecord = {'a', 0, 2, 0, 0, 0, 7, 8};
+    const struct {
+        const char* what;
+        Bytes file;
+        bool accepted;
+    } cases[] = {
+        {"one record", body(1, oneRecord), true},
+        {"no records", body(0, {}), true},
+        {"count beyond the records", body(2, oneRecord), false},
+        {"huge count", body(0xFFFFFFFF, oneRecord), false},
+        {"name runs into the checksum", body(1, {'a', 'b', 'c'}), false},
+        {"length cut", body(1, {'a', 0, 2, 0}), false},
+        {"payload past the end", body(1, {'a', 0, 3, 0, 0, 0, 7, 8}), false},
+        {"length wraps", body(1, {'a', 0, 0xFF, 0xFF, 0xFF, 0xFF, 7, 8}), false},
+    };
+    std::vector<std::string> journal;
+    BlobEntity a("a", {7, 8}, journal);
+    for (const auto& c : cases) {
+        LogCapture log;
+        SaveLoadSystem system;
+        EXPECT_EQ(loadBytes(system, c.file), c.accepted) << c.what;
+        EXPECT_EQ(log.count("SaveLoadSystem: file \"memory.sav\" load failed!"), c.accepted ? 0u : 1u)
+            << c.what;
+        // Nothing indexed from a refused file.
+        EXPECT_FALSE(!c.accepted && system.LoadEntity(a)) << c.what;
+    }
+}
+
+TEST(SaveLoadSystem, FirstOfTwoRecordsWithOneNameWins)
+{
+    aByteWriter out;
+    out.writeI32(255);
+    out.writeU32(2);
+    for (uint8_t value : {1, 2}) {
+        out.writeString("twin");
+        out.writeU32(1);
+        out.writeU8(value);
+    }
+    SaveLoadSystem system;
+    ASSERT_TRUE(loadBytes(system, sealed(out)));
+    std::vector<std::string> journal;
+    BlobEntity twin("twin", {0}, journal);
+    ASSERT_TRUE(system.LoadEntity(twin));
+    EXPECT_EQ(twin.loaded, Bytes{1});
+}
+
+TEST(SaveLoadSystem, MissingOrOverrunRecordAnswersFalse)
+{
+    std::vector<std::string> journal;
+    BlobEntity child("child", {1}, journal);
+    BlobEntity parent("parent", {2, 2}, journal);
+    BlobEntity greedy("greedy", {3, 3}, journal);
+    parent.children = {&child};
+    TempDir dir;
+    SaveLoadSystem system;
+    system.BeginSave(dir.file("s.sav"), 255);
+    system.SaveEntity(child); // the parent's own record is never written
+    system.SaveEntity(greedy);
+    ASSERT_TRUE(system.Finish());
+    ASSERT_TRUE(system.Load(dir.file("s.sav"), 255));
+
+    LogCapture log;
+    journal.clear();
+    EXPECT_FALSE(system.LoadEntity(parent));
+    EXPECT_EQ(parent.childResults, std::vector<bool>{true}); // children were asked first
+    EXPECT_EQ(journal, (std::vector<std::string>{"children parent", "children child", "load child"}));
+
+    greedy.readsExtra = 1;
+    EXPECT_FALSE(system.LoadEntity(greedy));
+    EXPECT_EQ(greedy.loaded, (Bytes{0, 0, 0})); // nothing read from beyond the record
+    EXPECT_EQ(log.count("SaveLoadSystem: record \"greedy\" is damaged!"), 1u);
+    // The container stays usable for the other records.
+    EXPECT_TRUE(system.LoadEntity(child));
+}
+
+TEST(SaveLoadSystem, CallsOutOfOrderAreRefused)
+{
+    TempDir dir;
+    std::vector<std::string> journal;
+    BlobEntity entity("e", {1}, journal);
+    SaveLoadSystem system;
+    LogCapture log;
+
+    // Idle: nothing happens and nothing is logged.
+    system.SaveEntity(entity);
+    EXPECT_FALSE(system.LoadEntity(entity));
+    EXPECT_TRUE(system.Finish());
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(log.lines().empty());
+
+    system.BeginSave(dir.file("o.sav"), 255);
+    EXPECT_FALSE(system.LoadEntity(entity));
+    EXPECT_EQ(log.count("SaveLoadSystem: Error call to LoadEntity() in save progress!"), 1u);
+    system.SaveEntity(entity);
+    ASSERT_TRUE(system.Finish());
+
+    ASSERT_TRUE(system.Load(dir.file("o.sav"), 255));
+    journal.clear();
+    system.SaveEntity(entity);
+    EXPECT_EQ(log.count("SaveLoadSystem: Error call to SaveEntity() in load progress!"), 1u);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(system.Finish());
+}
+
+TEST(SaveLoadSystem, FailedWriteIsReported)
+{
+    TempDir dir;
+    const std::string path = dir.file("no-such-folder/game.sav");
+    SaveLoadSystem system;
+    LogCapture log;
+    system.BeginSave(path, 255);
+    EXPECT_FALSE(system.Finish());
+    EXPECT_EQ(log.count("SaveLoadSystem: file \"" + path + "\" save failed!"), 1u);
+    EXPECT_EQ(system.GetState(), SaveLoadSystem::kIdle);
+}
+
+} // namespace

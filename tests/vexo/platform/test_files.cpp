@@ -1,0 +1,134 @@
+// The POSIX file helpers: case-insensitive resolution, replacing and exclusive writes.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "support/test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using vexo_test::readFile;
+using vexo_test::TempDir;
+
+namespace {
+
+TEST(PlatformFiles, ResolveCaseless)
+{
+    TempDir dir;
+    dir.write("GameData/Images/Pic.png", "x");
+    dir.write("GameData/Sounds/", "");
+    const struct {
+        std::string path;
+        std::string resolved;
+    } cases[] = {
+        {dir.file("GameData/Images/Pic.png"), dir.file("GameData/Images/Pic.png")},
+        {dir.file("gamedata/IMAGES/pic.PNG"), dir.file("GameData/Images/Pic.png")},
+        {dir.file("gamedata/images/"), dir.file("GameData/Images/")},
+        {dir.file("gamedata/images/new.png"), dir.file("GameData/Images/new.png")},
+        {dir.file("gamedata/missing/Pic.png"), dir.file("GameData/missing/Pic.png")},
+        {dir.file("gamedata/./images//pic.png"), dir.file("GameData/./Images//Pic.png")},
+        {dir.file("GAMEDATA/images/pic.png/deeper"), dir.file("GameData/Images/Pic.png/deeper")},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::resolveCaseless(c.path), c.resolved) << c.path;
+}
+
+TEST(PlatformFiles, ResolveCaselessPicksOneOfSeveralMatchesStably)
+{
+    TempDir dir;
+    dir.write("b/x", "");
+    dir.write("B/x", "");
+    EXPECT_EQ(platform::resolveCaseless(dir.file("b/x")), dir.file("b/x"));
+    EXPECT_EQ(platform::resolveCaseless(dir.file("B/X")), dir.file("B/x"));
+}
+
+TEST(PlatformFiles, PathKinds)
+{
+    TempDir dir;
+    dir.write("f", "x");
+    EXPECT_EQ(platform::pathKind(dir.file("f")), platform::PathKind::File);
+    EXPECT_EQ(platform::pathKind(dir.path()), platform::PathKind::Folder);
+    EXPECT_EQ(platform::pathKind(dir.file("none")), platform::PathKind::Missing);
+    EXPECT_EQ(platform::pathKind("/dev/null"), platform::PathKind::Other);
+    EXPECT_EQ(platform::pathKind(""), platform::PathKind::Missing);
+}
+
+TEST(PlatformFiles, FoldersMadeListedAndRemoved)
+{
+    TempDir dir;
+    using R = platform::MakeFolderResult;
+    EXPECT_EQ(platform::makeFolder(dir.file("a")), R::Created);
+    EXPECT_EQ(platform::makeFolder(dir.file("a")), R::AlreadyExists);
+    EXPECT_EQ(platform::makeFolder(dir.file("x/y")), R::MissingParent);
+    dir.write("a/one", "1");
+    dir.write("a/two", "2");
+
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::listFolder(dir.file("a"), names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"one", "two"}));
+    EXPECT_FALSE(platform::listFolder(dir.file("none"), names));
+
+    EXPECT_FALSE(platform::removeFolder(dir.file("a"))); // not empty
+    EXPECT_TRUE(platform::removeFile(dir.file("a/one")));
+    EXPECT_FALSE(platform::removeFile(dir.file("a/one")));
+    EXPECT_TRUE(platform::removeFile(dir.file("a/two")));
+    EXPECT_TRUE(platform::removeFolder(dir.file("a")));
+}
+
+TEST(PlatformFiles, WriteNewFileNeverUsesWhatIsThere)
+{
+    TempDir dir;
+    using R = platform::CreateResult;
+    EXPECT_EQ(platform::writeNewFile(dir.file("new"), "abc", 3), R::Created);
+    EXPECT_EQ(readFile(dir.file("new")), "abc");
+
+    EXPECT_EQ(platform::writeNewFile(dir.file("new"), "xyz", 3), R::AlreadyExists);
+    EXPECT_EQ(readFile(dir.file("new")), "abc");
+
+    // A planted link, even a dangling one, is neither followed nor replaced.
+    const std::string victim = dir.write("victim", "victim");
+    std::filesystem::create_symlink(victim, dir.file("link"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    EXPECT_EQ(platform::writeNewFile(dir.file("link"), "evil", 4), R::AlreadyExists);
+    EXPECT_EQ(platform::writeNewFile(dir.file("dangling"), "evil", 4), R::AlreadyExists);
+    EXPECT_EQ(readFile(victim), "victim");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
+
+    EXPECT_EQ(platform::writeNewFile(dir.file("missing/file"), "x", 1), R::Failed);
+}
+
+TEST(PlatformFiles, WriteFileReplacing)
+{
+    TempDir dir;
+    const std::string target = dir.write("save", "old content");
+    EXPECT_TRUE(platform::writeFileReplacing(target, "new", 3));
+    EXPECT_EQ(readFile(target), "new");
+
+    std::vector<std::string> names;
+    platform::listFolder(dir.path(), names);
+    EXPECT_EQ(names, std::vector<std::string>{"save"});
+
+    EXPECT_FALSE(platform::writeFileReplacing(dir.file("missing/save"), "x", 1));
+}
+
+TEST(PlatformFiles, ReadingDescriptors)
+{
+    TempDir dir;
+    const std::string content(100000, 'q');
+    dir.write("data", content);
+    dir.write("sub/x", "");
+
+    EXPECT_EQ(platform::openRegularFile(dir.file("sub")), -1);
+    EXPECT_EQ(platform::openRegularFile(dir.file("none")), -1);
+    const int fd = platform::openRegularFile(dir.file("data"));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(platform::descriptorSize(fd), 100000);
+    std::string buffer(200000, '\0');
+    EXPECT_EQ(platform::readDescriptor(fd, buffer.data(), buffer.size()), 100000);
+    EXPECT_EQ(buffer.substr(0, 100000), content);
+    platform::closeDescriptor(fd);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "util/a_bytestream.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const aByteWriter& out) { return {out.data(), out.data() + out.size()}; }
+
+TEST(ByteWriter, WritesFieldsLittleEndianAndUnaligned)
+{
+    aByteWriter out;
+    out.writeU8(0xAB);
+    out.writeU16(0x1234);
+    out.writeI16(-2);
+    out.writeU32(0xDEADBEEF);
+    out.writeI32(-1);
+    out.writeF32(1.0f);
+    out.writeI8(-128);
+    out.writeF64(-2.0);
+    out.writeString("hi");
+    const std::vector<uint8_t> expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xEF, 0xBE, 0xAD, 0xDE,
+        0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x80, 0, 0, 0, 0, 0, 0, 0x00, 0xC0, 'h',
+        'i', 0};
+    EXPECT_EQ(bytesOf(out), expected);
+}
+
+TEST(ByteStream, RoundTripsEveryFieldType)
+{
+    aByteWriter out;
+    out.writeU8(200);
+    out.writeI8(-5);
+    out.writeU16(65000);
+    out.writeI16(-32768);
+    out.writeU32(4000000000u);
+    out.writeI32(-123456789);
+    out.writeF32(3.25f);
+    out.writeF64(-1e300);
+    out.writeString("");
+    out.writeString("name");
+    const uint8_t raw[3] = {1, 2, 3};
+    out.writeBytes(raw, 3);
+
+    aByteReader in(out.bytes());
+    EXPECT_EQ(in.readU8(), 200);
+    EXPECT_EQ(in.readI8(), -5);
+    EXPECT_EQ(in.readU16(), 65000);
+    EXPECT_EQ(in.readI16(), -32768);
+    EXPECT_EQ(in.readU32(), 4000000000u);
+    EXPECT_EQ(in.readI32(), -123456789);
+    EXPECT_EQ(in.readF32(), 3.25f);
+    EXPECT_EQ(in.readF64(), -1e300);
+    EXPECT_EQ(in.readString(), "");
+    EXPECT_EQ(in.readString(), "name");
+    uint8_t back[3] = {};
+    EXPECT_TRUE(in.readBytes(back, 3));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(raw, raw + 3));
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_FALSE(in.failed());
+}
+
+TEST(ByteWriter, StringStopsAtEmbeddedZeroSoItReadsBackInStep)
+{
+    aByteWriter out;
+    out.writeString(std::string("ab\0cd", 5));
+    out.writeU8(7);
+    aByteReader in(out.bytes());
+    EXPECT_EQ(in.readString(), "ab");
+    EXPECT_EQ(in.readU8(), 7);
+    EXPECT_FALSE(in.failed());
+}
+
+TEST(ByteWriter, GrowsPatchesAndTruncates)
+{
+    aByteWriter out;
+    out.writeU32(0);
+    for (uint32_t i = 0; i < 100000; ++i)
+        out.writeU32(i);
+    out.patchU32(0, 0xCAFEBABE);
+    ASSERT_EQ(out.size(), 400004u);
+    aByteReader in(out.bytes());
+    EXPECT_EQ(in.readU32(), 0xCAFEBABE);
+    bool allKept = true;
+    for (uint32_t i = 0; i < 100000; ++i)
+        allKept = allKept && in.readU32() == i;
+    EXPECT_TRUE(allKept);
+
+    out.truncate(8);
+    out.writeU8(9);
+    EXPECT_EQ(out.size(), 9u);
+    EXPECT_EQ(out.data()[8], 9);
+    out.truncate(100); // never lengthens
+    EXPECT_EQ(out.size(), 9u);
+}
+
+TEST(ByteReader, ReadPastTheEndFailsStickilyAndYieldsZero)
+{
+    // Each read is given one byte fewer than it needs.
+    const struct {
+        const char* what;
+        size_t needs;
+        std::function<bool(aByteReader&)> readsZero;
+    } cases[] = {
+        {"u8", 1, [](aByteReader& r) { return r.readU8() == 0; }},
+        {"u16", 2, [](aByteReader& r) { return r.readU16() == 0; }},
+        {"i16", 2, [](aByteReader& r) { return r.readI16() == 0; }},
+        {"u32", 4, [](aByteReader& r) { return r.readU32() == 0; }},
+        {"i32", 4, [](aByteReader& r) { return r.readI32() == 0; }},
+        {"f32", 4, [](aByteReader& r) { return r.readF32() == 0.0f; }},
+        {"f64", 8, [](aByteReader& r) { return r.readF64() == 0.0; }},
+        {"string", 3, [](aByteReader& r) { return r.readString().empty(); }},
+        {"take", 3, [](aByteReader& r) { return r.take(3) == nullptr; }},
+        {"bytes", 3,
+            [](aByteReader& r) {
+                uint8_t out[3] = {9, 9, 9};
+                return !r.readBytes(out, 3) && out[0] == 0 && out[1] == 0 && out[2] == 0;
+            }},
+    };
+    const std::vector<uint8_t> data = {'x', 'y', 'z', 'w', 'v', 'u', 't', 's'};
+    for (const auto& c : cases) {
+        aByteReader in(data.data(), c.needs - 1);
+        EXPECT_TRUE(c.readsZero(in)) << c.what;
+        EXPECT_TRUE(in.failed()) << c.what;
+        EXPECT_EQ(in.remaining(), 0u) << c.what;
+        // Still failed, still nothing read, even for a read that would have fitted at the start.
+        EXPECT_EQ(in.readU8(), 0) << c.what;
+        EXPECT_TRUE(in.failed()) << c.what;
+    }
+}
+
+TEST(ByteReader, StringNeedsItsTerminatorInsideTheBytes)
+{
+    const std::vector<uint8_t> data = {'a', 'b', 0, 'c', 'd'};
+    aByteReader in(data.data(), data.size());
+    EXPECT_EQ(in.readString(), "ab");
+    EXPECT_EQ(in.position(), 3u);
+    EXPECT_EQ(in.readString(), "");
+    EXPECT_TRUE(in.failed());
+
+    aByteReader empty(nullptr, 0);
+    EXPECT_EQ(empty.readString(), "");
+    EXPECT_TRUE(empty.failed());
+}
+
+TEST(ByteReader, SubReaderIsBoundedAndStepsTheParentOver)
+{
+    const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6};
+    aByteReader in(data.data(), data.size());
+    in.skip(1);
+    aByteReader part = in.sub(2);
+    EXPECT_EQ(in.readU8(), 4); // the parent continues after the part
+    EXPECT_EQ(part.readU8(), 2);
+    EXPECT_EQ(part.readU16(), 0); // only one byte left in the part
+    EXPECT_TRUE(part.failed());
+    EXPECT_FALSE(in.failed());
+
+    aByteReader tooLong = in.sub(3);
+    EXPECT_TRUE(tooLong.failed());
+    EXPECT_TRUE(in.failed());
+    EXPECT_EQ(tooLong.readU8(), 0);
+
+    // Zero-length pieces of an empty reader are not failures.
+    aByteReader none(nullptr, 0);
+    EXPECT_FALSE(none.sub(0).failed());
+    uint8_t unused = 0;
+    EXPECT_TRUE(none.readBytes(&unused, 0));
+    none.skip(0);
+    EXPECT_FALSE(none.failed());
+}
+
+TEST(ByteReader, SkipPastTheEndFails)
+{
+    const std::vector<uint8_t> data = {1, 2};
+    aByteReader in(data.data(), data.size());
+    in.skip(2);
+    EXPECT_FALSE(in.failed());
+    in.skip(1);
+    EXPECT_TRUE(in.failed());
+}
+
+} // namespace
