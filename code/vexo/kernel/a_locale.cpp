@@ -47,12 +47,19 @@ std::string_view withoutBom(std::string_view line, bool& found)
     return found ? line.substr(kBom.size()) : line;
 }
 
-// The lines of a table file; an unreadable file (logged by the file layer) gives none.
-void readLines(const std::string& path, aStringList& list)
+// Calls visit(line, isFirst) for each line of a table file, as the line list splits them; an
+// unreadable file (logged by the file layer) has no lines.
+template <class Visit>
+void forEachTableLine(const std::string& path, Visit&& visit)
 {
     uint32_t size = 0;
     const std::unique_ptr<uint8_t[]> data = file_readFullAndMalloc(path, size);
-    list.SetText(reinterpret_cast<const char*>(data.get()), size);
+    bool first = true;
+    aStringList::ForEachLine(reinterpret_cast<const char*>(data.get()), size,
+        [&](std::string_view line) {
+            visit(line, first);
+            first = false;
+        });
 }
 
 // The whole content of a referenced file as the text: no escapes, no CR, no byte-order mark.
@@ -72,25 +79,24 @@ std::wstring readReferencedText(const std::string& tableFile, std::string_view n
     return StrUtf8ToWide(bytes);
 }
 
-// Backslash + n becomes a line feed, in place. A replacement can never form a new pair (a line
-// feed is not 'n'), so one pass gives what repeated replacing from the start would. Done on the
-// decoded text: both characters are ASCII, which the decoder passes through one for one and never
-// takes as part of a longer sequence, so the result is the same as unescaping the bytes first.
-void unescapeLineFeeds(std::wstring& text)
+// The text's bytes with every backslash + n turned into a line feed, in `out`. A replacement can
+// never form a new pair (a line feed is not 'n'), so one pass gives what repeated replacing from
+// the start would.
+std::string_view unescapeLineFeeds(std::string_view text, std::string& out)
 {
-    const size_t first = text.find(L'\\');
-    if (first == std::wstring::npos)
-        return;
-    size_t to = first;
-    for (size_t from = first; from < text.size(); ++from, ++to) {
-        if (text[from] == L'\\' && from + 1 < text.size() && text[from + 1] == L'n') {
-            text[to] = L'\n';
-            ++from;
+    size_t at = text.find('\\');
+    if (at == std::string_view::npos)
+        return text;
+    out.assign(text.data(), at);
+    while (at < text.size()) {
+        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'n') {
+            out += '\n';
+            at += 2;
         } else {
-            text[to] = text[from];
+            out += text[at++];
         }
     }
-    text.resize(to);
+    return out;
 }
 
 void appendFullKey(std::string& out, const std::string& group, std::string_view key)
@@ -123,41 +129,37 @@ void aLocaleServer::Load(const std::string& file, const std::string& group)
 
 void aLocaleServer::Parse(const std::string& file, const std::string& group)
 {
-    aStringList list;
-    readLines(file, list);
-    const std::vector<std::string>& lines = list.GetLines();
-    m_texts.reserve(m_texts.size() + lines.size());
     std::string fullKey;
+    std::string unescaped; // reused by every line
     int lineNumber = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (i == 0) {
+    forEachTableLine(file, [&](std::string_view line, bool isFirst) {
+        // Messages count the lines a reader sees in the file, which has no empty ones.
+        if (!line.empty())
+            ++lineNumber;
+        if (isFirst) {
             bool bom = false;
             line = withoutBom(line, bom);
             if (!bom)
                 a_log("Locale file '%s' does not contain UTF-8 BOM!", file.c_str());
         }
-        // Messages count the lines a reader sees in the file, which has no empty ones.
-        if (!lines[i].empty())
-            ++lineNumber;
         TableLine entry;
         const LineKind kind = splitLine(line, entry);
         if (kind == LineKind::Skip)
-            continue;
+            return;
         if (kind == LineKind::Error) {
             a_log("aLocaleServer. Error in file %s, line %i", file.c_str(), lineNumber);
-            continue;
+            return;
         }
         std::wstring text;
         if (entry.isFileReference) {
             text = readReferencedText(file, entry.text);
         } else {
-            text = StrUtf8ToWide(entry.text.data(), entry.text.size());
-            unescapeLineFeeds(text);
+            const std::string_view bytes = unescapeLineFeeds(entry.text, unescaped);
+            text = StrUtf8ToWide(bytes.data(), bytes.size());
         }
         appendFullKey(fullKey, group, entry.key);
         m_texts.insert_or_assign(fullKey, std::move(text));
-    }
+    });
 }
 
 bool aLocaleServer::Unload(const std::string& file, const std::string& group)
@@ -165,21 +167,15 @@ bool aLocaleServer::Unload(const std::string& file, const std::string& group)
     const auto at = std::find(m_loaded.begin(), m_loaded.end(), std::make_pair(file, group));
     if (at == m_loaded.end())
         return false;
-    aStringList list;
-    readLines(file, list);
-    const std::vector<std::string>& lines = list.GetLines();
     std::string fullKey;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    forEachTableLine(file, [&](std::string_view line, bool isFirst) {
         bool bom = false;
-        const std::string_view line = i == 0 ? withoutBom(lines[i], bom) : std::string_view(lines[i]);
         TableLine entry;
-        if (splitLine(line, entry) != LineKind::Entry)
-            continue;
+        if (splitLine(isFirst ? withoutBom(line, bom) : line, entry) != LineKind::Entry)
+            return;
         appendFullKey(fullKey, group, entry.key);
-        const auto text = m_texts.find(fullKey);
-        if (text != m_texts.end())
-            m_texts.erase(text);
-    }
+        m_texts.erase(fullKey);
+    });
     m_loaded.erase(at);
     return true;
 }

@@ -21,27 +21,10 @@ const std::string& aStringList::GetCurrent() const
     return m_current < m_lines.size() ? m_lines[m_current] : empty;
 }
 
+void aStringList::LogLongLine() { a_log("aStringList. Long string"); }
+
 void aStringList::SetText(const char* bytes, size_t length)
 {
     Clear();
-    if (!bytes)
-        return;
-    size_t pos = 0;
-    while (pos < length) {
-        const size_t start = pos;
-        while (pos < length && bytes[pos] != '\r' && bytes[pos] != '\n')
-            ++pos;
-        size_t lineLength = pos - start;
-        if (lineLength > kMaxLineLength) {
-            // Longer lines are cut; the rest up to the line break is dropped.
-            a_log("aStringList. Long string");
-            lineLength = kMaxLineLength;
-        }
-        const bool atBreak = pos < length;
-        if (atBreak || lineLength > 0)
-            m_lines.emplace_back(bytes + start, lineLength);
-        while (pos < length && (bytes[pos] == '\r' || bytes[pos] == '\n'))
-            ++pos;
-    }
-    m_current = 0;
+    ForEachLine(bytes, length, [this](std::string_view line) { m_lines.emplace_back(line); });
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class aStringList {
@@ -37,7 +38,39 @@ public:
     // All lines, in text order.
     const std::vector<std::string>& GetLines() const { return m_lines; }
 
+    // Calls visit(std::string_view line) for each line SetText would store, in order, without
+    // copying them: for readers that parse a whole file once and keep nothing of its lines.
+    template <class Visit>
+    static void ForEachLine(const char* bytes, size_t length, Visit&& visit);
+
 private:
+    static void LogLongLine();
+
     std::vector<std::string> m_lines;
     size_t m_current = 0;
 };
+
+template <class Visit>
+void aStringList::ForEachLine(const char* bytes, size_t length, Visit&& visit)
+{
+    if (!bytes)
+        return;
+    size_t pos = 0;
+    while (pos < length) {
+        const size_t start = pos;
+        while (pos < length && bytes[pos] != '\r' && bytes[pos] != '\n')
+            ++pos;
+        size_t lineLength = pos - start;
+        if (lineLength > kMaxLineLength) {
+            // Longer lines are cut; the rest up to the line break is dropped.
+            LogLongLine();
+            lineLength = kMaxLineLength;
+        }
+        // The last line counts only when it is not empty: a final break ends a line, it does not
+        // start one.
+        if (pos < length || lineLength > 0)
+            visit(std::string_view(bytes + start, lineLength));
+        while (pos < length && (bytes[pos] == '\r' || bytes[pos] == '\n'))
+            ++pos;
+    }
+}
