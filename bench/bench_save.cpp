@@ -42,7 +42,8 @@ private:
 // A private folder for the run's files, removed at exit.
 const std::string& benchFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed, so the exit handler that removes the folder still has its name.
+    static const std::string* folder = [] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vexo-bench-save-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -51,9 +52,9 @@ const std::string& benchFolder()
             std::error_code ec;
             std::filesystem::remove_all(benchFolder(), ec);
         });
-        return pattern + "/";
+        return new std::string(pattern + "/");
     }();
-    return folder;
+    return *folder;
 }
 
 std::vector<uint8_t> makePayload(size_t seed)
