@@ -48,7 +48,7 @@ public:
             put16(central, 0);
             put16(central, 0);
             put16(central, 0);
-            put32(central, e.name.back() == '/' ? 0x10 : 0);
+            put32(central, !e.name.empty() && e.name.back() == '/' ? 0x10 : 0);
             put32(central, offset);
             central += e.name;
         }

@@ -331,7 +331,8 @@ bool file_dirExistsAnywhere(const std::string& path)
     if (file_dirExists(path))
         return true;
     std::string real = file_mangle(path);
-    if (real.back() != '/')
+    // An assign may mangle to an empty real path.
+    if (real.empty() || real.back() != '/')
         real += '/';
     const std::lock_guard<std::mutex> guard(archiveCache().lock);
     OpenFile file;

@@ -1,5 +1,6 @@
 #include "kernel/a_scriptloader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "kernel/a_includestack.h"

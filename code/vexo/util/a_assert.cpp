@@ -12,7 +12,7 @@ aException::aException(const char* expression, const char* function, const char*
     const bool ownHeader = std::strncmp(expr, "App", 3) == 0;
     std::snprintf(m_message, sizeof m_message, "%s%s\n%s%s %s",
         ownHeader ? "" : "Application generated exception!\n", expr,
-        ownHeader ? "" : "Catch stack:\n", function ? function : "", location ? location : "");
+        ownHeader ? "" : "\nCatch stack:\n", function ? function : "", location ? location : "");
 }
 
 void a_assertLog(const char* function, const char* expression, const char* file, unsigned line)

@@ -5,9 +5,9 @@
 
 class aException {
 public:
-    // The message reads "Application generated exception!", the expression, "Catch stack:", then
-    // the function and the location; an expression that already starts with "App" carries its own
-    // header, so neither the header nor "Catch stack:" is added.
+    // The message reads "Application generated exception!", the expression, an empty line,
+    // "Catch stack:", then the function and the location; an expression that already starts with
+    // "App" carries its own header, so neither the header nor "Catch stack:" is added.
     aException(const char* expression, const char* function, const char* location);
 
     const char* what() const { return m_message; }

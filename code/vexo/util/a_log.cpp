@@ -134,5 +134,3 @@ void a_logWriteRaw(const char* text)
     std::fputs(text, s.file);
     std::fflush(s.file);
 }
-
-void a_logResetTimer() { state().timer.Reset(); }

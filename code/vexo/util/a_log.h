@@ -34,8 +34,6 @@ void a_logClose();
 bool a_logIsOpen();
 // Writes text straight into the open file, without a time stamp (the blank lines between runs).
 void a_logWriteRaw(const char* text);
-// Restarts the clock that stamps the lines (the application does so when it opens the log).
-void a_logResetTimer();
 
 // The stamp of a line written the given seconds after the log timer started: "hh:mm:ss.mmm".
 std::string a_logTimeStamp(double seconds);

@@ -144,6 +144,7 @@ TEST_F(FileArchive, FolderTestsAnywhere)
     dir.write("game/Real/file.txt", "x");
     writeZip("game/GameData.zip", ZipWriter().add("Images/", "").add("Images/a.png", "a"));
     writeZip("game/Packed.pak", ZipWriter().add("a.txt", "a"));
+    server.setAssign("blank", ""); // mangles to an empty real path
 
     const struct {
         const char* path;
@@ -158,6 +159,7 @@ TEST_F(FileArchive, FolderTestsAnywhere)
         {"home:Real\\", true, true},
         {"home:real", true, true},
         {"", false, false},
+        {"blank:", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

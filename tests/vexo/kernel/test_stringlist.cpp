@@ -1,6 +1,9 @@
 #include "kernel/a_stringlist.h"
 
+#include "kernel/a_file.h"
+#include "kernel/a_fileserver.h"
 #include "support/test_support.h"
+#include "support/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,19 @@ TEST(StringList, UnreadableFileGivesNoLines)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_TRUE(list.IsEnd());
     EXPECT_TRUE(log.contains("file_readFullAndMalloc. Error open file: /nonexistent/folder/file.txt"));
+}
+
+TEST(StringList, LoadsFromAPackedFolder)
+{
+    vexo_test::TempDir dir;
+    aFileServer server(dir.path() + "game");
+    dir.write("game/Data.pak", vexo_test::ZipWriter().add("Lists/_rooms.list", "Cafe\r\n\r\nBasement\r\n").bytes());
+
+    aStringList list("home:Data/lists/_ROOMS.list");
+    EXPECT_EQ(list.GetLines(), (Lines{"Cafe", "Basement"}));
+    EXPECT_TRUE(list.IsFirst());
+    EXPECT_EQ(list.GetCurrent(), "Cafe");
+    file_closeArchives();
 }
 
 TEST(StringList, CursorWalksTheLines)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -103,7 +104,7 @@ TEST(SourceLocation, KeepsTheNameAfterTheLastBackslash)
 TEST(Exception, MessageLayout)
 {
     const aException normal("alpha <= 1.f", "aColor::SetNormalAlpha", "(kernel/a_types, line 261)");
-    EXPECT_STREQ(normal.what(), "Application generated exception!\nalpha <= 1.f\nCatch stack:\n"
+    EXPECT_STREQ(normal.what(), "Application generated exception!\nalpha <= 1.f\n\nCatch stack:\n"
                                 "aColor::SetNormalAlpha (kernel/a_types, line 261)");
     const aException own("Application says hello", "F", "(x, line 1)");
     EXPECT_STREQ(own.what(), "Application says hello\nF (x, line 1)");
@@ -136,6 +137,27 @@ TEST(Singleton, ConstructorSetsAndDestructorClears)
                             "ms_Singleton (util/a_singleton.h, line 40)"),
         std::string::npos)
         << lines[0];
+}
+
+class CGameIni : public aSingleton<CGameIni> {};
+
+TEST(Singleton, DestroyingAClearedInstanceIsLogged)
+{
+    LogCapture log;
+    auto first = std::make_unique<CGameIni>();
+    {
+        const CGameIni second; // takes over the instance and clears it when it goes
+        EXPECT_EQ(CGameIni::getSingleton(), &second);
+    }
+    first.reset();
+    EXPECT_EQ(CGameIni::getSingleton(), nullptr);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("aSingleton<class (anonymous namespace)::CGameIni>::~aSingleton: "
+                            "ms_Singleton (util/a_singleton.h, line 38)"),
+        std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("::getSingleton: ms_Singleton"), std::string::npos) << lines[1];
 }
 
 TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads)
