@@ -46,3 +46,54 @@ struct aRect {
 
     constexpr bool operator==(const aRect&) const = default;
 };
+
+#include "util/a_assert.h"
+
+// A 32-bit colour as the drawing calls take it: the ARGB word, so that in memory (little-endian)
+// byte 0 is blue, byte 1 green, byte 2 red and byte 3 alpha.
+struct aColor {
+    uint32_t argb = 0;
+
+    constexpr aColor() = default;
+    constexpr aColor(uint32_t word) : argb(word) {}
+
+    constexpr operator uint32_t() const { return argb; }
+
+    constexpr uint8_t Blue() const { return static_cast<uint8_t>(argb); }
+    constexpr uint8_t Green() const { return static_cast<uint8_t>(argb >> 8); }
+    constexpr uint8_t Red() const { return static_cast<uint8_t>(argb >> 16); }
+    constexpr uint8_t Alpha() const { return static_cast<uint8_t>(argb >> 24); }
+
+    // Each setter takes 0..1 and stores trunc(value * 255) in its byte; a value above 1 is a
+    // broken invariant and throws. Negative values store 0.
+    void SetNormalRed(float red)
+    {
+        A_ASSERT(red <= 1.f, "aColor::SetNormalRed");
+        setByte(16, red);
+    }
+    void SetNormalGreen(float green)
+    {
+        A_ASSERT(green <= 1.f, "aColor::SetNormalGreen");
+        setByte(8, green);
+    }
+    void SetNormalBlue(float blue)
+    {
+        A_ASSERT(blue <= 1.f, "aColor::SetNormalBlue");
+        setByte(0, blue);
+    }
+    void SetNormalAlpha(float alpha)
+    {
+        A_ASSERT(alpha <= 1.f, "aColor::SetNormalAlpha");
+        setByte(24, alpha);
+    }
+
+    constexpr bool operator==(const aColor&) const = default;
+
+private:
+    void setByte(unsigned shift, float value)
+    {
+        // A negative value would make the float-to-integer conversion undefined.
+        const uint32_t byte = value > 0.f ? static_cast<uint32_t>(value * 255.f) : 0u;
+        argb = (argb & ~(0xFFu << shift)) | (byte << shift);
+    }
+};

@@ -1,0 +1,537 @@
+#include "gfx/a_image.h"
+
+#include "gfx/a_graphserver.h"
+#include "kernel/a_application.h"
+#include "kernel/a_file.h"
+#include "util/a_assert.h"
+#include "util/a_log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace codec = platform::image_codec;
+using Format = aImage::Format;
+
+namespace {
+
+aGraphServer* graphServer()
+{
+    const aApplication* app = aApplication::Get();
+    return app ? app->GetGraphServer() : nullptr;
+}
+
+platform::Renderer* renderer()
+{
+    const aGraphServer* server = graphServer();
+    return server ? server->getRenderer() : nullptr;
+}
+
+bool isUncompressed(Format format) { return codec::bytesPerPixel(format) != 0; }
+
+// Keeps a picture in the format asked for. What cannot be converted here (a compressed picture,
+// or a request for compression or for the file's own format) stays as decoded.
+void convertForRequest(codec::Picture& picture, Format requested)
+{
+    if (requested == Format::Unknown || codec::isCompressed(requested))
+        return;
+    codec::convert(picture, requested);
+}
+
+std::optional<platform::CompressedFormat> compressedKind(Format format)
+{
+    switch (format) {
+    case Format::DXT1:
+        return platform::CompressedFormat::DXT1;
+    case Format::DXT2:
+    case Format::DXT3:
+        return platform::CompressedFormat::DXT3;
+    case Format::DXT4:
+    case Format::DXT5:
+        return platform::CompressedFormat::DXT5;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The ARGB words of a rectangle of an uncompressed picture, row after row.
+std::vector<uint32_t> argbRows(const codec::Picture& picture, const aRect& rect)
+{
+    std::vector<uint32_t> out;
+    out.reserve(size_t(rect.width) * rect.height);
+    const uint32_t bpp = codec::bytesPerPixel(picture.format);
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const uint8_t* row = picture.pixels.data() + size_t(y) * picture.pitch();
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            out.push_back(codec::toArgb(picture.format, row + size_t(x) * bpp));
+    }
+    return out;
+}
+
+uint32_t modulate(uint32_t color, const aGraphServer& server)
+{
+    const auto channel = [&](int shift, int32_t m) {
+        return uint32_t((((color >> shift) & 0xFF) * uint32_t(std::clamp(m, 0, 255))) / 255) << shift;
+    };
+    return channel(24, server.getColorAlpha()) | channel(16, server.getColorRed())
+        | channel(8, server.getColorGreen()) | channel(0, server.getColorBlue());
+}
+
+} // namespace
+
+// --- Texture holder ------------------------------------------------------------------------------
+
+bool aImage::TextureHolder::hasPixels() const
+{
+    return pixels.format != Format::Unknown && !pixels.pixels.empty();
+}
+
+bool aImage::TextureHolder::upload()
+{
+    releaseTexture();
+    platform::Renderer* device = renderer();
+    if (!device || !hasPixels())
+        return false;
+    const int w = int(pixels.width);
+    const int h = int(pixels.height);
+    if (const auto kind = compressedKind(pixels.format)) {
+        texture = device->createCompressedTexture(*kind, w, h, pixels.pixels.data(),
+            pixels.pixels.size());
+    } else if (pixels.format == Format::A8R8G8B8) {
+        texture = device->createTexture(w, h,
+            reinterpret_cast<const uint32_t*>(pixels.pixels.data()), w);
+    } else {
+        const std::vector<uint32_t> argb = argbRows(pixels, aRect(0, 0, uint16_t(w), uint16_t(h)));
+        texture = device->createTexture(w, h, argb.data(), w);
+    }
+    return texture != 0;
+}
+
+void aImage::TextureHolder::uploadRect(const aRect& rect)
+{
+    platform::Renderer* device = renderer();
+    if (!device || !texture || !hasPixels() || rect.width == 0 || rect.height == 0)
+        return;
+    const platform::PixelRect target { rect.x, rect.y, rect.width, rect.height };
+    if (pixels.format == Format::A8R8G8B8) {
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(pixels.pixels.data());
+        device->updateTexture(texture, target, words + size_t(rect.y) * pixels.width + rect.x,
+            int(pixels.width));
+    } else if (isUncompressed(pixels.format)) {
+        const std::vector<uint32_t> argb = argbRows(pixels, rect);
+        device->updateTexture(texture, target, argb.data(), rect.width);
+    }
+}
+
+void aImage::TextureHolder::releaseTexture()
+{
+    if (texture)
+        if (platform::Renderer* device = renderer())
+            device->destroyTexture(texture);
+    texture = 0;
+}
+
+void aImage::TextureHolder::setPicture(codec::Picture picture)
+{
+    pixels = std::move(picture);
+    imageWidth = uint16_t(pixels.width);
+    imageHeight = uint16_t(pixels.height);
+    const bool blocks = codec::isCompressed(pixels.format);
+    textureWidth = uint16_t(blocks ? (pixels.width + 3) / 4 * 4 : pixels.width);
+    textureHeight = uint16_t(blocks ? (pixels.height + 3) / 4 * 4 : pixels.height);
+}
+
+void aImage::TextureHolder::clear()
+{
+    releaseTexture();
+    *this = TextureHolder();
+}
+
+// --- Image data ----------------------------------------------------------------------------------
+
+std::list<aImage::ImageData*>& aImage::imageList()
+{
+    static std::list<ImageData*> list;
+    return list;
+}
+
+aImage::ImageData::ImageData() { imageList().push_back(this); }
+
+aImage::ImageData::ImageData(const std::string& fileName, Format format16, Format format32)
+    : m_format16(format16), m_format32(format32), m_fileName(fileName)
+{
+    imageList().push_back(this);
+    reload();
+}
+
+aImage::ImageData::ImageData(uint32_t width, uint32_t height)
+    : m_format16(Format::A8R8G8B8), m_format32(Format::A8R8G8B8), m_requestedWidth(width),
+      m_requestedHeight(height)
+{
+    imageList().push_back(this);
+    reload();
+}
+
+aImage::ImageData::~ImageData()
+{
+    imageList().remove(this);
+    releaseTextures(ReleaseMode::Destroy);
+}
+
+Format aImage::ImageData::activeFormat() const
+{
+    const aGraphServer* server = graphServer();
+    return server && !server->isHiColor() ? m_format16 : m_format32;
+}
+
+void aImage::ImageData::releaseTextures(ReleaseMode mode)
+{
+    if (mode == ReleaseMode::DeviceReset) {
+        if (m_fileName.empty())
+            return;
+        m_main.releaseTexture();
+        m_blur.releaseTexture();
+        m_gray.releaseTexture();
+        return;
+    }
+    m_main.clear();
+    m_blur.clear();
+    m_gray.clear();
+    m_blurParams.reset();
+    m_grayInPlace.reset();
+    m_locked = false;
+}
+
+bool aImage::ImageData::loadFromFile(Format format, std::string& reason)
+{
+    const aFile file(m_fileName);
+    if (!file.IsValid()) {
+        reason = "file not found";
+        return false;
+    }
+    const uint8_t* bytes = file.GetData();
+    const size_t size = file.GetSize();
+    static constexpr uint8_t kJngSignature[4] = { 0x8B, 0x4A, 0x4E, 0x47 };
+    codec::Picture picture;
+    if (size > 3 && std::memcmp(bytes, kJngSignature, 4) == 0) {
+        if (!decodeJng(bytes, size, picture)) {
+            reason = "invalid JNG data";
+            return false;
+        }
+    } else {
+        codec::DecodeResult decoded = codec::decode(bytes, size);
+        if (!decoded.ok) {
+            reason = decoded.error;
+            return false;
+        }
+        picture = std::move(decoded.picture);
+    }
+    convertForRequest(picture, format);
+    m_main.setPicture(std::move(picture));
+    return true;
+}
+
+void aImage::ImageData::reload()
+{
+    const bool fileBacked = !m_fileName.empty();
+    if (!fileBacked && (m_created || (m_requestedWidth == 0 && m_requestedHeight == 0)))
+        return;
+    if (!aApplication::Get()) {
+        a_log("aImage. Error, aApplication object not created!");
+        return;
+    }
+    if (!graphServer()) {
+        a_log("aImage. Error, aGraphServer object not created!");
+        return;
+    }
+
+    // The effects are rebuilt from the new picture below.
+    m_main.clear();
+    m_blur.clear();
+    m_gray.clear();
+    m_locked = false;
+
+    std::string reason;
+    bool ok = false;
+    if (fileBacked) {
+        ok = loadFromFile(activeFormat(), reason);
+    } else {
+        m_created = true;
+        codec::Picture picture;
+        picture.width = m_requestedWidth;
+        picture.height = m_requestedHeight;
+        picture.format = Format::A8R8G8B8;
+        const size_t bytes = codec::storageSize(picture.format, picture.width, picture.height);
+        if (bytes == 0 || picture.width == 0 || picture.height == 0) {
+            reason = "invalid size";
+        } else {
+            picture.pixels.assign(bytes, 0);
+            m_main.setPicture(std::move(picture));
+            ok = true;
+        }
+    }
+    if (ok && !m_main.upload()) {
+        reason = "texture creation failed";
+        ok = false;
+    }
+    if (!ok) {
+        a_log("Texture \"%s\" load failed (%s)", m_fileName.c_str(), reason.c_str());
+        m_main.clear();
+        return;
+    }
+
+    for (const int32_t effect : m_effects) {
+        if (effect == 1 || effect == 2)
+            blur(m_blurParams ? m_blurParams->radius : 0);
+        else if (effect == 3)
+            grayscale(m_grayInPlace ? *m_grayInPlace : false);
+    }
+}
+
+// --- Handle --------------------------------------------------------------------------------------
+
+aImage::aImage() { take(new ImageData()); }
+
+aImage::aImage(const std::string& fileName, Format format16, Format format32)
+{
+    take(new ImageData(fileName, format16, format32));
+}
+
+aImage::aImage(uint32_t width, uint32_t height) { take(new ImageData(width, height)); }
+
+aImage::aImage(const aImage& other)
+{
+    ++other.m_data->m_refCount;
+    take(other.m_data);
+}
+
+aImage& aImage::operator=(const aImage& other)
+{
+    if (this == &other)
+        return *this;
+    ++other.m_data->m_refCount;
+    drop();
+    take(other.m_data);
+    return *this;
+}
+
+aImage::~aImage() { drop(); }
+
+void aImage::take(ImageData* data)
+{
+    m_data = data;
+    m_holder = &data->m_main;
+    m_drawMode = kDrawNormal;
+}
+
+void aImage::drop()
+{
+    if (m_data && --m_data->m_refCount <= 0)
+        delete m_data;
+    m_data = nullptr;
+    m_holder = nullptr;
+}
+
+void aImage::release()
+{
+    drop();
+    take(new ImageData());
+}
+
+void aImage::reset()
+{
+    // Data shared with other handles is left to them even when it holds no picture: a load into
+    // this handle must never show up in theirs.
+    if (m_data->m_main.hasPixels() || m_data->m_refCount > 1)
+        release();
+}
+
+void aImage::load(const std::string& fileName, Format format16, Format format32)
+{
+    reset();
+    m_data->m_fileName = fileName;
+    m_data->m_format16 = format16;
+    m_data->m_format32 = format32;
+    m_data->reload();
+}
+
+void aImage::createEmpty(uint32_t width, uint32_t height)
+{
+    reset();
+    m_data->m_fileName.clear();
+    m_data->m_format16 = Format::A8R8G8B8;
+    m_data->m_format32 = Format::A8R8G8B8;
+    m_data->m_requestedWidth = width;
+    m_data->m_requestedHeight = height;
+    m_data->m_created = false;
+    m_data->reload();
+}
+
+uint16_t aImage::getWidth() const { return m_holder->imageWidth; }
+uint16_t aImage::getHeight() const { return m_holder->imageHeight; }
+uint16_t aImage::getTextureWidth() const { return m_holder->textureWidth; }
+uint16_t aImage::getTextureHeight() const { return m_holder->textureHeight; }
+const std::string& aImage::getFileName() const { return m_data->m_fileName; }
+bool aImage::isLoaded() const { return m_data->m_main.hasPixels(); }
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+void aImage::drawHolder(const TextureHolder& holder, float x, float y, const aRect& source,
+    uint32_t color, const float* scale, float rotation, const float* center) const
+{
+    platform::Renderer* device = renderer();
+    if (!device || !holder.texture || holder.textureWidth == 0 || holder.textureHeight == 0)
+        return;
+    const float sx = scale ? scale[0] : 1.f;
+    const float sy = scale ? scale[1] : 1.f;
+    const float w = float(source.width) * sx;
+    const float h = float(source.height) * sy;
+    // Scale, then rotation about the (scaled) centre, then translation to the position.
+    const float cx = center ? center[0] * sx : w * 0.5f;
+    const float cy = center ? center[1] * sy : h * 0.5f;
+    const float c = std::cos(rotation);
+    const float s = std::sin(rotation);
+    const auto corner = [&](float px, float py, float u, float v) {
+        const float dx = px - cx;
+        const float dy = py - cy;
+        return platform::QuadVertex { dx * c - dy * s + cx + x, dx * s + dy * c + cy + y, u, v,
+            color };
+    };
+    const float tw = float(holder.textureWidth);
+    const float th = float(holder.textureHeight);
+    const float u0 = float(source.x) / tw;
+    const float v0 = float(source.y) / th;
+    const float u1 = float(source.x + source.width) / tw;
+    const float v1 = float(source.y + source.height) / th;
+    const platform::QuadVertex quad[4] = { corner(0.f, 0.f, u0, v0), corner(w, 0.f, u1, v0),
+        corner(w, h, u1, v1), corner(0.f, h, u0, v1) };
+    device->drawQuad(holder.texture, quad);
+}
+
+void aImage::draw(float x, float y, const aRect& source, uint32_t color, const float* scale,
+    float rotation, const float* center, bool subRect) const
+{
+    aGraphServer* server = graphServer();
+    if (!server || !m_data->m_main.texture || source.width == 0 || source.height == 0)
+        return;
+    const uint32_t modulated = modulate(color, *server);
+    if (m_drawMode != kDrawGlow || !m_data->m_blur.texture) {
+        drawHolder(*m_holder, x, y, source, modulated, scale, rotation, center);
+        return;
+    }
+
+    const TextureHolder& blur = m_data->m_blur;
+    const int32_t r = m_data->m_blurParams ? m_data->m_blurParams->radius : 0;
+    const float k = m_data->m_blurParams ? m_data->m_blurParams->glowIntensity : 0.f;
+    const float sx = scale ? scale[0] : 1.f;
+    const float sy = scale ? scale[1] : 1.f;
+    const uint32_t glowAlpha = uint32_t(std::clamp(k * float(modulated >> 24), 0.f, 255.f));
+    const uint32_t glowColor = (modulated & 0x00FFFFFF) | glowAlpha << 24;
+
+    aRect glowSource;
+    float gx = x;
+    float gy = y;
+    float glowCenter[2];
+    if (subRect) {
+        glowSource = aRect(int16_t(source.x + r), int16_t(source.y + r), source.width,
+            source.height);
+        glowCenter[0] = center ? center[0] : source.width * 0.5f;
+        glowCenter[1] = center ? center[1] : source.height * 0.5f;
+    } else {
+        glowSource = aRect(0, 0, blur.imageWidth, blur.imageHeight);
+        gx = x - sx * float(r);
+        gy = y - sy * float(r);
+        glowCenter[0] = float(r) + (center ? center[0] : source.width * 0.5f);
+        glowCenter[1] = float(r) + (center ? center[1] : source.height * 0.5f);
+    }
+    // drawHolder scales the centre itself.
+    drawHolder(blur, gx, gy, glowSource, modulated, scale, rotation, glowCenter);
+    drawHolder(*m_holder, x, y, source, modulated, scale, rotation, center);
+    const uint32_t previous = server->getBlendMode();
+    server->setBlendMode(platform::BlendAlphaAdditive);
+    drawHolder(blur, gx, gy, glowSource, glowColor, scale, rotation, glowCenter);
+    server->setBlendMode(previous);
+}
+
+void aImage::draw(int16_t x, int16_t y, uint32_t color, const float* scale, float rotation,
+    const float* center) const
+{
+    draw(float(x), float(y), color, scale, rotation, center);
+}
+
+void aImage::draw(float x, float y, uint32_t color, const float* scale, float rotation,
+    const float* center) const
+{
+    draw(x, y, aRect(0, 0, m_holder->imageWidth, m_holder->imageHeight), color, scale, rotation,
+        center, false);
+}
+
+void aImage::draw(int16_t x, int16_t y, const aRect& source, uint32_t color, const float* scale,
+    float rotation, const float* center) const
+{
+    draw(float(x), float(y), source, color, scale, rotation, center, true);
+}
+
+// --- Pixels --------------------------------------------------------------------------------------
+
+uint32_t aImage::getPixel(int x, int y) const
+{
+    const TextureHolder& main = m_data->m_main;
+    if (m_data->activeFormat() == Format::Unknown || !main.hasPixels()
+        || !isUncompressed(main.pixels.format))
+        return 0;
+    if (x < 0 || y < 0 || uint32_t(x) >= main.pixels.width || uint32_t(y) >= main.pixels.height)
+        return 0;
+    const size_t offset = size_t(y) * main.pixels.pitch()
+        + size_t(x) * codec::bytesPerPixel(main.pixels.format);
+    return codec::toArgb(main.pixels.format, main.pixels.pixels.data() + offset);
+}
+
+bool aImage::lock(LockInfo& info, const aRect* rect, bool readOnly)
+{
+    if (m_data->activeFormat() != Format::A8R8G8B8) {
+        a_log("Image format != A8R8G8B8, lock failed!");
+        return false;
+    }
+    TextureHolder& main = m_data->m_main;
+    const aRect area = rect ? *rect : aRect(0, 0, main.imageWidth, main.imageHeight);
+    const bool inside = area.x >= 0 && area.y >= 0
+        && uint32_t(area.x + area.width) <= main.pixels.width
+        && uint32_t(area.y + area.height) <= main.pixels.height;
+    if (m_data->m_locked || !main.hasPixels() || main.pixels.format != Format::A8R8G8B8
+        || !inside) {
+        a_log("Image lock failed!");
+        return false;
+    }
+    uint32_t* words = reinterpret_cast<uint32_t*>(main.pixels.pixels.data());
+    info.pixels = words + size_t(area.y) * main.pixels.width + area.x;
+    info.pitch = int32_t(main.pixels.width);
+    info.rect = area;
+    m_data->m_locked = true;
+    m_data->m_lockReadOnly = readOnly;
+    m_data->m_lockRect = area;
+    return true;
+}
+
+void aImage::unlock()
+{
+    if (!m_data->m_locked)
+        return;
+    m_data->m_locked = false;
+    if (!m_data->m_lockReadOnly)
+        m_data->m_main.uploadRect(m_data->m_lockRect);
+}
+
+uint32_t aImage::LockInfo::GetColorAt(int x, int y) const
+{
+    A_ASSERT(pixels && x >= 0 && y >= 0 && x < rect.width && y < rect.height,
+        "aImage::LockInfo::GetColorAt");
+    return pixels[x + y * pitch];
+}
+
+void aImage::LockInfo::SetColorAt(int x, int y, uint32_t argb)
+{
+    A_ASSERT(pixels && x >= 0 && y >= 0 && x < rect.width && y < rect.height,
+        "aImage::LockInfo::SetColorAt");
+    pixels[x + y * pitch] = argb;
+}

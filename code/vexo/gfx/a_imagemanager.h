@@ -1,0 +1,48 @@
+// aImageManager: the registry of named images. It reads image list files through the base
+// registry's list and task machinery; each line names a file and the texture formats it takes in
+// 16-bit and in 32-bit display mode:
+//
+//     Button.png 4444 8888
+//
+// registers the image Button (key "Button", or "Button:group" when loaded under a group) from
+// the list's folder. Keys compare without regard to letter case. Main thread only.
+#pragma once
+
+#include "gfx/a_image.h"
+#include "kernel/a_basemanager.h"
+#include "kernel/a_file.h"
+
+#include <map>
+#include <string>
+
+class aImageManager : public aBaseManager {
+public:
+    aImageManager();
+    // Releases every image.
+    ~aImageManager() override;
+
+    // The registered image, or null (logged). Owned by the manager; valid until it is unloaded.
+    aImage* GetImage(const std::string& name, const std::string& group = std::string());
+    bool Exists(const std::string& name, const std::string& group = std::string()) const;
+
+    bool UnloadEntry(const std::string& line, const std::string& group) override;
+    std::string GetFileFromLine(const std::string& line) override;
+    // Creates the image of the line (loaded at once in the current colour depth's format)
+    // unless its key exists. Faulty lines are logged and skipped.
+    void LoadFile(const std::string& folder, const std::string& line,
+        const std::string& group) override;
+
+    // The format of a list code ("1555", "4444", "0565", "8888", "0888", "DXT1".."DXT5");
+    // false for any other text.
+    static bool FormatFromCode(const std::string& code, aImage::Format& format);
+
+private:
+    using ImageMap = std::map<std::string, aImage, aCaselessLess>;
+
+    static std::string MakeKey(const std::string& name, const std::string& group);
+    ImageMap::const_iterator Find(const std::string& key) const;
+
+    ImageMap m_images;
+    // The most recent lookup, tried first: callers tend to ask for the same image repeatedly.
+    mutable ImageMap::const_iterator m_last;
+};

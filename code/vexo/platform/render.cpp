@@ -1,0 +1,248 @@
+#include "platform/render.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/render_core.h"
+
+namespace platform {
+
+Letterbox letterbox(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
+{
+    if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
+        return Letterbox();
+    const float scale = std::min(static_cast<float>(targetWidth) / static_cast<float>(sourceWidth),
+        static_cast<float>(targetHeight) / static_cast<float>(sourceHeight));
+    Letterbox box;
+    box.width = static_cast<float>(sourceWidth) * scale;
+    box.height = static_cast<float>(sourceHeight) * scale;
+    box.x = (static_cast<float>(targetWidth) - box.width) * 0.5f;
+    box.y = (static_cast<float>(targetHeight) - box.height) * 0.5f;
+    return box;
+}
+
+PointF targetToSource(const Letterbox& box, int sourceWidth, int sourceHeight, float x, float y)
+{
+    if (box.width <= 0.f || box.height <= 0.f)
+        return PointF{x, y};
+    return PointF{(x - box.x) * static_cast<float>(sourceWidth) / box.width,
+        (y - box.y) * static_cast<float>(sourceHeight) / box.height};
+}
+
+PointF sourceToTarget(const Letterbox& box, int sourceWidth, int sourceHeight, float x, float y)
+{
+    if (sourceWidth <= 0 || sourceHeight <= 0)
+        return PointF{x, y};
+    return PointF{box.x + x * box.width / static_cast<float>(sourceWidth),
+        box.y + y * box.height / static_cast<float>(sourceHeight)};
+}
+
+RendererCore::RendererCore(int width, int height)
+    : Renderer(width, height), m_clip{0, 0, width, height},
+      m_pending(std::make_unique<QuadVertex[]>(kMaxBatchQuads * 4))
+{
+}
+
+size_t RendererCore::compressedSize(CompressedFormat format, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const size_t blocks = static_cast<size_t>((width + 3) / 4) * static_cast<size_t>((height + 3) / 4);
+    return blocks * (format == CompressedFormat::DXT1 ? 8u : 16u);
+}
+
+uint32_t RendererCore::handleOf(TextureId texture) const
+{
+    const auto it = m_textures.find(texture);
+    return it == m_textures.end() ? 0 : it->second.handle;
+}
+
+void RendererCore::clear(uint32_t argb)
+{
+    flush();
+    ++m_stats.clears;
+    deviceClear(argb);
+}
+
+TextureId RendererCore::createTexture(int width, int height, const uint32_t* pixels, int pitchPixels)
+{
+    if (width <= 0 || height <= 0 || pitchPixels < 0 || (pitchPixels != 0 && pitchPixels < width))
+        return 0;
+    TextureInfo info;
+    info.width = width;
+    info.height = height;
+    if (!deviceCreateTexture(info, pixels, pitchPixels ? pitchPixels : width))
+        return 0;
+    const TextureId id = m_nextId++;
+    m_textures.emplace(id, info);
+    ++m_stats.liveTextures;
+    return id;
+}
+
+TextureId RendererCore::createCompressedTexture(CompressedFormat format, int width, int height,
+    const void* blocks, size_t byteCount)
+{
+    if (!supportsCompressed() || !blocks)
+        return 0;
+    const size_t needed = compressedSize(format, width, height);
+    if (needed == 0 || byteCount < needed)
+        return 0;
+    TextureInfo info;
+    info.width = width;
+    info.height = height;
+    info.compressed = true;
+    if (!deviceCreateCompressed(info, format, blocks, needed))
+        return 0;
+    const TextureId id = m_nextId++;
+    m_textures.emplace(id, info);
+    ++m_stats.liveTextures;
+    return id;
+}
+
+bool RendererCore::updateTexture(TextureId texture, const PixelRect& rect, const uint32_t* pixels,
+    int pitchPixels)
+{
+    const auto it = m_textures.find(texture);
+    if (it == m_textures.end() || it->second.compressed || !pixels)
+        return false;
+    const TextureInfo& info = it->second;
+    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0
+        || rect.width > info.width - rect.x || rect.height > info.height - rect.y)
+        return false;
+    if (pitchPixels < 0 || (pitchPixels != 0 && pitchPixels < rect.width))
+        return false;
+    // Quads already queued were drawn with the old pixels.
+    if (m_pendingQuads && m_pendingTexture == texture)
+        flush();
+    deviceUpdateTexture(info, rect, pixels, pitchPixels ? pitchPixels : rect.width);
+    return true;
+}
+
+void RendererCore::destroyTexture(TextureId texture)
+{
+    const auto it = m_textures.find(texture);
+    if (it == m_textures.end())
+        return;
+    if (m_pendingQuads && m_pendingTexture == texture)
+        flush();
+    deviceDestroyTexture(it->second);
+    m_textures.erase(it);
+    --m_stats.liveTextures;
+}
+
+void RendererCore::setBlendWord(uint32_t word)
+{
+    const uint32_t alpha = word & 0xF;
+    const uint32_t op = (word >> 8) & 0xF;
+    if (alpha <= 1 && alpha != m_alphaMode) {
+        flush();
+        m_alphaMode = alpha;
+        deviceAlphaMode(alpha);
+    }
+    if (op <= 4 && op != m_colorOp) {
+        flush();
+        m_colorOp = op;
+        deviceColorOp(op);
+    }
+}
+
+void RendererCore::setLinearFilter(bool linear)
+{
+    if (linear == m_linear)
+        return;
+    flush();
+    m_linear = linear;
+    deviceFilter(linear);
+}
+
+void RendererCore::setClipRect(const PixelRect& rect)
+{
+    PixelRect cut;
+    cut.x = std::clamp(rect.x, 0, m_width);
+    cut.y = std::clamp(rect.y, 0, m_height);
+    // Computed in 64 bits: a huge width must not wrap around.
+    const long long right = std::clamp<long long>(static_cast<long long>(rect.x) + std::max(rect.width, 0), 0, m_width);
+    const long long bottom = std::clamp<long long>(static_cast<long long>(rect.y) + std::max(rect.height, 0), 0, m_height);
+    cut.width = static_cast<int>(std::max<long long>(right - cut.x, 0));
+    cut.height = static_cast<int>(std::max<long long>(bottom - cut.y, 0));
+    if (cut == m_clip)
+        return;
+    flush();
+    m_clip = cut;
+    deviceClip(cut);
+}
+
+void RendererCore::submitQuads(TextureId texture, const QuadVertex* vertices, size_t quadCount)
+{
+    const uint32_t handle = handleOf(texture);
+    while (quadCount) {
+        const size_t take = std::min(quadCount, kMaxBatchQuads);
+        deviceQuads(handle, vertices, take);
+        ++m_stats.drawCalls;
+        vertices += take * 4;
+        quadCount -= take;
+    }
+}
+
+void RendererCore::drawQuads(TextureId texture, const QuadVertex* vertices, size_t quadCount)
+{
+    if (!quadCount || !vertices)
+        return;
+    if (m_pendingQuads && texture != m_pendingTexture)
+        flush();
+    m_pendingTexture = texture;
+    m_stats.quads += quadCount;
+    while (quadCount) {
+        if (m_pendingQuads == kMaxBatchQuads)
+            flush();
+        const size_t take = std::min(quadCount, kMaxBatchQuads - m_pendingQuads);
+        std::memcpy(&m_pending[m_pendingQuads * 4], vertices, take * 4 * sizeof(QuadVertex));
+        m_pendingQuads += take;
+        vertices += take * 4;
+        quadCount -= take;
+    }
+}
+
+void RendererCore::drawQuadsRaw(TextureId texture, const QuadVertex* vertices, size_t quadCount)
+{
+    if (!quadCount || !vertices)
+        return;
+    flush();
+    m_stats.quads += quadCount;
+    submitQuads(texture, vertices, quadCount);
+}
+
+void RendererCore::flush()
+{
+    if (!m_pendingQuads)
+        return;
+    const size_t count = m_pendingQuads;
+    m_pendingQuads = 0;
+    submitQuads(m_pendingTexture, m_pending.get(), count);
+}
+
+void RendererCore::drawPrimitive(Primitive type, const ColorVertex* vertices, size_t vertexCount)
+{
+    size_t usable = vertexCount;
+    switch (type) {
+    case Primitive::LineList: usable &= ~size_t(1); break;
+    case Primitive::LineStrip: usable = vertexCount >= 2 ? vertexCount : 0; break;
+    case Primitive::TriangleStrip:
+    case Primitive::TriangleFan: usable = vertexCount >= 3 ? vertexCount : 0; break;
+    }
+    if (!usable || !vertices)
+        return;
+    flush();
+    ++m_stats.primitives;
+    ++m_stats.drawCalls;
+    devicePrimitive(type, vertices, usable);
+}
+
+void RendererCore::present()
+{
+    flush();
+    ++m_stats.presents;
+    devicePresent();
+}
+
+} // namespace platform

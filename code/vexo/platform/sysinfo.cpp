@@ -1,0 +1,219 @@
+#include "platform/sysinfo.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include <pwd.h>
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace platform::sysinfo {
+
+namespace {
+
+std::string readText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::string();
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// File systems that hold no files of the user's: kernel interfaces and memory-backed scratch.
+bool isPseudo(const std::string& type)
+{
+    static const std::set<std::string> kPseudo = {"proc", "sysfs", "devtmpfs", "devpts", "tmpfs",
+        "ramfs", "securityfs", "cgroup", "cgroup2", "pstore", "bpf", "debugfs", "tracefs", "mqueue",
+        "hugetlbfs", "configfs", "fusectl", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs",
+        "nsfs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal", "none"};
+    return kPseudo.count(type) != 0;
+}
+
+std::string kindOf(const std::string& type)
+{
+    static const std::set<std::string> kRemote = {"nfs", "nfs4", "cifs", "smb3", "smbfs",
+        "fuse.sshfs", "9p", "afs", "ceph", "glusterfs"};
+    if (kRemote.count(type))
+        return "remote";
+    if (type == "iso9660" || type == "udf")
+        return "cdrom";
+    return "fixed";
+}
+
+// /proc/mounts writes space, tab, newline and backslash in names as three octal digits.
+std::string unescapeMountField(const std::string& field)
+{
+    std::string result;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const char a = field[i + 1], b = field[i + 2], c = field[i + 3];
+            if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
+                result += char((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
+                i += 3;
+                continue;
+            }
+        }
+        result += field[i];
+    }
+    return result;
+}
+
+uint64_t fieldKB(const std::string& meminfo, const char* name, bool* found = nullptr)
+{
+    const std::string key = std::string(name) + ":";
+    std::istringstream lines(meminfo);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        if (found)
+            *found = true;
+        return std::strtoull(line.c_str() + key.size(), nullptr, 10);
+    }
+    if (found)
+        *found = false;
+    return 0;
+}
+
+std::string cut(std::string text, std::size_t length)
+{
+    if (text.size() > length)
+        text.resize(length);
+    return text;
+}
+
+} // namespace
+
+std::string prettyNameFrom(const std::string& osRelease)
+{
+    std::istringstream lines(osRelease);
+    std::string line;
+    while (std::getline(lines, line)) {
+        static const std::string kKey = "PRETTY_NAME=";
+        if (line.compare(0, kKey.size(), kKey) != 0)
+            continue;
+        std::string value = line.substr(kKey.size());
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        std::string result;
+        const char quote = !value.empty() && (value[0] == '"' || value[0] == '\'') ? value[0] : 0;
+        for (std::size_t i = quote ? 1 : 0; i < value.size(); ++i) {
+            if (quote && value[i] == quote)
+                break;
+            if (value[i] == '\\' && quote != '\'' && i + 1 < value.size())
+                ++i;
+            result += value[i];
+        }
+        return result;
+    }
+    return std::string();
+}
+
+std::string operatingSystem()
+{
+    std::string name = prettyNameFrom(readText("/etc/os-release"));
+    if (name.empty())
+        name = prettyNameFrom(readText("/usr/lib/os-release"));
+    utsname system{};
+    if (uname(&system) != 0)
+        return name;
+    const std::string kernel = std::string(system.sysname) + " " + system.release + " " + system.machine;
+    return name.empty() ? kernel : name + " (" + kernel + ")";
+}
+
+std::string computerName()
+{
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0)
+        return std::string();
+    return cut(host, 15);
+}
+
+std::string userName()
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return cut(found->pw_name, 260);
+    const char* user = std::getenv("USER");
+    return cut(user ? user : "", 260);
+}
+
+Memory memoryFrom(const std::string& meminfo)
+{
+    Memory memory;
+    memory.physicalTotalKB = fieldKB(meminfo, "MemTotal");
+    bool haveAvailable = false;
+    memory.physicalFreeKB = fieldKB(meminfo, "MemAvailable", &haveAvailable);
+    if (!haveAvailable)
+        memory.physicalFreeKB = fieldKB(meminfo, "MemFree");
+    if (memory.physicalFreeKB > memory.physicalTotalKB)
+        memory.physicalFreeKB = memory.physicalTotalKB;
+    if (memory.physicalTotalKB > 0)
+        memory.loadPercent = uint32_t(
+            (memory.physicalTotalKB - memory.physicalFreeKB) * 100 / memory.physicalTotalKB);
+    memory.swapTotalKB = fieldKB(meminfo, "SwapTotal");
+    const uint64_t swapFree = fieldKB(meminfo, "SwapFree");
+    memory.swapUsedKB = swapFree < memory.swapTotalKB ? memory.swapTotalKB - swapFree : 0;
+    memory.virtualTotalKB = fieldKB(meminfo, "CommitLimit");
+    const uint64_t committed = fieldKB(meminfo, "Committed_AS");
+    // Overcommit lets the committed amount pass the limit; nothing is then left.
+    memory.virtualFreeKB = committed < memory.virtualTotalKB ? memory.virtualTotalKB - committed : 0;
+    return memory;
+}
+
+Memory memory() { return memoryFrom(readText("/proc/meminfo")); }
+
+std::vector<Mount> mountsFrom(const std::string& procMounts)
+{
+    std::vector<Mount> result;
+    std::istringstream lines(procMounts);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        Mount mount;
+        if (!(fields >> mount.device >> mount.mountPoint >> mount.type))
+            continue;
+        if (isPseudo(mount.type))
+            continue;
+        mount.device = unescapeMountField(mount.device);
+        mount.mountPoint = unescapeMountField(mount.mountPoint);
+        mount.kind = kindOf(mount.type);
+        result.push_back(std::move(mount));
+    }
+    return result;
+}
+
+std::vector<Mount> mounts()
+{
+    std::vector<Mount> result;
+    for (Mount& mount : mountsFrom(readText("/proc/self/mounts"))) {
+        struct statvfs space {};
+        // Remote file systems are only named, as the report shows no sizes for them; asking a
+        // dead server could hang the start-up.
+        if (mount.kind == "fixed") {
+            if (statvfs(mount.mountPoint.c_str(), &space) != 0 || space.f_blocks == 0)
+                continue;
+            const uint64_t unit = space.f_frsize ? space.f_frsize : space.f_bsize;
+            mount.freeMB = uint64_t(space.f_bavail) * unit >> 20;
+            mount.totalMB = uint64_t(space.f_blocks) * unit >> 20;
+        }
+        result.push_back(std::move(mount));
+    }
+    return result;
+}
+
+std::string describe(const Mount& mount)
+{
+    if (mount.kind != "fixed")
+        return mount.kind;
+    return "fixed <" + mount.type + ">, " + mount.device + ", " + std::to_string(mount.freeMB)
+        + " of " + std::to_string(mount.totalMB) + " MB free";
+}
+
+} // namespace platform::sysinfo

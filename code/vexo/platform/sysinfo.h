@@ -1,0 +1,60 @@
+// sysinfo: the facts the start-up system report prints: operating system, computer and user name,
+// memory, and the mounted file systems with their free space. The parsers of the system's text
+// files are separate so that they can be checked against fixed texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::sysinfo {
+
+// "<PRETTY_NAME of os-release> (<kernel name> <release> <machine>)", e.g.
+// "Debian GNU/Linux 12 (bookworm) (Linux 6.1.0-18-amd64 x86_64)". Without os-release the name
+// part is the kernel name alone.
+std::string operatingSystem();
+// The host name cut to 15 characters (the report's 16-character buffer); empty when unknown.
+std::string computerName();
+// The account name of the effective user (else $USER), cut to 260 characters.
+std::string userName();
+
+// Memory in KB. "Virtual" is the committed-memory view (commit limit and what is left of it):
+// a 64-bit address space would tell nothing and overflow the report's numbers.
+struct Memory {
+    uint32_t loadPercent = 0; // share of physical memory in use (not available), 0..100
+    uint64_t physicalFreeKB = 0;
+    uint64_t physicalTotalKB = 0;
+    uint64_t virtualFreeKB = 0;
+    uint64_t virtualTotalKB = 0;
+    uint64_t swapUsedKB = 0;
+    uint64_t swapTotalKB = 0;
+};
+Memory memory();
+
+// One mounted file system that holds files (pseudo file systems such as proc, sysfs, tmpfs and
+// cgroup are left out).
+struct Mount {
+    std::string device;     // the mount source, e.g. "/dev/sda1" or "server:/export"
+    std::string mountPoint; // e.g. "/home"
+    std::string type;       // e.g. "ext4"
+    std::string kind;       // "fixed", "remote" or "cdrom"
+    uint64_t freeMB = 0;    // free to the user, in 2^20 bytes
+    uint64_t totalMB = 0;
+};
+std::vector<Mount> mounts();
+
+// The report's description of a mount: "remote" and "cdrom" alone; a fixed one as
+// "fixed <type>, <device>, <free> of <total> MB free".
+std::string describe(const Mount& mount);
+
+// Parsers, exposed for tests.
+// PRETTY_NAME from os-release text (quotes and backslash escapes removed); empty when absent.
+std::string prettyNameFrom(const std::string& osRelease);
+// Memory from /proc/meminfo text (fields MemTotal, MemAvailable (else MemFree), SwapTotal,
+// SwapFree, CommitLimit, Committed_AS).
+Memory memoryFrom(const std::string& meminfo);
+// Mounts from /proc/mounts text (octal escapes such as \040 decoded), pseudo file systems left
+// out, sizes 0; kind filled in.
+std::vector<Mount> mountsFrom(const std::string& procMounts);
+
+} // namespace platform::sysinfo

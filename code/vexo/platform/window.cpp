@@ -1,0 +1,360 @@
+#include "platform/window.h"
+
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window_sdl.h"
+#include "platform/last_error.h"
+
+namespace platform {
+
+namespace {
+
+std::string& lastErrorText()
+{
+    static std::string text;
+    return text;
+}
+
+// Holds the video subsystem for the life of a query; SDL counts nested initialisations, so a
+// live window keeps it up in between.
+class VideoScope {
+public:
+    VideoScope() : m_ok(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoScope()
+    {
+        if (m_ok)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoScope(const VideoScope&) = delete;
+    VideoScope& operator=(const VideoScope&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+int displayRefreshRate(int displayIndex)
+{
+    SDL_DisplayMode mode;
+    if (displayIndex < 0 || SDL_GetCurrentDisplayMode(displayIndex, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+bool applySwapInterval(bool on)
+{
+    if (!on)
+        return SDL_GL_SetSwapInterval(0) == 0;
+    // Adaptive vsync tears instead of stalling when a frame is late; not every driver has it.
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
+// Drivers that render without any screen: nothing could be shown to a person.
+bool headlessDriver()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver)
+        driver = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+bool translate(const SDL_Event& e, WindowEvent& out)
+{
+    // The input layer keeps the wheel and presses too short to show in a polled state.
+    input::feedEvent(e);
+    out = WindowEvent();
+    switch (e.type) {
+    case SDL_QUIT:
+        out.message = WindowMessage::Quit;
+        return true;
+    case SDL_MOUSEWHEEL: {
+        float notches = e.wheel.preciseY;
+        if (notches == 0.f)
+            notches = static_cast<float>(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        out.message = WindowMessage::MouseWheel;
+        out.wheelDelta = static_cast<int32_t>(std::lround(notches * 120.f));
+        return out.wheelDelta != 0;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out.message = WindowMessage::Close;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            out.message = WindowMessage::Activate;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out.message = WindowMessage::Deactivate;
+            return true;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            out.message = WindowMessage::Maximize;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            out.message = WindowMessage::Paint;
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.message = WindowMessage::SizeChanged;
+            out.width = e.window.data1;
+            out.height = e.window.data2;
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Window::Window(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+std::unique_ptr<Window> Window::create(const WindowConfig& config)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        detail::setLastError("Video initialisation failed (%s)", SDL_GetError());
+        return nullptr;
+    }
+    // The video system and the GL library stay loaded for the life of the process: reloading
+    // the driver for every window is slow, and a driver unloaded before exit leaves its
+    // allocations unnamed in leak reports. Nothing is torn down at exit.
+    static const bool keptLoaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)keptLoaded;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Everything is drawn into our own back buffer; the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    const int width = config.width > 0 ? config.width : 1024;
+    const int height = config.height > 0 ? config.height : 768;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* sdlWindow = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+        SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!sdlWindow) {
+        detail::setLastError("Window creation failed (%s)", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    if (!context) {
+        detail::setLastError("OpenGL 3.3 core context creation failed (%s)", SDL_GetError());
+        SDL_DestroyWindow(sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = sdlWindow;
+    impl->context = context;
+    impl->fullscreen = config.fullscreen;
+    impl->windowedWidth = width;
+    impl->windowedHeight = height;
+    std::unique_ptr<Window> result(new Window(std::move(impl)));
+    if (!applySwapInterval(config.vsync))
+        detail::setLastError("Swap interval not accepted (%s)", SDL_GetError());
+    return result;
+}
+
+Window::~Window()
+{
+    if (m_impl->context)
+        SDL_GL_DeleteContext(m_impl->context);
+    if (m_impl->window)
+        SDL_DestroyWindow(m_impl->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::setFullscreen(bool fullscreen)
+{
+    Impl& d = *m_impl;
+    if (SDL_SetWindowFullscreen(d.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        detail::setLastError("Switching to %s failed (%s)", fullscreen ? "full screen" : "windowed",
+            SDL_GetError());
+        return false;
+    }
+    d.fullscreen = fullscreen;
+    if (!fullscreen)
+        setWindowedSize(d.windowedWidth, d.windowedHeight);
+    return true;
+}
+
+bool Window::isFullscreen() const { return m_impl->fullscreen; }
+
+void Window::setWindowedSize(int width, int height)
+{
+    Impl& d = *m_impl;
+    if (width <= 0 || height <= 0)
+        return;
+    d.windowedWidth = width;
+    d.windowedHeight = height;
+    if (d.fullscreen)
+        return;
+    SDL_SetWindowSize(d.window, width, height);
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+    SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(m_impl->window, title.c_str()); }
+
+void Window::show() { SDL_ShowWindow(m_impl->window); }
+
+void Window::raise() { SDL_RaiseWindow(m_impl->window); }
+
+Size Window::clientSize() const
+{
+    Size size;
+    SDL_GetWindowSize(m_impl->window, &size.width, &size.height);
+    return size;
+}
+
+Size Window::drawableSize() const
+{
+    Size size;
+    SDL_GL_GetDrawableSize(m_impl->window, &size.width, &size.height);
+    return size;
+}
+
+int Window::refreshRate() const { return displayRefreshRate(SDL_GetWindowDisplayIndex(m_impl->window)); }
+
+void Window::showCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+bool Window::setVsync(bool on)
+{
+    SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
+    return applySwapInterval(on);
+}
+
+void Window::swapBuffers() { SDL_GL_SwapWindow(m_impl->window); }
+
+bool Window::pollEvent(WindowEvent& event)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (translate(e, event))
+            return true;
+    }
+    return false;
+}
+
+bool Window::waitEvent(WindowEvent& event, int timeoutMs)
+{
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+    for (;;) {
+        SDL_Event e;
+        int got;
+        if (timeoutMs < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            const Uint64 now = SDL_GetTicks64();
+            if (now >= deadline)
+                return pollEvent(event);
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now));
+        }
+        if (!got)
+            return timeoutMs < 0 ? false : pollEvent(event);
+        if (translate(e, event))
+            return true;
+    }
+}
+
+const std::string& lastError() { return lastErrorText(); }
+
+void detail::setLastError(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lastErrorText() = text;
+}
+
+DesktopRect desktopWorkArea()
+{
+    VideoScope video;
+    SDL_Rect r;
+    if (!video.ok() || SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return DesktopRect();
+    return DesktopRect{r.x, r.y, r.w, r.h};
+}
+
+int desktopRefreshRate()
+{
+    VideoScope video;
+    return video.ok() ? displayRefreshRate(0) : 0;
+}
+
+bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
+    const Window* parent)
+{
+    if (headlessDriver())
+        return false;
+    const Uint32 flags = icon == MessageIcon::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(),
+               parent ? parent->impl().window : nullptr)
+        == 0;
+}
+
+namespace test_hooks {
+
+bool pushQuit()
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushWindowEvent(const Window& window, WindowMessage message, int width, int height)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window.impl().window);
+    switch (message) {
+    case WindowMessage::Close: e.window.event = SDL_WINDOWEVENT_CLOSE; break;
+    case WindowMessage::Activate: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case WindowMessage::Deactivate: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowMessage::Maximize: e.window.event = SDL_WINDOWEVENT_MAXIMIZED; break;
+    case WindowMessage::Paint: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+    case WindowMessage::SizeChanged:
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = width;
+        e.window.data2 = height;
+        break;
+    default: return false;
+    }
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushWheel(const Window& window, int notches)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(window.impl().window);
+    e.wheel.y = notches;
+    e.wheel.preciseY = static_cast<float>(notches);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return SDL_PushEvent(&e) == 1;
+}
+
+} // namespace test_hooks
+
+} // namespace platform

@@ -1,0 +1,140 @@
+// window: the game's one window with its OpenGL 3.3 core context, the desktop it lives on, the
+// event pump that turns system events into the few window messages the engine reacts to, and
+// message boxes. The renderer (platform/render.h) draws into this window's context.
+//
+// Sizes: the client size is in window coordinates (what mouse positions are given in); the
+// drawable size is in framebuffer pixels, larger than the client size on HiDPI displays.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    constexpr bool operator==(const Size&) const = default;
+};
+
+// A rectangle in desktop coordinates.
+struct DesktopRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    constexpr bool operator==(const DesktopRect&) const = default;
+};
+
+struct WindowConfig {
+    std::string title;
+    // Client size used while windowed (the window is centred on the desktop).
+    int width = 1024;
+    int height = 768;
+    // Desktop full screen: the window covers its display; the screen mode is never changed.
+    bool fullscreen = false;
+    // Swap interval: adaptive vsync when the driver has it, else 1; off = 0.
+    bool vsync = true;
+};
+
+// The window messages the engine handles. Activation follows focus: focus gained or the window
+// restored from the task bar activates, focus lost or minimised deactivates; duplicates are
+// possible and the receiver keeps its own state.
+enum class WindowMessage {
+    Close,       // the user asked to close the window
+    Activate,
+    Deactivate,
+    Maximize,    // the user maximised the window
+    Paint,       // the window's content was exposed and should be drawn again
+    SizeChanged, // width, height = new client size
+    MouseWheel,  // wheelDelta = 120 per notch, positive away from the user
+    Quit,        // the application is asked to end (also sent after the last window closed)
+};
+
+struct WindowEvent {
+    WindowMessage message = WindowMessage::Quit;
+    int32_t wheelDelta = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Window {
+public:
+    // Creates the window hidden (call show()) with a current OpenGL 3.3 core context. Answers
+    // null, with the reason in lastError(), when the video system, the window or the context
+    // cannot be made.
+    static std::unique_ptr<Window> create(const WindowConfig& config);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Switches between desktop full screen and the windowed client size, centred. Answers
+    // false when the system refused (the state is then unchanged; reason in lastError()).
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    // The client size used while windowed; applied at once when windowed (and re-centred).
+    void setWindowedSize(int width, int height);
+
+    void setTitle(const std::string& title);
+    void show();
+    // Brings the window to the front and asks for focus, as far as the desktop allows.
+    void raise();
+
+    Size clientSize() const;
+    Size drawableSize() const;
+    // Refresh rate of the display the window is on, in Hz; 0 when unknown.
+    int refreshRate() const;
+
+    // Shows or hides the system cursor while it is over the window.
+    void showCursor(bool shown);
+
+    // Adaptive vsync first, then 1; off = 0. Answers whether the driver accepted a setting.
+    bool setVsync(bool on);
+    void swapBuffers();
+
+    // Event pump. pollEvent answers the next translated message at once, or false when none is
+    // waiting; waitEvent blocks until one arrives or timeoutMs passes (negative: no limit).
+    // Events the engine has no message for are consumed (input state is read elsewhere from
+    // the same pumped queue). A round of polling ends where the queue stood when it began:
+    // events queued meanwhile come with the next round, so a poll loop always ends.
+    bool pollEvent(WindowEvent& event);
+    bool waitEvent(WindowEvent& event, int timeoutMs = -1);
+
+    struct Impl;
+    Impl& impl() const { return *m_impl; }
+
+private:
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The usable area of the primary display (without panels and task bars); empty when unknown.
+DesktopRect desktopWorkArea();
+// The primary display's refresh rate in Hz; 0 when unknown.
+int desktopRefreshRate();
+
+enum class MessageIcon { Error, Warning };
+// A modal message box over the window (or none). Answers false, showing nothing, when there is
+// no display to show it on (headless drivers) or the system refused; the caller logs the text.
+bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
+    const Window* parent = nullptr);
+
+// The reason for the last failure of a window or renderer call (a window, context, renderer or
+// texture that could not be made, a refused switch), for the caller's log. The platform layer
+// writes no log of its own.
+const std::string& lastError();
+
+// Test hooks: put a system event into the queue as the desktop would, so tests can drive the
+// translation in the pump. Each answers false when the event could not be queued.
+namespace test_hooks {
+bool pushQuit();
+// Close, Activate (focus gained), Deactivate (focus lost), Maximize, Paint, SizeChanged (width,
+// height) as window events of this window.
+bool pushWindowEvent(const Window& window, WindowMessage message, int width = 0, int height = 0);
+// Mouse wheel turned by whole notches (positive away from the user).
+bool pushWheel(const Window& window, int notches);
+} // namespace test_hooks
+
+} // namespace platform

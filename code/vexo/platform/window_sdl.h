@@ -1,0 +1,18 @@
+// window_sdl: the window's system objects, shared only with the OpenGL renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/window.h"
+
+namespace platform {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullscreen = false;
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+};
+
+} // namespace platform

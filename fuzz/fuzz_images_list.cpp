@@ -1,0 +1,77 @@
+// Image list files through the image manager: line parsing, queued and direct loading of the
+// named pictures (a PNG and a JNG sit beside the list), lookups and unloading, drawn through a
+// graphics server without a device.
+#include "gfx/a_graphserver.h"
+#include "gfx/a_imagemanager.h"
+#include "kernel/a_application.h"
+
+#include "../tests/vexo/gfx/image_fixtures.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The application, a graphics server with a null renderer and a scratch folder holding the
+// pictures and the list, made once per process; the folder is removed at exit.
+class Harness {
+public:
+    Harness()
+    {
+        // Only when the user chose no video driver: the fuzzer needs no display.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_app = std::make_unique<aApplication>();
+        m_server = std::make_unique<aGraphServer>(64, 48, false, true, "fuzz", 0, false, false,
+            [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_dir = std::filesystem::temp_directory_path()
+            / ("vexo-fuzz-images-list-" + std::to_string(stamp));
+        std::filesystem::create_directories(m_dir);
+        write("a.png", vexo_test::makeSolidPng(3, 2, 0x80FF8000));
+        write("b.jng", vexo_test::makeGreyJng(1));
+        list = (m_dir / "_images.list").string();
+    }
+    ~Harness()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    void write(const std::string& name, const std::string& content) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary) << content;
+    }
+
+    std::string list;
+
+private:
+    std::unique_ptr<aApplication> m_app;
+    std::unique_ptr<aGraphServer> m_server;
+    std::filesystem::path m_dir;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Harness harness;
+    harness.write("_images.list", std::string(reinterpret_cast<const char*>(data), size));
+
+    aImageManager manager;
+    manager.LoadList(harness.list, "");
+    manager.AddListToTask(harness.list, "g", "");
+    manager.FlushTasks();
+    for (const char* name : { "a", "b", "A" }) {
+        if (aImage* image = manager.GetImage(name, "g")) {
+            image->draw(int16_t(0), int16_t(0));
+            image->getPixel(1, 1);
+        }
+    }
+    manager.UnloadList(harness.list, "g");
+    return 0;
+}

@@ -1,0 +1,148 @@
+// Test helpers for drawing through the graphics server: a renderer that passes everything to the
+// real OpenGL renderer and records the state changes and primitives it was given, and a fixture
+// with an application object and a graphics server on the offscreen driver.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gfx/a_graphserver.h"
+#include "kernel/a_application.h"
+#include "platform/render.h"
+
+namespace vexo_test {
+
+class RecordingRenderer final : public platform::Renderer {
+public:
+    struct PrimitiveCall {
+        platform::Primitive type;
+        std::vector<platform::ColorVertex> vertices;
+    };
+
+    explicit RecordingRenderer(std::unique_ptr<platform::Renderer> inner)
+        : Renderer(inner->backBufferWidth(), inner->backBufferHeight()), m_inner(std::move(inner))
+    {
+    }
+
+    std::vector<uint32_t> blendWords;    // every setBlendWord call
+    std::vector<bool> filters;           // every setLinearFilter call
+    std::vector<PrimitiveCall> primitives;
+
+    bool isNull() const override { return m_inner->isNull(); }
+    void clear(uint32_t argb) override { m_inner->clear(argb); }
+    platform::TextureId createTexture(int w, int h, const uint32_t* p, int pitch) override
+    {
+        return m_inner->createTexture(w, h, p, pitch);
+    }
+    bool updateTexture(platform::TextureId t, const platform::PixelRect& r, const uint32_t* p,
+        int pitch) override
+    {
+        return m_inner->updateTexture(t, r, p, pitch);
+    }
+    bool supportsCompressed() const override { return m_inner->supportsCompressed(); }
+    platform::TextureId createCompressedTexture(platform::CompressedFormat f, int w, int h,
+        const void* b, size_t n) override
+    {
+        return m_inner->createCompressedTexture(f, w, h, b, n);
+    }
+    void destroyTexture(platform::TextureId t) override { m_inner->destroyTexture(t); }
+    void setBlendWord(uint32_t word) override
+    {
+        blendWords.push_back(word);
+        m_inner->setBlendWord(word);
+    }
+    void setLinearFilter(bool linear) override
+    {
+        filters.push_back(linear);
+        m_inner->setLinearFilter(linear);
+    }
+    void setClipRect(const platform::PixelRect& r) override { m_inner->setClipRect(r); }
+    platform::PixelRect clipRect() const override { return m_inner->clipRect(); }
+    void drawQuads(platform::TextureId t, const platform::QuadVertex* v, size_t n) override
+    {
+        m_inner->drawQuads(t, v, n);
+    }
+    void drawQuadsRaw(platform::TextureId t, const platform::QuadVertex* v, size_t n) override
+    {
+        m_inner->drawQuadsRaw(t, v, n);
+    }
+    void flush() override { m_inner->flush(); }
+    void drawPrimitive(platform::Primitive type, const platform::ColorVertex* v, size_t n) override
+    {
+        primitives.push_back(PrimitiveCall{type, std::vector<platform::ColorVertex>(v, v + n)});
+        m_inner->drawPrimitive(type, v, n);
+    }
+    void present() override { m_inner->present(); }
+    bool readPixels(const platform::PixelRect& r, uint32_t* out) override
+    {
+        return m_inner->readPixels(r, out);
+    }
+    platform::PointF windowToBackBuffer(float x, float y) const override
+    {
+        return m_inner->windowToBackBuffer(x, y);
+    }
+    platform::PointF backBufferToWindow(float x, float y) const override
+    {
+        return m_inner->backBufferToWindow(x, y);
+    }
+    std::string rendererName() const override { return m_inner->rendererName(); }
+    std::string vendorName() const override { return m_inner->vendorName(); }
+    std::string versionString() const override { return m_inner->versionString(); }
+    int videoMemoryMB() const override { return m_inner->videoMemoryMB(); }
+
+private:
+    std::unique_ptr<platform::Renderer> m_inner;
+};
+
+// A small windowed graphics server on the offscreen driver, registered in an application
+// object, drawing through a RecordingRenderer.
+class GraphServerTest : public ::testing::Test {
+protected:
+    static constexpr uint16_t kWidth = 64;
+    static constexpr uint16_t kHeight = 48;
+
+    void SetUp() override
+    {
+        m_app = std::make_unique<aApplication>();
+        m_server = std::make_unique<aGraphServer>(kWidth, kHeight, false, true, "test", 0, false,
+            false, [this](platform::Window& window, int w, int h) -> std::unique_ptr<platform::Renderer> {
+                auto inner = platform::Renderer::createGL(window, w, h);
+                if (!inner)
+                    return nullptr;
+                auto recording = std::make_unique<RecordingRenderer>(std::move(inner));
+                m_recorder = recording.get();
+                return recording;
+            });
+    }
+
+    void TearDown() override
+    {
+        m_server.reset();
+        m_app.reset();
+    }
+
+    aGraphServer& server() { return *m_server; }
+    RecordingRenderer& recorder() { return *m_recorder; }
+
+    uint32_t pixel(int x, int y)
+    {
+        uint32_t argb = 0;
+        EXPECT_TRUE(m_recorder->readPixels(platform::PixelRect{x, y, 1, 1}, &argb));
+        return argb;
+    }
+    // Every back-buffer pixel, rows top-down.
+    std::vector<uint32_t> frame()
+    {
+        std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+        EXPECT_TRUE(m_recorder->readPixels(platform::PixelRect{0, 0, kWidth, kHeight}, pixels.data()));
+        return pixels;
+    }
+
+    std::unique_ptr<aApplication> m_app;
+    std::unique_ptr<aGraphServer> m_server;
+    RecordingRenderer* m_recorder = nullptr;
+};
+
+} // namespace vexo_test

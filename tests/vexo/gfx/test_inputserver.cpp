@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame_harness.h"
+#include "gfx/a_anim.h"
+#include "gfx/a_sprite.h"
+#include "platform/clock.h"
+
+using vexo_test::FrameHarness;
+using Frame = vexo_test::ScriptedDevices::Frame;
+
+namespace {
+
+constexpr uint8_t kSpace = 57;
+constexpr uint8_t kLeft = 1;
+
+// Runs one Update per scripted frame and records what the probe reads after each.
+template <class Probe>
+auto run(FrameHarness& h, const std::vector<Frame>& frames, Probe probe)
+{
+    h.script(frames);
+    std::vector<decltype(probe())> seen;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        h.input->Update();
+        seen.push_back(probe());
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(InputServer, StepTable)
+{
+    const struct {
+        int32_t from;
+        bool down;
+        int32_t to;
+    } cases[] = {
+        {INPUT_UP, true, INPUT_PRESSED}, {INPUT_RELEASED, true, INPUT_PRESSED},
+        {INPUT_PRESSED, true, INPUT_HELD}, {INPUT_HELD, true, INPUT_HELD},
+        {INPUT_UP, false, INPUT_UP}, {INPUT_RELEASED, false, INPUT_UP},
+        {INPUT_PRESSED, false, INPUT_RELEASED}, {INPUT_HELD, false, INPUT_RELEASED},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(a_stepInputState(c.from, c.down), c.to) << c.from << (c.down ? " down" : " up");
+}
+
+TEST(InputServer, KeyHeldThreeFramesThenLetGo)
+{
+    FrameHarness h;
+    const auto states = run(h, {{{kSpace}}, {{kSpace}}, {{kSpace}}, {}, {}},
+        [&] { return h.input->GetKeyState(kSpace); });
+    EXPECT_EQ(states, (std::vector<int32_t>{2, 3, 3, 1, 0}));
+
+    const auto pressed = run(h, {{}, {{kSpace}}, {{kSpace}}},
+        [&] { return h.input->AnyKeyPressed() && h.input->IsKeyDown(kSpace); });
+    EXPECT_EQ(pressed, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(h.input->GetKeyState(-1), 0);
+    EXPECT_EQ(h.input->GetKeyState(256), 0);
+}
+
+TEST(InputServer, StatesFreezeWhileInactive)
+{
+    FrameHarness h;
+    run(h, {{{kSpace}}}, [&] { return 0; });
+    platform::WindowEvent e;
+    e.message = platform::WindowMessage::Deactivate;
+    h.app.WindowProc(e);
+    const auto states = run(h, {{}, {}}, [&] { return h.input->GetKeyState(kSpace); });
+    EXPECT_EQ(states, (std::vector<int32_t>{2, 2}));
+}
+
+TEST(InputServer, PressOutsideBackBufferIsNotCountedButReleaseIs)
+{
+    FrameHarness h;
+    // The cursor position a button sees is the one of the previous update.
+    const auto outside = run(h,
+        {{{}, -5, 100, 0}, {{}, -5, 100, kLeft}, {{}, 1030, 100, kLeft}, {{}, 1030, 100, 0}},
+        [&] { return h.input->GetMouseButtonState(0); });
+    EXPECT_EQ(outside, (std::vector<int32_t>{0, 0, 0, 0}));
+
+    const auto releasedOutside = run(h,
+        {{{}, 10, 10, 0}, {{}, 10, 10, kLeft}, {{}, 2000, 10, kLeft}, {{}, 2000, 10, 0}},
+        [&] { return h.input->GetMouseButtonState(0); });
+    EXPECT_EQ(releasedOutside, (std::vector<int32_t>{0, 2, 3, 1}));
+
+    int32_t x = 0;
+    int32_t y = 0;
+    h.input->GetMousePos(x, y);
+    EXPECT_EQ(x, 2000);
+    EXPECT_EQ(y, 10);
+}
+
+TEST(InputServer, DoubleClickFlagsExactlyOneFrame)
+{
+    FrameHarness h;
+    const Frame up{{}, 50, 60, 0};
+    const Frame down{{}, 50, 60, kLeft};
+    const auto flags = run(h, {up, down, up, down, down, up},
+        [&] { return h.input->IsDoubleClicked(0); });
+    EXPECT_EQ(flags, (std::vector<bool>{false, false, false, true, false, false}));
+
+    // The same with the cursor one pixel off before the second press: no double click.
+    FrameHarness moved;
+    const auto noFlags = run(moved, {up, down, up, Frame{{}, 51, 60, 0}, Frame{{}, 51, 60, kLeft}},
+        [&] { return moved.input->IsDoubleClicked(0); });
+    EXPECT_EQ(noFlags, (std::vector<bool>(5, false)));
+
+    // Other buttons keep their own records.
+    EXPECT_FALSE(h.input->IsDoubleClicked(1));
+    EXPECT_FALSE(h.input->IsDoubleClicked(7));
+}
+
+TEST(InputServer, DoubleClickNeedsSecondPressWithinTheLimit)
+{
+    FrameHarness h;
+    const Frame up{{}, 50, 60, 0};
+    const Frame down{{}, 50, 60, kLeft};
+    run(h, {up, down, up}, [] { return 0; });
+    platform::clock::sleepMs(aInputServer::kDoubleClickMs + 20);
+    const auto flags = run(h, {up, down}, [&] { return h.input->IsDoubleClicked(0); });
+    EXPECT_EQ(flags, (std::vector<bool>{false, false}));
+}
+
+TEST(InputServer, ResetShowingCursorForgetsButtons)
+{
+    FrameHarness h;
+    run(h, {{{}, 10, 10, 0}, {{}, 10, 10, kLeft}}, [] { return 0; });
+    ASSERT_EQ(h.input->GetMouseButtonState(0), INPUT_PRESSED);
+    h.input->ShowSystemCursor(false, false);
+    EXPECT_FALSE(h.input->IsSystemCursorShown());
+    EXPECT_EQ(h.input->GetMouseButtonState(0), INPUT_PRESSED);
+    h.input->ShowSystemCursor(true, true);
+    EXPECT_TRUE(h.input->IsSystemCursorShown());
+    EXPECT_EQ(h.input->GetMouseButtonState(0), INPUT_UP);
+}
+
+TEST(InputServer, CursorImageKeptForSameSpriteAndReplacedForAnother)
+{
+    FrameHarness h;
+    aSprite arrow;
+    arrow.addFrame(1, nullptr, aRect{0, 0, 16, 16});
+    aSprite hand;
+    hand.addFrame(1, nullptr, aRect{0, 0, 32, 32});
+    hand.addFrame(1, nullptr, aRect{32, 0, 32, 32});
+
+    h.input->SetCursorImage(&arrow, 1, 2);
+    aAnim* cursor = h.app.GetCursorAnim();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FALSE(cursor->isStopped());
+    EXPECT_EQ(cursor->getFrameCount(), 1);
+
+    // The same image with a new hot spot: the same animation, moved hot spot.
+    cursor->update(1.f);
+    h.input->SetCursorImage(&arrow, 7, 8);
+    EXPECT_EQ(h.app.GetCursorAnim(), cursor);
+    EXPECT_EQ(h.input->GetHotSpotX(), 7);
+    EXPECT_EQ(h.input->GetHotSpotY(), 8);
+
+    // Another image goes into the existing animation, restarted.
+    h.input->SetCursorImage(&hand, 0, 0);
+    EXPECT_EQ(h.app.GetCursorAnim(), cursor);
+    EXPECT_EQ(cursor->getFrameCount(), 2);
+
+    h.input->SetCursorImage(nullptr, 0, 0);
+    EXPECT_EQ(h.app.GetCursorAnim(), nullptr);
+
+    h.input->SetCursorImage(&arrow, 0, 0);
+    ASSERT_NE(h.app.GetCursorAnim(), nullptr);
+    h.input->SetCursorShape(0x7F89);
+    EXPECT_EQ(h.app.GetCursorAnim(), nullptr);
+    EXPECT_EQ(h.app.GetCursorShape(), 0x7F89u);
+    // After a shape the same image counts as new again.
+    h.input->SetCursorImage(&arrow, 0, 0);
+    EXPECT_NE(h.app.GetCursorAnim(), nullptr);
+}
+
+TEST(InputServer, RegistersInApplicationAndLeavesOnDelete)
+{
+    FrameHarness h;
+    EXPECT_EQ(h.app.GetInputServer(), h.input);
+    h.input->SetCursorImage(nullptr, 0, 0);
+    h.app.DeleteInputServer();
+    EXPECT_EQ(h.app.GetInputServer(), nullptr);
+    h.app.DeleteInputServer(); // nothing left to delete
+}

@@ -1,0 +1,392 @@
+#include "platform/image_codec.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+using namespace platform::image_codec;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A 3 x 2 picture, top row first, as RGBA bytes and as the ARGB words it must decode to.
+const uint8_t kRgba[] = {
+    0xFF, 0x00, 0x00, 0xFF, /**/ 0x00, 0xFF, 0x00, 0x80, /**/ 0x00, 0x00, 0xFF, 0x00,
+    0x12, 0x34, 0x56, 0xFF, /**/ 0xFF, 0xFF, 0xFF, 0xFF, /**/ 0x00, 0x00, 0x00, 0x40,
+};
+const uint32_t kArgb[] = {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF123456, 0xFFFFFFFF, 0x40000000};
+
+void append(void* context, void* data, int size)
+{
+    auto* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+Bytes png(int w, int h, const uint8_t* rgba)
+{
+    Bytes out;
+    stbi_write_png_to_func(append, &out, w, h, 4, rgba, w * 4);
+    return out;
+}
+
+Bytes tga(bool rle)
+{
+    Bytes out;
+    stbi_write_tga_with_rle = rle ? 1 : 0;
+    stbi_write_tga_to_func(append, &out, 3, 2, 4, kRgba);
+    return out;
+}
+
+Bytes bmp32()
+{
+    Bytes out;
+    stbi_write_bmp_to_func(append, &out, 3, 2, 4, kRgba);
+    return out;
+}
+
+void put32(Bytes& b, std::size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t get32(const Bytes& b, std::size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16
+        | uint32_t(b[at + 3]) << 24;
+}
+
+uint32_t fourCC(const char* code)
+{
+    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8
+        | uint32_t(uint8_t(code[2])) << 16 | uint32_t(uint8_t(code[3])) << 24;
+}
+
+struct DdsFormat {
+    uint32_t flags; // 0x4 FourCC, 0x40 RGB (| 0x1 alpha)
+    uint32_t fourCC;
+    uint32_t bits;
+    uint32_t r, g, b, a;
+};
+
+// A DDS file: magic, 124-byte header, then the pixel bytes given.
+Bytes dds(uint32_t width, uint32_t height, const DdsFormat& f, const Bytes& data,
+    uint32_t caps2 = 0)
+{
+    Bytes file(128, 0);
+    std::memcpy(file.data(), "DDS ", 4);
+    put32(file, 4, 124);
+    put32(file, 8, 0x1007);
+    put32(file, 12, height);
+    put32(file, 16, width);
+    put32(file, 76, 32);
+    put32(file, 80, f.flags);
+    put32(file, 84, f.fourCC);
+    put32(file, 88, f.bits);
+    put32(file, 92, f.r);
+    put32(file, 96, f.g);
+    put32(file, 100, f.b);
+    put32(file, 104, f.a);
+    put32(file, 108, 0x1000);
+    put32(file, 112, caps2);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+const DdsFormat kDxt1{0x4, fourCC("DXT1"), 0, 0, 0, 0, 0};
+const DdsFormat kDxt5{0x4, fourCC("DXT5"), 0, 0, 0, 0, 0};
+const DdsFormat kArgb8888{0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+const DdsFormat kXrgb8888{0x40, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+const DdsFormat kRgb888{0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0};
+const DdsFormat kRgb565{0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+const DdsFormat kArgb1555{0x41, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+const DdsFormat kArgb4444{0x41, 0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000};
+
+Bytes sequence(std::size_t count)
+{
+    Bytes out(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = uint8_t(i * 7 + 1);
+    return out;
+}
+
+uint32_t argbAt(const Picture& p, std::size_t index) { return get32(p.pixels, index * 4); }
+
+DecodeResult decodeBytes(const Bytes& bytes) { return decode(bytes.data(), bytes.size()); }
+
+} // namespace
+
+TEST(ImageCodec, LosslessFormatsDecodeToArgbWords)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"png", png(3, 2, kRgba)},
+        {"tga", tga(false)},
+        {"tga rle", tga(true)},
+        {"bmp 32-bit", bmp32()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodeResult result = decodeBytes(c.file);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(3u, result.picture.width);
+        EXPECT_EQ(2u, result.picture.height);
+        EXPECT_EQ(PixelFormat::A8R8G8B8, result.picture.format);
+        ASSERT_EQ(24u, result.picture.pixels.size());
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(kArgb[i], argbAt(result.picture, i)) << "pixel " << i;
+    }
+}
+
+TEST(ImageCodec, JpegDecodesOpaqueNearTheColour)
+{
+    std::vector<uint8_t> rgb(16 * 8 * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 200;
+        rgb[i + 1] = 40;
+        rgb[i + 2] = 90;
+    }
+    Bytes file;
+    stbi_write_jpg_to_func(append, &file, 16, 8, 3, rgb.data(), 95);
+    const DecodeResult result = decodeBytes(file);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(16u, result.picture.width);
+    EXPECT_EQ(8u, result.picture.height);
+    const uint32_t c = argbAt(result.picture, 5 * 16 + 7);
+    EXPECT_EQ(0xFFu, c >> 24);
+    EXPECT_NEAR(200, int((c >> 16) & 0xFF), 4);
+    EXPECT_NEAR(40, int((c >> 8) & 0xFF), 4);
+    EXPECT_NEAR(90, int(c & 0xFF), 4);
+}
+
+TEST(ImageCodec, JpegHuffmanTableWithTooManyCodesIsRefused)
+{
+    std::vector<uint8_t> rgb(8 * 8 * 3, 0x80);
+    Bytes file;
+    stbi_write_jpg_to_func(append, &file, 8, 8, 3, rgb.data(), 90);
+    std::size_t table = 0;
+    for (std::size_t i = 2; i + 21 < file.size() && !table; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC4)
+            table = i;
+    ASSERT_NE(0u, table);
+    for (std::size_t i = 0; i < 16; ++i)
+        file[table + 5 + i] = 0x20; // 512 codes: the decoder's tables hold 256
+    const DecodeResult r = decodeBytes(file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(std::string::npos, r.error.find("Huffman")) << r.error;
+}
+
+TEST(ImageCodec, DdsKeepsItsFormatAndFirstLevel)
+{
+    // DXT blocks are kept as stored; a 5 x 5 picture takes 2 x 2 blocks.
+    {
+        const Bytes blocks = sequence(64);
+        Bytes file = dds(5, 5, kDxt5, blocks);
+        file.insert(file.end(), 64, 0xEE); // further mip levels are not taken
+        const DecodeResult r = decodeBytes(file);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(PixelFormat::DXT5, r.picture.format);
+        EXPECT_EQ(blocks, r.picture.pixels);
+        EXPECT_EQ(32u, r.picture.pitch());
+    }
+    {
+        const DecodeResult r = decodeBytes(dds(2, 2, kDxt1, sequence(8)));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(PixelFormat::DXT1, r.picture.format);
+        EXPECT_EQ(8u, r.picture.pixels.size());
+    }
+
+    const struct {
+        const char* name;
+        DdsFormat format;
+        Bytes data; // 2 x 1 pixels
+        PixelFormat expected;
+        Bytes pixels;
+    } cases[] = {
+        {"a8r8g8b8", kArgb8888, {1, 2, 3, 4, 5, 6, 7, 8}, PixelFormat::A8R8G8B8,
+            {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"x8r8g8b8", kXrgb8888, {1, 2, 3, 0, 5, 6, 7, 0}, PixelFormat::A8R8G8B8,
+            {1, 2, 3, 0xFF, 5, 6, 7, 0xFF}},
+        {"r8g8b8", kRgb888, {1, 2, 3, 4, 5, 6}, PixelFormat::A8R8G8B8,
+            {1, 2, 3, 0xFF, 4, 5, 6, 0xFF}},
+        {"r5g6b5", kRgb565, {0x34, 0x12, 0xFF, 0xFF}, PixelFormat::R5G6B5,
+            {0x34, 0x12, 0xFF, 0xFF}},
+        {"a1r5g5b5", kArgb1555, {0x34, 0x12, 0xFF, 0xFF}, PixelFormat::A1R5G5B5,
+            {0x34, 0x12, 0xFF, 0xFF}},
+        {"a4r4g4b4", kArgb4444, {0x34, 0x12, 0xFF, 0x0F}, PixelFormat::A4R4G4B4,
+            {0x34, 0x12, 0xFF, 0x0F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodeResult r = decodeBytes(dds(2, 1, c.format, c.data));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(c.expected, r.picture.format);
+        EXPECT_EQ(c.pixels, r.picture.pixels);
+    }
+}
+
+TEST(ImageCodec, DamagedAndUnsupportedInputIsRefused)
+{
+    const Bytes goodPng = png(3, 2, kRgba);
+    Bytes pngTooWide = goodPng; // IHDR width is big-endian at byte 16
+    pngTooWide[16] = 0;
+    pngTooWide[17] = 0;
+    pngTooWide[18] = 0x40;
+    pngTooWide[19] = 0x01; // 16385
+    Bytes pngTooMuch = goodPng; // 10000 x 10000: each side fits, the pixel bytes do not
+    for (std::size_t at : {16u, 20u}) {
+        pngTooMuch[at] = 0;
+        pngTooMuch[at + 1] = 0;
+        pngTooMuch[at + 2] = 0x27;
+        pngTooMuch[at + 3] = 0x10;
+    }
+    Bytes bmpHuge = bmp32(); // width and height little-endian at 18 and 22
+    put32(bmpHuge, 18, 15000);
+    put32(bmpHuge, 22, 15000);
+
+    Bytes ddsDxt2 = dds(4, 4, {0x4, fourCC("DXT2"), 0, 0, 0, 0, 0}, sequence(16));
+    Bytes ddsDx10 = dds(4, 4, {0x4, fourCC("DX10"), 0, 0, 0, 0, 0}, sequence(200));
+    const Bytes ddsHeader = dds(4, 4, kDxt1, {});
+    Bytes ddsBadHeader = dds(4, 4, kDxt1, sequence(8));
+    put32(ddsBadHeader, 4, 123);
+
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* reason = ""; // part of the reason given, when it matters
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
+        {"png cut short", Bytes(goodPng.begin(), goodPng.begin() + goodPng.size() / 2)},
+        {"png side over the limit", pngTooWide},
+        {"png pixels over the limit", pngTooMuch, "too large"},
+        {"bmp pixels over the limit", bmpHuge, "too large"},
+        {"dds header cut short", Bytes(ddsHeader.begin(), ddsHeader.begin() + 100)},
+        {"dds bad header size", ddsBadHeader},
+        {"dds data one byte short", dds(4, 4, kDxt1, sequence(7))},
+        {"dds uncompressed one byte short", dds(2, 2, kArgb8888, sequence(15))},
+        {"dds dxt2", ddsDxt2},
+        {"dds dx10 header", ddsDx10},
+        {"dds unknown masks", dds(1, 1, {0x41, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000}, sequence(4))},
+        {"dds no pixel format kind", dds(1, 1, {0x20000, 0, 8, 0xFF, 0, 0, 0}, sequence(1))},
+        {"dds cube map", dds(4, 4, kDxt1, sequence(48), 0x200 | 0xFC00)},
+        {"dds zero width", dds(0, 4, kDxt1, sequence(8))},
+        {"dds side over the limit", dds(16385, 4, kDxt1, sequence(64)), "too large"},
+        {"dds huge claimed size", dds(16384, 16384, kArgb8888, sequence(64)), "too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodeResult r = decodeBytes(c.file);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_NE(std::string::npos, r.error.find(c.reason)) << r.error;
+        EXPECT_TRUE(r.picture.pixels.empty());
+    }
+    EXPECT_FALSE(decode(nullptr, 10).ok);
+}
+
+TEST(ImageCodec, PixelConversionsFollowTheFormatTable)
+{
+    const struct {
+        PixelFormat format;
+        uint16_t stored;
+        uint32_t argb;
+    } toArgbCases[] = {
+        {PixelFormat::R5G6B5, 0xFFFF, 0xFFF8FCF8},
+        {PixelFormat::R5G6B5, 0x0000, 0xFF000000},
+        {PixelFormat::R5G6B5, 0x8811, 0xFF880088}, // r5 = 17, g6 = 0, b5 = 17
+        {PixelFormat::A1R5G5B5, 0x8000, 0xFF000000},
+        {PixelFormat::A1R5G5B5, 0x7FFF, 0x00F8F8F8},
+        {PixelFormat::A4R4G4B4, 0x1234, 0x10203040},
+        {PixelFormat::A4R4G4B4, 0xFFFF, 0xF0F0F0F0},
+    };
+    for (const auto& c : toArgbCases) {
+        const uint8_t bytes[2] = {uint8_t(c.stored), uint8_t(c.stored >> 8)};
+        EXPECT_EQ(c.argb, toArgb(c.format, bytes)) << std::hex << c.stored;
+    }
+
+    // The channels keep only their top bits: 0x8F through R5G6B5 reads back 0x88, 0x8C, 0x88.
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(fromArgb(PixelFormat::R5G6B5, 0xFF8F8F8F, pixel));
+    EXPECT_EQ(0xFF888C88u, toArgb(PixelFormat::R5G6B5, pixel));
+    ASSERT_TRUE(fromArgb(PixelFormat::A1R5G5B5, 0x7FFFFFFF, pixel));
+    EXPECT_EQ(0x00F8F8F8u, toArgb(PixelFormat::A1R5G5B5, pixel));
+    ASSERT_TRUE(fromArgb(PixelFormat::A1R5G5B5, 0x80000000, pixel));
+    EXPECT_EQ(0xFF000000u, toArgb(PixelFormat::A1R5G5B5, pixel));
+    ASSERT_TRUE(fromArgb(PixelFormat::A4R4G4B4, 0x9ABCDEF1, pixel));
+    EXPECT_EQ(0x90B0D0F0u, toArgb(PixelFormat::A4R4G4B4, pixel));
+    ASSERT_TRUE(fromArgb(PixelFormat::A8R8G8B8, 0x12345678, pixel));
+    EXPECT_EQ(0x12345678u, toArgb(PixelFormat::A8R8G8B8, pixel));
+
+    // Formats outside the table read as 0 and are never written.
+    uint8_t untouched[4] = {1, 2, 3, 4};
+    for (PixelFormat other : {PixelFormat::DXT1, PixelFormat::DXT5, PixelFormat::R8G8B8,
+             PixelFormat::Unknown}) {
+        EXPECT_EQ(0u, toArgb(other, untouched));
+        EXPECT_FALSE(fromArgb(other, 0xFFFFFFFF, untouched));
+    }
+    EXPECT_EQ(1, untouched[0]);
+    EXPECT_EQ(4, untouched[3]);
+}
+
+TEST(ImageCodec, PicturesConvertBetweenUncompressedFormats)
+{
+    DecodeResult r = decodeBytes(png(3, 2, kRgba));
+    ASSERT_TRUE(r.ok);
+    Picture p = r.picture;
+    ASSERT_TRUE(convert(p, PixelFormat::A1R5G5B5));
+    EXPECT_EQ(PixelFormat::A1R5G5B5, p.format);
+    EXPECT_EQ(12u, p.pixels.size());
+    EXPECT_EQ(6u, p.pitch());
+    EXPECT_EQ(0x0000F800u, toArgb(p.format, &p.pixels[2]) & 0xFFFF); // alpha 0x80 keeps its bit
+    EXPECT_EQ(0xFF00F800u, toArgb(p.format, &p.pixels[2]));
+    EXPECT_EQ(0x000000F8u, toArgb(p.format, &p.pixels[4]));
+
+    ASSERT_TRUE(convert(p, PixelFormat::R8G8B8)); // stored as opaque A8R8G8B8
+    EXPECT_EQ(PixelFormat::A8R8G8B8, p.format);
+    EXPECT_EQ(0xFF0000F8u, argbAt(p, 2));
+
+    DecodeResult compressed = decodeBytes(dds(4, 4, kDxt1, sequence(8)));
+    ASSERT_TRUE(compressed.ok);
+    const Bytes before = compressed.picture.pixels;
+    EXPECT_FALSE(convert(compressed.picture, PixelFormat::A8R8G8B8));
+    EXPECT_EQ(PixelFormat::DXT1, compressed.picture.format);
+    EXPECT_EQ(before, compressed.picture.pixels);
+    EXPECT_FALSE(convert(p, PixelFormat::DXT5));
+    EXPECT_EQ(PixelFormat::A8R8G8B8, p.format);
+}
+
+TEST(ImageCodec, ScreenshotBmpRoundTrips)
+{
+    // Rows of 4 words of which 3 are the picture: the padding must not leak into the file.
+    const uint32_t rows[] = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xDEADBEEF,
+        0xFF123456, 0xFFFFFFFF, 0x40010203, 0xDEADBEEF};
+    const Bytes file = encodeBmp(rows, 3, 2, 4);
+    ASSERT_EQ(54u + 2 * 12, file.size()); // 9 bytes of pixels padded to 12 per row
+    EXPECT_EQ('B', file[0]);
+    EXPECT_EQ(24u, get32(file, 28) & 0xFFFF);
+    EXPECT_EQ(2u, get32(file, 22)); // positive height: bottom-up
+    EXPECT_EQ(0x56u, file[54]);     // first stored row is the bottom row: blue of 0x123456
+
+    const DecodeResult r = decodeBytes(file);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(3u, r.picture.width);
+    ASSERT_EQ(2u, r.picture.height);
+    const uint32_t expected[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF,
+        0xFF010203};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], argbAt(r.picture, i)) << "pixel " << i;
+
+    EXPECT_TRUE(encodeBmp(rows, 0, 2, 4).empty());
+    EXPECT_TRUE(encodeBmp(rows, 5, 2, 4).empty()); // pitch shorter than a row
+    EXPECT_TRUE(encodeBmp(rows, kMaxSide + 1, 1, kMaxSide + 1).empty());
+}

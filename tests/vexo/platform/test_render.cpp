@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "platform/render.h"
+#include "platform/render_core.h"
+
+using platform::ColorVertex;
+using platform::PixelRect;
+using platform::Primitive;
+using platform::QuadVertex;
+using platform::TextureId;
+using vexo_test::colorDistance;
+
+namespace {
+
+using RenderGL = vexo_test::GLTest;
+
+struct BlendCase {
+    const char* name;
+    std::vector<uint32_t> words; // applied in order before drawing
+    uint32_t expected;
+};
+
+TEST_F(RenderGL, ColourOperationsOfTheBlendWord)
+{
+    // texel (0x80, 0x60, 0x40) and vertex colour (0x40, 0xC0, 0x20), both opaque.
+    const uint32_t texel = 0xFF806040;
+    const uint32_t color = 0xFF40C020;
+    const BlendCase cases[] = {
+        {"modulate", {0x000}, 0xFF204808},
+        {"add, clamped", {0x100}, 0xFFC0FF60},
+        {"texture minus colour, clamped", {0x200}, 0xFF400020},
+        {"colour minus texture, clamped", {0x300}, 0xFF006000},
+        {"colour only", {0x400}, 0xFF40C020},
+        {"unknown operation keeps the last one", {0x100, 0x500}, 0xFFC0FF60},
+        {"additive alpha with subtract in one word", {0x201}, 0xFF400020},
+        {"unknown alpha mode keeps normal", {0x002}, 0xFF204808},
+    };
+    const TextureId texture = renderer->createTexture(1, 1, &texel);
+    ASSERT_NE(texture, 0u);
+    for (const BlendCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->setBlendWord(0);
+        renderer->clear(0xFF000000);
+        for (uint32_t word : c.words)
+            renderer->setBlendWord(word);
+        QuadVertex v[4];
+        quad(v, 0, 0, 8, 8, color);
+        renderer->drawQuad(texture, v);
+        EXPECT_LE(colorDistance(pixel(4, 4), c.expected), 2) << std::hex << pixel(4, 4);
+    }
+}
+
+TEST_F(RenderGL, AlphaIsTextureTimesVertexInNormalAndAdditiveBlending)
+{
+    // Texel alpha 1/2 and vertex alpha 1/2 give 1/4 of a red source over a 0x40 grey.
+    const uint32_t texel = 0x80FFFFFF;
+    const TextureId texture = renderer->createTexture(1, 1, &texel);
+    struct Case {
+        uint32_t word;
+        uint32_t expected;
+    } const cases[] = {
+        {0x000, 0xFF703030}, // src x 1/4 + dst x 3/4
+        {0x001, 0xFF804040}, // src x 1/4 + dst
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        renderer->setBlendWord(c.word);
+        renderer->clear(0xFF404040);
+        QuadVertex v[4];
+        quad(v, 0, 0, 8, 8, 0x80FF0000);
+        renderer->drawQuad(texture, v);
+        EXPECT_LE(colorDistance(pixel(3, 3), c.expected), 3) << std::hex << pixel(3, 3);
+    }
+}
+
+TEST_F(RenderGL, ClipRectangleCutsQuadsAndPrimitivesButNotClear)
+{
+    renderer->setClipRect({4, 6, 8, 10});
+    EXPECT_EQ(renderer->clipRect(), (PixelRect{4, 6, 8, 10}));
+    QuadVertex v[4];
+    quad(v, 0, 0, 32, 32, 0xFFFF0000);
+    renderer->drawQuad(0, v);
+    const ColorVertex line[2] = {{0, 20, 0xFF00FF00}, {32, 20, 0xFF00FF00}};
+    renderer->drawPrimitive(Primitive::LineList, line, 2);
+
+    EXPECT_EQ(pixel(4, 6), 0xFFFF0000u);
+    EXPECT_EQ(pixel(11, 15), 0xFFFF0000u);
+    EXPECT_EQ(pixel(3, 6), 0xFF000000u);
+    EXPECT_EQ(pixel(12, 6), 0xFF000000u);
+    EXPECT_EQ(pixel(4, 5), 0xFF000000u);
+    EXPECT_EQ(pixel(4, 16), 0xFF000000u);
+    EXPECT_EQ(pixel(8, 20), 0xFF000000u) << "the line lies below the clip rectangle";
+
+    renderer->clear(0xFF0000FF);
+    EXPECT_EQ(pixel(0, 0), 0xFF0000FFu);
+
+    // A rectangle reaching past the back buffer is cut to it.
+    renderer->setClipRect({-5, 20, 100, 100});
+    EXPECT_EQ(renderer->clipRect(), (PixelRect{0, 20, 32, 12}));
+}
+
+TEST_F(RenderGL, PointAndLinearFilteringOfAStretchedTexture)
+{
+    // A 2x2 checker stretched to 16x16.
+    const uint32_t texels[4] = {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000};
+    const TextureId texture = renderer->createTexture(2, 2, texels);
+    QuadVertex v[4];
+    quad(v, 0, 0, 16, 16, 0xFFFFFFFF);
+
+    renderer->setLinearFilter(false);
+    renderer->drawQuad(texture, v);
+    const std::vector<uint32_t> point = read({0, 0, 16, 16});
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool white = (x >= 8) != (y >= 8);
+            ASSERT_EQ(point[static_cast<size_t>(y * 16 + x)], white ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+        }
+    }
+
+    renderer->setLinearFilter(true);
+    renderer->drawQuad(texture, v);
+    // Near the centre the four texels mix to grey; the corners keep their texel's colour.
+    const uint32_t centre = pixel(8, 8);
+    EXPECT_GT(centre & 0xFF, 0x40u);
+    EXPECT_LT(centre & 0xFF, 0xC0u);
+    EXPECT_EQ(pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(pixel(15, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderGL, PrimitivesLightTheExpectedPixels)
+{
+    const uint32_t white = 0xFFFFFFFF;
+    // Horizontal line: integer coordinates are pixel centres; the last pixel is not drawn.
+    const ColorVertex line[2] = {{2, 5, white}, {12, 5, white}};
+    renderer->drawPrimitive(Primitive::LineList, line, 2);
+    for (int x = 2; x < 12; ++x)
+        EXPECT_EQ(pixel(x, 5), white) << x;
+    EXPECT_EQ(pixel(1, 5), 0xFF000000u);
+    EXPECT_EQ(pixel(7, 4), 0xFF000000u);
+    EXPECT_EQ(pixel(7, 6), 0xFF000000u);
+
+    // Every direction lights its first pixel and not its last.
+    struct Segment {
+        float x1, y1, x2, y2;
+        int firstX, firstY, stepX, stepY;
+    } const segments[] = {
+        {20, 20, 25, 20, 20, 20, 1, 0},   // right
+        {25, 22, 20, 22, 25, 22, -1, 0},  // left
+        {28, 10, 28, 15, 28, 10, 0, 1},   // down
+        {30, 15, 30, 10, 30, 15, 0, -1},  // up
+        {20, 24, 25, 29, 20, 24, 1, 1},   // diagonal
+    };
+    for (const Segment& s : segments) {
+        SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " -> " << s.x2 << "," << s.y2);
+        const ColorVertex v[2] = {{s.x1, s.y1, white}, {s.x2, s.y2, white}};
+        renderer->drawPrimitive(Primitive::LineList, v, 2);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(pixel(s.firstX + i * s.stepX, s.firstY + i * s.stepY), white) << i;
+        EXPECT_EQ(pixel(s.firstX + 5 * s.stepX, s.firstY + 5 * s.stepY), 0xFF000000u) << "last pixel";
+    }
+    renderer->clear(0xFF000000);
+
+    // Outline of a 6x4 rectangle at (20, 2) as the engine draws it: on its last row and column.
+    const ColorVertex outline[5] = {{20, 2, white}, {25, 2, white}, {25, 5, white}, {20, 5, white}, {20, 2, white}};
+    renderer->drawPrimitive(Primitive::LineStrip, outline, 5);
+    EXPECT_EQ(pixel(20, 2), white);
+    EXPECT_EQ(pixel(25, 3), white);
+    EXPECT_EQ(pixel(22, 5), white);
+    EXPECT_EQ(pixel(20, 4), white);
+    EXPECT_EQ(pixel(22, 3), 0xFF000000u) << "inside stays empty";
+    EXPECT_EQ(pixel(26, 3), 0xFF000000u);
+
+    // Filled rectangle (2, 10)-(6, 14) as a strip, and the same size as a fan at (10, 10).
+    const ColorVertex strip[4] = {{2, 10, white}, {6, 10, white}, {2, 14, white}, {6, 14, white}};
+    renderer->drawPrimitive(Primitive::TriangleStrip, strip, 4);
+    const ColorVertex fan[4] = {{10, 10, 0xFFFF0000}, {14, 10, 0xFFFF0000}, {14, 14, 0xFFFF0000}, {10, 14, 0xFFFF0000}};
+    renderer->drawPrimitive(Primitive::TriangleFan, fan, 4);
+    const std::vector<uint32_t> area = read({0, 8, 16, 8});
+    for (int y = 8; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint32_t expected = 0xFF000000;
+            if (y >= 10 && y < 14 && x >= 2 && x < 6)
+                expected = white;
+            if (y >= 10 && y < 14 && x >= 10 && x < 14)
+                expected = 0xFFFF0000;
+            ASSERT_EQ(area[static_cast<size_t>((y - 8) * 16 + x)], expected) << x << "," << y;
+        }
+    }
+
+    // Too few vertices draw nothing.
+    const uint64_t calls = renderer->stats().drawCalls;
+    renderer->drawPrimitive(Primitive::TriangleFan, fan, 2);
+    renderer->drawPrimitive(Primitive::LineList, line, 1);
+    EXPECT_EQ(renderer->stats().drawCalls, calls);
+}
+
+TEST_F(RenderGL, TextureSubRectangleUpdate)
+{
+    std::vector<uint32_t> red(16, 0xFFFF0000);
+    const TextureId texture = renderer->createTexture(4, 4, red.data());
+    // Rows of three pixels, of which the update takes two.
+    const uint32_t rows[6] = {0xFF00FF00, 0xFF0000FF, 0xDEADBEEF, 0xFF0000FF, 0xFF00FF00, 0xDEADBEEF};
+    ASSERT_TRUE(renderer->updateTexture(texture, {1, 2, 2, 2}, rows, 3));
+    EXPECT_FALSE(renderer->updateTexture(texture, {3, 3, 2, 1}, rows, 3)) << "past the right edge";
+    EXPECT_FALSE(renderer->updateTexture(texture, {-1, 0, 1, 1}, rows, 3));
+    EXPECT_FALSE(renderer->updateTexture(texture + 100, {0, 0, 1, 1}, rows, 3));
+
+    renderer->setLinearFilter(false);
+    QuadVertex v[4];
+    quad(v, 0, 0, 4, 4, 0xFFFFFFFF);
+    renderer->drawQuad(texture, v);
+    const std::vector<uint32_t> got = read({0, 0, 4, 4});
+    const uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF;
+    const std::vector<uint32_t> expected = {R, R, R, R, R, R, R, R, R, G, B, R, R, B, G, R};
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(RenderGL, UpdateAfterQueuedDrawKeepsTheOldPixelsForThatDraw)
+{
+    const uint32_t red = 0xFFFF0000, green = 0xFF00FF00;
+    const TextureId texture = renderer->createTexture(1, 1, &red);
+    QuadVertex v[4];
+    quad(v, 0, 0, 4, 4, 0xFFFFFFFF);
+    renderer->drawQuad(texture, v);
+    ASSERT_TRUE(renderer->updateTexture(texture, {0, 0, 1, 1}, &green));
+    quad(v, 4, 0, 4, 4, 0xFFFFFFFF);
+    renderer->drawQuad(texture, v);
+    EXPECT_EQ(pixel(1, 1), red);
+    EXPECT_EQ(pixel(5, 1), green);
+}
+
+TEST_F(RenderGL, LaterQuadsDrawOverEarlierOnesAcrossTextureChanges)
+{
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
+    const TextureId a = renderer->createTexture(1, 1, &red);
+    const TextureId b = renderer->createTexture(1, 1, &blue);
+    QuadVertex v[4];
+    quad(v, 0, 0, 8, 8, 0xFFFFFFFF);
+    renderer->drawQuad(a, v);
+    quad(v, 4, 4, 8, 8, 0xFFFFFFFF);
+    renderer->drawQuad(b, v);
+    quad(v, 6, 6, 8, 8, 0xFFFFFFFF);
+    renderer->drawQuad(a, v);
+    EXPECT_EQ(pixel(1, 1), red);
+    EXPECT_EQ(pixel(5, 5), blue);
+    EXPECT_EQ(pixel(7, 7), red);
+    // A destroyed texture's pending quads were drawn before it went.
+    quad(v, 20, 20, 4, 4, 0xFFFFFFFF);
+    renderer->drawQuad(b, v);
+    renderer->destroyTexture(b);
+    EXPECT_EQ(pixel(21, 21), blue);
+}
+
+TEST_F(RenderGL, RawPathDrawsManyQuadsLikeTheBatch)
+{
+    // More quads than one batch holds, each one pixel, over a 200x100 back buffer.
+    makeRenderer(200, 100);
+    std::vector<QuadVertex> quads;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            QuadVertex v[4];
+            quad(v, static_cast<float>(x), static_cast<float>(y), 1, 1, 0xFF000000u | static_cast<uint32_t>(x + y));
+            quads.insert(quads.end(), v, v + 4);
+        }
+    }
+    const size_t count = quads.size() / 4;
+    ASSERT_GT(count, platform::RendererCore::kMaxBatchQuads);
+    renderer->drawQuadsRaw(0, quads.data(), count);
+    const std::vector<uint32_t> raw = read({0, 0, 200, 100});
+    renderer->clear(0xFF000000);
+    renderer->drawQuads(0, quads.data(), count);
+    const std::vector<uint32_t> batched = read({0, 0, 200, 100});
+    EXPECT_EQ(raw, batched);
+    EXPECT_EQ(raw[static_cast<size_t>(99 * 200 + 150)], 0xFF000000u | 249u);
+}
+
+TEST_F(RenderGL, CompressedUploadWhenTheDriverHasIt)
+{
+    // One DXT1 block: colour 0 pure red (565), every index 0.
+    const uint8_t block[8] = {0x00, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    if (!renderer->supportsCompressed()) {
+        EXPECT_EQ(renderer->createCompressedTexture(platform::CompressedFormat::DXT1, 4, 4, block, 8), 0u);
+        return;
+    }
+    EXPECT_EQ(renderer->createCompressedTexture(platform::CompressedFormat::DXT1, 8, 4, block, 8), 0u)
+        << "two blocks needed, one given";
+    EXPECT_EQ(renderer->createCompressedTexture(platform::CompressedFormat::DXT5, 4, 4, block, 8), 0u);
+    const TextureId texture = renderer->createCompressedTexture(platform::CompressedFormat::DXT1, 4, 4, block, 8);
+    ASSERT_NE(texture, 0u);
+    EXPECT_FALSE(renderer->updateTexture(texture, {0, 0, 1, 1}, reinterpret_cast<const uint32_t*>(block)));
+    QuadVertex v[4];
+    quad(v, 0, 0, 4, 4, 0xFFFFFFFF);
+    renderer->drawQuad(texture, v);
+    EXPECT_EQ(pixel(2, 2), 0xFFFF0000u);
+}
+
+TEST_F(RenderGL, ReadPixelsAndPresent)
+{
+    QuadVertex v[4];
+    quad(v, 0, 0, 32, 32, 0xFF123456);
+    renderer->drawQuad(0, v);
+    uint32_t out = 0;
+    EXPECT_FALSE(renderer->readPixels({30, 30, 4, 4}, &out)) << "outside the back buffer";
+    EXPECT_FALSE(renderer->readPixels({0, 0, 0, 1}, &out));
+
+    // Rows come top-down.
+    const ColorVertex top[2] = {{0, 0, 0xFFFF0000}, {32, 0, 0xFFFF0000}};
+    renderer->drawPrimitive(Primitive::LineList, top, 2);
+    const std::vector<uint32_t> column = read({0, 0, 1, 2});
+    EXPECT_EQ(column[0], 0xFFFF0000u);
+    EXPECT_EQ(column[1], 0xFF123456u);
+
+    // Presenting neither changes the back buffer nor the state drawing continues with.
+    renderer->setClipRect({0, 0, 16, 32});
+    renderer->present();
+    EXPECT_EQ(pixel(20, 20), 0xFF123456u);
+    quad(v, 0, 0, 32, 32, 0xFF00FF00);
+    renderer->drawQuad(0, v);
+    EXPECT_EQ(pixel(4, 4), 0xFF00FF00u);
+    EXPECT_EQ(pixel(20, 20), 0xFF123456u);
+    EXPECT_EQ(renderer->stats().presents, 1u);
+    EXPECT_FALSE(renderer->versionString().empty());
+    EXPECT_GE(renderer->videoMemoryMB(), 0);
+}
+
+TEST(RenderLetterbox, MapsBothWays)
+{
+    // A 1024x768 picture in an 800x800 window: bars of 100 above and below.
+    const platform::Letterbox box = platform::letterbox(1024, 768, 800, 800);
+    EXPECT_FLOAT_EQ(box.x, 0.f);
+    EXPECT_FLOAT_EQ(box.y, 100.f);
+    EXPECT_FLOAT_EQ(box.width, 800.f);
+    EXPECT_FLOAT_EQ(box.height, 600.f);
+    const platform::Letterbox wide = platform::letterbox(1024, 768, 1600, 768);
+    EXPECT_FLOAT_EQ(wide.x, 288.f);
+    EXPECT_FLOAT_EQ(wide.y, 0.f);
+
+    struct Case {
+        float wx, wy, bx, by;
+    } const cases[] = {
+        {0, 100, 0, 0},
+        {800, 700, 1024, 768},
+        {400, 400, 512, 384},
+        {0, 0, 0, -128},      // on the top bar
+        {100, 150, 128, 64},
+    };
+    for (const Case& c : cases) {
+        const platform::PointF b = platform::targetToSource(box, 1024, 768, c.wx, c.wy);
+        EXPECT_FLOAT_EQ(b.x, c.bx);
+        EXPECT_FLOAT_EQ(b.y, c.by);
+        const platform::PointF w = platform::sourceToTarget(box, 1024, 768, c.bx, c.by);
+        EXPECT_FLOAT_EQ(w.x, c.wx);
+        EXPECT_FLOAT_EQ(w.y, c.wy);
+    }
+    // A degenerate target maps nothing.
+    const platform::Letterbox none = platform::letterbox(1024, 768, 0, 0);
+    EXPECT_FLOAT_EQ(none.width, 0.f);
+}
+
+TEST(RenderLetterbox, RendererMapsThroughTheWindowsClientSize)
+{
+    platform::Window* window = vexo_test::sharedWindow();
+    ASSERT_NE(window, nullptr);
+    window->setWindowedSize(800, 800);
+    if (window->clientSize() != platform::Size{800, 800})
+        GTEST_SKIP() << "the video driver keeps its own window size";
+    auto renderer = platform::Renderer::createGL(*window, 1024, 768);
+    ASSERT_NE(renderer, nullptr);
+    const platform::PointF b = renderer->windowToBackBuffer(400, 100);
+    EXPECT_FLOAT_EQ(b.x, 512.f);
+    EXPECT_FLOAT_EQ(b.y, 0.f);
+    const platform::PointF w = renderer->backBufferToWindow(1024, 768);
+    EXPECT_FLOAT_EQ(w.x, 800.f);
+    EXPECT_FLOAT_EQ(w.y, 700.f);
+    renderer->present();
+    window->setWindowedSize(320, 240);
+}
+
+TEST(RenderNull, CountsWithoutADevice)
+{
+    auto renderer = platform::Renderer::createNull(1024, 768);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(renderer->isNull());
+    const TextureId a = renderer->createTexture(3, 5, nullptr);
+    const TextureId b = renderer->createTexture(7, 2, nullptr);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(renderer->createTexture(0, 5, nullptr), 0u);
+    EXPECT_EQ(renderer->stats().liveTextures, 2u);
+
+    QuadVertex v[4] = {};
+    // Same texture and state: one batch; a texture change, a state change and a primitive each
+    // end the batch before them.
+    renderer->drawQuad(a, v);
+    renderer->drawQuad(a, v);
+    renderer->drawQuad(b, v);
+    renderer->setBlendWord(0x001);
+    renderer->setBlendWord(0x001); // unchanged: no flush
+    renderer->drawQuad(b, v);
+    renderer->setLinearFilter(true); // the initial filter: no flush
+    renderer->drawQuad(b, v);
+    const ColorVertex line[2] = {};
+    renderer->drawPrimitive(Primitive::LineList, line, 2);
+    renderer->present();
+    const platform::RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.quads, 5u);
+    EXPECT_EQ(s.drawCalls, 4u); // [a a] [b] [b b] [line]
+    EXPECT_EQ(s.primitives, 1u);
+    EXPECT_EQ(s.presents, 1u);
+
+    uint32_t out = 0;
+    EXPECT_FALSE(renderer->readPixels({0, 0, 1, 1}, &out));
+    const platform::PointF p = renderer->windowToBackBuffer(17, 23);
+    EXPECT_FLOAT_EQ(p.x, 17.f);
+    EXPECT_FLOAT_EQ(p.y, 23.f);
+    renderer->destroyTexture(a);
+    renderer->destroyTexture(a);
+    EXPECT_EQ(renderer->stats().liveTextures, 1u);
+}
+
+} // namespace

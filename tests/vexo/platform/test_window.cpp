@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "platform/render.h"
+#include "platform/window.h"
+
+using platform::WindowEvent;
+using platform::WindowMessage;
+namespace hooks = platform::test_hooks;
+
+namespace {
+
+platform::Window& window()
+{
+    platform::Window* w = vexo_test::sharedWindow();
+    if (!w)
+        throw std::runtime_error("no window");
+    return *w;
+}
+
+// A poll round ends where the queue stood when it began, so an event queued after a round
+// started comes with the next round.
+bool next(WindowEvent& e)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (window().pollEvent(e))
+            return true;
+    }
+    return false;
+}
+
+void drain()
+{
+    WindowEvent ignored;
+    while (window().pollEvent(ignored)) {
+    }
+}
+
+TEST(WindowEvents, PumpTranslatesQueuedSystemEvents)
+{
+    drain();
+    struct Case {
+        WindowMessage message;
+        int width, height;
+    } const cases[] = {
+        {WindowMessage::Close, 0, 0},
+        {WindowMessage::Activate, 0, 0},
+        {WindowMessage::Deactivate, 0, 0},
+        {WindowMessage::Maximize, 0, 0},
+        {WindowMessage::Paint, 0, 0},
+        {WindowMessage::SizeChanged, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.message));
+        ASSERT_TRUE(hooks::pushWindowEvent(window(), c.message, c.width, c.height));
+        WindowEvent e;
+        ASSERT_TRUE(next(e));
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.width, c.width);
+        EXPECT_EQ(e.height, c.height);
+    }
+    ASSERT_TRUE(hooks::pushQuit());
+    WindowEvent e;
+    ASSERT_TRUE(next(e));
+    EXPECT_EQ(e.message, WindowMessage::Quit);
+    EXPECT_FALSE(next(e)) << "the queue is empty again";
+}
+
+TEST(WindowEvents, WheelGives120PerNotch)
+{
+    drain();
+    const int notches[] = {1, 2, -1, -3};
+    for (int n : notches) {
+        ASSERT_TRUE(hooks::pushWheel(window(), n));
+        WindowEvent e;
+        ASSERT_TRUE(next(e));
+        EXPECT_EQ(e.message, WindowMessage::MouseWheel);
+        EXPECT_EQ(e.wheelDelta, 120 * n);
+    }
+}
+
+TEST(WindowEvents, WaitReturnsAQueuedEventOrTimesOut)
+{
+    drain();
+    WindowEvent e;
+    EXPECT_FALSE(window().waitEvent(e, 20));
+    ASSERT_TRUE(hooks::pushWindowEvent(window(), WindowMessage::Close));
+    ASSERT_TRUE(window().waitEvent(e, 1000));
+    EXPECT_EQ(e.message, WindowMessage::Close);
+    ASSERT_TRUE(hooks::pushQuit());
+    ASSERT_TRUE(window().waitEvent(e));
+    EXPECT_EQ(e.message, WindowMessage::Quit);
+}
+
+TEST(WindowState, FullScreenToggleAndWindowedSize)
+{
+    platform::Window& w = window();
+    w.setWindowedSize(300, 200);
+    EXPECT_EQ(w.clientSize(), (platform::Size{300, 200}));
+    EXPECT_FALSE(w.isFullscreen());
+    // The headless driver may refuse full screen; the state must then stay as it was.
+    const bool switched = w.setFullscreen(true);
+    EXPECT_EQ(w.isFullscreen(), switched);
+    ASSERT_TRUE(w.setFullscreen(false));
+    EXPECT_FALSE(w.isFullscreen());
+    EXPECT_EQ(w.clientSize(), (platform::Size{300, 200})) << "windowed size comes back";
+    const platform::Size drawable = w.drawableSize();
+    EXPECT_GE(drawable.width, 300);
+    EXPECT_GE(drawable.height, 200);
+    w.setTitle("renamed");
+    w.show();
+    w.raise();
+    w.showCursor(false);
+    w.showCursor(true);
+    EXPECT_TRUE(w.setVsync(false));
+    w.setWindowedSize(320, 240);
+    drain();
+}
+
+TEST(WindowDesktop, WorkAreaAndMessageBoxWithoutADisplay)
+{
+    const platform::DesktopRect area = platform::desktopWorkArea();
+    EXPECT_GT(area.width, 0);
+    EXPECT_GT(area.height, 0);
+    EXPECT_GE(platform::desktopRefreshRate(), 0);
+    // The tests run on a headless driver: nothing can be shown, and the caller is told so.
+    EXPECT_FALSE(platform::showMessageBox("Error!", "text", platform::MessageIcon::Error, &window()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowLifecycle, WindowsCanBeMadeAgainAfterOneIsDestroyed)
+{
+    for (int round = 0; round < 2; ++round) {
+        platform::WindowConfig config;
+        config.title = "second";
+        config.width = 64;
+        config.height = 48;
+        auto w = platform::Window::create(config);
+        ASSERT_NE(w, nullptr) << platform::lastError();
+        EXPECT_EQ(w->clientSize(), (platform::Size{64, 48}));
+        auto renderer = platform::Renderer::createGL(*w, 16, 16);
+        ASSERT_NE(renderer, nullptr) << platform::lastError();
+        renderer->clear(0xFF00FF00);
+        uint32_t out = 0;
+        ASSERT_TRUE(renderer->readPixels({0, 0, 1, 1}, &out));
+        EXPECT_EQ(out, 0xFF00FF00u);
+    }
+}
+
+} // namespace
