@@ -24,11 +24,17 @@ struct TableLine {
 // unload removes exactly the keys a load stored.
 LineKind splitLine(std::string_view line, TableLine& out)
 {
-    const size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] == ';')
+    // Plain loops: the string searches for a set of characters call memchr once per character.
+    const size_t n = line.size();
+    size_t start = 0;
+    while (start < n && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    if (start == n || line[start] == ';')
         return LineKind::Skip;
-    const size_t keyEnd = line.find_first_of(" =\t", start + 1);
-    if (keyEnd == std::string_view::npos)
+    size_t keyEnd = start + 1;
+    while (keyEnd < n && line[keyEnd] != ' ' && line[keyEnd] != '=' && line[keyEnd] != '\t')
+        ++keyEnd;
+    if (keyEnd == n)
         return LineKind::Error;
     const size_t open = line.find('"', keyEnd);
     const size_t close = line.rfind('"');
@@ -48,12 +54,14 @@ std::string_view withoutBom(std::string_view line, bool& found)
 }
 
 // Calls visit(line, isFirst) for each line of a table file, as the line list splits them; an
-// unreadable file (logged by the file layer) has no lines.
-template <class Visit>
-void forEachTableLine(const std::string& path, Visit&& visit)
+// unreadable file (logged by the file layer) has no lines. reserve(lineBreaks) is called first
+// with the number of line feeds, an upper bound of the entries to come.
+template <class Reserve, class Visit>
+void forEachTableLine(const std::string& path, Reserve&& reserve, Visit&& visit)
 {
     uint32_t size = 0;
     const std::unique_ptr<uint8_t[]> data = file_readFullAndMalloc(path, size);
+    reserve(static_cast<size_t>(std::count(data.get(), data.get() + (data ? size : 0), '\n')) + 1);
     bool first = true;
     aStringList::ForEachLine(reinterpret_cast<const char*>(data.get()), size,
         [&](std::string_view line) {
@@ -87,15 +95,19 @@ std::string_view unescapeLineFeeds(std::string_view text, std::string& out)
     size_t at = text.find('\\');
     if (at == std::string_view::npos)
         return text;
-    out.assign(text.data(), at);
-    while (at < text.size()) {
-        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'n') {
+    out.clear();
+    size_t copied = 0;
+    while (at != std::string_view::npos) {
+        if (at + 1 < text.size() && text[at + 1] == 'n') {
+            out.append(text, copied, at - copied);
             out += '\n';
-            at += 2;
+            copied = at + 2;
+            at = text.find('\\', copied);
         } else {
-            out += text[at++];
+            at = text.find('\\', at + 1);
         }
     }
+    out.append(text, copied, std::string_view::npos);
     return out;
 }
 
@@ -132,7 +144,8 @@ void aLocaleServer::Parse(const std::string& file, const std::string& group)
     std::string fullKey;
     std::string unescaped; // reused by every line
     int lineNumber = 0;
-    forEachTableLine(file, [&](std::string_view line, bool isFirst) {
+    const auto reserve = [&](size_t lines) { m_texts.reserve(m_texts.size() + lines); };
+    forEachTableLine(file, reserve, [&](std::string_view line, bool isFirst) {
         // Messages count the lines a reader sees in the file, which has no empty ones.
         if (!line.empty())
             ++lineNumber;
@@ -168,7 +181,7 @@ bool aLocaleServer::Unload(const std::string& file, const std::string& group)
     if (at == m_loaded.end())
         return false;
     std::string fullKey;
-    forEachTableLine(file, [&](std::string_view line, bool isFirst) {
+    forEachTableLine(file, [](size_t) {}, [&](std::string_view line, bool isFirst) {
         bool bom = false;
         TableLine entry;
         if (splitLine(isFirst ? withoutBom(line, bom) : line, entry) != LineKind::Entry)

@@ -45,6 +45,8 @@ public:
 
 private:
     static void LogLongLine();
+    // Bytes before the first CR or LF (all of them when there is none).
+    static size_t LineLength(const char* bytes, size_t length);
 
     std::vector<std::string> m_lines;
     size_t m_current = 0;
@@ -58,8 +60,7 @@ void aStringList::ForEachLine(const char* bytes, size_t length, Visit&& visit)
     size_t pos = 0;
     while (pos < length) {
         const size_t start = pos;
-        while (pos < length && bytes[pos] != '\r' && bytes[pos] != '\n')
-            ++pos;
+        pos = start + LineLength(bytes + start, length - start);
         size_t lineLength = pos - start;
         if (lineLength > kMaxLineLength) {
             // Longer lines are cut; the rest up to the line break is dropped.
