@@ -230,7 +230,10 @@ void aGraphServer::logCaps()
     a_log("      Source blend SRCALPHA: %s", yesNo(true));
     a_log("     Dest blend INVSRCALPHA: %s", yesNo(true));
     a_log("             Dest blend ONE: %s", yesNo(true));
-    const int maxSize = static_cast<int>(platform::image_codec::kMaxSide);
+    // Pictures larger than the codec's limit are refused before they reach the driver.
+    const int driverMax = m_renderer ? m_renderer->maxTextureSize() : 0;
+    const int codecMax = static_cast<int>(platform::image_codec::kMaxSide);
+    const int maxSize = driverMax > 0 ? std::min(driverMax, codecMax) : codecMax;
     a_log("           Max texture size: %ix%i", maxSize, maxSize);
     a_log("   Max texture aspect ratio: %i", maxSize);
     a_log("                 Power of 2: %s", yesNo(false));

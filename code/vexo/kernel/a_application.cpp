@@ -292,6 +292,8 @@ void aApplication::SetActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
+    // The screen saver and display power-off are held off while the game is in front only.
+    platform::setScreenSaverEnabled(!active);
     if (active) {
         if (m_graphServer && m_graphServer->getWindow())
             m_graphServer->getWindow()->raise();

@@ -206,6 +206,14 @@ void aInputServer::SetMousePos(int32_t x, int32_t y)
 {
     m_cursorX = x;
     m_cursorY = y;
+    const aGraphServer* gs = graphServer();
+    platform::Window* window = gs ? gs->getWindow() : nullptr;
+    const platform::Renderer* renderer = gs ? gs->getRenderer() : nullptr;
+    if (!window || !renderer)
+        return;
+    const platform::PointF p =
+        renderer->backBufferToWindow(static_cast<float>(x), static_cast<float>(y));
+    window->warpMouse(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
 }
 
 void aInputServer::ResetMouse()

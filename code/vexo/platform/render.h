@@ -181,6 +181,8 @@ public:
     virtual std::string vendorName() const = 0;
     virtual std::string versionString() const = 0;
     virtual int videoMemoryMB() const = 0;
+    // The largest texture side the driver takes, in pixels (0 = unknown).
+    virtual int maxTextureSize() const { return 0; }
 
     const RenderStats& stats() const { return m_stats; }
 

@@ -116,6 +116,7 @@ public:
     std::string vendorName() const override { return glString(GL_VENDOR); }
     std::string versionString() const override { return glString(GL_VERSION); }
     int videoMemoryMB() const override;
+    int maxTextureSize() const override;
 
 protected:
     void deviceClear(uint32_t argb) override;
@@ -538,6 +539,13 @@ bool GLRenderer::readPixels(const PixelRect& rect, uint32_t* out)
             dst[i] = src[i] | 0xFF000000u;
     }
     return glGetError() == GL_NO_ERROR;
+}
+
+int GLRenderer::maxTextureSize() const
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
 }
 
 int GLRenderer::videoMemoryMB() const

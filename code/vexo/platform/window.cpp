@@ -234,6 +234,16 @@ int Window::refreshRate() const { return displayRefreshRate(SDL_GetWindowDisplay
 
 void Window::showCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
+void Window::warpMouse(int x, int y) { SDL_WarpMouseInWindow(m_impl->window, x, y); }
+
+void setScreenSaverEnabled(bool enabled)
+{
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 bool Window::setVsync(bool on)
 {
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);

@@ -89,6 +89,8 @@ public:
 
     // Shows or hides the system cursor while it is over the window.
     void showCursor(bool shown);
+    // Moves the pointer to a position in client coordinates.
+    void warpMouse(int x, int y);
 
     // Adaptive vsync first, then 1; off = 0. Answers whether the driver accepted a setting.
     bool setVsync(bool on);
@@ -112,6 +114,8 @@ private:
 
 // The usable area of the primary display (without panels and task bars); empty when unknown.
 DesktopRect desktopWorkArea();
+// Lets the desktop's screen saver and display power-off run (true) or holds them off (false).
+void setScreenSaverEnabled(bool enabled);
 // The primary display's refresh rate in Hz; 0 when unknown.
 int desktopRefreshRate();
 

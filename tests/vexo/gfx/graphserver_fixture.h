@@ -91,6 +91,7 @@ public:
     std::string vendorName() const override { return m_inner->vendorName(); }
     std::string versionString() const override { return m_inner->versionString(); }
     int videoMemoryMB() const override { return m_inner->videoMemoryMB(); }
+    int maxTextureSize() const override { return m_inner->maxTextureSize(); }
 
 private:
     std::unique_ptr<platform::Renderer> m_inner;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/window.h"
 
@@ -148,6 +149,19 @@ TEST(WindowLifecycle, WindowsCanBeMadeAgainAfterOneIsDestroyed)
         ASSERT_TRUE(renderer->readPixels({0, 0, 1, 1}, &out));
         EXPECT_EQ(out, 0xFF00FF00u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowPointer, WarpMovesThePointerTheInputLayerReads)
+{
+    window().warpMouse(40, 30);
+    drain();
+    const platform::input::MouseState mouse = platform::input::readMouse();
+    EXPECT_EQ(mouse.x, 40);
+    EXPECT_EQ(mouse.y, 30);
 }
 
 } // namespace
