@@ -91,19 +91,12 @@ bool CAnimManager::BuildAnim(const std::string& key, const std::string& group, a
     const int64_t step = static_cast<uint16_t>(m_ini.GetIntDef("PixelsStep", 0));
 
     // Frames run in rows from the first rectangle; a frame that would pass the image's right edge
-    // starts a new row. A count reaching below the image's bottom would only add frames without
-    // pixels, so the list ends there (a texture that failed to load has no size to judge by).
+    // starts a new row. Every counted frame is made, also below the image's bottom: the frame
+    // count sets the animation's length.
     const int64_t imageWidth = image->getWidth();
-    const int64_t imageHeight = image->getHeight();
     int64_t x = first.x;
     int64_t y = first.y;
     for (int32_t i = 0; i < count; ++i) {
-        if (i > 0 && imageHeight > 0 && y >= imageHeight) {
-            a_log("AnimManager. Animation \"%s\": FramesCount %d exceeds the texture, %d frames "
-                  "kept!",
-                key.c_str(), static_cast<int>(count), static_cast<int>(i));
-            break;
-        }
         anim.addFrame(1, image,
             aRect(static_cast<int16_t>(x), static_cast<int16_t>(y), first.width, first.height));
         x += first.width + step;

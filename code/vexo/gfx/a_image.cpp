@@ -477,7 +477,7 @@ void aImage::draw(int16_t x, int16_t y, const aRect& source, uint32_t color, con
 uint32_t aImage::getPixel(int x, int y) const
 {
     const TextureHolder& main = m_data->m_main;
-    if (m_data->activeFormat() == Format::Unknown || !main.hasPixels()
+    if (!isUncompressed(m_data->activeFormat()) || !main.hasPixels()
         || !isUncompressed(main.pixels.format))
         return 0;
     if (x < 0 || y < 0 || uint32_t(x) >= main.pixels.width || uint32_t(y) >= main.pixels.height)

@@ -98,7 +98,8 @@ public:
         std::unique_ptr<bool> m_grayInPlace;      // slot 3
         Format m_format16 = Format::Unknown;
         Format m_format32 = Format::Unknown;
-        int16_t m_refCount = 1;
+        // Wider than a 16-bit count: a sprite sheet of many frames holds one share per frame.
+        int32_t m_refCount = 1;
         std::string m_fileName;
         uint32_t m_requestedWidth = 0;
         uint32_t m_requestedHeight = 0;
@@ -155,7 +156,8 @@ public:
         const float* scale = nullptr, float rotation = 0.f, const float* center = nullptr) const;
 
     // ARGB of the main picture's pixel; 0 without a picture, outside it, or when the current
-    // colour depth asks for the file's own format.
+    // colour depth asks for a format other than A8R8G8B8, R5G6B5, A1R5G5B5 and A4R4G4B4 (the
+    // file's own, 24-bit or compressed): such textures have no readable pixels.
     uint32_t getPixel(int x, int y) const;
     // Only A8R8G8B8 images lock. `rect` null locks the whole picture. A writable lock uploads the
     // rectangle again at unlock.

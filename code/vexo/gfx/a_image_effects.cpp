@@ -137,7 +137,8 @@ void aImage::ImageData::blur(int32_t radius)
     codec::Picture picture;
     const Format format = effectFormat();
     const bool sourceOk = m_main.hasPixels() && codec::bytesPerPixel(m_main.pixels.format) != 0;
-    if (radius < 0 || !sourceOk
+    // The radius is bounded first so that the enlarged size cannot wrap round.
+    if (radius < 0 || uint32_t(radius) > codec::kMaxSide || !sourceOk
         || !makePicture(picture, format, m_main.pixels.width + 2 * uint32_t(radius),
             m_main.pixels.height + 2 * uint32_t(radius))) {
         a_log("aImage: Failed create empty texture for blur");

@@ -10,6 +10,16 @@ namespace {
 // like the fields do.
 uint16_t Shorten(uint16_t side, int cut) { return static_cast<uint16_t>(side - cut); }
 
+// The side of a copy starting at `pos`: the full side, or what is left of it up to `end`; 0 when
+// nothing is left (left of the origin trunc() rounds up).
+uint16_t SideBefore(float pos, float end, uint16_t full)
+{
+    const float left = end - std::trunc(pos);
+    if (left >= static_cast<float>(full))
+        return full;
+    return left <= 0.f ? 0 : static_cast<uint16_t>(left);
+}
+
 } // namespace
 
 void ForEachImageTile(const aRect& source, const aRect& destination, float offsetY, float offsetX,
@@ -38,35 +48,35 @@ void ForEachImageTile(const aRect& source, const aRect& destination, float offse
         if (part.width == 0 || rowHeight == 0)
             return;
 
+        const int16_t rowY = part.y;
         float x = static_cast<float>(destination.x) - fx;
         while (x < right) {
             visit(x, y, part);
+            const aRect drawn = part;
             x += static_cast<float>(part.width);
             part.x = source.x;
-            part.width = source.width;
-            if (overlap && x < right)
+            if (overlap && x < right) {
                 x -= 1.f;
-            const float left = right - std::trunc(x);
-            if (left < static_cast<float>(part.width)) {
-                // Left of the origin trunc() rounds up: nothing of the row may be left to draw.
-                if (left <= 0.f)
-                    break;
-                part.width = static_cast<uint16_t>(left);
+                // A one-pixel copy shares its only column: stepping back onto it would draw the
+                // same copy at the same place for ever, so such copies lie side by side.
+                if (drawn.width == 1 && drawn.x == part.x && SideBefore(x, right, source.width) == 1)
+                    x += 1.f;
             }
+            part.width = SideBefore(x, right, source.width);
+            if (part.width == 0)
+                break;
         }
 
         y += static_cast<float>(rowHeight);
         part.y = source.y;
-        part.height = source.height;
-        if (overlap && y < bottom)
+        if (overlap && y < bottom) {
             y -= 1.f;
-        const float top = bottom - std::trunc(y);
-        if (top < static_cast<float>(part.height))
-        {
-            if (top <= 0.f)
-                return;
-            part.height = static_cast<uint16_t>(top);
+            if (rowHeight == 1 && rowY == part.y && SideBefore(y, bottom, source.height) == 1)
+                y += 1.f;
         }
+        part.height = SideBefore(y, bottom, source.height);
+        if (part.height == 0)
+            return;
     }
 }
 

@@ -12,6 +12,9 @@ namespace {
 // Whole pixels per font unit: strokes stay crisp without filtering.
 constexpr float kScale = 2.f;
 constexpr int kUnitLineHeight = 12;
+// The face's busiest character ('X') is 11 quads; the buffer must hold a whole line of them, or
+// the face stops writing and the end of the text is lost.
+constexpr size_t kMostQuadsPerCharacter = 11;
 
 struct EasyFontVertex {
     float x;
@@ -52,8 +55,7 @@ void draw(Renderer& renderer, float x, float y, std::string_view text, uint32_t 
     if (text.empty())
         return;
     std::string safe = printable(text);
-    // The face's own estimate is about 270 bytes a character; a quad is 64 bytes.
-    std::vector<EasyFontVertex> quads(safe.size() * 24 + 4);
+    std::vector<EasyFontVertex> quads(safe.size() * kMostQuadsPerCharacter * 4);
     const int quadCount = stb_easy_font_print(0.f, 0.f, safe.data(), nullptr, quads.data(),
         static_cast<int>(quads.size() * sizeof(EasyFontVertex)));
     if (quadCount <= 0)

@@ -183,6 +183,9 @@ bool jpegTablesSound(const uint8_t* data, std::size_t size)
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return true; // not a JPEG
     const auto byteAt = [&](std::size_t at) -> uint32_t { return at < size ? data[at] : 0; };
+    // Overlapping tables could make the walk quadratic in the file size; a real file never needs
+    // more than a few passes over its bytes, so a file that does is refused.
+    uint64_t budget = 16 * uint64_t(size) + (1u << 20);
     for (std::size_t at = 0; at + 1 < size; ++at) {
         if (data[at] != 0xFF || data[at + 1] != 0xC4)
             continue;
@@ -194,8 +197,9 @@ bool jpegTablesSound(const uint8_t* data, std::size_t size)
             uint32_t codes = 0;
             for (std::size_t i = 1; i <= 16; ++i)
                 codes += byteAt(table + i);
-            if (codes > 256)
+            if (codes > 256 || budget < 17)
                 return false;
+            budget -= 17;
             table += 17 + codes;
             left -= 17 + int64_t(codes);
         }

@@ -200,7 +200,9 @@ std::vector<Mount> mounts()
             if (statvfs(mount.mountPoint.c_str(), &space) != 0 || space.f_blocks == 0)
                 continue;
             const uint64_t unit = space.f_frsize ? space.f_frsize : space.f_bsize;
-            mount.freeMB = uint64_t(space.f_bavail) * unit >> 20;
+            // All free blocks, those kept back for the administrator included: the report
+            // tells the state of the drive, not this user's share of it.
+            mount.freeMB = uint64_t(space.f_bfree) * unit >> 20;
             mount.totalMB = uint64_t(space.f_blocks) * unit >> 20;
         }
         result.push_back(std::move(mount));

@@ -38,7 +38,7 @@ struct Mount {
     std::string mountPoint; // e.g. "/home"
     std::string type;       // e.g. "ext4"
     std::string kind;       // "fixed", "remote" or "cdrom"
-    uint64_t freeMB = 0;    // free to the user, in 2^20 bytes
+    uint64_t freeMB = 0;    // free on the file system (reserved blocks too), in 2^20 bytes
     uint64_t totalMB = 0;
 };
 std::vector<Mount> mounts();

@@ -222,18 +222,20 @@ TEST_F(AnimManagerTest, FrameTimeNotPositiveIsReportedAndStandsStill)
     EXPECT_EQ(copy.getFrame(), 0);
 }
 
-TEST_F(AnimManagerTest, FrameCountIsCutAtTheBottomOfTheImage)
+TEST_F(AnimManagerTest, FramesBelowTheImageAreKept)
 {
     vexo_test::LogCapture log;
     m_anims.LoadFile(write("[long]\nTextureName = strip\nRectFirstSprite = 0 0 100 50\n"
-                           "FramesCount = 65535\nPixelsStep = 2\n"),
+                           "FramesCount = 13\nPixelsStep = 2\n"),
         "g1");
     const aAnim* anim = m_anims.GetAnim("long", "g1");
     ASSERT_NE(anim, nullptr);
-    // Rows start at y = 0, 52, 104, 156 and 208, two frames each; y = 260 is below the image.
-    ASSERT_EQ(anim->getFrameCount(), 10);
-    EXPECT_EQ(anim->frames().back().rect, aRect(102, 208, 100, 50));
-    EXPECT_TRUE(log.contains("FramesCount 65535 exceeds the texture, 10 frames kept!"));
+    // Rows start at y = 0, 52, 104, 156, 208, 260 and 312; the last two lie below the 256-pixel
+    // image and still count.
+    ASSERT_EQ(anim->getFrameCount(), 13);
+    EXPECT_EQ(anim->frames()[11].rect, aRect(102, 260, 100, 50));
+    EXPECT_EQ(anim->frames().back().rect, aRect(0, 312, 100, 50));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 } // namespace

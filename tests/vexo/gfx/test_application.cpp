@@ -297,10 +297,12 @@ TEST(ApplicationErrors, LoaderThreadFailureReportsAndCloses)
 TEST(ApplicationCrash, ReportNamesTheFileAndKeepsPercentSigns)
 {
     vexo_test::TempDir dir;
-    const std::string logPath = dir.path() + "data/Velmora/FrameTest/vexo.log";
+    // A conversion in the folder's name: the message must not be taken for a format.
+    const std::string data = dir.path() + "100%data";
+    const std::string logPath = data + "/Velmora/FrameTest/vexo.log";
     EXPECT_EXIT(
         {
-            vexo_test::ScopedEnv data("XDG_DATA_HOME", dir.path() + "data");
+            vexo_test::ScopedEnv env("XDG_DATA_HOME", data);
             vexo_test::ScopedEnv run("XDG_RUNTIME_DIR", dir.path());
             vexo_test::ScriptedApplication app;
             app.Init(FrameHarness::kName, "", FrameHarness::kCompany);
@@ -311,9 +313,10 @@ TEST(ApplicationCrash, ReportNamesTheFileAndKeepsPercentSigns)
     const std::string file = platform::crash::reportFileName();
     EXPECT_NE(log.find("== !!! == !!! == !!! == !!! == !!! == !!! == !!! == !!! == !!! =="),
         std::string::npos);
-    EXPECT_NE(log.find("Critical error! File \"" + file + "\" has been saved to\n"
-                  + dir.path() + "data/Velmora/FrameTest/"),
+    // The crash line itself (the message box's fallback logs the same text after "Error! ").
+    EXPECT_NE(log.find("\tCritical error! File \"" + file + "\" has been saved to\n" + data
+                  + "/Velmora/FrameTest/"),
         std::string::npos)
         << log;
-    EXPECT_TRUE(std::filesystem::exists(dir.path() + "data/Velmora/FrameTest/" + file));
+    EXPECT_TRUE(std::filesystem::exists(data + "/Velmora/FrameTest/" + file));
 }

@@ -35,12 +35,14 @@ TEST_F(ImageLoad, FormatsConvertByTheTable)
         uint32_t right; // pixel with alpha 0x80
     } cases[] = {
         { Format::A8R8G8B8, 0x7FC3A5F7, 0x80C3A5F7 },
-        { Format::R8G8B8, 0xFFC3A5F7, 0xFFC3A5F7 },
         { Format::R5G6B5, 0xFFC0A4F0, 0xFFC0A4F0 },
         { Format::A1R5G5B5, 0x00C0A0F0, 0xFFC0A0F0 },
         { Format::A4R4G4B4, 0x70C0A0F0, 0x80C0A0F0 },
-        // the file's own format: loaded, but no pixel is read
+        // Outside the table (the file's own format, 24-bit, compressed): loaded, but no pixel
+        // is read, so hit tests pass through such pictures.
         { Format::Unknown, 0, 0 },
+        { Format::R8G8B8, 0, 0 },
+        { Format::DXT5, 0, 0 },
     };
     for (const bool hiColor : { true, false }) {
         makeServer(hiColor);
@@ -258,6 +260,19 @@ TEST_F(ImageLoad, DataLivesUntilTheLastHandle)
     EXPECT_EQ(second.getWidth(), 0);
 }
 
+// A sheet cut into up to 65535 frames gives each frame a share: the count must not wrap and
+// destroy the data while shares remain.
+TEST_F(ImageLoad, ManySharesKeepTheData)
+{
+    aImage image(2, 2);
+    {
+        const std::vector<aImage> frames(40000, image);
+    }
+    EXPECT_TRUE(image.isLoaded());
+    EXPECT_EQ(recorder().textures.size(), 1u);
+    EXPECT_EQ(image.getWidth(), 2);
+}
+
 TEST_F(ImageLoad, ColourDepthChangeReloadsInTheOtherFormat)
 {
     const std::string path = write("p.png", vexo_test::makeSolidPng(2, 2, 0xFFC3A5F7));
@@ -345,6 +360,14 @@ TEST_F(ImageDraw, BlurBuildsAnEnlargedStackBlurredPicture)
     // The same radius again is no work.
     image.applyBlur(1, 0.5f);
     EXPECT_EQ(recorder().textures.size(), 2u);
+
+    // A radius whose enlarged size would wrap round makes no blur picture.
+    vexo_test::LogCapture log;
+    for (const int32_t radius : { -1, 0x7FFFFFFF }) {
+        image.applyBlur(radius, 0.5f);
+        EXPECT_EQ(recorder().textures.size(), 1u) << radius;
+    }
+    EXPECT_EQ(log.count("aImage: Failed create empty texture for blur"), 2);
 }
 
 TEST_F(ImageDraw, GlowDrawsBlurPictureAndAdditiveGlow)

@@ -54,6 +54,20 @@ TEST(TiledImage, Layouts)
                 { 9, 9, { 0, 0, 10, 10 } } } },
         { "empty destination", { 0, 0, 10, 10 }, { 5, 5, 0, 10 }, 0.5f, 0.5f, false, {} },
         { "empty source", { 0, 0, 0, 10 }, { 5, 5, 20, 10 }, 0.f, 0.f, false, {} },
+        // Copies that could never advance must not hang the frame.
+        { "one-pixel source with overlap lies side by side", { 2, 3, 1, 1 }, { 0, 0, 3, 2 }, 0.f,
+            0.f, true,
+            { { 0, 0, { 2, 3, 1, 1 } }, { 1, 0, { 2, 3, 1, 1 } }, { 2, 0, { 2, 3, 1, 1 } },
+                { 0, 1, { 2, 3, 1, 1 } }, { 1, 1, { 2, 3, 1, 1 } }, { 2, 1, { 2, 3, 1, 1 } } } },
+        { "copy cut to one pixel left of the origin ends the row", { 0, 0, 3, 10 },
+            { -10, 0, 5, 10 }, 0.f, 0.5f, true,
+            { { -10.5f, 0, { 0, 0, 3, 10 } }, { -8.5f, 0, { 0, 0, 3, 10 } },
+                { -6.5f, 0, { 0, 0, 1, 10 } } } },
+        { "negative offset over an empty source", { 0, 0, 0, 10 }, { 0, 0, 5, 10 }, 0.f, -3.f,
+            false, { { 0, 0, { -3, 0, 3, 10 } } } },
+        // A one-pixel first copy still shares its column with the next.
+        { "one-pixel first copy with overlap", { 0, 0, 4, 1 }, { 0, 0, 6, 1 }, 0.f, 3.f, true,
+            { { 0, 0, { 3, 0, 1, 1 } }, { 0, 0, { 0, 0, 4, 1 } }, { 3, 0, { 0, 0, 3, 1 } } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

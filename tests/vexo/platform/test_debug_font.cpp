@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "gl_fixture.h"
 #include "platform/debug_font.h"
@@ -81,6 +83,25 @@ TEST_F(DebugFontGL, CentredTextSitsInTheMiddleOfTheRectangle)
     renderer->clear(0xFF000000);
     font::drawInRect(*renderer, rect, "LOADING", 0xFFFF0000, false);
     EXPECT_EQ(lit().left, 0);
+}
+
+TEST_F(DebugFontGL, TextOfTheBusiestCharactersIsDrawnToItsLastCharacter)
+{
+    // These characters take more strokes than the face's average; a line of them must not be
+    // cut short.
+    const char* const texts[] = {"XXXXXXXX", "&&&&&&&&", "%%%%8888", "xxxxxxxx"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        renderer->clear(0xFF000000);
+        const std::string all(text);
+        font::draw(*renderer, 0, 0, all, 0xFFFFFFFF);
+        const int lastStart = font::measure(all.substr(0, all.size() - 1)).width;
+        const int end = font::measure(all).width;
+        const std::vector<uint32_t> pixels = read({lastStart, 0, end - lastStart, 64});
+        const bool drawn = std::any_of(
+            pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        EXPECT_TRUE(drawn) << "the last character is missing";
+    }
 }
 
 TEST_F(DebugFontGL, NonAsciiDrawsNothing)

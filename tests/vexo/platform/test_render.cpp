@@ -65,6 +65,8 @@ TEST_F(RenderGL, AlphaIsTextureTimesVertexInNormalAndAdditiveBlending)
     } const cases[] = {
         {0x000, 0xFF703030}, // src x 1/4 + dst x 3/4
         {0x001, 0xFF804040}, // src x 1/4 + dst
+        // One word: additive blending of texture minus colour (0, 1, 1) at 1/4.
+        {0x201, 0xFF408080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

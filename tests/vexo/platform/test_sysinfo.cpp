@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 using namespace platform::sysinfo;
 
 TEST(SysInfoParsers, OsReleasePrettyName)
@@ -95,5 +97,20 @@ TEST(SysInfoLive, AnswersDescribeThisSystem)
             EXPECT_GT(mount.totalMB, 0u) << mount.mountPoint;
             EXPECT_LE(mount.freeMB, mount.totalMB) << mount.mountPoint;
         }
+    }
+}
+
+TEST(SysInfoLive, FreeSpaceIsEveryFreeBlockOfTheDrive)
+{
+    // The blocks kept back for the administrator (5% of an ext4 drive by default) are free space
+    // of the drive too; a report of the user's share alone falls short by them.
+    for (const Mount& mount : mounts()) {
+        struct statvfs space {};
+        if (mount.kind != "fixed" || statvfs(mount.mountPoint.c_str(), &space) != 0)
+            continue;
+        const uint64_t unit = space.f_frsize ? space.f_frsize : space.f_bsize;
+        const double freeMB = double(uint64_t(space.f_bfree) * unit >> 20);
+        // Other programs write meanwhile: a little slack either way.
+        EXPECT_NEAR(freeMB, double(mount.freeMB), 64.0) << mount.mountPoint;
     }
 }
