@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,11 +22,20 @@ struct Ratio {
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Keeps each benchmark's fastest repetition: on a busy machine the slower ones measure the
+    // other processes, not the code.
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const double t = run.GetAdjustedRealTime();
+            const auto known = times.find(run.run_name.function_name);
+            if (known == times.end())
+                times.emplace(run.run_name.function_name, t);
+            else
+                known->second = std::min(known->second, t);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -32,6 +43,16 @@ public:
 
 inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
 {
+    // Five repetitions unless the caller chose a number.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    const bool chosen = std::any_of(args.begin(), args.end(),
+        [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; });
+    if (!chosen)
+        args.push_back(repetitions);
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -142,7 +142,8 @@ void aLocaleServer::Load(const std::string& file, const std::string& group)
 void aLocaleServer::Parse(const std::string& file, const std::string& group)
 {
     std::string fullKey;
-    std::string unescaped; // reused by every line
+    std::string unescaped;          // reused by every line
+    std::vector<wchar_t> decoded;   // likewise: each text is then stored at its exact size
     int lineNumber = 0;
     const auto reserve = [&](size_t lines) { m_texts.reserve(m_texts.size() + lines); };
     forEachTableLine(file, reserve, [&](std::string_view line, bool isFirst) {
@@ -168,7 +169,9 @@ void aLocaleServer::Parse(const std::string& file, const std::string& group)
             text = readReferencedText(file, entry.text);
         } else {
             const std::string_view bytes = unescapeLineFeeds(entry.text, unescaped);
-            text = StrUtf8ToWide(bytes.data(), bytes.size());
+            if (decoded.size() < bytes.size())
+                decoded.resize(bytes.size());
+            text.assign(decoded.data(), StrUtf8Decode(bytes.data(), bytes.size(), decoded.data()));
         }
         appendFullKey(fullKey, group, entry.key);
         m_texts.insert_or_assign(fullKey, std::move(text));

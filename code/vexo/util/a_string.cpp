@@ -331,15 +331,12 @@ std::string StrToNarrow(const std::wstring& text, uint32_t codePage, uint32_t /*
 
 std::wstring StrUtf8ToWide(const std::string& bytes) { return StrUtf8ToWide(bytes.data(), bytes.size()); }
 
-std::wstring StrUtf8ToWide(const char* bytes, size_t length)
+size_t StrUtf8Decode(const char* bytes, size_t length, wchar_t* out)
 {
-    std::wstring out;
     if (!bytes || length == 0)
-        return out;
+        return 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    // Never more characters than bytes: written through a pointer, cut to size at the end.
-    out.resize(length);
-    wchar_t* to = out.data();
+    wchar_t* to = out;
     size_t i = 0;
     while (i < length) {
         // Text tables are mostly ASCII: take eight such bytes at a time when there are.
@@ -370,7 +367,17 @@ std::wstring StrUtf8ToWide(const char* bytes, size_t length)
             i += 2;
         }
     }
-    out.resize(static_cast<size_t>(to - out.data()));
+    return static_cast<size_t>(to - out);
+}
+
+std::wstring StrUtf8ToWide(const char* bytes, size_t length)
+{
+    std::wstring out;
+    if (!bytes || length == 0)
+        return out;
+    // Never more characters than bytes: written through a pointer, cut to size at the end.
+    out.resize(length);
+    out.resize(StrUtf8Decode(bytes, length, out.data()));
     return out;
 }
 

@@ -57,6 +57,9 @@ std::string StrToNarrow(const std::wstring& text, uint32_t codePage, uint32_t fl
 // stops at the first missing or malformed continuation byte and what was decoded so far is returned.
 std::wstring StrUtf8ToWide(const std::string& bytes);
 std::wstring StrUtf8ToWide(const char* bytes, size_t length);
+// The same decoder writing into the caller's buffer, which must hold `length` characters (never
+// more characters than bytes); answers how many were written. For readers that decode many texts.
+size_t StrUtf8Decode(const char* bytes, size_t length, wchar_t* out);
 
 // Windows-1251: bytes 0x80-0xFF through the code page table (the undefined 0x98 gives U+FFFD).
 std::wstring StrCp1251ToWide(const std::string& text);
