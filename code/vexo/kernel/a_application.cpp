@@ -10,6 +10,8 @@
 #include "platform/crash.h"
 #include "platform/input.h"
 #include "platform/sysinfo.h"
+#include "sound/a_musicmanager.h"
+#include "sound/a_soundengine.h"
 #include "util/a_assert.h"
 #include "util/a_log.h"
 
@@ -218,6 +220,7 @@ void aApplication::RunFrame(int& frameResult)
         m_inputServer->Update();
         UpdateSystemCursor();
     }
+    aFModEngine::Get().Update();
 
     const aInputServer* input = m_inputServer;
     const bool altDown = input
@@ -331,7 +334,13 @@ void aApplication::UpdateSystemCursor()
     }
 }
 
-void aApplication::SetPaused(bool paused) { m_paused = paused; }
+void aApplication::SetPaused(bool paused)
+{
+    m_paused = paused;
+    aFModEngine::Get().SetGlobalPause(paused);
+    // The music worker idles while the application is paused; it reads this from its own thread.
+    aMusicManager::SetApplicationPaused(paused);
+}
 
 const char* aApplication::ErrorText(uint32_t code)
 {

@@ -1,0 +1,385 @@
+// Decoders for platform::audio: every one reads from a buffer in memory and hands out float frames.
+#include "platform/audio_decode.h"
+
+#include <SDL.h>
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace platform::audio::detail {
+namespace {
+
+// Decoded samples above this many floats are refused: a few bytes of hostile data must not make
+// us allocate gigabytes (about 50 minutes of stereo at 44.1 kHz).
+constexpr size_t kMaxSampleFloats = size_t(1) << 28;
+
+// Byte cursor over the shared data, used by both library read callbacks.
+struct MemoryCursor {
+    std::shared_ptr<const std::vector<uint8_t>> data;
+    size_t pos = 0;
+
+    size_t read(void* out, size_t bytes)
+    {
+        const size_t n = std::min(bytes, data->size() - pos);
+        if (n > 0)
+            std::memcpy(out, data->data() + pos, n);
+        pos += n;
+        return n;
+    }
+    // whence as in fseek; -1 when the target lies outside the data
+    int64_t seek(int64_t offset, int whence)
+    {
+        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(pos) : int64_t(data->size());
+        const int64_t target = base + offset;
+        if (target < 0 || target > int64_t(data->size()))
+            return -1;
+        pos = size_t(target);
+        return target;
+    }
+};
+
+// ---- Ogg Vorbis ----------------------------------------------------------------------------------
+
+class VorbisDecoder final : public Decoder {
+public:
+    explicit VorbisDecoder(std::shared_ptr<const std::vector<uint8_t>> data) { cursor_.data = std::move(data); }
+    ~VorbisDecoder() override
+    {
+        if (open_)
+            ov_clear(&file_);
+    }
+
+    Result open()
+    {
+        ov_callbacks callbacks{};
+        callbacks.read_func = [](void* out, size_t size, size_t count, void* source) -> size_t {
+            if (size == 0)
+                return 0;
+            return static_cast<MemoryCursor*>(source)->read(out, size * count) / size;
+        };
+        callbacks.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
+            return static_cast<MemoryCursor*>(source)->seek(offset, whence) < 0 ? -1 : 0;
+        };
+        callbacks.tell_func = [](void* source) -> long { return long(static_cast<MemoryCursor*>(source)->pos); };
+        if (ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) < 0)
+            return Result::ErrFormat;
+        open_ = true;
+        const vorbis_info* info = ov_info(&file_, -1);
+        const ogg_int64_t total = ov_pcm_total(&file_, -1);
+        if (!info || info->channels < 1 || info->channels > 8 || info->rate < 1 || total < 0)
+            return Result::ErrFormat;
+        rate = int(info->rate);
+        channels = info->channels;
+        frames = uint64_t(total);
+        return Result::Ok;
+    }
+
+    size_t read(float* out, size_t wanted) override
+    {
+        size_t done = 0;
+        while (done < wanted && !failed_) {
+            float** pcm = nullptr;
+            int section = 0;
+            const long got = ov_read_float(&file_, &pcm, int(std::min<size_t>(wanted - done, 4096)), &section);
+            if (got == OV_HOLE)
+                continue; // a gap in the data: vorbisfile resyncs on the next call
+            if (got < 0) {
+                failed_ = true;
+                break;
+            }
+            if (got == 0)
+                break;
+            // A chained stream whose next link changes the layout cannot go on through the same converter.
+            const vorbis_info* info = ov_info(&file_, section);
+            if (!info || info->channels != channels) {
+                failed_ = true;
+                break;
+            }
+            for (long f = 0; f < got; ++f)
+                for (int c = 0; c < channels; ++c)
+                    out[(done + size_t(f)) * size_t(channels) + size_t(c)] = pcm[c][f];
+            done += size_t(got);
+        }
+        return done;
+    }
+
+    bool seek(uint64_t frame) override
+    {
+        failed_ = false;
+        return ov_pcm_seek(&file_, ogg_int64_t(frame)) == 0;
+    }
+    bool failed() const override { return failed_; }
+
+private:
+    MemoryCursor cursor_;
+    OggVorbis_File file_{};
+    bool open_ = false;
+    bool failed_ = false;
+};
+
+// ---- MP3 ------------------------------------------------------------------------------------------
+
+class Mp3Decoder final : public Decoder {
+public:
+    explicit Mp3Decoder(std::shared_ptr<const std::vector<uint8_t>> data) { cursor_.data = std::move(data); }
+    ~Mp3Decoder() override
+    {
+        if (handle_) {
+            mpg123_close(handle_);
+            mpg123_delete(handle_);
+        }
+    }
+
+    Result open()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { mpg123_init(); });
+        int error = MPG123_OK;
+        handle_ = mpg123_new(nullptr, &error);
+        if (!handle_)
+            return Result::ErrMemory;
+        mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        // Fixed 16-bit output keeps the conversion below the same for every file.
+        mpg123_format_none(handle_);
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i)
+            mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_replace_reader_handle(
+            handle_,
+            [](void* source, void* out, size_t bytes) -> ssize_t {
+                return ssize_t(static_cast<MemoryCursor*>(source)->read(out, bytes));
+            },
+            [](void* source, off_t offset, int whence) -> off_t {
+                return off_t(static_cast<MemoryCursor*>(source)->seek(offset, whence));
+            },
+            nullptr);
+        if (mpg123_open_handle(handle_, &cursor_) != MPG123_OK)
+            return Result::ErrFormat;
+        long fileRate = 0;
+        int fileChannels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(handle_, &fileRate, &fileChannels, &encoding) != MPG123_OK || fileRate < 1 ||
+            fileChannels < 1 || fileChannels > 2)
+            return Result::ErrFormat;
+        // An exact length needs a pass over every frame header; the data is in memory, so it is cheap.
+        if (mpg123_scan(handle_) != MPG123_OK)
+            return Result::ErrFormat;
+        const off_t length = mpg123_length(handle_);
+        if (length <= 0)
+            return Result::ErrFormat;
+        rate = int(fileRate);
+        channels = fileChannels;
+        frames = uint64_t(length);
+        return seek(0) ? Result::Ok : Result::ErrFormat;
+    }
+
+    size_t read(float* out, size_t wanted) override
+    {
+        const size_t wantedSamples = wanted * size_t(channels);
+        scratch_.resize(wantedSamples);
+        size_t doneBytes = 0;
+        while (doneBytes < wantedSamples * sizeof(int16_t) && !failed_) {
+            size_t got = 0;
+            const int status = mpg123_read(handle_, reinterpret_cast<unsigned char*>(scratch_.data()) + doneBytes,
+                                           wantedSamples * sizeof(int16_t) - doneBytes, &got);
+            doneBytes += got;
+            if (status == MPG123_DONE)
+                break;
+            if (status == MPG123_NEW_FORMAT) {
+                long r = 0;
+                int c = 0, e = 0;
+                mpg123_getformat(handle_, &r, &c, &e);
+                if (r != rate || c != channels)
+                    failed_ = true;
+                continue;
+            }
+            if (status != MPG123_OK)
+                failed_ = true;
+        }
+        const size_t frameCount = doneBytes / (sizeof(int16_t) * size_t(channels));
+        for (size_t i = 0; i < frameCount * size_t(channels); ++i)
+            out[i] = float(scratch_[i]) / 32768.0f;
+        return frameCount;
+    }
+
+    bool seek(uint64_t frame) override
+    {
+        failed_ = false;
+        return mpg123_seek(handle_, off_t(frame), SEEK_SET) >= 0;
+    }
+    bool failed() const override { return failed_; }
+
+private:
+    MemoryCursor cursor_;
+    mpg123_handle* handle_ = nullptr;
+    std::vector<int16_t> scratch_;
+    bool failed_ = false;
+};
+
+// ---- Decoded PCM (samples and WAV) ---------------------------------------------------------------
+
+class PcmDecoder final : public Decoder {
+public:
+    PcmDecoder(std::shared_ptr<const std::vector<float>> pcm, int pcmRate, int pcmChannels) : pcm_(std::move(pcm))
+    {
+        rate = pcmRate;
+        channels = pcmChannels;
+        frames = pcm_->size() / size_t(channels);
+    }
+    size_t read(float* out, size_t wanted) override
+    {
+        const size_t n = std::min<uint64_t>(wanted, frames - pos_);
+        std::memcpy(out, pcm_->data() + pos_ * size_t(channels), n * size_t(channels) * sizeof(float));
+        pos_ += n;
+        return n;
+    }
+    bool seek(uint64_t frame) override
+    {
+        if (frame > frames)
+            return false;
+        pos_ = frame;
+        return true;
+    }
+
+private:
+    std::shared_ptr<const std::vector<float>> pcm_;
+    uint64_t pos_ = 0;
+};
+
+// The system's WAV reader trusts the sizes a file declares and may allocate gigabytes for a
+// damaged header, so the chunk layout is checked first: a "fmt " chunk of a plain sample format
+// (integer PCM, float, A-law, mu-law: no compressed formats whose decoded size comes from the
+// header) and a "data" chunk that lies inside the file.
+bool wavHeaderSound(const std::vector<uint8_t>& data)
+{
+    const auto u32 = [&](size_t at) {
+        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+            uint32_t(data[at + 3]) << 24;
+    };
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+        std::memcmp(data.data() + 8, "WAVE", 4) != 0)
+        return false;
+    bool format = false;
+    for (size_t at = 12; at + 8 <= data.size();) {
+        const uint32_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (size > data.size() - body)
+            return false;
+        if (std::memcmp(data.data() + at, "fmt ", 4) == 0) {
+            if (size < 16)
+                return false;
+            const uint32_t tag = uint32_t(data[body]) | uint32_t(data[body + 1]) << 8;
+            // 1 PCM, 3 float, 6 A-law, 7 mu-law; 0xFFFE (extensible) carries its own PCM/float.
+            if (tag != 1 && tag != 3 && tag != 6 && tag != 7 && tag != 0xFFFE)
+                return false;
+            format = true;
+        } else if (std::memcmp(data.data() + at, "data", 4) == 0) {
+            return format;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
+{
+    if (!wavHeaderSound(data))
+        return Result::ErrFormat;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
+    if (!rw)
+        return Result::ErrMemory;
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+        return Result::ErrFormat;
+    Result result = Result::ErrFormat;
+    SDL_AudioCVT cvt{};
+    if (spec.channels >= 1 && spec.channels <= 8 && spec.freq > 0 &&
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) >= 0) {
+        const size_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
+        const size_t usable = length - length % (bytesPerSample * spec.channels);
+        std::vector<uint8_t> work(usable * size_t(cvt.len_mult) + 16);
+        std::memcpy(work.data(), buffer, usable);
+        cvt.buf = work.data();
+        cvt.len = int(usable);
+        if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+            const size_t floats = size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
+            auto pcm = std::make_shared<std::vector<float>>(floats);
+            std::memcpy(pcm->data(), work.data(), floats * sizeof(float));
+            out = pcmDecoder(std::move(pcm), spec.freq, spec.channels);
+            result = Result::Ok;
+        }
+    }
+    SDL_FreeWAV(buffer);
+    return result;
+}
+
+bool startsWith(const std::vector<uint8_t>& data, size_t offset, const char* text)
+{
+    const size_t n = std::strlen(text);
+    return data.size() >= offset + n && std::memcmp(data.data() + offset, text, n) == 0;
+}
+
+} // namespace
+
+Result openDecoder(std::shared_ptr<const std::vector<uint8_t>> data, std::unique_ptr<Decoder>& out)
+{
+    out.reset();
+    if (!data || data->empty())
+        return Result::ErrInvalidParam;
+    if (startsWith(*data, 0, "OggS")) {
+        auto decoder = std::make_unique<VorbisDecoder>(std::move(data));
+        const Result result = decoder->open();
+        if (result == Result::Ok)
+            out = std::move(decoder);
+        return result;
+    }
+    if (startsWith(*data, 0, "RIFF") && startsWith(*data, 8, "WAVE"))
+        return openWav(*data, out);
+    // MP3 has no container: accept a tag or a frame sync at the start, nothing else.
+    const bool frameSync = data->size() >= 2 && (*data)[0] == 0xFF && ((*data)[1] & 0xE0) == 0xE0;
+    if (startsWith(*data, 0, "ID3") || frameSync) {
+        auto decoder = std::make_unique<Mp3Decoder>(std::move(data));
+        const Result result = decoder->open();
+        if (result == Result::Ok)
+            out = std::move(decoder);
+        return result;
+    }
+    return Result::ErrFormat;
+}
+
+Result decodeAll(Decoder& decoder, std::vector<float>& pcm)
+{
+    const size_t channels = size_t(decoder.channels);
+    constexpr size_t kChunk = 4096;
+    // The header's length is only a hint (it may lie), so the buffer still grows as needed.
+    pcm.clear();
+    pcm.reserve(std::min<uint64_t>(decoder.frames * channels, kMaxSampleFloats));
+    size_t used = 0;
+    for (;;) {
+        if (used + kChunk * channels > kMaxSampleFloats)
+            return Result::ErrMemory;
+        pcm.resize(used + kChunk * channels);
+        const size_t got = decoder.read(pcm.data() + used, kChunk);
+        used += got * channels;
+        if (got == 0)
+            break;
+    }
+    pcm.resize(used);
+    if (decoder.failed() || pcm.empty())
+        return Result::ErrFormat;
+    return Result::Ok;
+}
+
+std::unique_ptr<Decoder> pcmDecoder(std::shared_ptr<const std::vector<float>> pcm, int rate, int channels)
+{
+    return std::make_unique<PcmDecoder>(std::move(pcm), rate, channels);
+}
+
+} // namespace platform::audio::detail

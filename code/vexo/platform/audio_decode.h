@@ -1,0 +1,36 @@
+// audio_decode: the sound decoders behind platform::audio (Ogg Vorbis, MP3, WAV, decoded PCM), all
+// reading from memory and producing interleaved float frames. Private to the audio module.
+#pragma once
+
+#include "platform/audio.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::audio::detail {
+
+class Decoder {
+public:
+    virtual ~Decoder() = default;
+    // Reads up to frames frames (frames × channels floats) into out; 0 at the end or on an error.
+    virtual size_t read(float* out, size_t frames) = 0;
+    // Moves to a frame from the start; false when the source cannot go there.
+    virtual bool seek(uint64_t frame) = 0;
+    // True after read stopped on damaged data rather than at the true end.
+    virtual bool failed() const { return false; }
+
+    int rate = 0;
+    int channels = 0;
+    uint64_t frames = 0; // total length in frames
+};
+
+// Opens data by its signature; ErrFormat when it is none of the formats or its headers are damaged.
+Result openDecoder(std::shared_ptr<const std::vector<uint8_t>> data, std::unique_ptr<Decoder>& out);
+// Decodes everything into memory (a sample); ErrFormat on damaged data, ErrMemory past the size limit.
+Result decodeAll(Decoder& decoder, std::vector<float>& pcm);
+// Plays decoded frames held in memory.
+std::unique_ptr<Decoder> pcmDecoder(std::shared_ptr<const std::vector<float>> pcm, int rate, int channels);
+
+} // namespace platform::audio::detail
