@@ -144,8 +144,9 @@ void aFmodMainChannelsGroup::MoveChannel(Channel channel, const std::string& sub
         old = {};
     if (old == target.GetHandle() && target.Exists())
         return;
-    if (!aFModEngine::Check(system->setGroup(channel, target.GetHandle()),
-            "aSound::aFmodMainChannelsGroup::MoveChannel"))
+    // Unlogged: a channel that finished or was taken by another sound simply stays where it was,
+    // and sounds regroup their last channel long after it ended.
+    if (system->setGroup(channel, target.GetHandle()) != Result::Ok)
         return;
 
     for (auto it = m_subGroups.begin(); it != m_subGroups.end(); ++it) {

@@ -121,8 +121,11 @@ void aSoundManager::LoadFile(
     const std::string& folder, const std::string& line, const std::string& group)
 {
     const std::string file = GetFileFromLine(line);
-    if (file.empty())
+    if (file.empty()) {
+        // A line naming no file is still one finished task for the loading screen.
+        CallProgress(file);
         return;
+    }
     const std::string key = KeyOfLine(line, group);
     const Options options = ParseOptions(line);
 

@@ -7,9 +7,11 @@
 #include <vorbis/vorbisenc.h>
 
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace platform::audio;
@@ -302,4 +304,49 @@ TEST(AudioDecode, DamagedDataIsRefused)
             EXPECT_EQ(s.id, 0u) << c.name;
         }
     EXPECT_STREQ(resultText(Result::ErrOutputInit), "Error initializing output device.");
+}
+
+// The music thread plays, seeks and releases while the device mixes and the main thread pauses and
+// regroups: every path must hold up (the sanitizers watch for freed voices and decoders).
+TEST(AudioSystem, ThreadsShareOneSystem)
+{
+    const Bytes ogg = makeOgg(0.3);
+    ASSERT_TRUE(ogg);
+    Mixer m;
+    Group top;
+    ASSERT_EQ(m.system.createGroup("top", top), Result::Ok);
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+        std::vector<float> out(512 * 2);
+        while (!done.load())
+            m.system.mix(out.data(), 512);
+    });
+    std::thread music([&] {
+        for (int i = 0; i < 200; ++i) {
+            Sound s;
+            ASSERT_EQ(m.system.createSound(ogg, i % 2 ? SoundMode::Stream : SoundMode::Sample, s), Result::Ok);
+            Channel c;
+            if (m.system.play(s, top, false, c) == Result::Ok) {
+                m.system.setLoop(c, kLoopForever);
+                m.system.setPosition(c, 100);
+                uint32_t pos = 0;
+                m.system.getPosition(c, pos);
+            }
+            m.system.releaseSound(s);
+            EXPECT_FALSE(m.playing(c));
+        }
+    });
+    const Sound tone = m.load(constantWav(4410));
+    for (int i = 0; i < 200; ++i) {
+        Channel c;
+        m.system.play(tone, top, false, c, i % 3 == 0 ? kPriorityLowest : kPriorityDefault);
+        m.system.setGlobalPause(i % 2 == 0);
+        m.system.setGroupPitch(top, i % 2 ? 1.5f : 1.0f);
+        int count = 0;
+        m.system.getGroupNumChannels(top, count);
+        m.system.update();
+    }
+    music.join();
+    done = true;
+    device.join();
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,14 @@ struct SoundFiles {
     std::string shortWav = dir.write("short.wav", makeWav(60));
     std::string longWav = dir.write("long.wav", makeWav(2000));
     std::string garbage = dir.write("garbage.ogg", std::string(300, 'x'));
+};
+
+// Holds every channel for the scope, so the device cannot move positions between two calls.
+struct HeldOutput {
+    HeldOutput() { aFModEngine::Get().SetGlobalPause(true); }
+    ~HeldOutput() { aFModEngine::Get().SetGlobalPause(false); }
+    HeldOutput(const HeldOutput&) = delete;
+    HeldOutput& operator=(const HeldOutput&) = delete;
 };
 
 void sleepMs(int ms)
@@ -86,6 +95,24 @@ TEST(Sound, LoopKeepsPlayingAndAOneShotEnds)
     EXPECT_LT(looped.GetPosition(), 60u);
     looped.Stop();
     EXPECT_FALSE(looped.IsPlaying());
+}
+
+TEST(Sound, RegroupingAFinishedSoundLogsNothing)
+{
+    SoundFiles files;
+    aSound once;
+    ASSERT_TRUE(once.Load(files.shortWav, "~SFX~", false));
+    once.SetGroup("before");
+    once.Play(false, false);
+    for (int i = 0; i < 40 && once.IsPlaying(); ++i) {
+        sleepMs(25);
+        aFModEngine::Get().Update();
+    }
+    ASSERT_FALSE(once.IsPlaying());
+    vexo_test::LogCapture log;
+    once.SetGroup("after");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_NE(once.GetSoundGroup(), nullptr);
 }
 
 TEST(Sound, PositionPauseAndMuteActOnThePlayingChannel)
@@ -215,6 +242,7 @@ TEST(SoundState, RecordLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         aSound sound;
+        HeldOutput held;
         if (c.present) {
             ASSERT_TRUE(sound.Load(files.longWav, "~SFX~", false));
             sound.SetGroup(c.group);
@@ -250,11 +278,34 @@ TEST(SoundState, RecordLayout)
     }
 }
 
+// The record is a fixed little-endian layout that save payloads embed, so its bytes are checked
+// one by one.
+TEST(SoundState, RecordBytesAreExact)
+{
+    SoundFiles files;
+    aSound sound;
+    ASSERT_TRUE(sound.Load(files.longWav, "~SFX~", false));
+    HeldOutput held;
+    sound.SetGroup("ab");
+    sound.SetVolume(0.5f);
+    sound.SetPan(0.25f);
+    sound.SetPriority(200);
+    sound.Play(true, false);
+    sound.SetPosition(1000);
+    sound.SetMute(true);
+    aByteWriter out;
+    SaveSoundState(&sound, out);
+    const std::vector<uint8_t> expected
+        = { 1, 1, 0, 1, 1, 0xE8, 0x03, 0, 0, 0, 0, 0x80, 0x3E, 0, 0, 0, 0x3F, 200, 'a', 'b', 0 };
+    EXPECT_EQ(std::vector<uint8_t>(out.bytes().begin(), out.bytes().end()), expected);
+}
+
 TEST(SoundState, RoundTripRestoresPlaybackByteForByte)
 {
     SoundFiles files;
     aSound saved;
     ASSERT_TRUE(saved.Load(files.longWav, "~SFX~", false));
+    std::optional<HeldOutput> held(std::in_place);
     saved.SetGroup("restore");
     saved.SetVolume(0.5f);
     saved.SetPan(-1.f);
@@ -279,6 +330,7 @@ TEST(SoundState, RoundTripRestoresPlaybackByteForByte)
     SaveSoundState(&restored, second);
     EXPECT_EQ(std::vector<uint8_t>(second.bytes().begin(), second.bytes().end()),
         std::vector<uint8_t>(first.bytes().begin(), first.bytes().end() - 1));
+    held.reset();
 
     // A record of a stopped sound stops the one it is loaded into.
     saved.Stop();

@@ -148,7 +148,8 @@ std::vector<std::string> g_progress;
 
 TEST_F(SoundListTest, QueuedTasksLoadIntoTheTopGroupAndReportProgress)
 {
-    const std::string list = writeList("click.wav {SoundGroup=Ui}\nmissing.wav\ntheme.wav\n");
+    const std::string list
+        = writeList("click.wav {SoundGroup=Ui}\nmissing.wav\nno dot here\ntheme.wav\n");
     aSoundManager manager;
     g_progress.clear();
     manager.SetProgressCallback([](const std::string& name) { g_progress.push_back(name); });
@@ -156,8 +157,10 @@ TEST_F(SoundListTest, QueuedTasksLoadIntoTheTopGroupAndReportProgress)
     EXPECT_FALSE(manager.Exists("click"));
     manager.FlushTasks();
 
-    // A file that failed to load still counts as done for the loading screen.
-    EXPECT_EQ(g_progress, (std::vector<std::string> { "click.wav", "missing.wav", "theme.wav" }));
+    // A file that failed to load, or a line naming none, still counts as done for the loading
+    // screen.
+    EXPECT_EQ(g_progress,
+        (std::vector<std::string> { "click.wav", "missing.wav", "", "theme.wav" }));
     aSound* click = manager.GetSound("click");
     ASSERT_NE(click, nullptr);
     // Played in its sound group under the top group the task named.
