@@ -1,6 +1,7 @@
 // Image list files through the image manager: line parsing, queued and direct loading of the
 // named pictures (a PNG and a JNG sit beside the list), lookups and unloading, drawn through a
 // graphics server without a device.
+#include "fuzz_scratch.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_imagemanager.h"
 #include "kernel/a_application.h"
@@ -29,22 +30,13 @@ public:
         m_app = std::make_unique<aApplication>();
         m_server = std::make_unique<aGraphServer>(64, 48, false, true, "fuzz", 0, false, false,
             [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_dir = std::filesystem::temp_directory_path()
-            / ("vexo-fuzz-images-list-" + std::to_string(stamp));
-        std::filesystem::create_directories(m_dir);
         write("a.png", vexo_test::makeSolidPng(3, 2, 0x80FF8000));
         write("b.jng", vexo_test::makeGreyJng(1));
-        list = (m_dir / "_images.list").string();
-    }
-    ~Harness()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        list = m_dir.path("_images.list");
     }
     void write(const std::string& name, const std::string& content) const
     {
-        std::ofstream(m_dir / name, std::ios::binary) << content;
+        m_dir.write(name, content);
     }
 
     std::string list;
@@ -52,7 +44,7 @@ public:
 private:
     std::unique_ptr<aApplication> m_app;
     std::unique_ptr<aGraphServer> m_server;
-    std::filesystem::path m_dir;
+    vexo_fuzz::ScratchFolder m_dir{"vexo-fuzz-images-list-"};
 };
 
 } // namespace

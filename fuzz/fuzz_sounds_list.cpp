@@ -1,5 +1,6 @@
 // Sound list files through the sound manager: line parsing and options, direct and queued loading
 // of the named sounds (two small WAV files sit beside the list), lookups, playing and unloading.
+#include "fuzz_scratch.h"
 #include "sound/a_soundmanager.h"
 
 #include "../tests/vexo/sound/mgr_fixtures.h"
@@ -21,28 +22,19 @@ public:
     {
         // Only when the user chose no audio driver: the fuzzer needs no sound device.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_dir = std::filesystem::temp_directory_path()
-            / ("vexo-fuzz-sounds-list-" + std::to_string(stamp));
-        std::filesystem::create_directories(m_dir);
         write("a.wav", vexo_test::makeWav(64));
         write("b.c.wav", vexo_test::makeWav(32));
-        list = (m_dir / "_sounds.list").string();
-    }
-    ~Harness()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        list = m_dir.path("_sounds.list");
     }
     void write(const std::string& name, const std::string& content) const
     {
-        std::ofstream(m_dir / name, std::ios::binary) << content;
+        m_dir.write(name, content);
     }
 
     std::string list;
 
 private:
-    std::filesystem::path m_dir;
+    vexo_fuzz::ScratchFolder m_dir{"vexo-fuzz-sounds-list-"};
 };
 
 } // namespace
