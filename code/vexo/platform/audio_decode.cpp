@@ -234,7 +234,8 @@ public:
     size_t read(float* out, size_t wanted) override
     {
         const size_t n = std::min<uint64_t>(wanted, frames - pos_);
-        std::memcpy(out, pcm_->data() + pos_ * size_t(channels), n * size_t(channels) * sizeof(float));
+        if (n > 0)
+            std::memcpy(out, pcm_->data() + pos_ * size_t(channels), n * size_t(channels) * sizeof(float));
         pos_ += n;
         return n;
     }
@@ -300,7 +301,8 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
         return Result::ErrFormat;
     Result result = Result::ErrFormat;
     SDL_AudioCVT cvt{};
-    if (spec.channels >= 1 && spec.channels <= 8 && spec.freq > 0 &&
+    // An empty data chunk comes back without a buffer; like an empty sample it is no sound at all.
+    if (buffer && spec.channels >= 1 && spec.channels <= 8 && spec.freq > 0 &&
         SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) >= 0) {
         const size_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
         const size_t usable = length - length % (bytesPerSample * spec.channels);
@@ -310,10 +312,12 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
         cvt.len = int(usable);
         if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
             const size_t floats = size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
-            auto pcm = std::make_shared<std::vector<float>>(floats);
-            std::memcpy(pcm->data(), work.data(), floats * sizeof(float));
-            out = pcmDecoder(std::move(pcm), spec.freq, spec.channels);
-            result = Result::Ok;
+            if (floats > 0) {
+                auto pcm = std::make_shared<std::vector<float>>(floats);
+                std::memcpy(pcm->data(), work.data(), floats * sizeof(float));
+                out = pcmDecoder(std::move(pcm), spec.freq, spec.channels);
+                result = Result::Ok;
+            }
         }
     }
     SDL_FreeWAV(buffer);

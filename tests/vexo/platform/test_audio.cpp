@@ -281,6 +281,9 @@ TEST(AudioDecode, DamagedDataIsRefused)
     std::vector<uint8_t> garbage(4096);
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = uint8_t(i * 131 + 7);
+    // SDL reads a data chunk that declares no bytes as a WAV without a sample buffer at all.
+    std::vector<uint8_t> emptyData = *makeWav(std::vector<int16_t>(64, 1000));
+    emptyData[40] = emptyData[41] = emptyData[42] = emptyData[43] = 0;
     std::vector<uint8_t> mp3Garbage = garbage;
     mp3Garbage[0] = 0xFF;
     mp3Garbage[1] = 0xFB;
@@ -291,6 +294,7 @@ TEST(AudioDecode, DamagedDataIsRefused)
         {"empty", std::make_shared<std::vector<uint8_t>>()},
         {"garbage", std::make_shared<std::vector<uint8_t>>(garbage)},
         {"wav header only", cut(wav, 30)},
+        {"wav with an empty data chunk", std::make_shared<std::vector<uint8_t>>(emptyData)},
         {"ogg first page only", cut(ogg, 60)},
         {"ogg headers cut", cut(ogg, 200)},
         {"mp3 sync then garbage", std::make_shared<std::vector<uint8_t>>(mp3Garbage)},
