@@ -5,6 +5,7 @@
 //    uploading them directly.
 // Both run on the offscreen video driver unless the user chose another one.
 #include "bench_ratio.h"
+#include "bench_graphics.h"
 
 #include "gfx/a_graphserver.h"
 #include "gfx/a_image.h"
@@ -35,16 +36,10 @@ struct Scene {
     uint32_t color;
 };
 
-class Bench {
+class Bench : public vexo_bench::GraphicsBench {
 public:
-    Bench()
+    Bench() : GraphicsBench("image")
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        app = std::make_unique<aApplication>();
-        server = std::make_unique<aGraphServer>(1024, 768, false, true, "bench", 0, false, false);
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir = std::filesystem::temp_directory_path() / ("vexo-bench-image-" + std::to_string(stamp));
-        std::filesystem::create_directories(dir);
 
         std::string list;
         for (int i = 0; i < kFiles; ++i) {
@@ -64,25 +59,6 @@ public:
             scene.push_back(Scene { float((i * 37) % 1000), float((i * 53) % 740),
                 float(i % 628) / 100.f, 0xFF000000u | uint32_t(i * 7919) });
     }
-    ~Bench()
-    {
-        server.reset();
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    // Waits for the device to finish what it was given.
-    void sync()
-    {
-        uint32_t pixel = 0;
-        server->getRenderer()->readPixels(platform::PixelRect { 0, 0, 1, 1 }, &pixel);
-        benchmark::DoNotOptimize(pixel);
-    }
-
-    std::unique_ptr<aApplication> app;
-    std::unique_ptr<aGraphServer> server;
-    std::filesystem::path dir;
     std::vector<std::string> files;
     std::string listPath;
     std::vector<Scene> scene;

@@ -3,6 +3,7 @@
 // no device (null renderer). Sections that name missing keys, bad numbers or huge frame counts
 // must be refused or bounded; the animations made must survive copying, playing and unloading.
 // The input is two files split at the first zero byte; "@A" and "@B" stand for their paths.
+#include "fuzz_graphics.h"
 #include "gfx/a_animmanager.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_imagemanager.h"
@@ -24,21 +25,11 @@
 namespace {
 
 struct Environment {
-    std::unique_ptr<aApplication> app;
-    std::unique_ptr<aGraphServer> server;
+    vexo_fuzz::NullGraphics graphics;
     aImageManager images;
 
     Environment()
     {
-        app = std::make_unique<aApplication>();
-        try {
-            server = std::make_unique<aGraphServer>(64, 64, false, true, "fuzz", 0, false, false,
-                [](platform::Window&, int w, int h) {
-                    return platform::Renderer::createNull(w, h);
-                });
-        } catch (uint32_t) {
-            // Without a window the picture has no size: frames are still made, just not cut.
-        }
         const std::filesystem::path folder
             = std::filesystem::temp_directory_path() / "vexo-fuzz-animations-images";
         std::filesystem::create_directories(folder);

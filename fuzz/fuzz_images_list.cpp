@@ -1,6 +1,7 @@
 // Image list files through the image manager: line parsing, queued and direct loading of the
 // named pictures (a PNG and a JNG sit beside the list), lookups and unloading, drawn through a
 // graphics server without a device.
+#include "fuzz_graphics.h"
 #include "fuzz_scratch.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_imagemanager.h"
@@ -25,11 +26,6 @@ class Harness {
 public:
     Harness()
     {
-        // Only when the user chose no video driver: the fuzzer needs no display.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        m_app = std::make_unique<aApplication>();
-        m_server = std::make_unique<aGraphServer>(64, 48, false, true, "fuzz", 0, false, false,
-            [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
         write("a.png", vexo_test::makeSolidPng(3, 2, 0x80FF8000));
         write("b.jng", vexo_test::makeGreyJng(1));
         list = m_dir.path("_images.list");
@@ -42,8 +38,7 @@ public:
     std::string list;
 
 private:
-    std::unique_ptr<aApplication> m_app;
-    std::unique_ptr<aGraphServer> m_server;
+    vexo_fuzz::NullGraphics m_graphics{64, 48};
     vexo_fuzz::ScratchFolder m_dir{"vexo-fuzz-images-list-"};
 };
 

@@ -29,6 +29,8 @@ public:
     void AddFileToQueue(const std::string& file, const std::string& group);
     // Loads the queued files in order and empties the queue.
     void LoadQueuedFiles();
+    // Empties the queue without loading.
+    void ClearQueue() { m_queue.clear(); }
     // Registers one animation per section of the file. Problems are logged and the section is
     // skipped; a key registered already is left as it is.
     void LoadFile(const std::string& file, const std::string& group);

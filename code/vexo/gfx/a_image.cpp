@@ -371,6 +371,7 @@ uint16_t aImage::getWidth() const { return m_holder->imageWidth; }
 uint16_t aImage::getHeight() const { return m_holder->imageHeight; }
 uint16_t aImage::getTextureWidth() const { return m_holder->textureWidth; }
 uint16_t aImage::getTextureHeight() const { return m_holder->textureHeight; }
+platform::TextureId aImage::getTexture() const { return m_holder->texture; }
 const std::string& aImage::getFileName() const { return m_data->m_fileName; }
 bool aImage::isLoaded() const { return m_data->m_main.hasPixels(); }
 

@@ -176,6 +176,8 @@ public:
     uint16_t getHeight() const;
     uint16_t getTextureWidth() const;
     uint16_t getTextureHeight() const;
+    // The renderer's copy of the main picture, for callers that batch their own quads (0: none).
+    platform::TextureId getTexture() const;
     const std::string& getFileName() const;
     // True when the main picture was loaded or created.
     bool isLoaded() const;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "gfx/a_anim.h"
+#include "gfx/a_flashplayer.h"
 #include "gfx/a_graphserver.h"
 #include "kernel/a_inputserver.h"
 #include "platform/clock.h"
@@ -337,6 +338,7 @@ void aApplication::UpdateSystemCursor()
 void aApplication::SetPaused(bool paused)
 {
     m_paused = paused;
+    aFlashPlayer::pauseAll(paused);
     aFModEngine::Get().SetGlobalPause(paused);
     // The music worker idles while the application is paused; it reads this from its own thread.
     aMusicManager::SetApplicationPaused(paused);

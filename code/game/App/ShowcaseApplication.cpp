@@ -1,0 +1,194 @@
+#include "ShowcaseApplication.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/a_graphserver.h"
+#include "gfx/a_imagemanager.h"
+#include "gfx/a_particlemanager.h"
+#include "kernel/a_inputserver.h"
+#include "kernel/a_locale.h"
+#include "kernel/a_options.h"
+#include "kernel/a_resmanager.h"
+#include "util/a_log.h"
+
+namespace {
+
+// Where things stand in the 1024x768 back buffer.
+constexpr float kOrbX = 480.f;
+constexpr float kOrbY = 330.f;
+constexpr float kFountainX = 512.f;
+constexpr float kFountainY = 640.f;
+constexpr float kCometSpeed = 220.f; // pixels per second along the curve
+constexpr float kMaxStep = 0.04f;    // a long frame (a drag, a breakpoint) moves things this far
+
+} // namespace
+
+CShowcaseApplication::CShowcaseApplication() = default;
+CShowcaseApplication::~CShowcaseApplication() = default;
+
+int CShowcaseApplication::Init(const std::string& name, const std::string& commandLine,
+    const std::string& company)
+{
+    if (const int result = aApplication::Init(name, commandLine, company))
+        return result;
+    const aOptionsFile ini("home:Game.ini");
+    SetAssigns(ini.GetStringDef("Other", "Language", "English"));
+    try {
+        m_graphServer = std::make_unique<aGraphServer>(
+            static_cast<uint16_t>(ini.GetIntDef("Graphics", "ScrWidth", 1024)),
+            static_cast<uint16_t>(ini.GetIntDef("Graphics", "ScrHeight", 768)),
+            ini.GetBoolDef("Graphics", "FullScr", false), ini.GetBoolDef("Graphics", "HiColor", true),
+            nullptr, 101, ini.GetBoolDef("Graphics", "VSync", true), false);
+    } catch (uint32_t code) {
+        ReportError(code);
+        return -1;
+    }
+    m_graphServer->setFpsPosition(10, 10);
+    m_graphServer->setShowFps(ini.GetBoolDef("Graphics", "ShowFPS", false));
+    new aInputServer(); // registers itself; the application owns and deletes it
+    m_resources = std::make_unique<CResManager>();
+    m_resources->GetLocaleServer()->Load("language:Text/Main.txt", "");
+    QueueResources();
+    m_resources->BeginLoading();
+    m_frameTimer.Reset();
+    return 0;
+}
+
+void CShowcaseApplication::SetAssigns(const std::string& language)
+{
+    aFileServer& files = GetFileServer();
+    files.setAssign("gamedata", "home:GameData/");
+    files.setAssign("images", "gamedata:Images/");
+    files.setAssign("sounds", "gamedata:Sounds/");
+    files.setAssign("ambients", "sounds:Ambient/");
+    files.setAssign("music", "gamedata:Music/");
+    files.setAssign("particles", "gamedata:Particles/");
+    files.setAssign("video", "gamedata:Video/");
+    files.setAssign("language", "gamedata:Language/" + language + "/");
+    files.setAssign("flash", "language:Flash/");
+    files.setAssign("fonts", "language:Fonts/");
+    files.setAssign("gui", "language:GUI/");
+}
+
+void CShowcaseApplication::QueueResources()
+{
+    // Particle textures live in the image group the particle manager looks in.
+    m_resources->GetImageManager()->AddListToTask("images:Demo/_images.list", "", "");
+    m_resources->GetImageManager()->AddListToTask("images:Particles/_images.list", "particles", "");
+    m_resources->GetParticleManager()->AddListToTask("particles:_particles.list", "", "");
+    m_resources->GetAdvAnimManager()->AddListToTask("gamedata:Animations/_advanims.list", "", "");
+}
+
+int CShowcaseApplication::Shutdown()
+{
+    m_orb.reset();
+    m_comet.reset();
+    m_fountain.reset();
+    m_resources.reset();
+    DeleteInputServer();
+    m_graphServer.reset();
+    return aApplication::Shutdown();
+}
+
+int CShowcaseApplication::FrameMove()
+{
+    const float dt = std::min(m_frameTimer.GetElapsed(), kMaxStep);
+    m_frameTimer.Reset();
+    if (!m_resources)
+        return 0;
+    if (!m_resources->IsLoadingDone()) {
+        m_resources->LoadStep();
+        return 0;
+    }
+    if (!m_sceneStarted)
+        StartScene();
+    UpdateScene(dt);
+    return 0;
+}
+
+void CShowcaseApplication::StartScene()
+{
+    m_sceneStarted = true;
+    if (aAdvAnim* orb = m_resources->GetAdvAnimManager()->GetAnimation("orb"))
+        m_orb = std::make_unique<aAdvAnim>(*orb);
+    if (aParticleSystem* comet = m_resources->GetParticleSystem("comet")) {
+        m_comet = std::make_unique<aParticleSystem>(*comet);
+        m_comet->fire();
+    }
+    if (aParticleSystem* fountain = m_resources->GetParticleSystem("fountain")) {
+        m_fountain = std::make_unique<aParticleSystem>(*fountain);
+        m_fountain->fireAt(kFountainX, kFountainY);
+    }
+    if (m_path.load("gamedata:Curves/loop.trj"))
+        m_path.start();
+    // A video is optional demo content.
+    if (GetFileServer().exists("video:intro.ogv", true))
+        m_video.open("video:intro.ogv", true);
+}
+
+void CShowcaseApplication::UpdateScene(float dt)
+{
+    m_time += dt;
+    if (m_orb)
+        m_orb->Update(dt);
+    if (m_path.update(kCometSpeed * dt) == 1)
+        m_path.start(); // round the loop again
+    if (m_comet) {
+        float x = 0.f;
+        float y = 0.f;
+        m_path.getPosition(x, y);
+        if (m_comet->getX() == 0.f && m_comet->getY() == 0.f)
+            m_comet->setPosition(x, y);
+        else
+            m_comet->moveTo(x, y);
+        m_comet->update(dt);
+    }
+    if (m_fountain)
+        m_fountain->update(dt);
+    if (m_video.isOpen())
+        m_video.update(dt);
+}
+
+int CShowcaseApplication::Render()
+{
+    if (!m_graphServer || !m_graphServer->beginScene())
+        return 0;
+    if (m_sceneStarted)
+        DrawScene();
+    else
+        DrawLoading();
+    m_graphServer->endScene();
+    return 0;
+}
+
+void CShowcaseApplication::DrawLoading() const
+{
+    // A bar across the lower third: a dim frame and the loaded share in front.
+    const float x = 312.f;
+    const float y = 520.f;
+    const float width = 400.f;
+    const float height = 16.f;
+    m_resources->DrawRect(x - 2.f, y - 2.f, width + 4.f, height + 4.f, 0xFF404860);
+    m_resources->DrawRect(x, y, width, height, 0xFF101420);
+    m_resources->DrawRect(x, y, width * std::clamp(m_resources->GetProgress(), 0.f, 1.f), height,
+        0xFF70A0F0);
+}
+
+void CShowcaseApplication::DrawScene()
+{
+    if (aImage* backdrop = m_resources->GetImageManager()->GetImage("backdrop"))
+        backdrop->draw(int16_t(0), int16_t(0));
+    if (m_video.isOpen() || m_video.getWidth() > 0)
+        m_video.draw(40.f, 560.f);
+    if (m_orb) {
+        // The orb breathes: its scale follows a slow sine.
+        const float s = 1.5f + 0.25f * std::sin(m_time * 1.7f);
+        const float scale[2] = {s, s};
+        m_orb->Draw(kOrbX, kOrbY, 0xFFFFFFFF, scale);
+    }
+    if (m_fountain)
+        m_fountain->render();
+    if (m_comet)
+        m_comet->render();
+}

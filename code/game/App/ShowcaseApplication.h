@@ -1,0 +1,52 @@
+// CShowcaseApplication: what the program runs until the game's own application class exists. It
+// sets up the program folder the way the game does (assigns, window from home:Game.ini, input
+// server, resource manager, text table), loads the demo's resource lists in time slices behind a
+// progress bar, then shows what the engine can draw: a backdrop, a compound animation, particle
+// systems (one riding a curve), and a looping video when the demo holds one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gfx/a_advanim.h"
+#include "gfx/a_curve.h"
+#include "gfx/a_particles.h"
+#include "gfx/a_theoravideo.h"
+#include "kernel/a_application.h"
+#include "util/a_timer.h"
+
+class aGraphServer;
+class CResManager;
+
+class CShowcaseApplication final : public aApplication {
+public:
+    CShowcaseApplication();
+    ~CShowcaseApplication() override;
+
+    int Init(const std::string& name, const std::string& commandLine,
+        const std::string& company) override;
+    int Shutdown() override;
+    int FrameMove() override;
+    int Render() override;
+
+private:
+    void SetAssigns(const std::string& language);
+    void QueueResources();
+    // Takes copies of the loaded templates once loading is done.
+    void StartScene();
+    void UpdateScene(float dt);
+    void DrawLoading() const;
+    void DrawScene();
+
+    std::unique_ptr<aGraphServer> m_graphServer;
+    std::unique_ptr<CResManager> m_resources;
+    aTimer m_frameTimer;
+    bool m_sceneStarted = false;
+    float m_time = 0.f;
+
+    std::unique_ptr<aAdvAnim> m_orb;
+    std::unique_ptr<aParticleSystem> m_comet;
+    std::unique_ptr<aParticleSystem> m_fountain;
+    aCurve m_path;
+    aTheoraVideo m_video;
+};
