@@ -144,6 +144,9 @@ float aAdvAnimBlock::Update(float dt)
     if (!m_playing)
         return dt;
     const float t = dt * m_speed;
+    // A frame whose time already stands at its end (the direction was turned right at a frame
+    // change) steps without using any of dt.
+    const bool atFrameEnd = m_backward ? m_time <= 0.f : m_time >= m_frameTime;
     float left = 0.f;
     bool runEnded = false;
     if (m_backward) {
@@ -169,11 +172,12 @@ float aAdvAnimBlock::Update(float dt)
             runEnded = true;
         }
     }
-    // A step always uses up some of the time given. When rounding (huge speeds or rates) or
+    // Any other step uses up some of the time given. When rounding (huge speeds or rates) or
     // unusable numbers say otherwise, the step takes all of it, so callers that loop on the
-    // leftover come to an end.
+    // leftover come to an end; the step from a frame's end leaves the block inside its new frame,
+    // so it cannot repeat.
     if (!(left < dt))
-        left = 0.f;
+        left = atFrameEnd ? dt : 0.f;
     if (!runEnded)
         return left;
 
@@ -255,7 +259,14 @@ uint32_t aAdvAnimBlock::GetPixel(int32_t x, int32_t y) const
         frame->rect.width, frame->rect.height);
     if (!area.Contains(x, y))
         return 0;
-    return frame->image->getPixel(frame->rect.x + x - frame->dx, frame->rect.y + y - frame->dy);
+    // The test above is 16-bit while the displacement is not: a far-off displacement puts the
+    // source pixel outside any image instead of overflowing the sum.
+    const int64_t px = int64_t(frame->rect.x) + x - frame->dx;
+    const int64_t py = int64_t(frame->rect.y) + y - frame->dy;
+    if (px < 0 || py < 0 || px > std::numeric_limits<int>::max()
+        || py > std::numeric_limits<int>::max())
+        return 0;
+    return frame->image->getPixel(static_cast<int>(px), static_cast<int>(py));
 }
 
 bool aAdvAnimBlock::GetFrameRect(aRect& out) const

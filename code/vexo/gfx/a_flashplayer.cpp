@@ -138,7 +138,9 @@ void aFlashPlayer::createBuffers()
     else
         a_log("Flashplayer:Failed create bitmap buffer %ix%i", m_width, m_height);
 
-    if (m_texture && m_textureWidth > m_width && m_textureHeight > m_height)
+    // A size that got no frame buffer gets no texture either: the old picture must not stay
+    // on show.
+    if (sizeOk && m_texture && m_textureWidth > m_width && m_textureHeight > m_height)
         return;
     m_texture.reset();
     m_textureWidth = 0;

@@ -10,6 +10,7 @@
 #include "gfx/a_gdi.h"
 #include "gfx/a_image.h"
 #include "kernel/a_basemanager.h"
+#include "util/a_critsect.h"
 #include "util/a_singleton.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ class aSoundManager;
 class CAnimManager;
 class CParticleManager;
 
-class CResManager : public aSingleton<CResManager> {
+// The lock is part of the class's interface but loading is main-thread only, so nothing enters it.
+class CResManager : public aSingleton<CResManager>, public aCriticalSection {
 public:
     // Told the name of each file the image, sound, music and particle registries finish loading.
     using ProgressFunction = aBaseManager::ProgressCallback;

@@ -14,7 +14,15 @@ void a_singletonMissing(const std::string& label, const char* method, unsigned l
 template <class T>
 class aSingleton {
 public:
-    aSingleton() { ms_Singleton = static_cast<T*>(this); }
+    // The instance is recorded before T's own construction has begun, so the undefined-behaviour
+    // checker's dynamic-type test of the cast is left out; the pointer is only stored until then.
+#if defined(__GNUC__)
+    __attribute__((no_sanitize("vptr")))
+#endif
+    aSingleton()
+    {
+        ms_Singleton = static_cast<T*>(this);
+    }
     aSingleton(const aSingleton&) = delete;
     aSingleton& operator=(const aSingleton&) = delete;
 

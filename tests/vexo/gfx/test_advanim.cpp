@@ -253,6 +253,26 @@ TEST_F(AdvAnimTest, SetReverseTurnsTheRunningBlock)
     EXPECT_TRUE(anim.IsReverse());
 }
 
+// Turned right at a frame change, the block stands at the end of its frame in the new direction:
+// stepping off it takes no time, and the update's time goes on into the next frame.
+TEST_F(AdvAnimTest, SetReverseAtAFrameChangeKeepsTheTime)
+{
+    for (const bool toBackward : { true, false }) {
+        SCOPED_TRACE(toBackward);
+        aAdvAnim anim;
+        load(anim, toBackward ? std::string(kTwoBlocks) : withGeneral("[_General_]\nReverse=1\n"));
+        anim.Play();
+        anim.Update(0.1f);
+        // Forward: A's frame 1 has just begun. Backward: B's frame 0 has just begun.
+        const advAnim::aAdvAnimBlock* block = anim.GetCurrentBlock();
+        ASSERT_EQ(block->GetCurrentFrame(), toBackward ? 1u : 0u);
+        anim.SetReverse(toBackward);
+        anim.Update(0.03f);
+        EXPECT_EQ(block->GetCurrentFrame(), toBackward ? 0u : 1u);
+        EXPECT_NEAR(block->GetTime(), toBackward ? 0.07f : 0.03f, 1e-5f);
+    }
+}
+
 TEST_F(AdvAnimTest, EmptyBlocksEndPlaybackInsteadOfSpinning)
 {
     CountingAnim empty;
@@ -414,6 +434,21 @@ TEST_F(AdvAnimTest, DrawPixelsAndFrameRect)
     recorder().quads.clear();
     shown.Draw(0.f, 0.f, 0xFFFFFFFF, nullptr);
     EXPECT_EQ(recorder().quads.size(), 1u);
+}
+
+// The inside test is 16-bit; the source pixel of a far-off displacement lies outside the image.
+TEST_F(AdvAnimTest, GetPixelWithExtremeDisplacements)
+{
+    for (const char* disp : { "-2147483648 0", "0 -2147483648", "2147483647 2147483647" }) {
+        SCOPED_TRACE(disp);
+        aAdvAnim anim;
+        load(anim,
+            std::string("[_General_]\nAutoStart=1\n[_Play_]\nA=\n[A]\nTexture = sheet\n"
+                        "Frame = (Rect=0 0 64 64)(Disp=")
+                + disp + ")\n");
+        for (const int32_t at : { -1, 0, 5, 63 })
+            EXPECT_EQ(anim.GetPixel(at, at), 0u) << at;
+    }
 }
 
 TEST_F(AdvAnimTest, CopiesPlayIndependently)

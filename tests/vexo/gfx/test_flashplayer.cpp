@@ -398,6 +398,20 @@ TEST_F(FlashPlayerTest, BadSizesLeaveNoBuffers)
     EXPECT_EQ(scripts[0]->renders, 0);
     EXPECT_TRUE(recorder().quads.empty());
     EXPECT_TRUE(recorder().textures.empty());
+
+    // A bad size after a good one: the texture, though larger, goes with the frame buffer, so
+    // the old picture is not drawn on.
+    player.setSize(16, 8);
+    drawAt(player, 16, 8);
+    ASSERT_EQ(recorder().textures.size(), 1u);
+    ASSERT_EQ(recorder().quads.size(), 1u);
+    player.setSize(0, 0);
+    EXPECT_TRUE(log.contains("Flashplayer:Failed create empty texture 0x0"));
+    EXPECT_EQ(player.getTextureWidth(), 0);
+    recorder().quads.clear();
+    drawAt(player, 4, 4);
+    EXPECT_TRUE(recorder().quads.empty());
+    EXPECT_TRUE(recorder().textures.empty());
 }
 
 TEST_F(FlashPlayerTest, SixteenBitFramesAreWidenedAndOpaque)
