@@ -1,0 +1,162 @@
+#include "gui/a_staticanim.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "gui/a_guidraw.h"
+#include "gui/a_guiformat.h"
+#include "gui/a_guiserver.h"
+#include "util/a_gamestr.h"
+#include "util/a_random.h"
+
+namespace GUI {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDefaultFps = 40.f;
+
+// A cell size from the layout as a sprite dimension: truncated, and kept to what a sprite holds
+// so that a negative or huge value cannot wrap around.
+uint16_t CellDimension(float value)
+{
+    if (!(value > 0.f))
+        return 0;
+    return value >= 65535.f ? uint16_t(65535) : uint16_t(value);
+}
+
+} // namespace
+
+StaticAnim::StaticAnim(const std::string& name) : Widget(name)
+{
+    AddProperty("AnimType", &m_propAnimType);
+    AddProperty("NumFrames", &m_propNumFrames);
+    AddProperty("FrameSize", &m_propFrameSize);
+    AddProperty("FPS", &m_propFPS);
+    AddProperty("StartFrame", &m_propStartFrame);
+    AddProperty("NormalImage", &m_propNormalImage);
+    AddProperty("NormalRect", &m_propNormalRect);
+    AddProperty("DisabledImage", &m_propDisabledImage);
+    AddProperty("DisabledRect", &m_propDisabledRect);
+    AddProperty("Color", &m_propColor);
+    AddProperty("RotAngle", &m_propRotAngle);
+    AddProperty("RotCenter", &m_propRotCenter);
+}
+
+StaticAnim::~StaticAnim() = default;
+
+uint32_t StaticAnim::ParseAnimType(const std::string& text)
+{
+    char words[3][50] = {};
+    const int read = std::sscanf(text.c_str(), "%49s %49s %49s", words[0], words[1], words[2]);
+    uint32_t mode = aAnim::kLoop;
+    for (int i = 0; i < read; ++i) {
+        if (StrEqualNoCase(words[i], "noloop"))
+            mode &= ~aAnim::kLoop;
+        else if (StrEqualNoCase(words[i], "pingpong"))
+            mode |= aAnim::kPingPong;
+        else if (StrEqualNoCase(words[i], "back"))
+            mode |= aAnim::kReverse;
+    }
+    return mode;
+}
+
+void StaticAnim::EndFillProperties()
+{
+    Widget::EndFillProperties();
+
+    const uint32_t mode
+        = m_propAnimType.assigned ? ParseAnimType(m_propAnimType.value) : aAnim::kLoop;
+    const float fps = m_propFPS.assigned ? ParseFloat(m_propFPS.value) : kDefaultFps;
+    const int frames = m_propNumFrames.assigned ? ParseInt(m_propNumFrames.value) : 1;
+    // A count below 1 cuts no cells; it must not reach the modulo below.
+    const uint16_t count = uint16_t(std::clamp(frames, 0, 65535));
+
+    // Drawn even when StartFrame replaces it, so the random sequence does not depend on the layout.
+    const int random = a_rand();
+    int start = count > 0 ? random % count : 0;
+    if (m_propStartFrame.assigned)
+        start = ParseInt(m_propStartFrame.value);
+    // A start frame the animation does not have leaves it on its first frame.
+    const uint16_t startFrame = start >= 0 && start < count ? uint16_t(start) : 0;
+
+    float cellWidth = 1.f;
+    float cellHeight = 1.f;
+    if (m_propFrameSize.assigned)
+        ParsePoint(m_propFrameSize.value, cellWidth, cellHeight);
+    const uint16_t width = CellDimension(cellWidth);
+    const uint16_t height = CellDimension(cellHeight);
+
+    const float frameTime = 1.f / fps;
+    SetupAnim(m_normalAnim, m_propNormalImage, m_propNormalRect, mode, frameTime, width, height,
+        count, startFrame);
+    SetupAnim(m_disabledAnim, m_propDisabledImage, m_propDisabledRect, mode, frameTime, width,
+        height, count, startFrame);
+
+    if (m_propColor.assigned)
+        SetColor(ParseColor(m_propColor.value));
+    if (m_propRotAngle.assigned)
+        m_angle = ParseFloat(m_propRotAngle.value);
+    if (m_propRotCenter.assigned) {
+        ParsePoint(m_propRotCenter.value, m_center[0], m_center[1]);
+        m_centerInUse = m_center;
+    }
+
+    // A layout may leave the size to the animation.
+    if (m_area.width == 0)
+        m_area.width = m_normalAnim.getFrameWidth();
+    if (m_area.height == 0)
+        m_area.height = m_normalAnim.getFrameHeight();
+}
+
+void StaticAnim::SetupAnim(aAnim& anim, const Property& image, const Property& rect, uint32_t mode,
+    float frameTime, uint16_t width, uint16_t height, uint16_t count, uint16_t startFrame)
+{
+    if (!image.assigned)
+        return;
+    Server* server = Server::Get();
+    const aImage* source = server ? server->GetImage(image.value) : nullptr;
+    const aRect area = ParseRect(rect.value);
+    anim.createFromImage(source, rect.assigned ? &area : nullptr, width, height, count);
+    anim.setFrameTime(frameTime);
+    anim.setInitMode(mode);
+    anim.setFrame(startFrame, 0);
+    anim.play();
+}
+
+bool StaticAnim::IsKindOf(const std::string& name) const
+{
+    return name == GetClassStaticName();
+}
+
+void StaticAnim::SetColor(uint32_t argb)
+{
+    m_color = aColor(argb);
+}
+
+void StaticAnim::UpdateSelf(float seconds)
+{
+    Widget::UpdateSelf(seconds);
+    if (m_paused)
+        return;
+    m_normalAnim.update(seconds);
+    m_disabledAnim.update(seconds);
+}
+
+void StaticAnim::Draw()
+{
+    const aRect dest = GetAbsoluteRect();
+    const float angle = m_angle * kPi / 180.f;
+    const uint32_t white = WhiteWithAlpha(GetAlpha(false));
+    if (!IsEnabled(false) && m_disabledAnim.getFrameCount() > 0) {
+        DrawSpriteStretched(&m_disabledAnim, dest, white, angle, m_centerInUse);
+        return;
+    }
+    if (m_normalAnim.getFrameCount() == 0)
+        return;
+    // The colour's own alpha is not used: the widget's alpha alone sets the transparency.
+    const uint32_t color = white & (m_color.argb | 0xFF000000u);
+    DrawSpriteStretched(&m_normalAnim, dest, color, angle, m_centerInUse);
+}
+
+} // namespace GUI
