@@ -349,6 +349,10 @@ void StaticText::Bind(Scrollbar*& slot, EventConnection*& connection, const char
     auto* bar = dynamic_cast<Scrollbar*>(found);
     if (!bar)
         return;
+    // A bar that holds this widget cannot become its child: the tree would turn into a loop.
+    for (const Widget* up = GetParent(); up; up = up->GetParent())
+        if (up == bar)
+            return;
     AddChild(bar);
     slot = bar;
     connection = bar->SubscribeEvent(

@@ -656,6 +656,25 @@ TEST(StaticText, ScrollOffsetStaysInRange)
     EXPECT_FLOAT_EQ(text->GetHorzOffset(), 160.f - 100.f);
 }
 
+TEST(StaticText, ScrollBarThatHoldsTheTextIsNotBound)
+{
+    // A damaged layout: the text sits inside its own scroll bar. Taking the bar as a child
+    // would make the tree a loop.
+    TextHarness h;
+    h.load("scrollbar txt_auto_vscroll\n{\n    AreaRect 0 0 100 50\n    Vertical 1\n"
+           "    statictext txt\n    {\n        Font Main\n        AreaRect 0 0 100 50\n    }\n}\n");
+    auto* text = dynamic_cast<StaticText*>(h.find("txt"));
+    auto* bar = dynamic_cast<GUI::Scrollbar*>(h.find("txt_auto_vscroll"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(text->GetParent(), bar);
+    EXPECT_NE(bar->GetParent(), text);
+    EXPECT_TRUE(text->GetChildren().empty());
+    text->SetText(L"ab\ncd");
+    text->Update(0.f);
+    EXPECT_EQ(text->GetLineCount(), 2u);
+}
+
 TEST(StaticText, ClipsOnlyInScrolledDirections)
 {
     TextHarness h;
