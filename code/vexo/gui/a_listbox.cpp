@@ -32,6 +32,8 @@ float clampOffset(float wanted, float content, float view)
     return std::min(wanted, largest);
 }
 
+constexpr int32_t kMarginLimit = UINT16_MAX;
+
 int16_t toCoord(int value)
 {
     return int16_t(std::clamp(value, int(INT16_MIN), int(INT16_MAX)));
@@ -186,11 +188,14 @@ void Listbox::EndFillProperties()
     if (m_propMultiselect.assigned)
         SetMultiselect(ParseInt(m_propMultiselect.value) != 0);
     if (m_propBounds.assigned) {
+        // Margins beyond what a rectangle can hold mean nothing on screen, and full 32-bit
+        // values would overflow the row sums and the content rectangles.
         const auto bounds = ParseColors(m_propBounds.value);
-        m_marginLeft = int32_t(bounds[0]);
-        m_marginRight = int32_t(bounds[1]);
-        m_marginTop = int32_t(bounds[2]);
-        m_marginBottom = int32_t(bounds[3]);
+        const auto margin = [](uint32_t word) { return std::clamp(int32_t(word), -kMarginLimit, kMarginLimit); };
+        m_marginLeft = margin(bounds[0]);
+        m_marginRight = margin(bounds[1]);
+        m_marginTop = margin(bounds[2]);
+        m_marginBottom = margin(bounds[3]);
         if (!m_items.empty())
             UpdateContentSize();
     }
@@ -365,7 +370,7 @@ ListboxItem* Listbox::GetItem(size_t index) const
 void Listbox::UpdateContentSize()
 {
     float widest = 0.f;
-    int total = 0;
+    long long total = 0; // many tall rows may pass the int range
     for (size_t k = 0; k < m_items.size(); ++k) {
         float w = 0.f;
         float h = 0.f;
@@ -374,7 +379,7 @@ void Listbox::UpdateContentSize()
         total += RowHeight(k);
     }
     const float width = m_items.empty() ? 0.f : widest + float(m_marginLeft + m_marginRight);
-    SetContentSize(std::max(0.f, width), float(std::max(0, total)));
+    SetContentSize(std::max(0.f, width), float(std::max(0LL, total)));
 }
 
 bool Listbox::IsItemSelected(size_t index) const

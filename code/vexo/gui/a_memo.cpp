@@ -423,7 +423,10 @@ void Memo::OnKeyDown(KeybEventArgs& args)
 {
     const bool ctrl = (args.modifiers & kModCtrl) != 0;
     const float height = LineHeight();
-    const int page = height > 0.f ? static_cast<int>(static_cast<float>(GetHeight()) / height) : 0;
+    // A line spacing that leaves a sliver of a line would give more lines per page than an int holds.
+    const int page = height > 0.f
+        ? static_cast<int>(std::clamp(static_cast<double>(GetHeight()) / height, 0.0, static_cast<double>(INT_MAX)))
+        : 0;
     switch (args.scancode) {
     case kKeyBackspace:
     case kKeyC:

@@ -323,6 +323,8 @@ TEST(Listbox, LayoutPropertiesAndDefaults)
             0xFFFFFFFF, 1 },
         { " Sorting random\n Bounds a 10\n SelectionColor 8000ff00\n", GUI::Listbox::kSortNone,
             false, 10, 16, 0, 0, 0x8000FF00, 0 },
+        { " Bounds 7fffffff 80000000 ffffffff 10\n", GUI::Listbox::kSortNone, false, 65535, -65535, -1,
+            16, 0xFFFFFFFF, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -343,6 +345,33 @@ TEST(Listbox, LayoutPropertiesAndDefaults)
         EXPECT_EQ(box->GetClassName(), "Listbox");
         EXPECT_EQ(box->GetItemCount(), 0u);
     }
+}
+
+TEST(Listbox, HugeLayoutMarginsKeepRowsAndRectanglesInRange)
+{
+    registerClasses();
+    ControlHarness h;
+    h.load("listbox lb\n{\n AreaRect 0 0 100 50\n Bounds 7fffffff 7fffffff 7fffffff 7fffffff\n}\n");
+    auto* box = h.find<GUI::Listbox>("lb");
+    ASSERT_NE(box, nullptr);
+    std::vector<std::unique_ptr<TestItem>> items;
+    for (int k = 0; k < 3; ++k) {
+        items.push_back(std::make_unique<TestItem>(k, 20.f));
+        box->AddItem(items.back().get());
+    }
+    // Each row is its item plus both margins: 20 + 2 × 65535.
+    EXPECT_FLOAT_EQ(box->GetContentHeight(), 3.f * (20.f + 2.f * 65535.f));
+    EXPECT_EQ(box->GetItemAt(5, 5), 0);
+    box->SetScrollPosition(0.f, 200000.f);
+    EXPECT_EQ(box->GetFirstVisibleIndex(), 1u);
+    GUI::MouseEventArgs click(box);
+    click.x = 5;
+    click.y = 5;
+    box->OnMouseDown(click);
+    EXPECT_TRUE(box->IsItemSelected(1));
+    box->Draw();
+    ASSERT_EQ(items[1]->drawn.size(), 1u);
+    EXPECT_EQ(items[1]->drawn[0].height, 20);
 }
 
 TEST(Listbox, ScrollbarsFollowTheListAndMoveIt)

@@ -216,6 +216,21 @@ TEST(Memo, CaretLinesAndColumns)
     EXPECT_EQ(memo->GetSelectionEnd(), 0u);
 }
 
+TEST(Memo, PageKeysWithASliverOfALineStayInTheText)
+{
+    // The spacing leaves a line height of about 5e-7 pixels: far more lines per page than an int
+    // holds.
+    MemoHarness h;
+    Memo* memo = h.make(100, 30000, "    LineSpacing -7.9999995\n");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_GT(memo->LineHeight(), 0.f);
+    start(*memo, L"a\nb\nc", 0);
+    key(*memo, kPageDown);
+    EXPECT_EQ(memo->GetCaretPos(), 4u);
+    key(*memo, kPageUp);
+    EXPECT_EQ(memo->GetCaretPos(), 0u);
+}
+
 // --- Undo history -------------------------------------------------------------------------------
 
 TEST(Memo, UndoAndRedoFollowTheEdits)
