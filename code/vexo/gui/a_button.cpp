@@ -22,11 +22,6 @@ aImage* findImage(const std::string& name)
     return server ? server->GetImage(name) : nullptr;
 }
 
-uint32_t whiteWithAlpha(float alpha)
-{
-    return uint32_t(ColorByte(alpha)) << 24 | 0x00FFFFFFu;
-}
-
 std::vector<std::wstring> splitLines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;
@@ -300,18 +295,10 @@ void ImageButton::EndFillProperties()
     if (m_propImage.assigned)
         AssignStrip();
 
-    const auto assign = [](const Property& image, const Property& rect,
-                            std::unique_ptr<aImage>& imageSlot, aRect& rectSlot) {
-        if (!image.assigned)
-            return;
-        const aRect source = ParseRect(rect.value);
-        AssignImage(findImage(image.value), rect.assigned ? &source : nullptr, &imageSlot,
-            &rectSlot);
-    };
-    assign(m_propNormalImage, m_propNormalRect, m_normalImage, m_normalRect);
-    assign(m_propDisabledImage, m_propDisabledRect, m_disabledImage, m_disabledRect);
-    assign(m_propHoverImage, m_propHoverRect, m_hoverImage, m_hoverRect);
-    assign(m_propPushedImage, m_propPushedRect, m_pushedImage, m_pushedRect);
+    AssignImageProperty(m_propNormalImage, m_propNormalRect, m_normalImage, m_normalRect);
+    AssignImageProperty(m_propDisabledImage, m_propDisabledRect, m_disabledImage, m_disabledRect);
+    AssignImageProperty(m_propHoverImage, m_propHoverRect, m_hoverImage, m_hoverRect);
+    AssignImageProperty(m_propPushedImage, m_propPushedRect, m_pushedImage, m_pushedRect);
 
     // A layout may leave the size to the picture.
     if (m_area.width == 0)
@@ -348,7 +335,7 @@ void ImageButton::DrawStateImage() const
 {
     const aRect dest = GetAbsoluteRect();
     const float alpha = GetAlpha(false);
-    const uint32_t color = whiteWithAlpha(alpha);
+    const uint32_t color = WhiteWithAlpha(alpha);
     const float angle = m_angle * kPi / 180.f;
 
     if (m_disabledImage && !IsEnabled(false)) {
@@ -357,7 +344,7 @@ void ImageButton::DrawStateImage() const
         DrawImageRect(m_pushedImage.get(), m_pushedRect, dest, color, angle, m_centerInUse);
     } else if (m_fadeInTime != 0.f || m_fadeOutTime != 0.f) {
         DrawImageRect(m_normalImage.get(), m_normalRect, dest, color, angle, m_centerInUse);
-        DrawImageRect(m_hoverImage.get(), m_hoverRect, dest, whiteWithAlpha(alpha * m_hoverLevel),
+        DrawImageRect(m_hoverImage.get(), m_hoverRect, dest, WhiteWithAlpha(alpha * m_hoverLevel),
             angle, m_centerInUse);
     } else if (m_hoverLevel == 1.f && m_hoverImage) {
         DrawImageRect(m_hoverImage.get(), m_hoverRect, dest, color, angle, m_centerInUse);

@@ -9,7 +9,7 @@
 #include "gui/a_clipboard.h"
 #include "gui/a_guidraw.h"
 #include "gui/a_guiformat.h"
-#include "kernel/a_application.h"
+#include "gui/a_guigraph.h"
 #include "util/a_string.h"
 
 namespace GUI {
@@ -62,12 +62,6 @@ uint32_t withAlpha(aColor color, float alpha)
 {
     const float a = static_cast<float>(color.Alpha()) / 255.f * alpha;
     return uint32_t(ColorByte(a)) << 24 | (color.argb & 0x00FFFFFFu);
-}
-
-aGraphServer* graphServer()
-{
-    aApplication* app = aApplication::Get();
-    return app ? app->GetGraphServer() : nullptr;
 }
 
 } // namespace
@@ -525,7 +519,7 @@ void Editbox::Draw()
     if (!font)
         return;
 
-    aGraphServer* graph = graphServer();
+    aGraphServer* graph = CurrentGraphServer();
     aRect saved;
     if (graph) {
         saved = graph->getClipRect();

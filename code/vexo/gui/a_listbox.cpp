@@ -3,8 +3,8 @@
 #include "gfx/a_gdi.h"
 #include "gfx/a_graphserver.h"
 #include "gui/a_guiformat.h"
+#include "gui/a_guigraph.h"
 #include "gui/a_slider.h"
-#include "kernel/a_application.h"
 #include "util/a_log.h"
 
 #include <algorithm>
@@ -15,12 +15,6 @@
 namespace GUI {
 
 namespace {
-
-aGraphServer* graphServer()
-{
-    aApplication* app = aApplication::Get();
-    return app ? app->GetGraphServer() : nullptr;
-}
 
 // The largest offset along one axis: content that fits shows from its start. Also turns a NaN
 // request into 0.
@@ -216,7 +210,7 @@ void Listbox::Initialize()
 
 void Listbox::Draw()
 {
-    aGraphServer* graph = graphServer();
+    aGraphServer* graph = CurrentGraphServer();
     const aRect saved = graph ? graph->getClipRect() : aRect();
     if (graph)
         graph->setClipRect(saved.Intersection(GetAbsoluteRect()));
@@ -298,7 +292,7 @@ void Listbox::OnPositionChanged(WidgetEventArgs& args)
 void Listbox::DrawSelection(const aRect& row)
 {
     // The drawer binds to the graphics server when it is made.
-    aGraphServer* graph = graphServer();
+    aGraphServer* graph = CurrentGraphServer();
     if (!graph)
         return;
     if (!m_gdi || m_gdiServer != graph) {

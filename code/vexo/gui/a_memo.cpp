@@ -7,12 +7,10 @@
 
 #include "gfx/a_font.h"
 #include "gfx/a_gdi.h"
-#include "gfx/a_graphserver.h"
 #include "gui/a_clipboard.h"
 #include "gui/a_guidraw.h"
 #include "gui/a_guiformat.h"
 #include "gui/a_slider.h"
-#include "kernel/a_application.h"
 
 namespace GUI {
 
@@ -34,12 +32,6 @@ enum : int {
     kKeyPageDown = 209,
     kKeyDelete = 211,
 };
-
-aGraphServer* graphServer()
-{
-    aApplication* app = aApplication::Get();
-    return app ? app->GetGraphServer() : nullptr;
-}
 
 uint32_t withAlphaByte(uint32_t argb, float alpha)
 {
@@ -114,8 +106,7 @@ Memo::Memo(const std::string& name) : Editbox(name)
 
 Memo::~Memo()
 {
-    Unbind(m_hScroll, m_hConnection);
-    Unbind(m_vScroll, m_vConnection);
+    m_scroll.Release(*this);
 }
 
 void Memo::EndFillProperties()
@@ -170,45 +161,11 @@ float Memo::LineHeight() const
 
 // --- Scroll bars -----------------------------------------------------------------------------
 
-bool Memo::IsOwnChild(const Widget* widget) const
-{
-    const auto& kids = GetChildren();
-    return widget && std::find(kids.begin(), kids.end(), widget) != kids.end();
-}
-
-Scrollbar* Memo::HorzScrollbar() const { return IsOwnChild(m_hScroll) ? m_hScroll : nullptr; }
-
-Scrollbar* Memo::VertScrollbar() const { return IsOwnChild(m_vScroll) ? m_vScroll : nullptr; }
-
-void Memo::Unbind(Scrollbar*& slot, EventConnection*& connection)
-{
-    // Only a bar that is still our child is known to be alive: a destroyed one detached itself
-    // and took the connection record with it.
-    if (IsOwnChild(slot) && connection && connection->event)
-        connection->event->Unsubscribe(connection->subscriber);
-    connection = nullptr;
-    slot = nullptr;
-}
-
-void Memo::Bind(Scrollbar*& slot, EventConnection*& connection, const char* suffix,
-    bool (Memo::*handler)(const EventArgs&), int pageSize)
-{
-    // Initialize runs after every layout load: one subscription per bar.
-    Unbind(slot, connection);
-    auto* bar = dynamic_cast<Scrollbar*>(FindChild(GetName() + suffix, true));
-    if (!bar)
-        return;
-    AddChild(bar);
-    slot = bar;
-    connection = bar->SubscribeEvent(Scrollbar::EventPositionChanged, new _memberBinder<Memo>(handler, this));
-    bar->SetPageSize(static_cast<float>(pageSize));
-}
-
 void Memo::Initialize()
 {
     Widget::Initialize();
-    Bind(m_hScroll, m_hConnection, "_auto_hscroll", &Memo::OnHorzScroll, GetWidth());
-    Bind(m_vScroll, m_vConnection, "_auto_vscroll", &Memo::OnVertScroll, GetHeight());
+    // The memo's own bars lie among its descendants.
+    m_scroll.Bind(*this, this, &Memo::OnHorzScroll, &Memo::OnVertScroll);
     m_horzOffset = 0.f;
     m_vertOffset = 0.f;
 }
@@ -393,10 +350,7 @@ void Memo::OnFontChanged(WidgetEventArgs& args)
 void Memo::OnSized(WidgetEventArgs& args)
 {
     m_dirty = true;
-    if (Scrollbar* bar = HorzScrollbar())
-        bar->SetPageSize(static_cast<float>(GetWidth()));
-    if (Scrollbar* bar = VertScrollbar())
-        bar->SetPageSize(static_cast<float>(GetHeight()));
+    m_scroll.UpdatePageSizes(*this);
     Editbox::OnSized(args);
 }
 
@@ -682,21 +636,7 @@ void Memo::Draw()
     const int absX = GetAbsoluteX();
     const int absY = GetAbsoluteY();
 
-    aGraphServer* graph = graphServer();
-    aRect saved;
-    if (graph) {
-        saved = graph->getClipRect();
-        aRect clip(0, 0, graph->getBackBufferWidth(), graph->getBackBufferHeight());
-        if (HorzScrollbar()) {
-            clip.x = static_cast<int16_t>(absX);
-            clip.width = static_cast<uint16_t>(GetWidth());
-        }
-        if (VertScrollbar()) {
-            clip.y = static_cast<int16_t>(absY);
-            clip.height = static_cast<uint16_t>(GetHeight());
-        }
-        graph->setClipRect(clip.Intersection(saved));
-    }
+    const ScrollClip clip(*this, HorzScrollbar() != nullptr, VertScrollbar() != nullptr);
 
     const bool enabled = IsEnabled(false);
     const uint32_t textColor = withAlphaByte(enabled ? m_normalTextColor : m_disabledTextColor, GetAlpha(false));
@@ -723,9 +663,6 @@ void Memo::Draw()
             DrawSelection(*font, x, y + lineY, line, to);
         lineY += height;
     }
-
-    if (graph)
-        graph->setClipRect(saved);
 }
 
 } // namespace GUI

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "gui/a_editbox.h"
+#include "gui/a_scrollbinding.h"
 
 namespace GUI {
 
 class Memo;
-class Scrollbar;
 
 // Undo and redo lists of reversible edits, newest first.
 class History {
@@ -141,8 +141,8 @@ public:
     void SetWordWrap(bool wrap);
     float GetLineSpacing() const { return m_lineSpacing; }
     void SetLineSpacing(float spacing);
-    Scrollbar* HorzScrollbar() const;
-    Scrollbar* VertScrollbar() const;
+    Scrollbar* HorzScrollbar() const { return m_scroll.Horz(*this); }
+    Scrollbar* VertScrollbar() const { return m_scroll.Vert(*this); }
 
 private:
     friend class HistoryInsertTextEvent;
@@ -158,13 +158,9 @@ private:
     // (home, lines), otherwise the start when it left the end.
     void ExtendSelection(unsigned oldCaret, int modifiers, bool homeRule);
     void UpdateScrollbar(Scrollbar* bar, float total);
-    bool IsOwnChild(const Widget* widget) const;
     // The offset becomes the bar's position, never negative.
     static void FollowScrollbar(Scrollbar* bar, float& offset);
     void RelayoutIfDirty();
-    void Bind(Scrollbar*& slot, EventConnection*& connection, const char* suffix,
-        bool (Memo::*handler)(const EventArgs&), int pageSize);
-    void Unbind(Scrollbar*& slot, EventConnection*& connection);
     void DrawCaret(aFont& font, float x, float y, const Line& line);
     void DrawSelection(aFont& font, float x, float y, const Line& line, unsigned to);
 
@@ -174,10 +170,7 @@ private:
     bool m_dirty = false;
     float m_horzOffset = 0.f; // pixels
     float m_vertOffset = 0.f;
-    Scrollbar* m_hScroll = nullptr; // a child, not owned
-    Scrollbar* m_vScroll = nullptr;
-    EventConnection* m_hConnection = nullptr; // owned by the scroll bar's event
-    EventConnection* m_vConnection = nullptr;
+    ScrollBinding m_scroll;
     bool m_wordWrap = true;
     float m_lineSpacing = 0.f; // extra pixels per line
     std::unique_ptr<History> m_history;

@@ -5,7 +5,7 @@
 #include "gfx/a_gdi.h"
 #include "gfx/a_graphserver.h"
 #include "gui/a_guiformat.h"
-#include "kernel/a_application.h"
+#include "gui/a_guigraph.h"
 #include "util/a_gamestr.h"
 
 namespace GUI {
@@ -19,8 +19,7 @@ aGDI& ShapeGdi()
 {
     static std::unique_ptr<aGDI> gdi;
     static const aGraphServer* boundServer = nullptr;
-    const aApplication* app = aApplication::Get();
-    const aGraphServer* server = app ? app->GetGraphServer() : nullptr;
+    const aGraphServer* server = CurrentGraphServer();
     if (!gdi || server != boundServer) {
         gdi = std::make_unique<aGDI>();
         boundServer = server;

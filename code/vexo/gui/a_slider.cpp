@@ -9,16 +9,6 @@ namespace GUI {
 
 namespace {
 
-// Compares pointers only, so a child that was destroyed since is never touched.
-bool isInSubtree(const Widget& root, const Widget* wanted)
-{
-    for (const Widget* child : root.GetChildren()) {
-        if (child == wanted || isInSubtree(*child, wanted))
-            return true;
-    }
-    return false;
-}
-
 // Left-button press or release on the thumb: the thumb-relative coordinate along the track,
 // or false for any other button (or arguments that are not a mouse event's).
 bool leftButtonAt(const EventArgs& args, bool vertical, int& along)
@@ -55,8 +45,7 @@ void detail::TrackDrag::Bind(T& owner, bool isScrollbar)
     // The scroll bar's parts may lie outside its rectangle, so they are not clipped by it.
     const auto subscribe = [&](Widget* child, const char* event,
                                bool (T::*handler)(const EventArgs&)) {
-        m_held.push_back(
-            { child, child->SubscribeEvent(event, new _memberBinder<T>(handler, &owner)) });
+        m_links.Subscribe(owner, child, event, handler);
         if (isScrollbar)
             child->SetClipByParent(false);
     };
@@ -80,15 +69,7 @@ void detail::TrackDrag::Bind(T& owner, bool isScrollbar)
 
 void detail::TrackDrag::Release(const Widget& owner)
 {
-    for (const Held& held : m_held) {
-        // The connection belongs to the child's event: only touched while the child is known
-        // to be alive.
-        if (!isInSubtree(owner, held.child))
-            continue;
-        if (held.connection && held.connection->event)
-            held.connection->event->Unsubscribe(held.connection->subscriber);
-    }
-    m_held.clear();
+    m_links.Release(owner);
     thumb = incButton = decButton = nullptr;
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "gui/a_childsubscriptions.h"
 #include "gui/a_widget.h"
 
 namespace GUI {
@@ -44,11 +44,7 @@ public:
     void Place(const Widget& control, float fraction);
 
 private:
-    struct Held {
-        Widget* child;
-        EventConnection* connection;
-    };
-    std::vector<Held> m_held;
+    ChildSubscriptions m_links;
 };
 
 } // namespace detail

@@ -13,7 +13,6 @@ namespace GUI {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kDefaultFps = 40.f;
 
 // A cell size from the layout as a sprite dimension: truncated, and kept to what a sprite holds
@@ -38,9 +37,7 @@ StaticAnim::StaticAnim(const std::string& name) : Widget(name)
     AddProperty("NormalRect", &m_propNormalRect);
     AddProperty("DisabledImage", &m_propDisabledImage);
     AddProperty("DisabledRect", &m_propDisabledRect);
-    AddProperty("Color", &m_propColor);
-    AddProperty("RotAngle", &m_propRotAngle);
-    AddProperty("RotCenter", &m_propRotCenter);
+    m_transform.AddProperties(*this);
 }
 
 StaticAnim::~StaticAnim() = default;
@@ -93,14 +90,7 @@ void StaticAnim::EndFillProperties()
     SetupAnim(m_disabledAnim, m_propDisabledImage, m_propDisabledRect, mode, frameTime, width,
         height, count, startFrame);
 
-    if (m_propColor.assigned)
-        SetColor(ParseColor(m_propColor.value));
-    if (m_propRotAngle.assigned)
-        m_angle = ParseFloat(m_propRotAngle.value);
-    if (m_propRotCenter.assigned) {
-        ParsePoint(m_propRotCenter.value, m_center[0], m_center[1]);
-        m_centerInUse = m_center;
-    }
+    m_transform.ApplyProperties();
 
     // A layout may leave the size to the animation.
     if (m_area.width == 0)
@@ -131,7 +121,7 @@ bool StaticAnim::IsKindOf(const std::string& name) const
 
 void StaticAnim::SetColor(uint32_t argb)
 {
-    m_color = aColor(argb);
+    m_transform.SetColor(argb);
 }
 
 void StaticAnim::UpdateSelf(float seconds)
@@ -146,17 +136,16 @@ void StaticAnim::UpdateSelf(float seconds)
 void StaticAnim::Draw()
 {
     const aRect dest = GetAbsoluteRect();
-    const float angle = m_angle * kPi / 180.f;
+    const float angle = m_transform.GetAngleRadians();
+    const float* center = m_transform.GetCenter();
     const uint32_t white = WhiteWithAlpha(GetAlpha(false));
     if (!IsEnabled(false) && m_disabledAnim.getFrameCount() > 0) {
-        DrawSpriteStretched(&m_disabledAnim, dest, white, angle, m_centerInUse);
+        DrawSpriteStretched(&m_disabledAnim, dest, white, angle, center);
         return;
     }
     if (m_normalAnim.getFrameCount() == 0)
         return;
-    // The colour's own alpha is not used: the widget's alpha alone sets the transparency.
-    const uint32_t color = white & (m_color.argb | 0xFF000000u);
-    DrawSpriteStretched(&m_normalAnim, dest, color, angle, m_centerInUse);
+    DrawSpriteStretched(&m_normalAnim, dest, m_transform.Tint(white), angle, center);
 }
 
 } // namespace GUI

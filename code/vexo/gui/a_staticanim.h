@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gfx/a_anim.h"
+#include "gui/a_imagetransform.h"
 #include "gui/a_widget.h"
 #include "kernel/a_types.h"
 
@@ -32,13 +33,13 @@ public:
 
     // ARGB word; red, green and blue tint the normal animation, its alpha is not drawn.
     void SetColor(uint32_t argb);
-    uint32_t GetColor() const { return m_color.argb; }
+    uint32_t GetColor() const { return m_transform.GetColor(); }
 
     const aAnim& GetNormalAnim() const { return m_normalAnim; }
     const aAnim& GetDisabledAnim() const { return m_disabledAnim; }
-    float GetRotAngle() const { return m_angle; } // degrees
+    float GetRotAngle() const { return m_transform.GetAngle(); } // degrees
     // Two floats in source pixels, or null for the frame's middle.
-    const float* GetRotCenter() const { return m_centerInUse; }
+    const float* GetRotCenter() const { return m_transform.GetCenter(); }
 
     // The aAnim mode flags of an AnimType text: loop unless "noloop", then "back" and
     // "pingpong" (up to three words, any letter case; others ignored; no word: loop).
@@ -55,10 +56,7 @@ private:
 
     aAnim m_normalAnim;
     aAnim m_disabledAnim;
-    aColor m_color{0xFFFFFFFFu};
-    float m_angle = 0.f; // degrees
-    float m_center[2] = { 0.f, 0.f }; // source pixels
-    const float* m_centerInUse = nullptr; // m_center once RotCenter was given
+    ImageTransform m_transform;
 
     Property m_propAnimType;
     Property m_propNumFrames;
@@ -69,9 +67,6 @@ private:
     Property m_propNormalRect;
     Property m_propDisabledImage;
     Property m_propDisabledRect;
-    Property m_propColor;
-    Property m_propRotAngle;
-    Property m_propRotCenter;
 };
 
 } // namespace GUI

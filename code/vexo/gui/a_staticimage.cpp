@@ -6,21 +6,13 @@
 
 namespace GUI {
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-} // namespace
-
 StaticImage::StaticImage(const std::string& name) : Widget(name)
 {
     AddProperty("NormalImage", &m_propNormalImage);
     AddProperty("NormalRect", &m_propNormalRect);
     AddProperty("DisabledImage", &m_propDisabledImage);
     AddProperty("DisabledRect", &m_propDisabledRect);
-    AddProperty("Color", &m_propColor);
-    AddProperty("RotAngle", &m_propRotAngle);
-    AddProperty("RotCenter", &m_propRotCenter);
+    m_transform.AddProperties(*this);
 }
 
 StaticImage::~StaticImage() = default;
@@ -28,14 +20,7 @@ StaticImage::~StaticImage() = default;
 void StaticImage::EndFillProperties()
 {
     Widget::EndFillProperties();
-    if (m_propColor.assigned)
-        SetColor(ParseColor(m_propColor.value));
-    if (m_propRotAngle.assigned)
-        m_angle = ParseFloat(m_propRotAngle.value);
-    if (m_propRotCenter.assigned) {
-        ParsePoint(m_propRotCenter.value, m_center[0], m_center[1]);
-        m_centerInUse = m_center;
-    }
+    m_transform.ApplyProperties();
     AssignImageProperty(m_propNormalImage, m_propNormalRect, m_normalImage, m_normalRect);
     AssignImageProperty(m_propDisabledImage, m_propDisabledRect, m_disabledImage, m_disabledRect);
     // A layout may leave the size to the picture.
@@ -57,7 +42,7 @@ void StaticImage::SetImage(const aImage* image, const aRect* rect)
 
 void StaticImage::SetColor(uint32_t argb)
 {
-    m_color = aColor(argb);
+    m_transform.SetColor(argb);
 }
 
 void StaticImage::Draw()
@@ -65,14 +50,13 @@ void StaticImage::Draw()
     const aRect dest(int16_t(GetAbsoluteX()), int16_t(GetAbsoluteY()), m_area.width,
         m_area.height);
     const uint32_t white = WhiteWithAlpha(GetAlpha(false));
-    const float angle = m_angle * kPi / 180.f;
+    const float angle = m_transform.GetAngleRadians();
+    const float* center = m_transform.GetCenter();
     if (m_disabledImage && !IsEnabled(false)) {
-        DrawImageRect(m_disabledImage.get(), m_disabledRect, dest, white, angle, m_centerInUse);
+        DrawImageRect(m_disabledImage.get(), m_disabledRect, dest, white, angle, center);
         return;
     }
-    // The tint's own alpha is not used: the widget's alpha alone sets the transparency.
-    const uint32_t color = white & (m_color.argb | 0xFF000000u);
-    DrawImageRect(m_normalImage.get(), m_normalRect, dest, color, angle, m_centerInUse);
+    DrawImageRect(m_normalImage.get(), m_normalRect, dest, m_transform.Tint(white), angle, center);
 }
 
 } // namespace GUI

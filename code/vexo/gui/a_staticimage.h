@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/a_imagetransform.h"
 #include "gui/a_widget.h"
 #include "kernel/a_types.h"
 
@@ -34,33 +35,27 @@ public:
     void SetImage(const aImage* image, const aRect* rect = nullptr);
     // ARGB word; red, green and blue tint the normal image.
     void SetColor(uint32_t argb);
-    uint32_t GetColor() const { return m_color.argb; }
+    uint32_t GetColor() const { return m_transform.GetColor(); }
 
     const aImage* GetImage() const { return m_normalImage.get(); }
     const aRect& GetImageRect() const { return m_normalRect; }
     const aImage* GetDisabledImage() const { return m_disabledImage.get(); }
     const aRect& GetDisabledRect() const { return m_disabledRect; }
-    float GetRotAngle() const { return m_angle; } // degrees
+    float GetRotAngle() const { return m_transform.GetAngle(); } // degrees
     // Two floats in source pixels, or null for the image's middle.
-    const float* GetRotCenter() const { return m_centerInUse; }
+    const float* GetRotCenter() const { return m_transform.GetCenter(); }
 
 private:
     std::unique_ptr<aImage> m_normalImage;
     std::unique_ptr<aImage> m_disabledImage;
     aRect m_normalRect;
     aRect m_disabledRect;
-    aColor m_color{0xFFFFFFFFu}; // its alpha is not drawn: the widget's alpha is
-    float m_angle = 0.f; // degrees
-    float m_center[2] = { 0.f, 0.f };
-    const float* m_centerInUse = nullptr; // m_center once RotCenter was given
+    ImageTransform m_transform;
 
     Property m_propNormalImage;
     Property m_propNormalRect;
     Property m_propDisabledImage;
     Property m_propDisabledRect;
-    Property m_propColor;
-    Property m_propRotAngle;
-    Property m_propRotCenter;
 };
 
 } // namespace GUI

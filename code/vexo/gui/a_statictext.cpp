@@ -1,16 +1,16 @@
 #include "gui/a_statictext.h"
 
+#include "gui/a_guidraw.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cwchar>
 
 #include "gfx/a_font.h"
-#include "gfx/a_graphserver.h"
 #include "gui/a_guiformat.h"
 #include "gui/a_guiserver.h"
 #include "gui/a_slider.h"
-#include "kernel/a_application.h"
 #include "util/a_string.h"
 
 namespace GUI {
@@ -69,23 +69,13 @@ void unpackColor(uint32_t argb, float (&out)[4])
 
 uint32_t colorByte(float v)
 {
-    if (v >= 1.f)
-        return 255;
-    if (!(v > 0.f)) // also NaN
-        return 0;
-    return static_cast<uint32_t>(v * 255.f + 0.5f);
+    return ColorByte(v);
 }
 
 // A font that can measure: fonts without loaded data have no glyphs to lay out.
 const aFontDataLoader* dataOf(const aFont* font)
 {
     return font ? font->getData().get() : nullptr;
-}
-
-aGraphServer* graphServer()
-{
-    aApplication* app = aApplication::Get();
-    return app ? app->GetGraphServer() : nullptr;
 }
 
 } // namespace
@@ -102,8 +92,7 @@ StaticText::StaticText(const std::string& name) : Widget(name), m_parser(L"<#", 
 
 StaticText::~StaticText()
 {
-    Unbind(m_hScroll, m_hConnection);
-    Unbind(m_vScroll, m_vConnection);
+    m_scroll.Release(*this);
 }
 
 StaticText& StaticText::operator=(const StaticText& other)
@@ -122,10 +111,7 @@ StaticText& StaticText::operator=(const StaticText& other)
     m_vertOffset = other.m_vertOffset;
     // The bindings are copied, but the subscriptions stay with the original: the copy only uses
     // a bar that is its own child (HorzScrollbar / VertScrollbar).
-    Unbind(m_hScroll, m_hConnection);
-    Unbind(m_vScroll, m_vConnection);
-    m_hScroll = other.m_hScroll;
-    m_vScroll = other.m_vScroll;
+    m_scroll.CopyBars(*this, other.m_scroll);
     m_horzFormatting = other.m_horzFormatting;
     m_vertFormatting = other.m_vertFormatting;
     m_forceInt = other.m_forceInt;
@@ -293,10 +279,7 @@ void StaticText::OnFontChanged(WidgetEventArgs& args)
 void StaticText::OnSized(WidgetEventArgs& args)
 {
     m_dirty = true;
-    if (Scrollbar* bar = HorzScrollbar())
-        bar->SetPageSize(static_cast<float>(GetWidth()));
-    if (Scrollbar* bar = VertScrollbar())
-        bar->SetPageSize(static_cast<float>(GetHeight()));
+    m_scroll.UpdatePageSizes(*this);
     Widget::OnSized(args);
 }
 
@@ -311,60 +294,13 @@ void StaticText::UpdateSelf(float seconds)
 
 // --- Scroll bars -----------------------------------------------------------------------------
 
-bool StaticText::IsOwnChild(const Widget* widget) const
-{
-    const auto& kids = GetChildren();
-    return widget && std::find(kids.begin(), kids.end(), widget) != kids.end();
-}
-
-Scrollbar* StaticText::HorzScrollbar() const
-{
-    return IsOwnChild(m_hScroll) ? m_hScroll : nullptr;
-}
-
-Scrollbar* StaticText::VertScrollbar() const
-{
-    return IsOwnChild(m_vScroll) ? m_vScroll : nullptr;
-}
-
-void StaticText::Unbind(Scrollbar*& slot, EventConnection*& connection)
-{
-    // Only a bar that is still our child is known to be alive: a destroyed one detached itself
-    // and took the connection record with it.
-    if (IsOwnChild(slot) && connection && connection->event)
-        connection->event->Unsubscribe(connection->subscriber);
-    connection = nullptr;
-    slot = nullptr;
-}
-
-void StaticText::Bind(Scrollbar*& slot, EventConnection*& connection, const char* suffix,
-    bool (StaticText::*handler)(const EventArgs&), int pageSize)
-{
-    // Initialize runs after every layout load: drop the previous subscription first so the bar
-    // does not call us twice.
-    Unbind(slot, connection);
-    Server* server = Server::Get();
-    Widget* root = server ? server->GetRoot() : nullptr;
-    Widget* found = root ? root->FindChild(GetName() + suffix, true) : nullptr;
-    auto* bar = dynamic_cast<Scrollbar*>(found);
-    if (!bar)
-        return;
-    // A bar that holds this widget cannot become its child: the tree would turn into a loop.
-    for (const Widget* up = GetParent(); up; up = up->GetParent())
-        if (up == bar)
-            return;
-    AddChild(bar);
-    slot = bar;
-    connection = bar->SubscribeEvent(
-        Scrollbar::EventPositionChanged, new _memberBinder<StaticText>(handler, this));
-    bar->SetPageSize(static_cast<float>(pageSize));
-}
-
 void StaticText::Initialize()
 {
     Widget::Initialize();
-    Bind(m_hScroll, m_hConnection, "_auto_hscroll", &StaticText::OnHorzScroll, GetWidth());
-    Bind(m_vScroll, m_vConnection, "_auto_vscroll", &StaticText::OnVertScroll, GetHeight());
+    // The bars may stand anywhere in the GUI tree; they are moved under this widget.
+    Server* server = Server::Get();
+    m_scroll.Bind(*this, server ? server->GetRoot() : nullptr, &StaticText::OnHorzScroll,
+        &StaticText::OnVertScroll);
     m_horzOffset = 0.f;
     m_vertOffset = 0.f;
 }
@@ -619,21 +555,7 @@ void StaticText::Draw()
     const int absX = GetAbsoluteX();
     const int absY = GetAbsoluteY();
 
-    aGraphServer* graph = graphServer();
-    aRect saved;
-    if (graph) {
-        saved = graph->getClipRect();
-        aRect clip(0, 0, graph->getBackBufferWidth(), graph->getBackBufferHeight());
-        if (HorzScrollbar()) {
-            clip.x = static_cast<int16_t>(absX);
-            clip.width = static_cast<uint16_t>(GetWidth());
-        }
-        if (VertScrollbar()) {
-            clip.y = static_cast<int16_t>(absY);
-            clip.height = static_cast<uint16_t>(GetHeight());
-        }
-        graph->setClipRect(clip.Intersection(saved));
-    }
+    const ScrollClip clip(*this, HorzScrollbar() != nullptr, VertScrollbar() != nullptr);
 
     const uint32_t widgetColor = DrawColor();
     const float originX = static_cast<float>(absX) - m_horzOffset;
@@ -678,9 +600,6 @@ void StaticText::Draw()
         }
         lineY += line.height + m_lineSpacing;
     }
-
-    if (graph)
-        graph->setClipRect(saved);
 }
 
 } // namespace GUI

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/a_scrollbinding.h"
 #include "gui/a_texttagparser.h"
 #include "gui/a_widget.h"
 
@@ -22,8 +23,6 @@ class aFont;
 class aFontDataLoader;
 
 namespace GUI {
-
-class Scrollbar;
 
 class StaticText : public Widget {
 public:
@@ -133,11 +132,10 @@ protected:
     void Relayout();
     // A bound scroll bar, or null when none is bound or it is no longer this widget's child
     // (it was destroyed or moved away).
-    Scrollbar* HorzScrollbar() const;
-    Scrollbar* VertScrollbar() const;
+    Scrollbar* HorzScrollbar() const { return m_scroll.Horz(*this); }
+    Scrollbar* VertScrollbar() const { return m_scroll.Vert(*this); }
 
 private:
-    bool IsOwnChild(const Widget* widget) const;
     // Applies every run from pen.nextRun whose start is at most `count`. When metrics are
     // given, each applied run sets them (raise false) or raises them to at least its own.
     void ApplyRuns(Pen& pen, unsigned count, float* lineHeight, float* lineSize,
@@ -145,9 +143,6 @@ private:
     // The advance of one character in the pen's style; offset before only when not first.
     static float Advance(const Pen& pen, wchar_t ch, bool first);
     float ClampOffset(float offset, float total, float page) const;
-    void Bind(Scrollbar*& slot, EventConnection*& connection, const char* suffix,
-        bool (StaticText::*handler)(const EventArgs&), int pageSize);
-    void Unbind(Scrollbar*& slot, EventConnection*& connection);
     // The packed ARGB of the colour in force for drawing (enabled state and alpha applied).
     uint32_t DrawColor() const;
 
@@ -161,10 +156,7 @@ private:
     bool m_dirty = false;
     float m_horzOffset = 0.f; // scroll positions, pixels
     float m_vertOffset = 0.f;
-    Scrollbar* m_hScroll = nullptr; // a child, not owned
-    Scrollbar* m_vScroll = nullptr;
-    EventConnection* m_hConnection = nullptr; // owned by the scroll bar's event
-    EventConnection* m_vConnection = nullptr;
+    ScrollBinding m_scroll;
     int m_horzFormatting = kFormatLeft;
     int m_vertFormatting = kFormatTop;
     uint32_t m_forceInt = kForceIntFlag; // 0 or kForceIntFlag, the drawString flag

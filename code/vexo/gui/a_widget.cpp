@@ -1,5 +1,7 @@
 #include "gui/a_widget.h"
 
+#include "gui/a_guigraph.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -31,12 +33,6 @@ struct OptionalSingleton : T {
 Server* guiServer()
 {
     return OptionalSingleton<Server>::Get();
-}
-
-aGraphServer* graphServer()
-{
-    aApplication* app = aApplication::Get();
-    return app ? app->GetGraphServer() : nullptr;
 }
 
 aSound* newSound(const std::string& name)
@@ -230,7 +226,7 @@ void Widget::Render()
 {
     if (!IsVisible(false))
         return;
-    aGraphServer* graph = graphServer();
+    aGraphServer* graph = CurrentGraphServer();
     const aRect saved = graph ? graph->getClipRect() : aRect();
 
     WidgetEventArgs begin(this);
@@ -422,6 +418,11 @@ void Widget::AddChild(Widget* child)
 {
     if (!child)
         return;
+    // A widget cannot hold itself or one of its ancestors: the tree would become a loop that
+    // every walk (render, hit search, FindChild) follows for ever.
+    for (const Widget* w = this; w; w = w->m_parent)
+        if (w == child)
+            return;
     if (child->m_parent)
         child->m_parent->RemoveChild(child);
     child->m_parent = this;

@@ -224,6 +224,14 @@ TEST_F(WidgetTest, TreeEditsAndFindChild)
     root->RemoveChild(b.get()); // not a child: nothing
     EXPECT_EQ(2u, root->GetChildren().size());
 
+    // Neither the widget itself nor an ancestor can become its child: the tree stays a tree.
+    a->AddChild(root.get());
+    a->AddChild(a.get());
+    EXPECT_EQ(nullptr, root->GetParent());
+    EXPECT_EQ(root.get(), a->GetParent());
+    EXPECT_TRUE(a->GetChildren().empty());
+    EXPECT_EQ(a.get(), root->FindChild("Panel", true));
+
     // A destroyed child leaves its parent's lists; the parent's destruction detaches its children.
     c.reset();
     EXPECT_EQ((std::vector<Widget*>{a.get()}), root->GetZOrder());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "gui/a_widget.h"
 #include "gui/a_widgetfactory.h"
@@ -61,6 +62,30 @@ TEST(WidgetFactory, ATableFillsAFreshFactory)
     GUI::RegisterWidgetClasses(factory);
     std::unique_ptr<GUI::Widget> w(factory.NewWidget("Widget", "w"));
     EXPECT_NE(nullptr, w);
+}
+
+// Every class a layout file may name, as written there, and the class name its widget logs.
+TEST(WidgetFactory, EveryToolkitClassIsRegistered)
+{
+    const std::pair<const char*, const char*> classes[] = {{"checkbox", "Checkbox"},
+        {"editbox", "Editbox"}, {"imagebutton", "ImageButton"}, {"listbox", "Listbox"},
+        {"mainmenu", "MainMenu"}, {"menuitem", "MenuItem"}, {"optionbutton", "OptionButton"},
+        {"popupmenu", "PopupMenu"}, {"radiobutton", "RadioButton"}, {"scrollbar", "Scrollbar"},
+        {"shape", "Shape"}, {"slider", "Slider"}, {"spinner", "Spinner"},
+        {"staticanim", "StaticAnim"}, {"staticimage", "StaticImage"},
+        {"statictext", "StaticText"}, {"stylebutton", "StyleButton"}, {"tooltip", "Tooltip"},
+        {"widget", "Widget"}, {"window", "Window"}, {"memo", "Memo"}};
+    GUI::WidgetFactory factory;
+    GUI::RegisterWidgetClasses(factory);
+    for (const auto& [file, cls] : classes) {
+        // Registered already: the table holds each name exactly once.
+        EXPECT_FALSE(factory.Register(file, &GUI::WidgetFactory::Create<GUI::Widget>)) << file;
+        vexo_test::LogCapture log;
+        std::unique_ptr<GUI::Widget> w(factory.NewWidget(file, "part"));
+        ASSERT_NE(nullptr, w) << file;
+        EXPECT_EQ(cls, w->GetClassName()) << file;
+        EXPECT_TRUE(log.contains(std::string("Created new ") + cls + " 'part'")) << file;
+    }
 }
 
 } // namespace
