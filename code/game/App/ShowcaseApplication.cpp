@@ -6,6 +6,7 @@
 #include "gfx/a_graphserver.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
+#include "gui/a_guiserver.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_options.h"
@@ -85,6 +86,7 @@ int CShowcaseApplication::Shutdown()
     m_orb.reset();
     m_comet.reset();
     m_fountain.reset();
+    m_gui.reset();
     m_resources.reset();
     DeleteInputServer();
     m_graphServer.reset();
@@ -122,6 +124,11 @@ void CShowcaseApplication::StartScene()
     }
     if (m_path.load("gamedata:Curves/loop.trj"))
         m_path.start();
+    // The captions: the layout's fonts and texts are ready once the lists are loaded.
+    m_gui = std::make_unique<GUI::Server>(
+        m_resources->GetImageManager(), m_resources->GetSoundManager());
+    m_gui->Load("gui:Showcase.agui");
+    m_gui->InitWidgets();
     // A video is optional demo content.
     if (GetFileServer().exists("video:intro.ogv", true))
         m_video.open("video:intro.ogv", true);
@@ -148,6 +155,8 @@ void CShowcaseApplication::UpdateScene(float dt)
         m_fountain->update(dt);
     if (m_video.isOpen())
         m_video.update(dt);
+    if (m_gui)
+        m_gui->Update(dt);
 }
 
 int CShowcaseApplication::Render()
@@ -191,4 +200,6 @@ void CShowcaseApplication::DrawScene()
         m_fountain->render();
     if (m_comet)
         m_comet->render();
+    if (m_gui)
+        m_gui->Render();
 }

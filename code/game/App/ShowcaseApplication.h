@@ -2,7 +2,8 @@
 // sets up the program folder the way the game does (assigns, window from home:Game.ini, input
 // server, resource manager, text table), loads the demo's resource lists in time slices behind a
 // progress bar, then shows what the engine can draw: a backdrop, a compound animation, particle
-// systems (one riding a curve), and a looping video when the demo holds one.
+// systems (one riding a curve), a looping video when the demo holds one, and captions laid out
+// by the widget toolkit.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,9 @@
 
 class aGraphServer;
 class CResManager;
+namespace GUI {
+class Server;
+}
 
 class CShowcaseApplication final : public aApplication {
 public:
@@ -40,6 +44,7 @@ private:
 
     std::unique_ptr<aGraphServer> m_graphServer;
     std::unique_ptr<CResManager> m_resources;
+    std::unique_ptr<GUI::Server> m_gui;
     aTimer m_frameTimer;
     bool m_sceneStarted = false;
     float m_time = 0.f;
