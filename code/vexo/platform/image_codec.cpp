@@ -180,7 +180,12 @@ DecodeResult decodeDds(const uint8_t* data, std::size_t size)
 // every path of it; a stray FF C4 inside metadata only costs a refusal of a damaged file.
 bool jpegTablesSound(const uint8_t* data, std::size_t size)
 {
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+    // The decoder takes a file for a JPEG when it starts with FF, any number of FF fill bytes,
+    // then D8: the same test decides here.
+    std::size_t start = 0;
+    while (start < size && data[start] == 0xFF)
+        ++start;
+    if (start == 0 || start >= size || data[start] != 0xD8)
         return true; // not a JPEG
     const auto byteAt = [&](std::size_t at) -> uint32_t { return at < size ? data[at] : 0; };
     // Overlapping tables could make the walk quadratic in the file size; a real file never needs

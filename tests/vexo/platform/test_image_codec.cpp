@@ -183,6 +183,12 @@ TEST(ImageCodec, JpegHuffmanTableWithTooManyCodesIsRefused)
     const DecodeResult r = decodeBytes(file);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(std::string::npos, r.error.find("Huffman")) << r.error;
+
+    // Fill bytes before the start marker still make a JPEG for the decoder.
+    file.insert(file.begin(), 3, 0xFF);
+    const DecodeResult filled = decodeBytes(file);
+    EXPECT_FALSE(filled.ok);
+    EXPECT_NE(std::string::npos, filled.error.find("Huffman")) << filled.error;
 }
 
 TEST(ImageCodec, DdsKeepsItsFormatAndFirstLevel)
