@@ -212,6 +212,8 @@ bool jpegTablesSound(const uint8_t* data, std::size_t size)
     return true;
 }
 
+constexpr uint64_t kMaxPixelsPerByte = 16384;
+
 DecodeResult decodeWithStb(const uint8_t* data, std::size_t size)
 {
     if (size > std::size_t(INT_MAX))
@@ -227,6 +229,11 @@ DecodeResult decodeWithStb(const uint8_t* data, std::size_t size)
         return failure("empty picture");
     if (const char* problem = sizeProblem(PixelFormat::A8R8G8B8, uint32_t(width), uint32_t(height)))
         return failure(problem);
+    // No file of these formats holds more than a few thousand pixels per byte (a flat 1-bit PNG
+    // comes closest); a header that promises more describes data that is not there, and the
+    // decoder would fill hundreds of megabytes from a few bytes before noticing.
+    if (uint64_t(width) * uint64_t(height) > kMaxPixelsPerByte * uint64_t(size))
+        return failure("picture larger than its data");
 
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!rgba)

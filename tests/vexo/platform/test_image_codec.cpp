@@ -168,6 +168,18 @@ TEST(ImageCodec, JpegDecodesOpaqueNearTheColour)
     EXPECT_NEAR(90, int(c & 0xFF), 4);
 }
 
+// A run-length TGA header that promises 4000 x 4000 pixels with a handful of bytes behind it: the
+// decoder would fill 64 MB from nothing before noticing.
+TEST(ImageCodec, HeaderPromisingFarMorePixelsThanItsBytesIsRefused)
+{
+    Bytes file = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x0F, 0xA0, 0x0F, 32, 8};
+    for (int i = 0; i < 16; ++i)
+        file.push_back(uint8_t(0xFF - i));
+    const DecodeResult r = decodeBytes(file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ("picture larger than its data", r.error);
+}
+
 TEST(ImageCodec, JpegHuffmanTableWithTooManyCodesIsRefused)
 {
     std::vector<uint8_t> rgb(8 * 8 * 3, 0x80);
