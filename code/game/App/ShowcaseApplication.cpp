@@ -124,6 +124,14 @@ void CShowcaseApplication::StartScene()
     }
     if (m_path.load("gamedata:Curves/loop.trj"))
         m_path.start();
+    if (m_comet) {
+        // The comet starts where the curve does; from then on its particles travel with it.
+        float x = 0.f;
+        float y = 0.f;
+        m_path.getPosition(x, y);
+        m_comet->setPosition(x, y);
+    }
+    m_backdrop = m_resources->GetImageManager()->GetImage("backdrop");
     // The captions: the layout's fonts and texts are ready once the lists are loaded.
     m_gui = std::make_unique<GUI::Server>(
         m_resources->GetImageManager(), m_resources->GetSoundManager());
@@ -145,10 +153,7 @@ void CShowcaseApplication::UpdateScene(float dt)
         float x = 0.f;
         float y = 0.f;
         m_path.getPosition(x, y);
-        if (m_comet->getX() == 0.f && m_comet->getY() == 0.f)
-            m_comet->setPosition(x, y);
-        else
-            m_comet->moveTo(x, y);
+        m_comet->moveTo(x, y);
         m_comet->update(dt);
     }
     if (m_fountain)
@@ -186,8 +191,8 @@ void CShowcaseApplication::DrawLoading() const
 
 void CShowcaseApplication::DrawScene()
 {
-    if (aImage* backdrop = m_resources->GetImageManager()->GetImage("backdrop"))
-        backdrop->draw(int16_t(0), int16_t(0));
+    if (m_backdrop)
+        m_backdrop->draw(int16_t(0), int16_t(0));
     if (m_video.isOpen() || m_video.getWidth() > 0)
         m_video.draw(40.f, 560.f);
     if (m_orb) {

@@ -49,6 +49,7 @@ private:
     bool m_sceneStarted = false;
     float m_time = 0.f;
 
+    aImage* m_backdrop = nullptr; // owned by the image manager
     std::unique_ptr<aAdvAnim> m_orb;
     std::unique_ptr<aParticleSystem> m_comet;
     std::unique_ptr<aParticleSystem> m_fountain;
