@@ -47,6 +47,19 @@ struct aRect {
     constexpr bool operator==(const aRect&) const = default;
 };
 
+// A point or 2-vector of floats: positions, zooms, pivots and offsets in back-buffer pixels.
+struct aVector2 {
+    float x = 0.f;
+    float y = 0.f;
+
+    constexpr aVector2() = default;
+    constexpr aVector2(float x_, float y_) : x(x_), y(y_) {}
+
+    constexpr aVector2 operator+(const aVector2& o) const { return {x + o.x, y + o.y}; }
+    constexpr aVector2 operator-(const aVector2& o) const { return {x - o.x, y - o.y}; }
+    constexpr bool operator==(const aVector2&) const = default;
+};
+
 #include "util/a_assert.h"
 
 // A 32-bit colour as the drawing calls take it: the ARGB word, so that in memory (little-endian)

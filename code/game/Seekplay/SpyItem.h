@@ -1,0 +1,293 @@
+// CSpyItem: the game-logic side of one thing in a room: a hidden object of the ISpy search, an
+// inventory or cursor item, something clicked or used, a door or a close-up trigger (the last
+// three are the kinds "Container", "Door" and "ZoomRoom"; this class is the plain "Item"). It owns
+// no pixels: it binds up to three scene objects of its room (main, shown while hovered, shown
+// while locked) and optionally a shadow item that follows it, holds the settings of its section of
+// the room's item file and its run-time state, and draws, hit-tests and animates through them.
+//
+// Lifecycle: created by the item manager through the item registry → Init → OneTimeInit →
+// LinkObjects (once every item of the room exists) → Reset (the first one makes the screen
+// adapter) → Update / Render each frame → SaveSelf / LoadSelf with the game. Objects, sounds and
+// the shadow item are owned elsewhere (object manager, sound manager, item manager).
+//
+// Save payload (inside the item manager's record; every kind writes the same), little-endian:
+//   u8 in inventory, u8 visible, u8 used item applied, u8 forced highlight, u8 win condition met,
+//   u8 highlight on hover, i32 flash mode, f32 flash phase, u8 flash rising, u8 magic stars on,
+//   u8 highlight when locked, u8 hovered, u8 disabled, u8 disabled (again; this one is kept),
+//   u8 locked, u8 shadow visible, u8 animation was playing, f32 restart timer (s),
+//   user data + zero byte, the animation sound's sound-state record, u8 animation sound started
+#pragma once
+
+#include "Seekplay/SItemFullId.h"
+#include "Seekplay/ScrAdapter.h"
+#include "kernel/a_objfactory.h"
+#include "kernel/a_saveload.h"
+#include "kernel/a_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class aOptionsFile;
+class aParticleSystem;
+class aSoundBase;
+class CRoomsManager;
+class CSpyItemManager;
+class CSpyObjManager;
+class CSpyObject;
+
+class CSpyItem : public SaveLoadEntity {
+public:
+    A_OBJ_CLASS_KEY("Item")
+
+    // Values of the quest kind (`IsQuestItem`).
+    enum QuestKind : int32_t { kQuestNone = 0, kQuestInventory = 1, kQuestCursor = 2,
+        kQuestOnlyCursor = 3 };
+    // Values of the flash mode (`Flash`).
+    enum FlashMode : int32_t { kFlashNone = 0, kFlashRapid = 1, kFlashSmooth = 2 };
+
+    // Every pointer null, texts empty, flags false, numbers 0, no adapter and no magic stars.
+    CSpyItem();
+    ~CSpyItem() override;
+    CSpyItem(const CSpyItem&) = delete;
+    CSpyItem& operator=(const CSpyItem&) = delete;
+
+    // ---- The virtual interface, in slot order.
+
+    // The payload is checked whole before anything is applied (see CheckPayload).
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+    // Items are written inside the manager's record: no children.
+    void SaveChildren(SaveLoadSystem& system) override { (void)system; }
+    void LoadChildren(SaveLoadSystem& system) override { (void)system; }
+    virtual std::string GetClassName() const { return GetClassStaticName(); }
+    // Stores the identity and the managers (not owned) and sets the settings to their defaults.
+    virtual void Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager* items,
+        CSpyObjManager* objects);
+    // Reads the item-file keys of the ini's current section. Called once, right after Init.
+    virtual void OneTimeInit(aOptionsFile& ini);
+    // Resolves the objects and the shadow item; once every item of the room exists.
+    virtual void LinkObjects();
+    // Back to the item file's values; the first call makes the screen adapter.
+    virtual void Reset();
+    // Unlocks, without sound, when accessible. The manager calls it after resetting every item.
+    virtual void TryUnlock();
+    // Seconds since the last frame: objects, animation restarts and sound, glow, automatic
+    // locking and unlocking.
+    virtual void Update(float dt);
+    // Updates the main object only.
+    virtual void UpdateObject(float dt);
+    // The room's entry notification; no item kind acts on it.
+    virtual void OnEnterRoom() {}
+    virtual void SuspendSounds();
+    virtual void Render();
+    virtual bool HasIcon() const;
+    virtual void RenderIcon();
+    virtual bool IsVisible() const { return m_visible; }
+    // Answers the new win condition.
+    virtual bool SetInInventory(bool inInventory);
+    virtual bool IsInInventory() const { return m_inInventory; }
+    // Screen pixels; the result is kept as the hovered flag until the end of the next Update.
+    virtual bool HitTest(int x, int y);
+    virtual bool ClickUse();
+    virtual void SetVisible(bool visible);
+    // Null before the first Reset.
+    virtual CScrAdapter<CSpyItem>* GetScrAdapter() { return m_adapter.get(); }
+    // Of the main object; zeros without one.
+    virtual aVector2 GetPosition() const;
+    // (GetWidthInt >> 1, GetHeightInt >> 1).
+    virtual aVector2 GetHalfSize() const;
+    virtual aVector2 GetDefaultPosition() const;
+    virtual void SetPositionInt(int16_t x, int16_t y, bool withShadow);
+    virtual void SetPosition(const aVector2& position, bool withShadow);
+    virtual float GetAngle() const;
+    virtual void SetAngle(float angle, bool withShadow);
+    virtual aVector2 GetPivot() const;
+    virtual void SetPivot(float x, float y, bool withShadow);
+    virtual aVector2 GetZoom() const;
+    virtual aVector2 GetDefaultZoom() const;
+    virtual void SetZoom(const aVector2& zoom, bool keepCentre, bool withShadow);
+    // Quest kind 1 or 2 / 2 or 3.
+    virtual bool GoesToInventory() const;
+    virtual bool GoesToCursor() const;
+    virtual std::string GetUsedItem() const { return m_usedItem; }
+    // True once, for exactly the `UsedItem` name, while not disabled.
+    virtual bool ApplyItem(const std::string& itemName);
+    virtual bool IsNotVanishOnApply() const { return m_notVanishOnApply; }
+    virtual void SetDisabled(bool disabled) { m_disabled = disabled; }
+    virtual void Unlock(bool withSound);
+    virtual void Lock();
+    // Not disabled, the used item applied, and the access, visible and invisible dependences met.
+    virtual bool IsAccessible();
+    virtual bool IsAutoActivateOnUnlock() const { return m_autoActivateOnUnlock; }
+    // Locked or disabled.
+    virtual bool IsLocked() const { return m_locked || m_disabled; }
+    virtual bool IsDisabled() const { return m_disabled; }
+    // The forced highlight.
+    virtual void SetHighlight(bool highlight) { m_forcedHighlight = highlight; }
+    virtual bool IsHighlighted() const { return m_forcedHighlight; }
+    virtual void SetHighlightOnMouseHover(bool on) { m_highlightOnHover = on; }
+    virtual void SetFlashMode(int32_t mode) { m_flashMode = mode; }
+    virtual void SetMagicStars(bool on);
+    virtual bool HasMagicStars() const { return m_magicStarsOn; }
+    virtual void SetHighlightForLocked(bool on) { m_highlightForLocked = on; }
+    virtual bool IsHighlightForLocked() const { return m_highlightForLocked; }
+    // Of the main object, zoom applied; 0 without one.
+    virtual float GetWidth() const;
+    // The float plus 0.5, truncated (saturating) to 16 bits.
+    virtual uint16_t GetWidthInt() const;
+    virtual float GetHeight() const;
+    virtual uint16_t GetHeightInt() const;
+    // ARGB of the shown object (locked, else hovered, else main); 0 without a main object.
+    virtual uint32_t GetColor() const;
+    virtual uint32_t GetDefaultColor() const;
+    virtual void SetColor(uint32_t argb, bool withShadow);
+    virtual bool IsWinConditionMet() const { return m_winConditionMet; }
+    virtual std::string GetGroup() const { return m_group; }
+    // To the main, hover and locked objects.
+    virtual void SetText(const std::wstring& text);
+    // The main object's text.
+    virtual std::wstring GetText() const;
+    virtual void PlayAnim(bool withShadow);
+    virtual bool IsAnimPlaying() const;
+    virtual void PauseAnim(bool pause, bool withShadow);
+    // Auto-pick set, not in inventory, visible, goes to the inventory, not locked.
+    virtual bool CanAutoPick() const;
+    // A member-wise copy of the settings and run-time state of an item of the same kind, for
+    // the item manager's CloneItem; kinds copy their own settings too. The copy takes its own
+    // screen adapter and its own copy of the magic stars.
+    virtual void CopyFrom(const CSpyItem& other);
+
+    // ---- Non-virtual.
+
+    SItemFullId GetId() const { return m_id; }
+    const std::string& GetName() const { return m_id.item; }
+    bool IsName(const std::string& name) const { return m_id.item == name; }
+    std::string GetISpyGroup() const { return m_iSpyGroup; }
+    std::string GetUserData() const { return m_userData; }
+    void SetUserData(const std::string& data) { m_userData = data; }
+    // The main object's rectangle; all 0 without one.
+    aRect GetRect() const;
+    // Of the shown object; 0 without a main object.
+    float GetAlpha() const;
+    void SetAlpha(float alpha, bool withShadow);
+    void SetShadowVisible(bool visible);
+
+    // Settings read by rooms, the ISpy search-pool builder and personages.
+    bool IsISpyItem() const { return m_iSpyItem; }
+    uint8_t GetDiffLevel() const { return m_diffLevel; }
+    bool IsDisableCheat() const { return m_disableCheat; }
+    int32_t GetQuestKind() const { return m_questKind; }
+    aVector2 GetCursorHotSpot() const { return m_cursorHotSpot; }
+    aSoundBase* GetSoundOnBadClickUse() const { return m_soundBadClickUse; }
+    aSoundBase* GetSoundOnBadApplyItem() const { return m_soundBadApply; }
+    aSoundBase* GetSoundOnPick() const { return m_soundPick; }
+    bool IsShadow() const { return m_isShadow; }
+    CSpyItem* GetShadowItem() const { return m_shadow; }
+    CSpyObject* GetMainObject() const { return m_mainObject; }
+    CSpyObject* GetHoverObject() const { return m_hoverObject; }
+    CSpyObject* GetLockedObject() const { return m_lockedObject; }
+    // The item's own magic stars, or null before they were first turned on.
+    aParticleSystem* GetMagicStarsSystem() const { return m_magicStars.get(); }
+    // For run-time items (CreateEmptyItem, CloneItem): the main object and its `Object` text.
+    void SetMainObject(CSpyObject* object, const std::string& objectName);
+    // For CloneItem: the copy's own name.
+    void SetName(const std::string& name) { m_id.item = name; }
+
+    // Checks one item payload without applying it: false when it runs past the input or its
+    // user data or sound record is not ended. Every kind writes the same payload.
+    static bool CheckPayload(aByteReader& in);
+
+protected:
+    // The object drawn and asked for colour and alpha: locked, else hovered, else main.
+    CSpyObject* GetShownObject() const;
+    // Glow, flash and stars show unless the item is locked without highlight-when-locked.
+    bool IsGlowAllowed() const { return !(IsLocked() && !m_highlightForLocked); }
+    // An item reference: own item manager without a room part, the rooms manager with one;
+    // null when the item does not exist.
+    CSpyItem* ResolveItemRef(const std::string& reference) const;
+
+    // identity and item-file texts
+    SItemFullId m_id;
+    std::string m_objectName;       // Object
+    std::string m_hoverObjectName;  // ObjectOnMouseHover
+    std::string m_lockedObjectName; // ObjectOnItemLocked
+    std::string m_usedItem;         // UsedItem
+    std::string m_winItem;          // IsWinItem
+    std::string m_group;            // Group
+    std::string m_iSpyGroup;        // ISpyGroup
+    std::string m_depAccessItem;
+    std::string m_depAccessGroup;
+    std::string m_depVisibleItem;
+    std::string m_depVisibleGroup;
+    std::string m_depInvisibleItem;
+    std::string m_depInvisibleGroup;
+    std::string m_initialUserData; // UserData
+
+    // sounds, owned by the sound manager
+    aSoundBase* m_soundClickUse = nullptr;
+    aSoundBase* m_soundBadClickUse = nullptr;
+    aSoundBase* m_soundApply = nullptr;
+    aSoundBase* m_soundBadApply = nullptr;
+    aSoundBase* m_soundUnlock = nullptr;
+    aSoundBase* m_soundPick = nullptr;
+    aSoundBase* m_soundPlayAnim = nullptr;
+    bool m_loopAnimSound = false;
+
+    // animation restart interval, seconds
+    float m_restartMin = 0.f;
+    float m_restartMax = 0.f;
+    bool m_startAnimOnUnlock = false;
+    int32_t m_questKind = kQuestNone;
+
+    // initial flags
+    bool m_initVisible = false;
+    bool m_initHighlightOnHover = false;
+    bool m_initMagicStars = false;
+    bool m_initHighlightForLocked = false;
+    bool m_notVanishOnApply = false;
+    bool m_autoActivateOnUnlock = false;
+    bool m_autoActivateOnAnimFinish = false;
+    bool m_autoLockAfterOneUse = false;
+    bool m_autoPick = false;
+    bool m_iSpyItem = false;
+    bool m_disableCheat = false;
+    uint8_t m_diffLevel = 0;
+    int32_t m_initFlashMode = kFlashNone;
+    aVector2 m_cursorHotSpot;
+
+    // managers, not owned
+    CSpyObjManager* m_objects = nullptr;
+    CSpyItemManager* m_items = nullptr;
+    CRoomsManager* m_rooms = nullptr;
+
+    std::shared_ptr<CScrAdapter<CSpyItem>> m_adapter;
+    // owned by the object manager
+    CSpyObject* m_mainObject = nullptr;
+    CSpyObject* m_hoverObject = nullptr;
+    CSpyObject* m_lockedObject = nullptr;
+    bool m_isShadow = false;       // the name begins "#S_"
+    CSpyItem* m_shadow = nullptr;  // owned by the item manager
+    std::shared_ptr<aParticleSystem> m_magicStars;
+
+    // run-time state
+    bool m_inInventory = false;
+    bool m_visible = false;
+    bool m_usedItemApplied = false;
+    bool m_forcedHighlight = false;
+    bool m_winConditionMet = false;
+    bool m_highlightOnHover = false;
+    int32_t m_flashMode = kFlashNone;
+    float m_flashPhase = 0.f; // 0..1
+    bool m_flashRising = false;
+    bool m_magicStarsOn = false;
+    bool m_highlightForLocked = false;
+    bool m_hovered = false;
+    bool m_disabled = false;
+    bool m_locked = false;
+    bool m_shadowVisible = false;
+    bool m_animWasPlaying = false;
+    float m_restartTimer = 0.f; // seconds
+    bool m_animSoundStarted = false;
+    std::string m_userData;
+};

@@ -1,0 +1,85 @@
+// CSpyObjManager: the scene objects of one room. It builds them from the room's `layouts.list`
+// (drawing order as authored) and `objects.ini` (further objects and overriding keys) by class key
+// through the scene-object registry, keeps them in one ordered list that only grows, finds them by
+// name, makes rectangles and copies at run time, and saves the state of all of them in one record,
+// "SpyObjManager : " followed by the room name. It lives inside the room's item manager, which
+// saves it as its child record. Main thread only.
+//
+// Save record (little-endian):
+//   u32 object count n
+//   n times: object name, zero byte, the object's payload (38 bytes for a plain object, more for
+//            the kinds that append their own)
+#pragma once
+
+#include "Seekplay/SpyObject.h"
+#include "kernel/a_objfactory.h"
+#include "kernel/a_saveload.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CSpyObjManager : public aObjFactory<CSpyObject>, public SaveLoadEntity {
+public:
+    CSpyObjManager();
+    ~CSpyObjManager() override;
+    CSpyObjManager(const CSpyObjManager&) = delete;
+    CSpyObjManager& operator=(const CSpyObjManager&) = delete;
+
+    // Reads the record into temporaries and checks it whole before any object takes its state; a
+    // record that does not fit changes nothing and fails the reader.
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+
+    // Builds every object of the room (virtual paths; a missing file counts as empty). Sets the
+    // record name. Objects are not reset.
+    void CreateObjects(const std::string& objectsPath, const std::string& layoutsPath,
+        const std::string& roomName, const std::string& roomFolder);
+
+    // The first object of exactly that name, or null after logging
+    // "CSpyObjManager::GetObject(). Cannot find object: %s".
+    CSpyObject* GetObject(const std::string& name);
+    // Silent test.
+    bool HasObject(const std::string& name) const;
+    // A new plain rectangle (InitRect), appended; not reset.
+    CSpyObject* CreateEmptyObject(const std::string& name, const std::string& roomName,
+        const aVector2& defaultPosition, uint32_t width, uint32_t height);
+    // A copy of the named object under a new name, of the same class, appended; the given default
+    // position and colour replace the source's when not null. Null when the source is missing
+    // (logged by GetObject) or its class cannot be created. The copy keeps the source's current
+    // values until it is reset.
+    CSpyObject* CloneObject(const std::string& sourceName, const std::string& newName,
+        const aVector2* defaultPosition, const uint32_t* defaultColor);
+
+    // The walk over the objects in list order. One walk at a time: SaveSelf and the item
+    // manager's CreateItems use it too and leave it at the end.
+    void BeginIterate() { m_cursor = 0; }
+    void IterateNext()
+    {
+        if (m_cursor < m_objects.size())
+            ++m_cursor;
+    }
+    bool IsIterateEnd() const { return m_cursor >= m_objects.size(); }
+    // The object at the cursor; null at the end.
+    CSpyObject* GetIterateObject() const
+    {
+        return m_cursor < m_objects.size() ? m_objects[m_cursor].get() : nullptr;
+    }
+
+    size_t GetCount() const { return m_objects.size(); }
+    // The objects in list order (drawing order as authored, then run-time additions).
+    const std::deque<std::shared_ptr<CSpyObject>>& GetObjects() const { return m_objects; }
+
+private:
+    // Appends the object and indexes its name.
+    void Append(std::shared_ptr<CSpyObject> object);
+
+    std::deque<std::shared_ptr<CSpyObject>> m_objects;
+    // Every object of each name, in list order: GetObject answers the first, and the record's
+    // k-th entry of a name goes to the k-th object of that name.
+    std::unordered_map<std::string, std::vector<CSpyObject*>> m_byName;
+    size_t m_cursor = 0;
+};

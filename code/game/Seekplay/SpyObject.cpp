@@ -1,0 +1,236 @@
+#include "Seekplay/SpyObject.h"
+
+#include "kernel/a_options.h"
+#include "util/a_assert.h"
+#include "util/a_log.h"
+#include "util/a_saturate.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+A_OBJ_REGISTER(CSpyObject, CSpyObject);
+
+CSpyObject::CSpyObject() = default;
+CSpyObject::~CSpyObject() = default;
+
+void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    (void)system;
+    const aVector2 position{in.readF32(), in.readF32()};
+    const aVector2 zoom{in.readF32(), in.readF32()};
+    const uint32_t color = in.readU32();
+    const float alpha = in.readF32();
+    const float angle = in.readF32();
+    const aVector2 pivot{in.readF32(), in.readF32()};
+    const bool inInventory = in.readU8() != 0;
+    const bool paused = in.readU8() != 0;
+    if (in.failed())
+        return;
+    m_position = position;
+    m_zoom = zoom;
+    m_color = color;
+    m_alpha = alpha;
+    m_angle = angle;
+    m_pivot = pivot;
+    m_inInventory = inInventory;
+    m_paused = paused;
+}
+
+void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    (void)system;
+    out.writeF32(m_position.x);
+    out.writeF32(m_position.y);
+    out.writeF32(m_zoom.x);
+    out.writeF32(m_zoom.y);
+    out.writeU32(m_color);
+    out.writeF32(m_alpha);
+    out.writeF32(m_angle);
+    out.writeF32(m_pivot.x);
+    out.writeF32(m_pivot.y);
+    out.writeU8(m_inInventory ? 1 : 0);
+    out.writeU8(m_paused ? 1 : 0);
+}
+
+bool CSpyObject::SkipPayload(aByteReader& in) const
+{
+    in.skip(kPayloadSize);
+    return !in.failed();
+}
+
+void CSpyObject::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    m_name = other.m_name;
+    m_roomName = other.m_roomName;
+    m_defaultPosition = other.m_defaultPosition;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_defaultZoom = other.m_defaultZoom;
+    m_defaultColor = other.m_defaultColor;
+    m_alphaClick = other.m_alphaClick;
+    m_blendMode = other.m_blendMode;
+    m_position = other.m_position;
+    m_zoom = other.m_zoom;
+    m_color = other.m_color;
+    m_alpha = other.m_alpha;
+    m_angle = other.m_angle;
+    m_pivot = other.m_pivot;
+    m_inInventory = other.m_inInventory;
+}
+
+void CSpyObject::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    m_name = name;
+    m_roomName = roomName;
+    m_roomFolder = roomFolder;
+    // Required: the reader logs a missing key, which reads as 0.
+    m_defaultPosition = {static_cast<float>(ini.GetInt("X")), static_cast<float>(ini.GetInt("Y"))};
+    m_width = static_cast<uint32_t>(ini.GetIntDef("Width", 0));
+    m_height = static_cast<uint32_t>(ini.GetIntDef("Height", 0));
+    m_alphaClick = static_cast<uint8_t>(ini.GetIntDef("AlphaClick", 1));
+    m_defaultZoom = {1.f, 1.f};
+    ReadWholeFloat(ini, "ZoomX", m_defaultZoom.x);
+    ReadWholeFloat(ini, "ZoomY", m_defaultZoom.y);
+    m_defaultColor = 0xFFFFFFFF;
+    if (ini.HasKey("Color")) {
+        unsigned int color = 0xFFFFFFFF;
+        if (std::sscanf(ini.GetString("Color").c_str(), "%x", &color) == 1)
+            m_defaultColor = color;
+    }
+    m_blendMode = ini.GetIntDef("BlendMode", 0);
+}
+
+void CSpyObject::InitRect(const std::string& name, const std::string& roomName,
+    const aVector2& defaultPosition, uint32_t width, uint32_t height)
+{
+    m_name = name;
+    m_roomName = roomName;
+    m_defaultPosition = defaultPosition;
+    m_width = width;
+    m_height = height;
+    m_defaultZoom = {1.f, 1.f};
+    m_defaultColor = 0xFFFFFFFF;
+    m_alphaClick = 1;
+    m_blendMode = 0;
+}
+
+void CSpyObject::Reset()
+{
+    SetPosition(m_defaultPosition.x, m_defaultPosition.y);
+    SetColor(m_defaultColor);
+    SetAlpha(1.f);
+    SetZoom(m_defaultZoom.x, m_defaultZoom.y, false);
+    SetInInventory(false);
+    SetAngle(0.f);
+    SetPivot(GetWidth() * 0.5f, GetHeight() * 0.5f);
+    PlayAnim();
+    PauseAnim(false);
+}
+
+void CSpyObject::SetZoom(float zoomX, float zoomY, bool keepCentre)
+{
+    const aVector2 old = m_zoom;
+    // NaN is not "0 or more" either.
+    m_zoom.x = zoomX >= 0.f ? zoomX : 0.f;
+    m_zoom.y = zoomY >= 0.f ? zoomY : 0.f;
+    if (!keepCentre)
+        return;
+    // The size at zoom 1 on each axis: size ÷ new zoom, or, where the new zoom is 0, the kind's
+    // own size at zoom 1 (the limit of that quotient), so the centre stays there too.
+    auto unitSize = [this](bool xAxis) {
+        const float zoom = xAxis ? m_zoom.x : m_zoom.y;
+        if (zoom != 0.f)
+            return (xAxis ? GetWidth() : GetHeight()) / zoom;
+        float& axis = xAxis ? m_zoom.x : m_zoom.y;
+        axis = 1.f;
+        const float size = xAxis ? GetWidth() : GetHeight();
+        axis = 0.f;
+        return size;
+    };
+    const float x = m_position.x - unitSize(true) * 0.5f * (m_zoom.x - old.x);
+    const float y = m_position.y - unitSize(false) * 0.5f * (m_zoom.y - old.y);
+    SetPosition(x, y);
+}
+
+void CSpyObject::SetAlpha(float alpha)
+{
+    if (!(alpha >= 0.f && alpha <= 1.f))
+        a_assertLog("CSpyObject::SetAlpha", "newAlpha >= 0 && newAlpha <= 1.f", "SpyObject", 90);
+    m_alpha = alpha;
+}
+
+float CSpyObject::GetWidth() const
+{
+    return static_cast<float>(m_width) * m_zoom.x;
+}
+
+float CSpyObject::GetHeight() const
+{
+    return static_cast<float>(m_height) * m_zoom.y;
+}
+
+aRect CSpyObject::GetRect() const
+{
+    // The bias is 0.55, added in double precision to the single-precision values.
+    return aRect(a_saturate<int16_t>(static_cast<double>(m_position.x) + 0.55),
+        a_saturate<int16_t>(static_cast<double>(m_position.y) + 0.55),
+        a_saturate<uint16_t>(static_cast<double>(GetWidth()) + 0.55),
+        a_saturate<uint16_t>(static_cast<double>(GetHeight()) + 0.55));
+}
+
+void CSpyObject::TransformPoint(const aRect& r, int px, int py, int& x, int& y) const
+{
+    x = px;
+    y = py;
+    if (m_angle == 0.f)
+        return;
+    const float cx = static_cast<float>(r.x) + m_pivot.x * m_zoom.x;
+    const float cy = static_cast<float>(r.y) + m_pivot.y * m_zoom.y;
+    const float dx = static_cast<float>(px) - cx;
+    const float dy = static_cast<float>(py) - cy;
+    const float c = std::cos(m_angle);
+    const float s = std::sin(m_angle);
+    x = a_saturate<int32_t>(cx + c * dx - s * dy);
+    y = a_saturate<int32_t>(cy + s * dx + c * dy);
+}
+
+bool CSpyObject::HitTest(int x, int y)
+{
+    if (m_alphaClick == 255)
+        return false;
+    const aRect r = GetRect();
+    int tx = 0;
+    int ty = 0;
+    TransformPoint(r, x, y, tx, ty);
+    return r.x <= tx && tx < r.x + r.width && r.y <= ty && ty < r.y + r.height;
+}
+
+uint32_t CSpyObject::GetDrawColor() const
+{
+    return a_scaleAlpha(m_color, m_alpha);
+}
+
+bool CSpyObject::ReadWholeFloat(const aOptionsFile& ini, const char* key, float& value) const
+{
+    if (!ini.HasKey(key))
+        return false;
+    const std::string text = ini.GetString(key);
+    // The whole value must be one finite decimal number; strtof reads the "C" locale's point.
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const float number = std::strtof(begin, &end);
+    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(number)) {
+        a_log("CSpyObject::Init(). Object '%s': value '%s' of key '%s' is not a number, default "
+              "kept",
+            m_name.c_str(), text.c_str(), key);
+        return false;
+    }
+    value = number;
+    return true;
+}
