@@ -1,34 +1,71 @@
 #!/usr/bin/env python3
 """Draws the demo's pictures (our own, made from nothing but arithmetic) and writes them as PNG
-files under demo/GameData. Run it again after changing a picture; the output is committed."""
+files under demo/GameData. Run it again after changing a picture; the output is committed.
+
+Besides the engine showcase's pictures it draws the demo room "DemoStudy": its background, the
+pictures of its scene objects, the strips its frame and compound animations are cut from, and the
+star texture of the global "MagicStars" particle system. The room's object layout
+(demo/GameData/Language/English/_Locations/Rooms/DemoStudy/layouts.list) places the objects at the
+positions named below; change both together. The room's sounds come from make_demo_sounds.py and
+its video from make_demo_video.cpp."""
 import math
 import os
 import struct
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "GameData")
+ROOM = "DemoStudy"
 
 
 def write_png(path, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) in 0..255."""
-    rows = bytearray()
+    rows = []
     for y in range(height):
-        rows.append(0)
+        row = bytearray()
         for x in range(width):
             r, g, b, a = pixel(x, y)
-            rows += bytes((clamp(r), clamp(g), clamp(b), clamp(a)))
+            row += bytes((clamp(r), clamp(g), clamp(b), clamp(a)))
+        rows.append(row)
+    write_png_rows(path, width, height, rows, False)
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+def write_png_rows(path, width, height, rows, filtered=True):
+    """rows: height bytearrays of width RGBA pixels. With filtered, each row takes the filter that
+    leaves the smallest sum of bytes (the usual heuristic), which keeps drawn rooms small."""
+    data = bytearray()
+    previous = bytearray(width * 4)
+    for row in rows:
+        if filtered:
+            candidates = [(0, row), (1, sub_filter(row)), (2, up_filter(row, previous))]
+            kind, body = min(candidates, key=lambda c: sum(v if v < 128 else 256 - v for v in c[1]))
+        else:
+            kind, body = 0, row
+        data.append(kind)
+        data += body
+        previous = row
+
+    def chunk(kind, body):
+        crc = zlib.crc32(kind + body) & 0xFFFFFFFF
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", crc)
 
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IDAT", zlib.compress(bytes(data), 9))
     png += chunk(b"IEND", b"")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(png)
+
+
+def sub_filter(row):
+    out = bytearray(row)
+    for i in range(len(row) - 1, 3, -1):
+        out[i] = (row[i] - row[i - 4]) & 0xFF
+    return out
+
+
+def up_filter(row, previous):
+    return bytearray((a - b) & 0xFF for a, b in zip(row, previous))
 
 
 def clamp(v):
@@ -40,6 +77,15 @@ def spark(x, y):
     d = math.hypot(x - 15.5, y - 15.5) / 15.5
     a = max(0.0, 1.0 - d) ** 1.6 * 255
     return 255, 255, 255, a
+
+
+def star(x, y):
+    # A four-pointed twinkle for the magic stars: a soft core with two thin crossing rays.
+    dx, dy = abs(x - 15.5), abs(y - 15.5)
+    d = math.hypot(dx, dy) / 15.5
+    core = max(0.0, 1.0 - d * 2.2) ** 1.5
+    rays = max(0.0, 1.0 - d) * (math.exp(-dx / 1.2) + math.exp(-dy / 1.2))
+    return 255, 255, 255, 255 * min(1.0, core + rays)
 
 
 def orb_strip(x, y):
@@ -66,10 +112,515 @@ def backdrop(x, y):
     return 20 + 40 * t, 24 + 50 * t, 60 + 90 * t, 255
 
 
+# ---- A small canvas for the room's pictures ------------------------------------------------------
+
+class Canvas:
+    """RGBA rows with "over" blending and anti-aliased shapes given by coverage functions."""
+
+    def __init__(self, width, height, fill=(0, 0, 0, 0)):
+        self.width = width
+        self.height = height
+        self.rows = [bytearray(bytes(fill) * width) for _ in range(height)]
+
+    def blend(self, x, y, color, coverage=1.0):
+        if not (0 <= x < self.width and 0 <= y < self.height) or coverage <= 0:
+            return
+        r, g, b, a = color[0], color[1], color[2], (color[3] if len(color) > 3 else 255)
+        sa = a / 255 * min(1.0, coverage)
+        row = self.rows[y]
+        i = x * 4
+        da = row[i + 3] / 255
+        oa = sa + da * (1 - sa)
+        if oa <= 0:
+            return
+        for k, s in enumerate((r, g, b)):
+            row[i + k] = clamp((s * sa + row[i + k] * da * (1 - sa)) / oa)
+        row[i + 3] = clamp(oa * 255)
+
+    def rect(self, x0, y0, x1, y1, color):
+        """Fills [x0, x1) x [y0, y1); opaque colours are copied, others blended."""
+        x0, x1 = max(0, x0), min(self.width, x1)
+        y0, y1 = max(0, y0), min(self.height, y1)
+        if x0 >= x1:
+            return
+        if len(color) == 3 or color[3] == 255:
+            span = bytes((clamp(color[0]), clamp(color[1]), clamp(color[2]), 255)) * (x1 - x0)
+            for y in range(y0, y1):
+                self.rows[y][x0 * 4:x1 * 4] = span
+        else:
+            for y in range(y0, y1):
+                for x in range(x0, x1):
+                    self.blend(x, y, color)
+
+    def vgradient(self, x0, y0, x1, y1, top, bottom):
+        for y in range(max(0, y0), min(self.height, y1)):
+            t = (y - y0) / max(1, y1 - y0 - 1)
+            self.rect(x0, y, x1, y + 1, mix(top, bottom, t))
+
+    def shape(self, box, coverage, color):
+        """coverage(x + 0.5, y + 0.5) in 0..1 over the box (x0, y0, x1, y1)."""
+        x0, y0, x1, y1 = (int(math.floor(v)) for v in box)
+        for y in range(max(0, y0), min(self.height, y1 + 1)):
+            for x in range(max(0, x0), min(self.width, x1 + 1)):
+                c = coverage(x + 0.5, y + 0.5)
+                if c > 0:
+                    self.blend(x, y, color, c)
+
+    def ellipse(self, cx, cy, rx, ry, color):
+        def cover(px, py):
+            d = math.hypot((px - cx) / rx, (py - cy) / ry)
+            return max(0.0, min(1.0, (1 - d) * min(rx, ry) + 0.5))
+        self.shape((cx - rx - 1, cy - ry - 1, cx + rx + 1, cy + ry + 1), cover, color)
+
+    def ring(self, cx, cy, r, width, color):
+        def cover(px, py):
+            d = abs(math.hypot(px - cx, py - cy) - r)
+            return max(0.0, min(1.0, width / 2 - d + 0.5))
+        self.shape((cx - r - width, cy - r - width, cx + r + width, cy + r + width), cover, color)
+
+    def line(self, x0, y0, x1, y1, width, color):
+        def cover(px, py):
+            return max(0.0, min(1.0, width / 2 - segment_distance(px, py, x0, y0, x1, y1) + 0.5))
+        pad = width + 1
+        self.shape((min(x0, x1) - pad, min(y0, y1) - pad, max(x0, x1) + pad, max(y0, y1) + pad),
+                   cover, color)
+
+    def polygon(self, points, color):
+        def cover(px, py):
+            inside = point_in_polygon(px, py, points)
+            edge = min(segment_distance(px, py, *points[i], *points[(i + 1) % len(points)])
+                       for i in range(len(points)))
+            c = 0.5 + edge if inside else 0.5 - edge
+            return max(0.0, min(1.0, c))
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+        self.shape((min(xs) - 1, min(ys) - 1, max(xs) + 1, max(ys) + 1), cover, color)
+
+    def crop(self, x, y, width, height):
+        """A new canvas holding the rectangle of this one."""
+        out = Canvas(width, height)
+        for row in range(height):
+            out.rows[row][:] = self.rows[y + row][x * 4:(x + width) * 4]
+        return out
+
+    def paste(self, other, x, y):
+        """Blends another canvas onto this one with its top-left corner at (x, y)."""
+        for row in range(other.height):
+            src = other.rows[row]
+            for col in range(other.width):
+                a = src[col * 4 + 3]
+                if a:
+                    self.blend(x + col, y + row, tuple(src[col * 4:col * 4 + 4]))
+
+    def save(self, path):
+        write_png_rows(path, self.width, self.height, self.rows)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def shade(color, factor):
+    return tuple(min(255, c * factor) for c in color[:3]) + tuple(color[3:])
+
+
+def segment_distance(px, py, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / length2))
+    return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy))
+
+
+def point_in_polygon(px, py, points):
+    inside = False
+    j = len(points) - 1
+    for i in range(len(points)):
+        xi, yi = points[i]
+        xj, yj = points[j]
+        if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+# ---- The demo room ------------------------------------------------------------------------------
+# Positions in room pixels (the room is 1024x768, its background drawn at 0, 0).
+
+ROOM_W, ROOM_H = 1024, 768
+FLOOR_Y = 560              # where the wall meets the floor
+WAINSCOT_Y = 470
+WINDOW = (40, 60, 220, 260)
+CLOCK = (290, 90, 64, 128)  # one cell of the pendulum clock's strip
+SHELF = (390, 200, 270, 14)
+BOOK1 = (410, 96, 34, 104)
+BOOK2 = (448, 106, 28, 94)
+PORTRAIT = (680, 70, 100, 130)
+DOOR = (810, 140, 180, 420)
+NOTE = (40, 345, 220, 120)
+DESK_TOP = (300, 430, 460, 16)
+DESK_BODY = (310, 446, 440, 114)
+DRAWER = (460, 452, 170, 106)
+KEY = (482, 470, 60, 26)
+LETTER = (550, 462, 62, 42)
+TV = (560, 280, 170, 150)
+SCREEN = (581, 298, 128, 96)  # the video object; the encoder makes frames of this size
+CUP = (315, 402)
+BOWL = (422, 386, 42)
+FISH = (48, 32)  # one cell of the goldfish strip
+
+WOOD = (120, 78, 48)
+DARK_WOOD = (74, 46, 30)
+BRASS = (214, 170, 72)
+
+
+def wall_color(x, y):
+    # Deep green wallpaper with soft stripes, lighter towards the floor.
+    t = y / WAINSCOT_Y
+    base = mix((58, 78, 66), (76, 96, 80), t)
+    return shade(base, 1.06) if (x // 24) % 2 else base
+
+
+def desk_wood(y):
+    # Desk wood: the grain runs along the rows, so the drawer picture can repeat it exactly.
+    grain = 0.92 + 0.08 * math.sin(y * 0.9) + 0.04 * math.sin(y * 0.23)
+    return shade(WOOD, grain)
+
+
+def draw_wall_and_floor(c):
+    for y in range(WAINSCOT_Y):
+        row = bytearray()
+        for x in range(48):
+            r, g, b = wall_color(x, y)
+            row += bytes((clamp(r), clamp(g), clamp(b), 255))
+        c.rows[y][:] = (row * (ROOM_W // 48 + 1))[:ROOM_W * 4]
+    # Wainscot: dark panels with lighter frames.
+    c.rect(0, WAINSCOT_Y, ROOM_W, FLOOR_Y, DARK_WOOD)
+    c.rect(0, WAINSCOT_Y, ROOM_W, WAINSCOT_Y + 6, shade(DARK_WOOD, 1.5))
+    for x in range(10, ROOM_W, 120):
+        c.rect(x, WAINSCOT_Y + 16, x + 100, FLOOR_Y - 12, shade(DARK_WOOD, 1.18))
+        c.rect(x + 4, WAINSCOT_Y + 20, x + 96, FLOOR_Y - 16, shade(DARK_WOOD, 0.95))
+    # Floor: planks with staggered seams.
+    plank = 26
+    for i, y in enumerate(range(FLOOR_Y, ROOM_H, plank)):
+        color = shade((128, 92, 60), 0.86 + 0.1 * ((i * 7) % 3) / 2)
+        c.rect(0, y, ROOM_W, y + plank, color)
+        c.rect(0, y, ROOM_W, y + 2, shade(color, 0.6))
+        for x in range((i * 173) % 240, ROOM_W, 240):
+            c.rect(x, y, x + 2, y + plank, shade(color, 0.6))
+    # A rug in front of the desk.
+    c.ellipse(512, 690, 320, 52, (98, 36, 40))
+    c.ellipse(512, 690, 300, 44, (140, 58, 52))
+    c.ellipse(512, 690, 240, 30, (166, 92, 60))
+
+
+def draw_window(c):
+    x, y, w, h = WINDOW
+    c.rect(x - 8, y - 8, x + w + 8, y + h + 8, DARK_WOOD)
+    c.vgradient(x, y, x + w, y + h, (14, 20, 52), (60, 48, 96))
+    c.ellipse(x + 160, y + 62, 24, 24, (236, 232, 200))
+    c.ellipse(x + 170, y + 56, 20, 20, (30, 30, 66))
+    for i in range(14):
+        sx = x + 10 + (i * 97 + i * i * 13) % (w - 20)
+        sy = y + 10 + (i * 53 + i * i * 7) % (h // 2)
+        c.rect(sx, sy, sx + 2, sy + 2, (230, 230, 255))
+    # Hills at the bottom of the view, cut off by the frame.
+    def hills(px, py):
+        if not (x <= px < x + w and y <= py < y + h):
+            return 0.0
+        ridge = y + h - 50 + 22 * math.sin((px - x) / 40) + 10 * math.sin((px - x) / 13)
+        return max(0.0, min(1.0, py - ridge + 0.5))
+    c.shape((x, y, x + w - 1, y + h - 1), hills, (24, 36, 40))
+    c.rect(x - 8, y + h // 2 - 4, x + w + 8, y + h // 2 + 4, DARK_WOOD)
+    c.rect(x + w // 2 - 4, y - 8, x + w // 2 + 4, y + h + 8, DARK_WOOD)
+    c.rect(x - 16, y + h + 8, x + w + 16, y + h + 18, shade(DARK_WOOD, 1.4))
+
+
+def draw_shelf(c):
+    x, y, w, h = SHELF
+    # Books that stay in the picture; the two loose ones are scene objects.
+    colors = [(60, 90, 130), (150, 120, 60), (90, 60, 100), (50, 110, 80), (130, 50, 50),
+              (170, 150, 110), (70, 70, 90)]
+    bx = BOOK2[0] + BOOK2[2] + 8
+    i = 0
+    while bx < x + w - 80:
+        bw = 18 + (i * 11) % 14
+        bh = 80 + (i * 23) % 30
+        color = colors[i % len(colors)]
+        c.rect(bx, y - bh, bx + bw, y, color)
+        c.rect(bx, y - bh + 10, bx + bw, y - bh + 14, shade(color, 1.4))
+        c.rect(bx, y - 18, bx + bw, y - 14, shade(color, 1.4))
+        c.rect(bx + bw - 2, y - bh, bx + bw, y, shade(color, 0.7))
+        bx += bw + 2
+        i += 1
+    # A leaning book closes the row.
+    c.polygon([(bx + 30, y), (bx + 50, y), (bx + 22, y - 84), (bx + 2, y - 80)], (110, 40, 40))
+    c.rect(x, y, x + w, y + h, shade(WOOD, 1.2))
+    c.rect(x, y + h - 3, x + w, y + h, shade(WOOD, 0.8))
+    for bx in (x + 20, x + w - 36):
+        c.polygon([(bx, y + h), (bx + 16, y + h), (bx + 16, y + h + 28)], DARK_WOOD)
+
+
+def draw_door_frame(c):
+    x, y, w, h = DOOR
+    c.rect(x - 14, y - 14, x + w + 14, FLOOR_Y, shade(WOOD, 0.9))
+    c.rect(x - 10, y - 10, x + w + 10, FLOOR_Y, shade(WOOD, 1.15))
+    c.rect(x, y, x + w, FLOOR_Y, (20, 14, 10))
+
+
+def draw_desk(c):
+    x, y, w, h = DESK_BODY
+    for row in range(y, y + h):
+        c.rect(x, row, x + w, row + 1, desk_wood(row))
+    # Side drawers that do not open: part of the picture.
+    for dx in (x + 14, x + w - 126):
+        c.rect(dx, y + 14, dx + 112, y + 86, shade(WOOD, 0.8))
+        c.rect(dx + 4, y + 18, dx + 108, y + 82, shade(WOOD, 1.08))
+        c.ellipse(dx + 56, y + 50, 5, 5, BRASS)
+    # The middle drawer, pulled open: what is left once the closed drawer (a scene item) hides.
+    dx, dy, dw, dh = DRAWER
+    c.rect(dx + 6, dy + 6, dx + dw - 6, dy + 60, (36, 22, 14))
+    c.rect(dx + 10, dy + 10, dx + dw - 10, dy + 56, (58, 38, 24))
+    c.rect(dx + 2, dy + 56, dx + dw - 2, dy + dh - 4, shade(WOOD, 0.8))
+    c.rect(dx + 6, dy + 60, dx + dw - 6, dy + dh - 8, shade(WOOD, 1.12))
+    c.ellipse(dx + dw // 2, dy + 80, 6, 6, BRASS)
+    # Legs and top.
+    c.rect(x + 6, y + h, x + 30, y + h + 90, shade(WOOD, 0.85))
+    c.rect(x + w - 30, y + h, x + w - 6, y + h + 90, shade(WOOD, 0.85))
+    tx, ty, tw, th = DESK_TOP
+    c.rect(tx, ty, tx + tw, ty + th, shade(WOOD, 1.3))
+    c.rect(tx, ty + th - 4, tx + tw, ty + th, shade(WOOD, 0.7))
+
+
+def draw_desk_things(c):
+    # A teacup on its saucer (the steam is a particle object above it).
+    cx, cy = CUP
+    c.ellipse(cx, cy + 26, 26, 5, (220, 216, 204))
+    c.polygon([(cx - 18, cy), (cx + 18, cy), (cx + 13, cy + 24), (cx - 13, cy + 24)],
+              (236, 232, 222))
+    c.ellipse(cx, cy, 18, 4, (120, 70, 40))
+    c.ring(cx + 22, cy + 10, 7, 3, (236, 232, 222))
+    # A fish bowl (the goldfish is a compound animation in front of it).
+    bx, by, r = BOWL
+    c.ellipse(bx, by, r, r, (150, 210, 220, 120))
+    c.ellipse(bx, by + 4, r - 4, r - 8, (60, 130, 170, 110))
+    c.ellipse(bx, by - r + 6, r - 12, 5, (200, 240, 250, 160))
+    c.rect(bx - 26, by + r - 8, bx + 26, by + r - 2, (170, 150, 100))
+    # A television set; its screen is the video object.
+    x, y, w, h = TV
+    c.rect(x + 30, y + h - 6, x + 50, y + h, (30, 30, 30))
+    c.rect(x + w - 50, y + h - 6, x + w - 30, y + h, (30, 30, 30))
+    c.rect(x, y, x + w, y + h - 6, (70, 60, 52))
+    c.rect(x + 4, y + 4, x + w - 4, y + h - 10, (96, 84, 72))
+    sx, sy, sw, sh = SCREEN
+    c.rect(sx - 5, sy - 5, sx + sw + 5, sy + sh + 5, (26, 26, 28))
+    c.rect(sx, sy, sx + sw, sy + sh, (8, 10, 8))
+    for i, ky in enumerate((y + 30, y + 62)):
+        c.ellipse(x + w - 11, ky, 6, 6, (40, 36, 32))
+        c.line(x + w - 11, ky, x + w - 11 + 4 * (i * 2 - 1), ky - 4, 2, (200, 200, 190))
+    c.line(x + w // 2, y, x + w // 2 - 40, y - 60, 2, (60, 60, 60))
+    c.line(x + w // 2, y, x + w // 2 + 34, y - 64, 2, (60, 60, 60))
+    c.ellipse(x + w // 2, y - 2, 10, 5, (50, 50, 50))
+
+
+def draw_nails(c):
+    for nx, ny in ((PORTRAIT[0] + PORTRAIT[2] // 2, PORTRAIT[1] - 14),
+                   (CLOCK[0] + CLOCK[2] // 2, CLOCK[1] - 6)):
+        c.line(nx - 20, ny + 16, nx, ny, 2, (40, 34, 30))
+        c.line(nx + 20, ny + 16, nx, ny, 2, (40, 34, 30))
+        c.ellipse(nx, ny, 3, 3, (150, 150, 140))
+
+
+def draw_background():
+    c = Canvas(ROOM_W, ROOM_H, (0, 0, 0, 255))
+    draw_wall_and_floor(c)
+    draw_window(c)
+    draw_shelf(c)
+    draw_nails(c)
+    draw_door_frame(c)
+    draw_desk(c)
+    draw_desk_things(c)
+    return c
+
+
+def draw_closed_drawer():
+    # The desk body as the background has it, with the drawer shut.
+    x, y, w, h = DRAWER
+    c = Canvas(w, h)
+    for row in range(h):
+        c.rect(0, row, w, row + 1, desk_wood(y + row))
+    c.rect(8, 10, w - 8, 84, shade(WOOD, 0.8))
+    c.rect(12, 14, w - 12, 80, shade(WOOD, 1.08))
+    c.ellipse(w / 2, 47, 6, 6, BRASS)
+    return c
+
+
+def draw_door(state):
+    # state: "closed", "open" (ajar, light in the gap: the hover picture) or "locked" (chained).
+    x, y, w, h = DOOR
+    c = Canvas(w, h)
+    leaf = w if state != "open" else w - 34
+    if state == "open":
+        c.vgradient(leaf, 0, w, h, (255, 226, 150), (200, 150, 80))
+    c.rect(0, 0, leaf, h, shade(WOOD, 1.05))
+    c.rect(0, 0, 4, h, shade(WOOD, 0.7))
+    c.rect(leaf - 4, 0, leaf, h, shade(WOOD, 0.75))
+    margin, gap = 18, 14
+    panel = (leaf - 2 * margin - gap) // 2
+    for top, height in ((20, 170), (222, 178)):
+        for left in (margin, margin + panel + gap):
+            c.rect(left, top, left + panel, top + height, shade(WOOD, 0.82))
+            c.rect(left + 5, top + 5, left + panel - 5, top + height - 5, shade(WOOD, 1.12))
+    knob_x = leaf - 24
+    c.ellipse(knob_x, 215, 9, 9, BRASS)
+    c.ellipse(knob_x - 2, 213, 3, 3, (250, 230, 160))
+    if state == "locked":
+        # A chain across the door and a padlock on it.
+        for i in range(9):
+            cx = 10 + i * 20
+            c.ring(cx, 200 + (i % 2) * 2, 8, 3, (150, 150, 160))
+        c.ring(w / 2, 208, 12, 5, (120, 120, 130))
+        c.rect(int(w / 2) - 18, 212, int(w / 2) + 18, 246, (90, 90, 100))
+        c.rect(int(w / 2) - 14, 216, int(w / 2) + 14, 242, (130, 130, 140))
+        c.ellipse(w / 2, 226, 3, 3, (30, 30, 30))
+    return c
+
+
+def draw_book(size, color, band):
+    w, h = size
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, color)
+    c.rect(0, 0, 2, h, shade(color, 1.3))
+    c.rect(w - 3, 0, w, h, shade(color, 0.65))
+    for by in (12, h - 22):
+        c.rect(0, by, w, by + 4, band)
+    c.rect(5, h // 2 - 10, w - 5, h // 2 + 10, shade(color, 1.25))
+    return c
+
+
+def draw_portrait():
+    w, h = PORTRAIT[2], PORTRAIT[3]
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, (150, 110, 40))
+    c.rect(4, 4, w - 4, h - 4, (200, 160, 70))
+    c.rect(10, 10, w - 10, h - 10, (120, 86, 30))
+    c.vgradient(13, 13, w - 13, h - 13, (240, 190, 120), (150, 170, 200))
+    c.ellipse(w * 0.65, h * 0.38, 12, 12, (255, 236, 170))
+    c.ellipse(w * 0.3, h - 8, 50, 34, (70, 110, 60))
+    c.ellipse(w * 0.8, h - 4, 40, 24, (50, 90, 50))
+    c.rect(0, h - 13, w, h - 10, (120, 86, 30))
+    c.rect(0, h - 10, w, h - 4, (200, 160, 70))
+    c.rect(0, h - 4, w, h, (150, 110, 40))
+    return c
+
+
+def draw_key():
+    w, h = KEY[2], KEY[3]
+    c = Canvas(w, h)
+    c.ring(12, 13, 8, 5, BRASS)
+    c.rect(20, 11, w - 4, 16, BRASS)
+    c.rect(w - 16, 16, w - 12, 23, BRASS)
+    c.rect(w - 9, 16, w - 4, 21, BRASS)
+    c.rect(20, 11, w - 4, 12, (250, 220, 140))
+    return c
+
+
+def draw_letter():
+    w, h = LETTER[2], LETTER[3]
+    c = Canvas(w, h)
+    c.rect(1, 1, w - 1, h - 1, (236, 226, 196))
+    c.rect(1, h - 2, w - 1, h - 1, (180, 170, 140))
+    c.line(2, 2, w / 2, h * 0.55, 2, (190, 178, 146))
+    c.line(w - 2, 2, w / 2, h * 0.55, 2, (190, 178, 146))
+    c.ellipse(w / 2, h * 0.55, 6, 6, (170, 30, 30))
+    return c
+
+
+def draw_note_paper():
+    w, h = NOTE[2], NOTE[3]
+    c = Canvas(w, h)
+    c.rect(4, 4, w, h, (0, 0, 0, 70))
+    c.rect(0, 0, w - 4, h - 4, (238, 228, 200))
+    c.rect(0, 0, w - 4, 3, (250, 244, 226))
+    c.ellipse((w - 4) / 2, 7, 4, 4, (190, 40, 40))
+    return c
+
+
+def draw_clock_strip():
+    # Eight 64x128 cells of a wall clock whose pendulum swings once a cycle.
+    cw, ch = CLOCK[2], CLOCK[3]
+    c = Canvas(cw * 8, ch)
+    for i in range(8):
+        ox = i * cw
+        c.ellipse(ox + 32, 34, 30, 30, shade(WOOD, 1.1))
+        c.rect(ox + 8, 34, ox + 56, 124, shade(WOOD, 1.1))
+        c.rect(ox + 6, 120, ox + 58, 128, shade(WOOD, 0.8))
+        c.ellipse(ox + 32, 34, 22, 22, (236, 230, 210))
+        for k in range(12):
+            a = k * math.pi / 6
+            c.line(ox + 32 + 17 * math.sin(a), 34 - 17 * math.cos(a),
+                   ox + 32 + 20 * math.sin(a), 34 - 20 * math.cos(a), 1.5, (60, 50, 40))
+        c.line(ox + 32, 34, ox + 32 - 9, 34 - 8, 2.5, (30, 30, 30))
+        c.line(ox + 32, 34, ox + 32 + 11, 34 - 11, 2, (30, 30, 30))
+        c.rect(ox + 16, 62, ox + 48, 116, (40, 28, 20))
+        angle = 0.32 * math.sin(2 * math.pi * i / 8)
+        bx, by = ox + 32 + 40 * math.sin(angle), 64 + 40 * math.cos(angle)
+        c.line(ox + 32, 64, bx, by, 2, BRASS)
+        c.ellipse(bx, by, 7, 7, BRASS)
+    return c
+
+
+def draw_goldfish_strip():
+    # Two rows of four 48x32 cells: the fish swimming right with its tail beating, then left.
+    fw, fh = FISH
+    c = Canvas(fw * 4, fh * 2)
+    for row in range(2):
+        for i in range(4):
+            cell = Canvas(fw, fh)
+            wag = 5 * math.sin(i * math.pi / 2)
+            cell.polygon([(16, 16), (3, 6 + wag), (6, 16), (3, 26 + wag)], (236, 110, 30))
+            cell.ellipse(27, 16, 14, 9, (246, 140, 40))
+            cell.polygon([(24, 8), (32, 3), (34, 9)], (236, 110, 30))
+            cell.ellipse(35, 13, 2.5, 2.5, (20, 20, 20))
+            if row == 1:
+                cell = mirrored(cell)
+            c.paste(cell, i * fw, row * fh)
+    return c
+
+
+def mirrored(canvas):
+    out = Canvas(canvas.width, canvas.height)
+    for y in range(canvas.height):
+        src = canvas.rows[y]
+        for x in range(canvas.width):
+            j = (canvas.width - 1 - x) * 4
+            out.rows[y][x * 4:x * 4 + 4] = src[j:j + 4]
+    return out
+
+
 def main():
     write_png(os.path.join(ROOT, "Images", "Particles", "spark.png"), 32, 32, spark)
+    write_png(os.path.join(ROOT, "Images", "Particles", "star.png"), 32, 32, star)
     write_png(os.path.join(ROOT, "Images", "Demo", "orb_strip.png"), 256, 64, orb_strip)
     write_png(os.path.join(ROOT, "Images", "Demo", "backdrop.png"), 1024, 768, backdrop)
+
+    images = os.path.join(ROOT, "_Locations", "Rooms", ROOM, "Images")
+    pictures = {
+        "background": draw_background(),
+        "drawer": draw_closed_drawer(),
+        "door": draw_door("closed"),
+        "door_open": draw_door("open"),
+        "door_locked": draw_door("locked"),
+        "book1": draw_book(BOOK1[2:], (150, 40, 40), (220, 180, 80)),
+        "book2": draw_book(BOOK2[2:], (40, 70, 140), (200, 200, 210)),
+        "portrait": draw_portrait(),
+        "key": draw_key(),
+        "letter": draw_letter(),
+        "notepaper": draw_note_paper(),
+        "clock_strip": draw_clock_strip(),
+        "goldfish_strip": draw_goldfish_strip(),
+    }
+    for name, canvas in pictures.items():
+        canvas.save(os.path.join(images, name + ".png"))
 
 
 if __name__ == "__main__":

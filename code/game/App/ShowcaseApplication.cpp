@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ShowcaseRoom.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
@@ -22,6 +23,8 @@ constexpr float kFountainX = 512.f;
 constexpr float kFountainY = 640.f;
 constexpr float kCometSpeed = 220.f; // pixels per second along the curve
 constexpr float kMaxStep = 0.04f;    // a long frame (a drag, a breakpoint) moves things this far
+constexpr const char* kDemoRoom = "DemoStudy";
+constexpr int kKeyTab = 0x0F; // engine key number of Tab: switches between the two pages
 
 } // namespace
 
@@ -34,7 +37,7 @@ int CShowcaseApplication::Init(const std::string& name, const std::string& comma
     if (const int result = aApplication::Init(name, commandLine, company))
         return result;
     const aOptionsFile ini("home:Game.ini");
-    SetAssigns(ini.GetStringDef("Other", "Language", "English"));
+    SetShowcaseAssigns(GetFileServer(), ini.GetStringDef("Other", "Language", "English"));
     try {
         m_graphServer = std::make_unique<aGraphServer>(
             static_cast<uint16_t>(ini.GetIntDef("Graphics", "ScrWidth", 1024)),
@@ -56,33 +59,18 @@ int CShowcaseApplication::Init(const std::string& name, const std::string& comma
     return 0;
 }
 
-void CShowcaseApplication::SetAssigns(const std::string& language)
-{
-    aFileServer& files = GetFileServer();
-    files.setAssign("gamedata", "home:GameData/");
-    files.setAssign("images", "gamedata:Images/");
-    files.setAssign("sounds", "gamedata:Sounds/");
-    files.setAssign("ambients", "sounds:Ambient/");
-    files.setAssign("music", "gamedata:Music/");
-    files.setAssign("particles", "gamedata:Particles/");
-    files.setAssign("video", "gamedata:Video/");
-    files.setAssign("language", "gamedata:Language/" + language + "/");
-    files.setAssign("flash", "language:Flash/");
-    files.setAssign("fonts", "language:Fonts/");
-    files.setAssign("gui", "language:GUI/");
-}
-
 void CShowcaseApplication::QueueResources()
 {
-    // Particle textures live in the image group the particle manager looks in.
-    m_resources->GetImageManager()->AddListToTask("images:Demo/_images.list", "", "");
-    m_resources->GetImageManager()->AddListToTask("images:Particles/_images.list", "particles", "");
-    m_resources->GetParticleManager()->AddListToTask("particles:_particles.list", "", "");
-    m_resources->GetAdvAnimManager()->AddListToTask("gamedata:Animations/_advanims.list", "", "");
+    QueueShowcaseResources(*m_resources);
+    // The room base does not queue its own lists yet: the showcase does it for the demo room.
+    m_room = std::make_unique<CShowcaseRoom>(kDemoRoom);
+    m_room->QueueResources(*m_resources);
 }
 
 int CShowcaseApplication::Shutdown()
 {
+    // The room's objects hold images, sounds and fonts of the managers and the GUI server.
+    m_room.reset();
     m_orb.reset();
     m_comet.reset();
     m_fountain.reset();
@@ -105,8 +93,20 @@ int CShowcaseApplication::FrameMove()
     }
     if (!m_sceneStarted)
         StartScene();
-    UpdateScene(dt);
+    const aInputServer* input = GetInputServer();
+    if (input && input->GetKeyState(kKeyTab) == INPUT_PRESSED)
+        m_roomPage = !m_roomPage;
+    // Only the page shown runs: the room takes the mouse, the engine page's widgets too.
+    if (IsRoomShown())
+        m_room->Update(dt, input);
+    else
+        UpdateScene(dt);
     return 0;
+}
+
+bool CShowcaseApplication::IsRoomShown() const
+{
+    return m_roomPage && m_roomBuilt;
 }
 
 void CShowcaseApplication::StartScene()
@@ -140,6 +140,10 @@ void CShowcaseApplication::StartScene()
     // A video is optional demo content.
     if (GetFileServer().exists("video:intro.ogv", true))
         m_video.open("video:intro.ogv", true);
+    // After the GUI layout: the room's text objects take its fonts. A room without items (its
+    // scene model missing or its files broken) leaves the engine page in front.
+    m_roomBuilt = m_room && m_room->Build() && m_room->GetRoom()->GetItemManager().GetCount() > 0;
+    m_roomPage = m_roomBuilt;
 }
 
 void CShowcaseApplication::UpdateScene(float dt)
@@ -168,7 +172,9 @@ int CShowcaseApplication::Render()
 {
     if (!m_graphServer || !m_graphServer->beginScene())
         return 0;
-    if (m_sceneStarted)
+    if (m_sceneStarted && IsRoomShown())
+        m_room->Render();
+    else if (m_sceneStarted)
         DrawScene();
     else
         DrawLoading();

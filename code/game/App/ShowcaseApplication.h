@@ -1,9 +1,11 @@
 // CShowcaseApplication: what the program runs until the game's own application class exists. It
 // sets up the program folder the way the game does (assigns, window from home:Game.ini, input
-// server, resource manager, text table), loads the demo's resource lists in time slices behind a
-// progress bar, then shows what the engine can draw: a backdrop, a compound animation, particle
-// systems (one riding a curve), a looping video when the demo holds one, and captions laid out
-// by the widget toolkit.
+// server, resource manager, text table), loads the demo's resource lists and the demo room's in
+// time slices behind a progress bar, then shows two pages, Tab switching between them:
+//   - the demo room (first, when its items could be built): the room's scene items and objects
+//     drawn full screen; the item under the mouse glows and a left click uses it;
+//   - the engine page: a backdrop, a compound animation, particle systems (one riding a curve),
+//     a looping video when the demo holds one, and captions laid out by the widget toolkit.
 #pragma once
 
 #include <memory>
@@ -18,6 +20,7 @@
 
 class aGraphServer;
 class CResManager;
+class CShowcaseRoom;
 namespace GUI {
 class Server;
 }
@@ -34,13 +37,14 @@ public:
     int Render() override;
 
 private:
-    void SetAssigns(const std::string& language);
     void QueueResources();
     // Takes copies of the loaded templates once loading is done.
     void StartScene();
     void UpdateScene(float dt);
     void DrawLoading() const;
     void DrawScene();
+    // Whether the room page is the one shown.
+    bool IsRoomShown() const;
 
     std::unique_ptr<aGraphServer> m_graphServer;
     std::unique_ptr<CResManager> m_resources;
@@ -55,4 +59,8 @@ private:
     std::unique_ptr<aParticleSystem> m_fountain;
     aCurve m_path;
     aTheoraVideo m_video;
+
+    std::unique_ptr<CShowcaseRoom> m_room;
+    bool m_roomBuilt = false;
+    bool m_roomPage = false; // the room page is chosen; shown only when the room was built
 };

@@ -33,6 +33,10 @@ public:
     }
 
     T* GetOwner() const { return m_owner; }
+    // The room's placement this adapter reads; a copy of a thing takes an adapter of its own
+    // over the same room.
+    const aVector2* GetRoomPosition() const { return m_roomPosition; }
+    const aVector2* GetRoomScale() const { return m_roomScale; }
 
 private:
     const aVector2* m_roomPosition;

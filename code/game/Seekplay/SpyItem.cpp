@@ -1,77 +1,984 @@
-// Placeholder bodies so the game links while the scene item is written; replaced whole.
 #include "Seekplay/SpyItem.h"
 
+#include "Seekplay/RoomBase.h"
+#include "Seekplay/RoomsManager.h"
+#include "Seekplay/SpyItemManager.h"
+#include "Seekplay/SpyObjManager.h"
 #include "Seekplay/SpyObject.h"
+#include "gfx/a_graphserver.h"
 #include "gfx/a_particles.h"
+#include "kernel/a_application.h"
 #include "kernel/a_options.h"
+#include "kernel/a_resmanager.h"
+#include "sound/a_soundbase.h"
+#include "sound/a_soundmanager.h"
+#include "util/a_bytestream.h"
+#include "util/a_log.h"
+#include "util/a_saturate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+A_OBJ_REGISTER(CSpyItem, CSpyItem);
+
+namespace {
+
+// Values of `IsWinItem`: the event that meets the win condition.
+const char* const kWinOnClickUse = "CLICKUSE";
+const char* const kWinInInventory = "InInventory";
+const char* const kWinExamine = "Examine";
+const char* const kWinUnlocked = "Unlocked";
+
+// Bytes of the payload before the user data.
+constexpr size_t kFixedPayloadBytes = 27;
+
+aGraphServer* CurrentGraphServer()
+{
+    const aApplication* app = aApplication::Get();
+    return app ? app->GetGraphServer() : nullptr;
+}
+
+int32_t QuestKindOf(const std::string& value)
+{
+    if (value == "Inventory")
+        return CSpyItem::kQuestInventory;
+    if (value == "Cursor")
+        return CSpyItem::kQuestCursor;
+    if (value == "OnlyCursor")
+        return CSpyItem::kQuestOnlyCursor;
+    return CSpyItem::kQuestNone;
+}
+
+int32_t FlashModeOf(const std::string& value)
+{
+    if (value == "Rapid")
+        return CSpyItem::kFlashRapid;
+    if (value == "Smooth")
+        return CSpyItem::kFlashSmooth;
+    return CSpyItem::kFlashNone;
+}
+
+void PlayOnce(aSoundBase* sound)
+{
+    if (sound)
+        sound->Play(false, false);
+}
+
+} // namespace
 
 CSpyItem::CSpyItem() = default;
 CSpyItem::~CSpyItem() = default;
-void CSpyItem::LoadSelf(SaveLoadSystem&, aByteReader&) {}
-void CSpyItem::SaveSelf(SaveLoadSystem&, aByteWriter&) {}
-void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager* items, CSpyObjManager* objects)
+
+// ---- Set-up
+
+void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager* items,
+    CSpyObjManager* objects)
 {
     m_id = id;
     m_rooms = rooms;
     m_items = items;
     m_objects = objects;
+    m_restartMin = 0.f;
+    m_restartMax = 0.f;
+    m_iSpyItem = false;
+    m_diffLevel = 1;
+    m_initVisible = true;
+    m_questKind = kQuestNone;
+    m_notVanishOnApply = false;
+    m_initHighlightOnHover = false;
+    m_autoLockAfterOneUse = false;
+    m_autoActivateOnUnlock = false;
+    m_autoActivateOnAnimFinish = false;
+    m_initFlashMode = kFlashNone;
+    m_initMagicStars = false;
+    m_initHighlightForLocked = false;
+    m_soundClickUse = m_soundBadClickUse = m_soundApply = m_soundBadApply = nullptr;
+    m_soundUnlock = m_soundPick = m_soundPlayAnim = nullptr;
+    m_loopAnimSound = false;
+    m_isShadow = id.item.size() >= 4 && id.item.compare(0, 3, "#S_") == 0;
 }
-void CSpyItem::OneTimeInit(aOptionsFile&) {}
-void CSpyItem::LinkObjects() {}
-void CSpyItem::Reset() {}
-void CSpyItem::TryUnlock() {}
-void CSpyItem::Update(float) {}
-void CSpyItem::UpdateObject(float) {}
-void CSpyItem::SuspendSounds() {}
-void CSpyItem::Render() {}
-bool CSpyItem::HasIcon() const { return false; }
-void CSpyItem::RenderIcon() {}
-bool CSpyItem::SetInInventory(bool) { return false; }
-bool CSpyItem::HitTest(int, int) { return false; }
-bool CSpyItem::ClickUse() { return false; }
-void CSpyItem::SetVisible(bool visible) { m_visible = visible; }
-aVector2 CSpyItem::GetPosition() const { return m_mainObject ? m_mainObject->GetPosition() : aVector2(); }
-aVector2 CSpyItem::GetHalfSize() const { return {}; }
-aVector2 CSpyItem::GetDefaultPosition() const { return {}; }
-void CSpyItem::SetPositionInt(int16_t, int16_t, bool) {}
-void CSpyItem::SetPosition(const aVector2&, bool) {}
-float CSpyItem::GetAngle() const { return 0.f; }
-void CSpyItem::SetAngle(float, bool) {}
-aVector2 CSpyItem::GetPivot() const { return {}; }
-void CSpyItem::SetPivot(float, float, bool) {}
-aVector2 CSpyItem::GetZoom() const { return {}; }
-aVector2 CSpyItem::GetDefaultZoom() const { return {}; }
-void CSpyItem::SetZoom(const aVector2&, bool, bool) {}
-bool CSpyItem::GoesToInventory() const { return false; }
-bool CSpyItem::GoesToCursor() const { return false; }
-bool CSpyItem::ApplyItem(const std::string&) { return false; }
-void CSpyItem::Unlock(bool) {}
-void CSpyItem::Lock() {}
-bool CSpyItem::IsAccessible() { return false; }
-void CSpyItem::SetMagicStars(bool) {}
-float CSpyItem::GetWidth() const { return 0.f; }
-uint16_t CSpyItem::GetWidthInt() const { return 0; }
-float CSpyItem::GetHeight() const { return 0.f; }
-uint16_t CSpyItem::GetHeightInt() const { return 0; }
-uint32_t CSpyItem::GetColor() const { return 0; }
-uint32_t CSpyItem::GetDefaultColor() const { return 0; }
-void CSpyItem::SetColor(uint32_t, bool) {}
-void CSpyItem::SetText(const std::wstring&) {}
-std::wstring CSpyItem::GetText() const { return {}; }
-void CSpyItem::PlayAnim(bool) {}
-bool CSpyItem::IsAnimPlaying() const { return false; }
-void CSpyItem::PauseAnim(bool, bool) {}
-bool CSpyItem::CanAutoPick() const { return false; }
-void CSpyItem::CopyFrom(const CSpyItem&) {}
-aRect CSpyItem::GetRect() const { return {}; }
-float CSpyItem::GetAlpha() const { return 0.f; }
-void CSpyItem::SetAlpha(float, bool) {}
-void CSpyItem::SetShadowVisible(bool) {}
+
+void CSpyItem::OneTimeInit(aOptionsFile& ini)
+{
+    m_objectName = ini.GetStringDef("Object", "");
+    m_diffLevel = static_cast<uint8_t>(ini.GetIntDef("DiffLevel", 1));
+    m_iSpyItem = ini.GetBoolDef("IsISpyItem", false);
+    m_iSpyGroup = ini.GetStringDef("ISpyGroup", "");
+    m_group = ini.GetStringDef("Group", "");
+    m_initVisible = ini.GetBoolDef("Visible", true);
+    if (ini.HasKey("IsQuestItem")) {
+        if (m_iSpyItem)
+            a_log("CSpyItem::OneTimeInit(). Error, item '%s' have two mutually exclusive flags - "
+                  "IsISpyItem and IsQuestItem!",
+                m_id.ToString().c_str());
+        m_questKind = QuestKindOf(ini.GetString("IsQuestItem"));
+    }
+    m_notVanishOnApply = ini.GetBoolDef("NotVanishOnApply", false);
+    m_initHighlightOnHover = ini.GetBoolDef("HighlightOnMouseHover", false);
+    m_initFlashMode = FlashModeOf(ini.GetStringDef("Flash", ""));
+    m_initMagicStars = ini.GetBoolDef("MagicStars", false);
+    m_initHighlightForLocked = ini.GetBoolDef("HighlightForLocked", false);
+    m_autoLockAfterOneUse = ini.GetBoolDef("AutoLockAfterOneUse", false);
+    m_autoActivateOnUnlock = ini.GetBoolDef("AutoActivateOnUnlock", false);
+    m_autoActivateOnAnimFinish = ini.GetBoolDef("AutoActivateOnAnimFinish", false);
+    m_autoPick = ini.GetBoolDef("AutoPickItem", false);
+    m_hoverObjectName = ini.GetStringDef("ObjectOnMouseHover", "");
+    m_lockedObjectName = ini.GetStringDef("ObjectOnItemLocked", "");
+    m_usedItem = ini.GetStringDef("UsedItem", "");
+    m_winItem = ini.GetStringDef("IsWinItem", "");
+    m_depAccessItem = ini.GetStringDef("DepFromAccessItem", "");
+    m_depAccessGroup = ini.GetStringDef("DepFromAccessGroup", "");
+    m_depVisibleItem = ini.GetStringDef("DepFromVisibleItem", "");
+    m_depVisibleGroup = ini.GetStringDef("DepFromVisibleGroup", "");
+    m_depInvisibleItem = ini.GetStringDef("DepFromInvisibleItem", "");
+    m_depInvisibleGroup = ini.GetStringDef("DepFromInvisibleGroup", "");
+    if (ini.HasKey("AutoRestartAnim")) {
+        float low = m_restartMin;
+        float high = m_restartMax;
+        if (std::sscanf(ini.GetString("AutoRestartAnim").c_str(), "%f/%f", &low, &high) < 2)
+            high = low;
+        m_restartMin = low;
+        m_restartMax = high;
+    }
+    m_startAnimOnUnlock = ini.GetBoolDef("StartAnimOnUnlock", false);
+    if (ini.HasKey("CursorHotSpot")) {
+        std::vector<int32_t> numbers;
+        ini.GetIntList("CursorHotSpot", numbers);
+        // A key without a number leaves the hot spot at the corner.
+        m_cursorHotSpot = numbers.empty() ? aVector2()
+                                          : aVector2(static_cast<float>(numbers.front()),
+                                              static_cast<float>(numbers.back()));
+    }
+    m_disableCheat = ini.GetBoolDef("DisableCheat", false);
+    m_initialUserData = ini.GetStringDef("UserData", "");
+    m_soundClickUse = ReadSound(ini, "SoundOnClickUse");
+    m_soundBadClickUse = ReadSound(ini, "SoundOnBadClickUse");
+    m_soundApply = ReadSound(ini, "SoundOnApplyItem");
+    m_soundBadApply = ReadSound(ini, "SoundOnBadApplyItem");
+    m_soundUnlock = ReadSound(ini, "SoundOnUnlock");
+    m_soundPick = ReadSound(ini, "SoundOnPick");
+    m_soundPlayAnim = ReadSound(ini, "SoundOnPlayAnim");
+    m_loopAnimSound = ini.GetBoolDef("LoopAnimSound", false);
+}
+
+aSoundBase* CSpyItem::ReadSound(const aOptionsFile& ini, const char* key) const
+{
+    const std::string name = ini.GetStringDef(key, "");
+    if (name.empty())
+        return nullptr;
+    CResManager* resources = CResManager::getSingleton();
+    aSoundManager* sounds = resources ? resources->GetSoundManager() : nullptr;
+    if (!sounds)
+        return nullptr;
+    if (sounds->Exists(name, m_id.room))
+        return sounds->GetSound(name, m_id.room);
+    return sounds->GetSound(name);
+}
+
+void CSpyItem::LinkObjects()
+{
+    auto lookup = [this](const std::string& name) -> CSpyObject* {
+        return name.empty() || !m_objects ? nullptr : m_objects->GetObject(name);
+    };
+    m_mainObject = lookup(m_objectName);
+    m_shadow = nullptr;
+    if (!m_isShadow && m_items) {
+        const std::string& name = m_id.item;
+        std::string shadowName = "#S_" + name;
+        if (!m_items->HasItem(shadowName) && name.size() > 3 && name[0] == '#' && name[2] == '_')
+            shadowName = "#S_" + name.substr(3);
+        if (m_items->HasItem(shadowName)) {
+            m_shadow = m_items->GetItem(shadowName);
+            m_shadow->m_visible = m_initVisible;
+            m_shadow->m_initVisible = m_initVisible;
+        }
+    }
+    m_hoverObject = lookup(m_hoverObjectName);
+    m_lockedObject = lookup(m_lockedObjectName);
+}
+
 void CSpyItem::SetMainObject(CSpyObject* object, const std::string& objectName)
 {
     m_mainObject = object;
     m_objectName = objectName;
 }
-bool CSpyItem::CheckPayload(aByteReader&) { return false; }
-CSpyObject* CSpyItem::GetShownObject() const { return m_mainObject; }
-CSpyItem* CSpyItem::ResolveItemRef(const std::string&) const { return nullptr; }
+
+void CSpyItem::CopyFrom(const CSpyItem& other)
+{
+    if (&other == this)
+        return;
+    m_id = other.m_id;
+    m_objectName = other.m_objectName;
+    m_hoverObjectName = other.m_hoverObjectName;
+    m_lockedObjectName = other.m_lockedObjectName;
+    m_usedItem = other.m_usedItem;
+    m_winItem = other.m_winItem;
+    m_group = other.m_group;
+    m_iSpyGroup = other.m_iSpyGroup;
+    m_depAccessItem = other.m_depAccessItem;
+    m_depAccessGroup = other.m_depAccessGroup;
+    m_depVisibleItem = other.m_depVisibleItem;
+    m_depVisibleGroup = other.m_depVisibleGroup;
+    m_depInvisibleItem = other.m_depInvisibleItem;
+    m_depInvisibleGroup = other.m_depInvisibleGroup;
+    m_initialUserData = other.m_initialUserData;
+
+    m_soundClickUse = other.m_soundClickUse;
+    m_soundBadClickUse = other.m_soundBadClickUse;
+    m_soundApply = other.m_soundApply;
+    m_soundBadApply = other.m_soundBadApply;
+    m_soundUnlock = other.m_soundUnlock;
+    m_soundPick = other.m_soundPick;
+    m_soundPlayAnim = other.m_soundPlayAnim;
+    m_loopAnimSound = other.m_loopAnimSound;
+    m_restartMin = other.m_restartMin;
+    m_restartMax = other.m_restartMax;
+    m_startAnimOnUnlock = other.m_startAnimOnUnlock;
+    m_questKind = other.m_questKind;
+
+    m_initVisible = other.m_initVisible;
+    m_initHighlightOnHover = other.m_initHighlightOnHover;
+    m_initMagicStars = other.m_initMagicStars;
+    m_initHighlightForLocked = other.m_initHighlightForLocked;
+    m_notVanishOnApply = other.m_notVanishOnApply;
+    m_autoActivateOnUnlock = other.m_autoActivateOnUnlock;
+    m_autoActivateOnAnimFinish = other.m_autoActivateOnAnimFinish;
+    m_autoLockAfterOneUse = other.m_autoLockAfterOneUse;
+    m_autoPick = other.m_autoPick;
+    m_iSpyItem = other.m_iSpyItem;
+    m_disableCheat = other.m_disableCheat;
+    m_diffLevel = other.m_diffLevel;
+    m_initFlashMode = other.m_initFlashMode;
+    m_cursorHotSpot = other.m_cursorHotSpot;
+
+    m_objects = other.m_objects;
+    m_items = other.m_items;
+    m_rooms = other.m_rooms;
+    // A shared adapter would still place the source: the copy gets its own over the same room.
+    m_adapter.reset();
+    if (other.m_adapter)
+        m_adapter = std::make_shared<CScrAdapter<CSpyItem>>(
+            other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
+    m_mainObject = other.m_mainObject;
+    m_hoverObject = other.m_hoverObject;
+    m_lockedObject = other.m_lockedObject;
+    m_isShadow = other.m_isShadow;
+    m_shadow = other.m_shadow;
+    // Shared stars would follow whichever of the two moved last.
+    m_magicStars.reset();
+    if (other.m_magicStars) {
+        m_magicStars = std::make_shared<aParticleSystem>(*other.m_magicStars);
+        m_magicStars->setPosition(other.m_magicStars->getX(), other.m_magicStars->getY());
+        if (other.m_magicStars->isEmitting())
+            m_magicStars->fire();
+    }
+
+    m_inInventory = other.m_inInventory;
+    m_visible = other.m_visible;
+    m_usedItemApplied = other.m_usedItemApplied;
+    m_forcedHighlight = other.m_forcedHighlight;
+    m_winConditionMet = other.m_winConditionMet;
+    m_highlightOnHover = other.m_highlightOnHover;
+    m_flashMode = other.m_flashMode;
+    m_flashPhase = other.m_flashPhase;
+    m_flashRising = other.m_flashRising;
+    m_magicStarsOn = other.m_magicStarsOn;
+    m_highlightForLocked = other.m_highlightForLocked;
+    m_hovered = other.m_hovered;
+    m_disabled = other.m_disabled;
+    m_locked = other.m_locked;
+    m_shadowVisible = other.m_shadowVisible;
+    m_animWasPlaying = other.m_animWasPlaying;
+    m_restartTimer = other.m_restartTimer;
+    m_animSoundStarted = other.m_animSoundStarted;
+    m_userData = other.m_userData;
+}
+
+// ---- Reset and dependences
+
+void CSpyItem::Reset()
+{
+    for (CSpyObject* object : {m_mainObject, m_hoverObject, m_lockedObject})
+        if (object)
+            object->Reset();
+    m_flashPhase = 0.f;
+    m_highlightOnHover = m_initHighlightOnHover;
+    m_visible = m_initVisible;
+    m_flashMode = m_initFlashMode;
+    m_inInventory = false;
+    m_forcedHighlight = false;
+    m_flashRising = true;
+    SetMagicStars(m_initMagicStars);
+    m_usedItemApplied = m_usedItem.empty();
+    m_highlightForLocked = m_initHighlightForLocked;
+    m_winConditionMet = false;
+    m_disabled = false;
+    m_locked = true;
+    m_shadowVisible = true;
+    m_animWasPlaying = m_mainObject && m_mainObject->IsAnimPlaying();
+    m_userData = m_initialUserData;
+    m_restartTimer = RandomFloat(m_restartMin, m_restartMax);
+    m_animSoundStarted = false;
+    DropMissingGroup(m_depAccessGroup);
+    DropMissingGroup(m_depVisibleGroup);
+    DropMissingGroup(m_depInvisibleGroup);
+    if (!m_adapter && m_rooms) {
+        if (CRoomBase* room = m_rooms->GetRoom(m_id.room))
+            m_adapter = std::make_shared<CScrAdapter<CSpyItem>>(
+                &room->GetPositionRef(), &room->GetScaleRef(), this);
+    }
+}
+
+void CSpyItem::DropMissingGroup(std::string& group)
+{
+    if (group.empty() || (m_items && m_items->GetGroup(group)))
+        return;
+    a_log("Item '%s' - not exist dependence group with name '%s'", m_id.ToString().c_str(),
+        group.c_str());
+    group.clear();
+}
+
+void CSpyItem::TryUnlock()
+{
+    if (IsAccessible())
+        Unlock(false);
+}
+
+CSpyItem* CSpyItem::ResolveItemRef(const std::string& reference) const
+{
+    if (reference.empty())
+        return nullptr;
+    const SItemFullId id(reference);
+    if (id.room.empty())
+        return m_items && m_items->HasItem(id.item) ? m_items->GetItem(id.item) : nullptr;
+    return m_rooms && m_rooms->HasItem(id.room, id.item) ? m_rooms->GetItemInRoom(id.room, id.item)
+                                                          : nullptr;
+}
+
+template <class Test>
+bool CSpyItem::GroupHolds(const std::string& group, Test test) const
+{
+    const CSpyItemManager::ItemList* members =
+        group.empty() || !m_items ? nullptr : m_items->GetGroup(group);
+    if (!members)
+        return true;
+    return std::all_of(members->begin(), members->end(), [&](const CSpyItem* member) {
+        return member->GetGroup() != group || test(*member);
+    });
+}
+
+bool CSpyItem::IsAccessible()
+{
+    if (m_disabled || !m_usedItemApplied)
+        return false;
+    const auto unlocked = [](const CSpyItem& item) { return !item.IsLocked(); };
+    const auto visible = [](const CSpyItem& item) { return item.IsVisible(); };
+    const auto hidden = [](const CSpyItem& item) { return !item.IsVisible(); };
+    if (const CSpyItem* item = ResolveItemRef(m_depAccessItem); item && !unlocked(*item))
+        return false;
+    if (!GroupHolds(m_depAccessGroup, unlocked))
+        return false;
+    if (const CSpyItem* item = ResolveItemRef(m_depVisibleItem); item && !visible(*item))
+        return false;
+    if (!GroupHolds(m_depVisibleGroup, visible))
+        return false;
+    if (const CSpyItem* item = ResolveItemRef(m_depInvisibleItem); item && !hidden(*item))
+        return false;
+    return GroupHolds(m_depInvisibleGroup, hidden);
+}
+
+// ---- Per frame
+
+void CSpyItem::Update(float dt)
+{
+    if (m_mainObject && IsVisible()) {
+        for (CSpyObject* object : {m_mainObject, m_hoverObject, m_lockedObject})
+            if (object)
+                object->Update(dt);
+        UpdateAnimation(dt);
+        UpdateAnimSound();
+        if (IsGlowAllowed()) {
+            if (m_magicStars && m_magicStarsOn)
+                m_magicStars->update(dt);
+            UpdateFlash(dt);
+        }
+    }
+    UpdateLocking();
+    m_hovered = false;
+}
+
+void CSpyItem::UpdateAnimation(float dt)
+{
+    const bool playing = m_mainObject->IsAnimPlaying();
+    if (m_animWasPlaying && !playing && m_autoActivateOnAnimFinish)
+        ClickUse();
+    m_animWasPlaying = m_mainObject->IsAnimPlaying();
+    if (IsAnimPlaying() || m_restartMax == 0.f)
+        return;
+    m_restartTimer -= dt;
+    if (m_restartTimer <= 0.f) {
+        m_restartTimer = RandomFloat(m_restartMin, m_restartMax);
+        PlayAnim(true);
+    }
+}
+
+void CSpyItem::UpdateAnimSound()
+{
+    aSoundBase* sound = m_soundPlayAnim;
+    if (!sound)
+        return;
+    if (IsAnimPlaying()) {
+        if (sound->IsPlaying()) {
+            if (sound->GetPaused())
+                sound->SetPaused(false);
+        } else if (!m_animSoundStarted) {
+            sound->Play(m_loopAnimSound, false);
+            m_animSoundStarted = true;
+        }
+    } else if (sound->IsPlaying() && !sound->GetPaused()) {
+        sound->SetPaused(true);
+    }
+}
+
+void CSpyItem::UpdateFlash(float dt)
+{
+    if (m_flashMode == kFlashNone)
+        return;
+    if (m_forcedHighlight || (m_hovered && m_highlightOnHover)) {
+        m_flashRising = true;
+        m_flashPhase = 0.f;
+    } else if (m_flashMode == kFlashRapid) {
+        m_flashPhase += dt;
+        if (m_flashPhase >= 1.f)
+            m_flashPhase -= 1.0f;
+    } else if (m_flashMode == kFlashSmooth) {
+        if (m_flashRising) {
+            m_flashPhase += dt;
+            if (m_flashPhase >= 1.f) {
+                m_flashPhase = 1.f;
+                m_flashRising = false;
+            }
+        } else {
+            m_flashPhase -= dt;
+            if (m_flashPhase <= 0.f) {
+                m_flashPhase = 0.f;
+                m_flashRising = true;
+            }
+        }
+    }
+}
+
+void CSpyItem::UpdateLocking()
+{
+    if (IsLocked() && IsVisible()) {
+        if (!IsAccessible())
+            return;
+        Unlock(true);
+        if (m_startAnimOnUnlock)
+            PlayAnim(true);
+        if (m_autoActivateOnUnlock)
+            ClickUse();
+    } else if (!IsAccessible()) {
+        Lock();
+    }
+}
+
+void CSpyItem::UpdateObject(float dt)
+{
+    if (m_mainObject)
+        m_mainObject->Update(dt);
+}
+
+void CSpyItem::SuspendSounds()
+{
+    if (m_soundPlayAnim && m_soundPlayAnim->IsPlaying())
+        m_soundPlayAnim->SetPaused(true);
+    m_hovered = false;
+}
+
+// ---- Drawing and hit testing
+
+CSpyObject* CSpyItem::GetShownObject() const
+{
+    if (!m_mainObject)
+        return nullptr;
+    if (IsLocked() && m_lockedObject)
+        return m_lockedObject;
+    if (m_hovered && m_hoverObject)
+        return m_hoverObject;
+    return m_mainObject;
+}
+
+float CSpyItem::GetGlowFactor() const
+{
+    if (m_forcedHighlight || (m_hovered && m_highlightOnHover))
+        return 0.5f;
+    if (m_flashMode == kFlashRapid)
+        return m_flashPhase > 0.5f ? 0.5f : 0.f;
+    if (m_flashMode == kFlashSmooth)
+        return m_flashPhase * 0.5f;
+    return 0.f;
+}
+
+void CSpyItem::RenderGlow(CSpyObject* shown, float factor)
+{
+    aGraphServer* graph = CurrentGraphServer();
+    if (graph)
+        graph->setBlendMode(1);
+    const uint32_t color = shown->GetColor();
+    shown->SetColor(a_scaleAlpha(color, factor));
+    shown->Render();
+    shown->SetColor(color);
+    if (graph)
+        graph->setBlendMode(0);
+}
+
+void CSpyItem::Render()
+{
+    if (!IsVisible() || !m_mainObject)
+        return;
+    CSpyObject* shown = GetShownObject();
+    shown->Render();
+    const bool glowAllowed = IsGlowAllowed();
+    if (glowAllowed && shown != m_hoverObject) {
+        const float factor = GetGlowFactor();
+        if (factor > 0.f)
+            RenderGlow(shown, factor);
+    }
+    shown->RenderText();
+    if (glowAllowed && m_magicStars && m_magicStarsOn)
+        m_magicStars->render();
+}
+
+bool CSpyItem::HasIcon() const
+{
+    return m_mainObject && m_mainObject->HasIcon();
+}
+
+void CSpyItem::RenderIcon()
+{
+    if (m_mainObject && m_questKind != kQuestNone)
+        m_mainObject->RenderIcon();
+}
+
+bool CSpyItem::HitTest(int x, int y)
+{
+    m_hovered = !m_isShadow && m_mainObject && m_mainObject->HitTest(x, y);
+    return m_hovered;
+}
+
+// ---- Activation, locking, visibility
+
+bool CSpyItem::ClickUse()
+{
+    if (IsLocked())
+        return false;
+    PlayOnce(m_soundClickUse);
+    if (m_winItem == kWinOnClickUse)
+        m_winConditionMet = true;
+    if (m_autoLockAfterOneUse)
+        Lock();
+    return true;
+}
+
+bool CSpyItem::ApplyItem(const std::string& itemName)
+{
+    if (m_disabled || m_usedItemApplied || itemName != m_usedItem)
+        return false;
+    PlayOnce(m_soundApply);
+    m_usedItemApplied = true;
+    return true;
+}
+
+void CSpyItem::Unlock(bool withSound)
+{
+    if (!m_locked)
+        return;
+    m_locked = false;
+    if (withSound)
+        PlayOnce(m_soundUnlock);
+    if (m_winItem == kWinUnlocked)
+        m_winConditionMet = true;
+}
+
+void CSpyItem::Lock()
+{
+    if (m_locked)
+        return;
+    m_locked = true;
+    if (!m_usedItem.empty())
+        m_usedItemApplied = false;
+    if (m_winItem == kWinUnlocked)
+        m_winConditionMet = false;
+}
+
+void CSpyItem::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    if (m_shadow)
+        m_shadow->SetVisible(m_shadowVisible && visible);
+    if (m_soundPlayAnim && m_soundPlayAnim->IsPlaying())
+        m_soundPlayAnim->SetPaused(!visible);
+    if (visible && m_winItem == kWinExamine)
+        m_winConditionMet = true;
+}
+
+void CSpyItem::SetShadowVisible(bool visible)
+{
+    m_shadowVisible = visible;
+    if (m_shadow)
+        m_shadow->SetVisible(visible);
+}
+
+bool CSpyItem::SetInInventory(bool inInventory)
+{
+    m_inInventory = inInventory;
+    if (m_mainObject)
+        m_mainObject->SetInInventory(inInventory);
+    SetVisible(!inInventory);
+    m_winConditionMet = inInventory && m_winItem == kWinInInventory;
+    return m_winConditionMet;
+}
+
+bool CSpyItem::GoesToInventory() const
+{
+    return m_questKind == kQuestInventory || m_questKind == kQuestCursor;
+}
+
+bool CSpyItem::GoesToCursor() const
+{
+    return m_questKind == kQuestCursor || m_questKind == kQuestOnlyCursor;
+}
+
+bool CSpyItem::CanAutoPick() const
+{
+    return m_autoPick && !m_inInventory && IsVisible() && GoesToInventory() && !IsLocked();
+}
+
+// ---- Animation and magic stars
+
+void CSpyItem::PlayAnim(bool withShadow)
+{
+    if (m_soundPlayAnim)
+        m_soundPlayAnim->Play(m_loopAnimSound, false);
+    m_animSoundStarted = true;
+    if (m_mainObject)
+        m_mainObject->PlayAnim();
+    if (withShadow && m_shadow)
+        m_shadow->PlayAnim(false);
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->PlayAnim();
+}
+
+bool CSpyItem::IsAnimPlaying() const
+{
+    return m_mainObject && m_mainObject->IsAnimPlaying();
+}
+
+void CSpyItem::PauseAnim(bool pause, bool withShadow)
+{
+    if (m_mainObject)
+        m_mainObject->PauseAnim(pause);
+    if (withShadow && m_shadow)
+        m_shadow->PauseAnim(pause, false);
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->PauseAnim(pause);
+    if (m_soundPlayAnim)
+        m_soundPlayAnim->SetPaused(pause);
+}
+
+void CSpyItem::SetMagicStars(bool on)
+{
+    m_magicStarsOn = on;
+    if (!on || m_magicStars || !m_mainObject)
+        return;
+    CResManager* resources = CResManager::getSingleton();
+    const aParticleSystem* stars = resources ? resources->GetParticleSystem("MagicStars") : nullptr;
+    if (!stars)
+        return;
+    m_magicStars = std::make_shared<aParticleSystem>(*stars);
+    m_magicStars->killAll();
+    SetPosition(GetPosition(), false);
+    SetZoom(GetZoom(), false, false);
+    m_magicStars->fire();
+}
+
+void CSpyItem::PlaceMagicStars()
+{
+    if (!m_magicStars || !m_mainObject)
+        return;
+    const aVector2 position = m_mainObject->GetPosition();
+    m_magicStars->setPosition(position.x + m_mainObject->GetWidth() * 0.5f,
+        position.y + m_mainObject->GetHeight() * 0.5f);
+}
+
+void CSpyItem::SizeMagicStars()
+{
+    if (!m_magicStars || !m_mainObject)
+        return;
+    const float halfWidth = m_mainObject->GetWidth() * 0.5f;
+    const float halfHeight = m_mainObject->GetHeight() * 0.5f;
+    m_magicStars->settings.emitter_size[0] = halfWidth;
+    m_magicStars->settings.emitter_size[1] = halfHeight;
+    m_magicStars->settings.emit_per_sec =
+        std::max<uint32_t>(12, a_saturate<uint32_t>(halfWidth * halfHeight / 400.f));
+}
+
+// ---- Geometry and colour
+
+aVector2 CSpyItem::GetPosition() const
+{
+    return m_mainObject ? m_mainObject->GetPosition() : aVector2();
+}
+
+aVector2 CSpyItem::GetDefaultPosition() const
+{
+    return m_mainObject ? m_mainObject->GetDefaultPosition() : aVector2();
+}
+
+aVector2 CSpyItem::GetHalfSize() const
+{
+    return {static_cast<float>(GetWidthInt() >> 1), static_cast<float>(GetHeightInt() >> 1)};
+}
+
+void CSpyItem::SetPositionInt(int16_t x, int16_t y, bool withShadow)
+{
+    SetPosition(aVector2(static_cast<float>(x), static_cast<float>(y)), withShadow);
+}
+
+void CSpyItem::SetPosition(const aVector2& position, bool withShadow)
+{
+    // Hover and locked objects keep their offset from the main object.
+    aVector2 shift = position;
+    if (m_mainObject) {
+        const aVector2 old = m_mainObject->GetPosition();
+        shift = position - old;
+        m_mainObject->SetPosition(position.x, position.y);
+        if (withShadow && m_shadow)
+            m_shadow->SetPosition(m_shadow->GetPosition() + shift, false);
+        PlaceMagicStars();
+    }
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject}) {
+        if (!object)
+            continue;
+        const aVector2 to = m_mainObject ? object->GetPosition() + shift : position;
+        object->SetPosition(to.x, to.y);
+    }
+}
+
+float CSpyItem::GetAngle() const
+{
+    return m_mainObject ? m_mainObject->GetAngle() : 0.f;
+}
+
+void CSpyItem::SetAngle(float angle, bool withShadow)
+{
+    if (m_mainObject)
+        m_mainObject->SetAngle(angle);
+    if (withShadow && m_shadow)
+        m_shadow->SetAngle(angle, false);
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->SetAngle(angle);
+}
+
+aVector2 CSpyItem::GetPivot() const
+{
+    return m_mainObject ? m_mainObject->GetPivot() : aVector2();
+}
+
+void CSpyItem::SetPivot(float x, float y, bool withShadow)
+{
+    if (m_mainObject)
+        m_mainObject->SetPivot(x, y);
+    // The shadow turns about the same point on screen as the item.
+    if (withShadow && m_shadow) {
+        const aVector2 offset = GetPosition() - m_shadow->GetPosition();
+        m_shadow->SetPivot(x + offset.x, y + offset.y, false);
+    }
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->SetPivot(x, y);
+}
+
+aVector2 CSpyItem::GetZoom() const
+{
+    return m_mainObject ? m_mainObject->GetZoom() : aVector2();
+}
+
+aVector2 CSpyItem::GetDefaultZoom() const
+{
+    return m_mainObject ? m_mainObject->GetDefaultZoom() : aVector2();
+}
+
+void CSpyItem::SetZoom(const aVector2& zoom, bool keepCentre, bool withShadow)
+{
+    if (m_mainObject)
+        m_mainObject->SetZoom(zoom.x, zoom.y, keepCentre);
+    if (withShadow && m_shadow)
+        m_shadow->SetZoom(zoom, keepCentre, false);
+    SizeMagicStars();
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->SetZoom(zoom.x, zoom.y, keepCentre);
+}
+
+float CSpyItem::GetWidth() const
+{
+    return m_mainObject ? m_mainObject->GetWidth() : 0.f;
+}
+
+uint16_t CSpyItem::GetWidthInt() const
+{
+    return a_saturate<uint16_t>(static_cast<double>(GetWidth()) + 0.5);
+}
+
+float CSpyItem::GetHeight() const
+{
+    return m_mainObject ? m_mainObject->GetHeight() : 0.f;
+}
+
+uint16_t CSpyItem::GetHeightInt() const
+{
+    return a_saturate<uint16_t>(static_cast<double>(GetHeight()) + 0.5);
+}
+
+aRect CSpyItem::GetRect() const
+{
+    return m_mainObject ? m_mainObject->GetRect() : aRect();
+}
+
+uint32_t CSpyItem::GetColor() const
+{
+    const CSpyObject* shown = GetShownObject();
+    return shown ? shown->GetColor() : 0;
+}
+
+uint32_t CSpyItem::GetDefaultColor() const
+{
+    const CSpyObject* shown = GetShownObject();
+    return shown ? shown->GetDefaultColor() : 0;
+}
+
+void CSpyItem::SetColor(uint32_t argb, bool withShadow)
+{
+    if (m_mainObject)
+        m_mainObject->SetColor(argb);
+    if (withShadow && m_shadow)
+        m_shadow->SetColor(argb, false);
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->SetColor(argb);
+}
+
+float CSpyItem::GetAlpha() const
+{
+    const CSpyObject* shown = GetShownObject();
+    return shown ? shown->GetAlpha() : 0.f;
+}
+
+void CSpyItem::SetAlpha(float alpha, bool withShadow)
+{
+    if (m_mainObject)
+        m_mainObject->SetAlpha(alpha);
+    if (m_magicStars)
+        m_magicStars->setAlpha(alpha);
+    if (withShadow && m_shadow)
+        m_shadow->SetAlpha(alpha, false);
+    for (CSpyObject* object : {m_hoverObject, m_lockedObject})
+        if (object)
+            object->SetAlpha(alpha);
+}
+
+void CSpyItem::SetText(const std::wstring& text)
+{
+    for (CSpyObject* object : {m_mainObject, m_hoverObject, m_lockedObject})
+        if (object)
+            object->SetText(text);
+}
+
+std::wstring CSpyItem::GetText() const
+{
+    return m_mainObject ? m_mainObject->GetText() : std::wstring();
+}
+
+// ---- Save record
+
+bool CSpyItem::CheckPayload(aByteReader& in)
+{
+    in.skip(kFixedPayloadBytes);
+    in.readString();
+    if (in.failed() || !LoadSoundState(in, nullptr))
+        return false;
+    in.readU8();
+    return !in.failed();
+}
+
+void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    (void)system;
+    out.writeU8(m_inInventory ? 1 : 0);
+    out.writeU8(m_visible ? 1 : 0);
+    out.writeU8(m_usedItemApplied ? 1 : 0);
+    out.writeU8(m_forcedHighlight ? 1 : 0);
+    out.writeU8(m_winConditionMet ? 1 : 0);
+    out.writeU8(m_highlightOnHover ? 1 : 0);
+    out.writeI32(m_flashMode);
+    out.writeF32(m_flashPhase);
+    out.writeU8(m_flashRising ? 1 : 0);
+    out.writeU8(m_magicStarsOn ? 1 : 0);
+    out.writeU8(m_highlightForLocked ? 1 : 0);
+    out.writeU8(m_hovered ? 1 : 0);
+    // Written twice: the second copy is the one a reader keeps.
+    out.writeU8(m_disabled ? 1 : 0);
+    out.writeU8(m_disabled ? 1 : 0);
+    out.writeU8(m_locked ? 1 : 0);
+    out.writeU8(m_shadowVisible ? 1 : 0);
+    out.writeU8(m_animWasPlaying ? 1 : 0);
+    out.writeF32(m_restartTimer);
+    out.writeString(m_userData);
+    SaveSoundState(m_soundPlayAnim, out);
+    out.writeU8(m_animSoundStarted ? 1 : 0);
+}
+
+void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    (void)system;
+    aByteReader probe = in;
+    if (!CheckPayload(probe)) {
+        in.fail();
+        return;
+    }
+    m_inInventory = in.readU8() != 0;
+    m_visible = in.readU8() != 0;
+    m_usedItemApplied = in.readU8() != 0;
+    m_forcedHighlight = in.readU8() != 0;
+    m_winConditionMet = in.readU8() != 0;
+    m_highlightOnHover = in.readU8() != 0;
+    m_flashMode = in.readI32();
+    m_flashPhase = in.readF32();
+    m_flashRising = in.readU8() != 0;
+    m_magicStarsOn = in.readU8() != 0;
+    m_highlightForLocked = in.readU8() != 0;
+    m_hovered = in.readU8() != 0;
+    m_disabled = in.readU8() != 0;
+    m_disabled = in.readU8() != 0;
+    m_locked = in.readU8() != 0;
+    m_shadowVisible = in.readU8() != 0;
+    m_animWasPlaying = in.readU8() != 0;
+    m_restartTimer = in.readF32();
+    m_userData = in.readString();
+    LoadSoundState(in, m_soundPlayAnim);
+    m_animSoundStarted = in.readU8() != 0;
+    if (m_magicStarsOn && !m_magicStars)
+        SetMagicStars(true);
+    // The objects took their saved places first; the hover and locked objects and the stars
+    // follow the main object there.
+    SetPosition(GetPosition(), false);
+    SetZoom(GetZoom(), false, false);
+}

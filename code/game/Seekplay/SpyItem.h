@@ -155,7 +155,8 @@ public:
     virtual bool CanAutoPick() const;
     // A member-wise copy of the settings and run-time state of an item of the same kind, for
     // the item manager's CloneItem; kinds copy their own settings too. The copy takes its own
-    // screen adapter and its own copy of the magic stars.
+    // screen adapter (over the same room) and its own copy of the magic stars, so moving or
+    // resetting one never moves the other. Nothing when it is the item itself.
     virtual void CopyFrom(const CSpyItem& other);
 
     // ---- Non-virtual.
@@ -199,14 +200,39 @@ public:
     static bool CheckPayload(aByteReader& in);
 
 protected:
-    // The object drawn and asked for colour and alpha: locked, else hovered, else main.
+    // The object drawn and asked for colour and alpha: locked, else hovered, else main; null
+    // without a main object (such an item shows nothing, not even its locked object).
     CSpyObject* GetShownObject() const;
     // Glow, flash and stars show unless the item is locked without highlight-when-locked.
     bool IsGlowAllowed() const { return !(IsLocked() && !m_highlightForLocked); }
     // An item reference: own item manager without a room part, the rooms manager with one;
-    // null when the item does not exist.
+    // null, silently, when the item does not exist.
     CSpyItem* ResolveItemRef(const std::string& reference) const;
 
+private:
+    // The sound a key names: of the room's group when it exists there, else of the global group
+    // (a miss there is logged by the sound manager); null when the key is absent or empty.
+    aSoundBase* ReadSound(const aOptionsFile& ini, const char* key) const;
+    // Whether every member of the group (those whose Group is still the name) passes; a group
+    // the manager does not know counts as met.
+    template <class Test> bool GroupHolds(const std::string& group, Test test) const;
+    // Drops a dependence group the manager does not know, with a log line.
+    void DropMissingGroup(std::string& group);
+    // Per-frame parts of Update for a shown item with a main object.
+    void UpdateAnimation(float dt);
+    void UpdateAnimSound();
+    void UpdateFlash(float dt);
+    // The automatic unlocking and locking by accessibility.
+    void UpdateLocking();
+    // The glow's alpha factor now; 0 for no glow.
+    float GetGlowFactor() const;
+    // The shown object drawn once more, additively, with its alpha scaled by the factor.
+    void RenderGlow(CSpyObject* shown, float factor);
+    // Magic stars to the main object's centre; their emitter and rate to its size.
+    void PlaceMagicStars();
+    void SizeMagicStars();
+
+protected:
     // identity and item-file texts
     SItemFullId m_id;
     std::string m_objectName;       // Object

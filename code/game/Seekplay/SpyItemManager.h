@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class aOptionsFile;
 class CRoomsManager;
 
 class CSpyItemManager : public aObjFactory<CSpyItem>, public SaveLoadEntity {
@@ -113,6 +114,12 @@ private:
     using GroupMap = std::map<std::string, ItemList>;
 
     static const ItemList* LookupGroup(const GroupMap& map, const std::string& name);
+    // One item per section of the final item file, in its order, each by its `Class` key.
+    void CreateItemsFrom(aOptionsFile& finalFile, const std::string& roomName);
+    // LinkObjects of every item, in creation order, and both group maps built afresh.
+    void LinkItems();
+    // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
+    void AddToGroups(CSpyItem* item);
 
     CRoomsManager* m_rooms = nullptr;
     CSpyObjManager m_objects;

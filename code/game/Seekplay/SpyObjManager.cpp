@@ -1,6 +1,14 @@
 #include "Seekplay/SpyObjManager.h"
 
+#include "kernel/a_file.h"
+#include "kernel/a_options.h"
+#include "kernel/a_stringlist.h"
 #include "util/a_log.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 CSpyObjManager::CSpyObjManager() = default;
 CSpyObjManager::~CSpyObjManager() = default;
@@ -37,17 +45,314 @@ CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std
     return result;
 }
 
-// CreateObjects, CloneObject, SaveSelf and LoadSelf: the object description files and the record.
+// ---- Object description files ---------------------------------------------------------------
 
-// Placeholder bodies so the game links while the description files and the record are written.
-void CSpyObjManager::LoadSelf(SaveLoadSystem&, aByteReader&) {}
-void CSpyObjManager::SaveSelf(SaveLoadSystem&, aByteWriter&) {}
-void CSpyObjManager::CreateObjects(const std::string&, const std::string&, const std::string&,
-    const std::string&)
+namespace {
+
+// A saved entry holds at least its name's zero byte and a plain object's payload.
+constexpr size_t kMinEntrySize = 1 + CSpyObject::kPayloadSize;
+
+bool IsWhite(char c)
 {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
-CSpyObject* CSpyObjManager::CloneObject(const std::string&, const std::string&, const aVector2*,
-    const uint32_t*)
+
+std::string_view Trim(std::string_view text)
 {
-    return nullptr;
+    while (!text.empty() && IsWhite(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhite(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// What objects.ini adds to the merged description: every key of every section, gathered by
+// section name in file order, and the PrevObject placements.
+struct ObjectsIni {
+    struct Entry {
+        std::vector<std::pair<std::string, std::string>> keys;
+        bool placed = false; // a layout line or a PrevObject placement made its section
+    };
+    std::unordered_map<std::string, Entry> byName;
+    // Names in the order of their first section with keys.
+    std::vector<std::string> order;
+    // Section names by the name their PrevObject gives, in file order.
+    std::unordered_map<std::string, std::vector<std::string>> followers;
+
+    explicit ObjectsIni(aOptionsFile& ini)
+    {
+        for (ini.FirstSection(); !ini.IsEnd(); ini.NextSection()) {
+            const std::string name = ini.GetSectionName();
+            if (!ini.FirstKey())
+                continue;
+            auto [entry, added] = byName.try_emplace(name);
+            if (added)
+                order.push_back(name);
+            do
+                entry->second.keys.emplace_back(ini.GetKeyName(), ini.GetKeyValue());
+            while (ini.NextKey());
+            if (ini.HasKey("PrevObject"))
+                followers[ini.GetStringDef("PrevObject", std::string())].push_back(name);
+        }
+    }
+};
+
+// Produces the merged description one complete section at a time, in order, and hands each to
+// `made` before the next one starts. objects.ini's keys of a name are applied, in file order,
+// right after the section's own keys, which is where they land when merged key by key after
+// all layout lines: the same sections without searching thousands of them for every key. An
+// object reads only its own section, so the whole description is never kept.
+class DescriptionBuilder {
+public:
+    using Made = std::function<void(aOptionsFile& section)>;
+
+    DescriptionBuilder(ObjectsIni& objects, Made made)
+        : m_objects(objects)
+        , m_made(std::move(made))
+    {
+    }
+
+    // Hands over the section before and starts a new one.
+    void Begin(const std::string& name)
+    {
+        Flush();
+        // Assigning a file whose only section is empty keeps this file's key storage: once it
+        // has grown, thousands of sections are built in turn without allocating.
+        m_empty.Clear();
+        m_empty.AddSection(name);
+        m_empty.FirstSection();
+        m_section = m_empty;
+        m_open = true;
+    }
+    void Set(std::string_view key, std::string_view value)
+    {
+        m_section.SetString(std::string(key), std::string(value));
+    }
+    // objects.ini's keys of the current section's name.
+    void ApplyObjectsIni(const std::string& name)
+    {
+        const auto found = m_objects.byName.find(name);
+        if (found == m_objects.byName.end())
+            return;
+        found->second.placed = true;
+        for (const auto& [key, value] : found->second.keys)
+            m_section.SetString(key, value);
+    }
+    // The sections that objects.ini places after the layout object of the name.
+    void AppendFollowers(const std::string& name)
+    {
+        const auto found = m_objects.followers.find(name);
+        if (found == m_objects.followers.end())
+            return;
+        for (const std::string& follower : found->second) {
+            Begin(follower);
+            ApplyObjectsIni(follower);
+        }
+    }
+    // objects.ini's sections that no layout line or placement made, in file order; then hands
+    // over the last section.
+    void Finish()
+    {
+        for (const std::string& name : m_objects.order) {
+            if (m_objects.byName[name].placed)
+                continue;
+            Begin(name);
+            ApplyObjectsIni(name);
+        }
+        Flush();
+    }
+
+private:
+    void Flush()
+    {
+        if (!m_open)
+            return;
+        m_made(m_section);
+        m_open = false;
+    }
+
+    ObjectsIni& m_objects;
+    Made m_made;
+    aOptionsFile m_section; // the section being built, current
+    aOptionsFile m_empty; // the next section's name, without keys
+    bool m_open = false;
+};
+
+// One line of layouts.list: "name {key = value, ...}". The name is what stands before the last
+// blank in front of the brace; an at sign makes the object a bare rectangle.
+void MergeLayoutLine(const std::string& line, DescriptionBuilder& merged)
+{
+    const size_t open = line.find('{');
+    if (open == std::string::npos)
+        return;
+    const size_t close = line.find('}', open + 1);
+    if (close == std::string::npos)
+        return;
+    const size_t blank = open == 0 ? std::string::npos : line.rfind(' ', open - 1);
+    std::string name = blank == std::string::npos ? line : line.substr(0, blank);
+    if (name.empty())
+        return;
+    const bool rectangle = name[0] == '@';
+    if (rectangle)
+        name.erase(0, 1);
+
+    merged.Begin(name);
+    merged.Set("Class", rectangle ? "object" : "image");
+    if (!rectangle)
+        merged.Set("Image", name);
+    const std::string_view body(line.data() + open + 1, close - open - 1);
+    size_t start = 0;
+    while (start <= body.size()) {
+        const size_t comma = std::min(body.find(',', start), body.size());
+        const std::string_view token = body.substr(start, comma - start);
+        const size_t equals = token.find('=');
+        if (equals != std::string_view::npos)
+            merged.Set(Trim(token.substr(0, equals)), Trim(token.substr(equals + 1)));
+        start = comma + 1;
+    }
+    merged.ApplyObjectsIni(name);
+    merged.AppendFollowers(name);
+}
+
+} // namespace
+
+void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::string& layoutsPath,
+    const std::string& roomName, const std::string& roomFolder)
+{
+    SetSaveName("SpyObjManager : " + roomName);
+
+    // A room may lack either file: that is no error, so nothing is logged for it.
+    aStringList layouts;
+    if (file_canOpen(layoutsPath))
+        layouts.LoadFromFile(layoutsPath);
+    aOptionsFile objectsFile;
+    if (file_canOpen(objectsPath))
+        objectsFile.Load(objectsPath);
+    ObjectsIni objects(objectsFile);
+    objectsFile.Clear();
+    m_byName.reserve(m_byName.size() + layouts.GetLines().size() + objects.order.size());
+
+    DescriptionBuilder merged(
+        objects, [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder); });
+    for (const std::string& line : layouts.GetLines())
+        MergeLayoutLine(line, merged);
+    merged.Finish();
+}
+
+void CSpyObjManager::CreateFromSection(
+    aOptionsFile& section, const std::string& roomName, const std::string& roomFolder)
+{
+    const std::string name = section.GetSectionName();
+    // A missing key is logged by the reader and reads as the empty key.
+    const std::string key = section.GetString("Class");
+    std::shared_ptr<CSpyObject> object(Create(key));
+    if (!object) {
+        a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),
+            name.c_str());
+        return;
+    }
+    object->Init(name, roomName, section, roomFolder);
+    const bool misnamed = object->GetClassName() != key;
+    Append(std::move(object));
+    if (misnamed)
+        a_log("Warning, class '%s' return difference names in methods GetClassStaticName() and "
+              "GetClassName().",
+            key.c_str());
+}
+
+CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std::string& newName,
+    const aVector2* defaultPosition, const uint32_t* defaultColor)
+{
+    const CSpyObject* source = GetObject(sourceName);
+    if (!source)
+        return nullptr;
+    std::shared_ptr<CSpyObject> clone(Create(source->GetClassName()));
+    if (!clone)
+        return nullptr;
+    clone->CopyFrom(*source);
+    clone->SetName(newName);
+    clone->SetDefaultPosition(defaultPosition ? *defaultPosition : source->GetDefaultPosition());
+    clone->SetDefaultColor(defaultColor ? *defaultColor : source->GetDefaultColor());
+    CSpyObject* result = clone.get();
+    Append(std::move(clone));
+    return result;
+}
+
+// ---- Save record ------------------------------------------------------------------------------
+
+void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    out.writeU32(static_cast<uint32_t>(m_objects.size()));
+    for (BeginIterate(); !IsIterateEnd(); IterateNext()) {
+        CSpyObject* object = GetIterateObject();
+        out.writeString(object->GetName());
+        object->SaveSelf(system, out);
+    }
+}
+
+CSpyObject* CSpyObjManager::NthObject(const std::string& name, size_t k) const
+{
+    const auto found = m_byName.find(name);
+    if (found == m_byName.end() || k >= found->second.size())
+        return nullptr;
+    return found->second[k];
+}
+
+bool CSpyObjManager::PlainPayloadFollowedWell(aByteReader in) const
+{
+    in.skip(CSpyObject::kPayloadSize);
+    if (in.failed())
+        return false;
+    if (in.remaining() == 0)
+        return true;
+    const std::string next = in.readString();
+    return !in.failed() && HasObject(next);
+}
+
+bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<CSpyObject*>& targets) const
+{
+    const uint32_t count = in.readU32();
+    if (in.failed() || count > in.remaining() / kMinEntrySize)
+        return false;
+    targets.reserve(count);
+    // Saved entries of one name go to the objects of that name in list order.
+    std::unordered_map<std::string, size_t> seen;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string name = in.readString();
+        if (in.failed())
+            return false;
+        CSpyObject* object = NthObject(name, seen[name]++);
+        if (object) {
+            if (!object->SkipPayload(in) || in.failed())
+                return false;
+        } else if (PlainPayloadFollowedWell(in)) {
+            in.skip(CSpyObject::kPayloadSize);
+        } else {
+            // The record names no class or length: past a payload of unknown size nothing can
+            // be told apart, so the entries before it are all that can be applied.
+            a_log("CSpyObjManager::LoadSelf(). Object '%s' not exist, the rest of the record is "
+                  "left",
+                name.c_str());
+            return true;
+        }
+        targets.push_back(object);
+    }
+    return true;
+}
+
+void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    std::vector<CSpyObject*> targets;
+    if (!CheckRecord(in, targets)) {
+        in.fail();
+        return;
+    }
+    in.readU32();
+    for (CSpyObject* target : targets) {
+        in.readString();
+        if (target)
+            target->LoadSelf(system, in);
+        else
+            in.skip(CSpyObject::kPayloadSize);
+    }
 }

@@ -29,8 +29,12 @@ public:
     CSpyObjManager(const CSpyObjManager&) = delete;
     CSpyObjManager& operator=(const CSpyObjManager&) = delete;
 
-    // Reads the record into temporaries and checks it whole before any object takes its state; a
-    // record that does not fit changes nothing and fails the reader.
+    // Checks the record whole (count against the bytes left, zero-ended names, each payload
+    // stepped over by its object's kind) before any object takes its state; a record that does
+    // not fit changes nothing and fails the reader. The k-th entry of a name loads into the k-th
+    // object of that name. An entry without an object is stepped over as a plain payload only
+    // when a known name or the record's end follows; otherwise the load stops there (logged),
+    // keeping the entries before it.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
 
@@ -76,6 +80,18 @@ public:
 private:
     // Appends the object and indexes its name.
     void Append(std::shared_ptr<CSpyObject> object);
+    // Creates the object of the current section of the merged description.
+    void CreateFromSection(
+        aOptionsFile& section, const std::string& roomName, const std::string& roomFolder);
+    // The k-th object (from 0) of the name in list order, or null.
+    CSpyObject* NthObject(const std::string& name, size_t k) const;
+    // Steps over a whole record and answers, in record order, the object each entry loads into
+    // (null: a saved name without an object, whose 38 bytes are stepped over). False when the
+    // record is damaged. An entry that cannot be stepped over safely ends the list early.
+    bool CheckRecord(aByteReader in, std::vector<CSpyObject*>& targets) const;
+    // A saved name without an object may be stepped over by a plain payload only when what
+    // follows is another saved object or the end of the record.
+    bool PlainPayloadFollowedWell(aByteReader in) const;
 
     std::deque<std::shared_ptr<CSpyObject>> m_objects;
     // Every object of each name, in list order: GetObject answers the first, and the record's

@@ -126,6 +126,10 @@ public:
     // Moves to a global frame; false when not playing, past the end, or behind an endless item.
     bool SetFrame(int32_t n);
     void SetReverse(bool reverse);
+    // The play list's ping-pong setting, as a saved state restores it.
+    void SetPingPong(bool pingPong) { m_pingPong = pingPong; }
+    // Ends playback where it stands (the frame stays, drawn only with ShowStoped).
+    void Stop() { m_playing = false; }
     // ARGB at (x, y) relative to the animation's position (scale ignored); 0 outside.
     uint32_t GetPixel(int32_t x, int32_t y) const;
     bool GetFrameRect(aRect& out) const;

@@ -151,7 +151,7 @@ void aApplication::LogSystemInfo()
     a_log("       Pagefile Used: %llu of %llu KB", ull(memory.swapUsedKB), ull(memory.swapTotalKB));
     a_logText("");
     a_log("    Application Path: %s", m_exeFolder.c_str());
-    for (const platform::sysinfo::Mount& mount : platform::sysinfo::mounts())
+    for (const platform::sysinfo::Mount& mount : platform::sysinfo::drives(m_exeFolder))
         a_log("             Drive %s: %s", mount.mountPoint.c_str(),
             platform::sysinfo::describe(mount).c_str());
     a_log("%s", kDashLine);

@@ -3,11 +3,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -77,6 +81,55 @@ uint64_t fieldKB(const std::string& meminfo, const char* name, bool* found = nul
     if (found)
         *found = false;
     return 0;
+}
+
+// Sizes from statvfs; false when the file system cannot be asked or holds no blocks.
+bool measure(const std::string& path, Mount& mount)
+{
+    struct statvfs space {};
+    if (::statvfs(path.c_str(), &space) != 0 || space.f_blocks == 0)
+        return false;
+    const uint64_t unit = space.f_frsize ? space.f_frsize : space.f_bsize;
+    // All free blocks, those kept back for the administrator included: the report tells the
+    // state of the drive, not this user's share of it.
+    mount.freeMB = uint64_t(space.f_bfree) * unit >> 20;
+    mount.totalMB = uint64_t(space.f_blocks) * unit >> 20;
+    return true;
+}
+
+// The names the mount table would give, for the file systems a program is likely to sit on
+// (ext2 and ext3 share ext4's number and are served by its driver).
+std::string typeFromMagic(uint64_t magic)
+{
+    static const std::map<uint64_t, const char*> kNames = {{0xEF53, "ext4"},
+        {0x58465342, "xfs"}, {0x9123683E, "btrfs"}, {0xF2F52010, "f2fs"},
+        {0x794C7630, "overlay"}, {0x01021994, "tmpfs"}, {0x65735546, "fuse"}, {0x4D44, "vfat"},
+        {0x6969, "nfs"}, {0xFF534D42, "cifs"}, {0xFE534D42, "smb3"}, {0x01021997, "9p"},
+        {0x00C36400, "ceph"}, {0x9660, "iso9660"}, {0x15013346, "udf"}};
+    const auto found = kNames.find(magic);
+    return found == kNames.end() ? "unknown" : found->second;
+}
+
+std::string realPath(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::string();
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// Whether a mount point holds a path, whole path components only: "/home" holds "/home/a" but
+// not "/homework".
+bool covers(std::string mountPoint, const std::string& path)
+{
+    while (mountPoint.size() > 1 && mountPoint.back() == '/')
+        mountPoint.pop_back();
+    if (mountPoint == "/")
+        return !path.empty() && path[0] == '/';
+    return path.compare(0, mountPoint.size(), mountPoint) == 0
+        && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
 }
 
 std::string cut(std::string text, std::size_t length)
@@ -189,24 +242,60 @@ std::vector<Mount> mountsFrom(const std::string& procMounts)
     return result;
 }
 
-std::vector<Mount> mounts()
+std::vector<Mount> mountsListedIn(const std::string& mountsFile)
 {
     std::vector<Mount> result;
-    for (Mount& mount : mountsFrom(readText("/proc/self/mounts"))) {
-        struct statvfs space {};
+    for (Mount& mount : mountsFrom(readText(mountsFile.c_str()))) {
         // Remote file systems are only named, as the report shows no sizes for them; asking a
         // dead server could hang the start-up.
-        if (mount.kind == "fixed") {
-            if (statvfs(mount.mountPoint.c_str(), &space) != 0 || space.f_blocks == 0)
-                continue;
-            const uint64_t unit = space.f_frsize ? space.f_frsize : space.f_bsize;
-            // All free blocks, those kept back for the administrator included: the report
-            // tells the state of the drive, not this user's share of it.
-            mount.freeMB = uint64_t(space.f_bfree) * unit >> 20;
-            mount.totalMB = uint64_t(space.f_blocks) * unit >> 20;
-        }
+        if (mount.kind == "fixed" && !measure(mount.mountPoint, mount))
+            continue;
         result.push_back(std::move(mount));
     }
+    return result;
+}
+
+std::vector<Mount> mounts() { return mountsListedIn("/proc/self/mounts"); }
+
+std::optional<Mount> driveOf(const std::string& folder)
+{
+    const std::string real = realPath(folder);
+    struct stat here {};
+    if (real.empty() || ::stat(real.c_str(), &here) != 0)
+        return std::nullopt;
+    Mount drive;
+    if (!measure(real, drive))
+        return std::nullopt;
+    struct statfs system {};
+    drive.type = ::statfs(real.c_str(), &system) == 0 ? typeFromMagic(uint64_t(system.f_type))
+                                                      : "unknown";
+    drive.kind = kindOf(drive.type);
+    drive.device = std::to_string(major(here.st_dev)) + ":" + std::to_string(minor(here.st_dev));
+    // Climb while the parent is still the same file system: where that stops is as near to the
+    // mount point as can be seen from here ("/" inside a chroot).
+    drive.mountPoint = real;
+    while (drive.mountPoint != "/") {
+        const std::size_t slash = drive.mountPoint.rfind('/');
+        const std::string parent = slash == 0 ? "/" : drive.mountPoint.substr(0, slash);
+        struct stat above {};
+        if (::stat(parent.c_str(), &above) != 0 || above.st_dev != here.st_dev)
+            break;
+        drive.mountPoint = parent;
+    }
+    return drive;
+}
+
+std::vector<Mount> drives(const std::string& programFolder, const std::string& mountsFile)
+{
+    std::vector<Mount> result = mountsListedIn(mountsFile);
+    const std::string real = programFolder.empty() ? std::string() : realPath(programFolder);
+    if (real.empty())
+        return result;
+    for (const Mount& mount : result)
+        if (covers(mount.mountPoint, real))
+            return result;
+    if (std::optional<Mount> drive = driveOf(real))
+        result.push_back(std::move(*drive));
     return result;
 }
 

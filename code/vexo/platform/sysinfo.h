@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,23 @@ struct Mount {
     uint64_t freeMB = 0;    // free on the file system (reserved blocks too), in 2^20 bytes
     uint64_t totalMB = 0;
 };
+// The mounts of /proc/self/mounts, sized.
 std::vector<Mount> mounts();
+// The same from a table in that file's form (the seam tests use); a missing file lists nothing.
+// Fixed file systems that cannot be sized are left out.
+std::vector<Mount> mountsListedIn(const std::string& mountsFile);
+
+// The drive holding a folder, asked of the folder itself: what stands in for the mount table when
+// a chroot or a private mount namespace shows none of the mounts. The mount point is the topmost
+// folder above it on the same file system, the device its number ("major:minor"), the type from
+// the file system's magic number ("unknown" when not one of the common ones). Nothing when the
+// folder cannot be resolved or sized.
+std::optional<Mount> driveOf(const std::string& folder);
+// The drives the report lists: the mounts of the table, then the drive holding the program's
+// folder when none of them covers its real path, so the report never loses the one drive that
+// matters to the program.
+std::vector<Mount> drives(
+    const std::string& programFolder, const std::string& mountsFile = "/proc/self/mounts");
 
 // The report's description of a mount: "remote" and "cdrom" alone; a fixed one as
 // "fixed <type>, <device>, <free> of <total> MB free".

@@ -220,6 +220,8 @@ TEST(ApplicationStart, LogHasStartLinesAndStopLine)
     EXPECT_EQ(lines[8].size(), std::string("Launched on: dd.mm.yyyy, hh:mm:ss").size());
     EXPECT_EQ(lines[9], "");
     EXPECT_EQ(lines[10], "----------------- System configuration --------------------------");
+    // A drive line is there even where no mount can be seen (a chroot): the drive holding the
+    // program is then asked of the program's folder.
     for (const char* item : {"    Operating System: ", "       Computer Name: ",
              "           User Name: ", "         Memory Load: ", "Free Physical Memory: ",
              " Free Virtual Memory: ", "       Pagefile Used: ", "    Application Path: ",

@@ -1,0 +1,227 @@
+#include "Seekplay/SpyObjAdvAnim.h"
+
+#include "Seekplay/SpyObjAnimation.h"
+#include "gfx/a_advanim.h"
+#include "kernel/a_resmanager.h"
+
+A_OBJ_REGISTER(CSpyObject, CSpyObjAdvAnim);
+
+namespace {
+
+// A copy of the manager's animation, or null when the manager or the animation is missing (the
+// manager logs the name). The "_icon" form is asked for only when it exists.
+std::shared_ptr<aAdvAnim> CopyAnim(const std::string& name, const std::string& group, bool optional)
+{
+    const CResManager* res = CResManager::getSingleton();
+    aAdvAnimManager* anims = res ? res->GetAdvAnimManager() : nullptr;
+    if (!anims || (optional && !anims->Exists(name, group)))
+        return nullptr;
+    const aAdvAnim* found = anims->GetAnimation(name, group);
+    return found ? std::make_shared<aAdvAnim>(*found) : nullptr;
+}
+
+std::shared_ptr<aAdvAnim> CopyOf(const std::shared_ptr<aAdvAnim>& anim)
+{
+    return anim ? std::make_shared<aAdvAnim>(*anim) : nullptr;
+}
+
+// One animation's saved playback state.
+struct AnimState {
+    bool running = false;
+    bool paused = false;
+    bool pingPong = false;
+    bool reverse = false;
+    int32_t frame = 0;
+};
+
+void WriteState(aByteWriter& out, const aAdvAnim& anim)
+{
+    out.writeU8(anim.IsPlaying() && !anim.paused ? 1 : 0);
+    out.writeU8(anim.paused ? 1 : 0);
+    out.writeU8(anim.IsPingPong() ? 1 : 0);
+    out.writeU8(anim.IsReverse() ? 1 : 0);
+    out.writeI32(anim.GetCurrentFrame());
+}
+
+AnimState ReadState(aByteReader& in)
+{
+    AnimState state;
+    state.running = in.readU8() != 0;
+    state.paused = in.readU8() != 0;
+    state.pingPong = in.readU8() != 0;
+    state.reverse = in.readU8() != 0;
+    state.frame = in.readI32();
+    return state;
+}
+
+void ApplyState(aAdvAnim& anim, const AnimState& state)
+{
+    anim.Play();
+    anim.SetPingPong(state.pingPong);
+    anim.SetReverse(state.reverse);
+    anim.SetFrame(state.frame);
+    anim.paused = state.paused;
+    if (!state.running)
+        anim.Stop();
+}
+
+} // namespace
+
+CSpyObjAdvAnim::CSpyObjAdvAnim() = default;
+CSpyObjAdvAnim::~CSpyObjAdvAnim() = default;
+
+void CSpyObjAdvAnim::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    CSpyObject::Init(name, roomName, ini, roomFolder);
+    m_anim = CopyAnim(name, roomName, false);
+    // A loaded animation plays only when its file asked for AutoStart.
+    m_autoPlay = m_anim && m_anim->IsPlaying() && !m_anim->paused;
+    m_icon = CopyAnim(name + "_icon", roomName, true);
+}
+
+void CSpyObjAdvAnim::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    CSpyObject::CopyFrom(other);
+    if (const auto* anim = dynamic_cast<const CSpyObjAdvAnim*>(&other)) {
+        m_anim = CopyOf(anim->m_anim);
+        m_icon = CopyOf(anim->m_icon);
+        m_autoPlay = anim->m_autoPlay;
+    }
+}
+
+void CSpyObjAdvAnim::Reset()
+{
+    CSpyObject::Reset();
+    PauseAnim(!m_autoPlay);
+}
+
+void CSpyObjAdvAnim::Update(float dt)
+{
+    if (m_paused || !m_anim)
+        return;
+    m_anim->Update(dt);
+    if (m_inInventory && m_icon)
+        m_icon->Update(dt);
+}
+
+void CSpyObjAdvAnim::Render()
+{
+    if (!m_anim)
+        return;
+    const SpyBlendScope blend(m_blendMode);
+    const float scale[2] = { m_zoom.x, m_zoom.y };
+    m_anim->Draw(m_position.x, m_position.y, GetDrawColor(), scale);
+}
+
+void CSpyObjAdvAnim::RenderIcon()
+{
+    if (m_icon) {
+        m_icon->Draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr);
+    } else if (m_anim) {
+        const SpyBlendScope blend(m_blendMode);
+        m_anim->Draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr);
+    }
+}
+
+const aAdvAnim* CSpyObjAdvAnim::CurrentForm() const
+{
+    return m_inInventory && m_icon ? m_icon.get() : m_anim.get();
+}
+
+bool CSpyObjAdvAnim::HitTest(int x, int y)
+{
+    if (m_alphaClick == 255 || !m_anim)
+        return false;
+    const aRect r = GetRect();
+    int tx = 0;
+    int ty = 0;
+    TransformPoint(r, x, y, tx, ty);
+    const bool icon = m_inInventory && m_icon;
+    const aAdvAnim& form = icon ? *m_icon : *m_anim;
+    return SpyPixelProbe(r, tx, ty, m_alphaClick, icon ? aVector2 { 1.f, 1.f } : m_zoom,
+        icon ? -1 : static_cast<int>(m_color >> 24),
+        [&form](int px, int py) { return form.GetPixel(px, py); });
+}
+
+float CSpyObjAdvAnim::GetWidth() const
+{
+    if (m_inInventory) {
+        const aAdvAnim* form = CurrentForm();
+        return form ? static_cast<float>(form->GetWidth()) : 0.f;
+    }
+    return m_anim ? static_cast<float>(m_anim->GetWidth()) * m_zoom.x : 0.f;
+}
+
+float CSpyObjAdvAnim::GetHeight() const
+{
+    if (m_inInventory) {
+        const aAdvAnim* form = CurrentForm();
+        return form ? static_cast<float>(form->GetHeight()) : 0.f;
+    }
+    return m_anim ? static_cast<float>(m_anim->GetHeight()) * m_zoom.y : 0.f;
+}
+
+void CSpyObjAdvAnim::PlayAnim()
+{
+    PauseAnim(false);
+    if (m_anim)
+        m_anim->Play();
+    if (m_icon)
+        m_icon->Play();
+}
+
+bool CSpyObjAdvAnim::IsAnimPlaying() const
+{
+    return m_anim && m_anim->IsPlaying() && !m_anim->paused && !m_paused;
+}
+
+int32_t CSpyObjAdvAnim::GetFrameCount() const
+{
+    return m_anim ? m_anim->GetTotalFrames() : 0;
+}
+
+void CSpyObjAdvAnim::SetFrame(int32_t frame)
+{
+    if (m_anim)
+        m_anim->SetFrame(frame);
+}
+
+// --- Save payload
+// ---------------------------------------------------------------------------------
+
+void CSpyObjAdvAnim::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    CSpyObject::SaveSelf(system, out);
+    if (m_anim)
+        WriteState(out, *m_anim);
+    else
+        WriteState(out, aAdvAnim());
+    out.writeU8(m_icon ? 1 : 0);
+    if (m_icon)
+        WriteState(out, *m_icon);
+}
+
+bool CSpyObjAdvAnim::SkipPayload(aByteReader& in) const
+{
+    return SpySkipIconPayload(in, kPayloadSize, kAnimStateSize);
+}
+
+void CSpyObjAdvAnim::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    aByteReader probe = in;
+    if (!SkipPayload(probe)) {
+        in.fail();
+        return;
+    }
+    CSpyObject::LoadSelf(system, in);
+    const AnimState main = ReadState(in);
+    const bool iconSaved = in.readU8() != 0;
+    const AnimState icon = iconSaved ? ReadState(in) : AnimState();
+    if (m_anim)
+        ApplyState(*m_anim, main);
+    if (iconSaved && m_icon)
+        ApplyState(*m_icon, icon);
+}

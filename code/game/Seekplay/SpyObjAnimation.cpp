@@ -1,0 +1,242 @@
+#include "Seekplay/SpyObjAnimation.h"
+
+#include "gfx/a_anim.h"
+#include "gfx/a_animmanager.h"
+#include "gfx/a_graphserver.h"
+#include "kernel/a_application.h"
+#include "kernel/a_resmanager.h"
+
+A_OBJ_REGISTER(CSpyObject, CSpyObjAnimation);
+
+// === Helpers shared by the animation-like kinds ==================================================
+
+SpyBlendScope::SpyBlendScope(int32_t blendBits)
+{
+    const aApplication* app = aApplication::Get();
+    m_server = app ? app->GetGraphServer() : nullptr;
+    if (!m_server)
+        return;
+    m_saved = m_server->getBlendMode();
+    m_server->setBlendMode(m_saved | static_cast<uint32_t>(blendBits));
+}
+
+SpyBlendScope::~SpyBlendScope()
+{
+    if (m_server)
+        m_server->setBlendMode(m_saved);
+}
+
+bool SpySkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes)
+{
+    in.skip(bytes - 1);
+    const uint8_t icon = in.readU8();
+    if (icon > 1)
+        in.fail();
+    else if (icon == 1)
+        in.skip(iconBytes);
+    return !in.failed();
+}
+
+// === CSpyObjAnimation ============================================================================
+
+namespace {
+
+// A copy of the manager's animation, or null when the manager or the animation is missing (the
+// manager logs the name). The "_icon" form is asked for only when it exists, so its absence stays
+// silent.
+std::shared_ptr<aAnim> CopyAnim(const std::string& name, const std::string& group, bool optional)
+{
+    const CResManager* res = CResManager::getSingleton();
+    CAnimManager* anims = res ? res->GetAnimManager() : nullptr;
+    if (!anims || (optional && !anims->Exists(name, group)))
+        return nullptr;
+    const aAnim* found = anims->GetAnim(name, group);
+    return found ? std::make_shared<aAnim>(*found) : nullptr;
+}
+
+std::shared_ptr<aAnim> CopyOf(const std::shared_ptr<aAnim>& anim)
+{
+    return anim ? std::make_shared<aAnim>(*anim) : nullptr;
+}
+
+} // namespace
+
+CSpyObjAnimation::CSpyObjAnimation() = default;
+CSpyObjAnimation::~CSpyObjAnimation() = default;
+
+void CSpyObjAnimation::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    CSpyObject::Init(name, roomName, ini, roomFolder);
+    m_anim = CopyAnim(name, roomName, false);
+    m_icon = CopyAnim(name + "_icon", roomName, true);
+}
+
+void CSpyObjAnimation::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    CSpyObject::CopyFrom(other);
+    if (const auto* anim = dynamic_cast<const CSpyObjAnimation*>(&other)) {
+        m_anim = CopyOf(anim->m_anim);
+        m_icon = CopyOf(anim->m_icon);
+    }
+}
+
+void CSpyObjAnimation::Update(float dt)
+{
+    if (m_paused || !m_anim)
+        return;
+    m_anim->update(dt);
+    if (m_inInventory && m_icon)
+        m_icon->update(dt);
+}
+
+void CSpyObjAnimation::Render()
+{
+    if (!m_anim)
+        return;
+    const SpyBlendScope blend(m_blendMode);
+    const float scale[2] = { m_zoom.x, m_zoom.y };
+    const float centre[2] = { m_pivot.x, m_pivot.y };
+    m_anim->draw(m_position.x, m_position.y, GetDrawColor(), scale, m_angle, centre);
+}
+
+void CSpyObjAnimation::RenderIcon()
+{
+    const float centre[2] = { m_pivot.x, m_pivot.y };
+    if (m_icon) {
+        m_icon->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, m_angle, centre);
+    } else if (m_anim) {
+        // The main form stands in for the icon and keeps the object's blending, as it does on
+        // the scene.
+        const SpyBlendScope blend(m_blendMode);
+        m_anim->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, m_angle, centre);
+    }
+}
+
+const aAnim* CSpyObjAnimation::CurrentForm() const
+{
+    return m_inInventory && m_icon ? m_icon.get() : m_anim.get();
+}
+
+bool CSpyObjAnimation::HitTest(int x, int y)
+{
+    if (m_alphaClick == 255 || !m_anim)
+        return false;
+    const aRect r = GetRect();
+    int tx = 0;
+    int ty = 0;
+    TransformPoint(r, x, y, tx, ty);
+    const bool icon = m_inInventory && m_icon;
+    const aAnim& form = icon ? *m_icon : *m_anim;
+    // The sprite reads its image beyond the frame's rectangle; the test must stay inside it.
+    const auto pixelAt = [&form](int px, int py) -> uint32_t {
+        if (px < 0 || py < 0 || px >= form.getFrameWidth() || py >= form.getFrameHeight())
+            return 0;
+        return form.getPixel(px, py);
+    };
+    return SpyPixelProbe(r, tx, ty, m_alphaClick, icon ? aVector2 { 1.f, 1.f } : m_zoom,
+        icon ? -1 : static_cast<int>(m_color >> 24), pixelAt);
+}
+
+float CSpyObjAnimation::GetWidth() const
+{
+    if (m_inInventory) {
+        const aAnim* form = CurrentForm();
+        return form ? static_cast<float>(form->getFrameWidth()) : 0.f;
+    }
+    return m_anim ? static_cast<float>(m_anim->getFrameWidth()) * m_zoom.x : 0.f;
+}
+
+float CSpyObjAnimation::GetHeight() const
+{
+    if (m_inInventory) {
+        const aAnim* form = CurrentForm();
+        return form ? static_cast<float>(form->getFrameHeight()) : 0.f;
+    }
+    return m_anim ? static_cast<float>(m_anim->getFrameHeight()) * m_zoom.y : 0.f;
+}
+
+void CSpyObjAnimation::PlayAnim()
+{
+    if (!m_anim)
+        return;
+    const bool reverse = (m_anim->getInitMode() & aAnim::kReverse) != 0;
+    for (aAnim* anim : { m_anim.get(), m_icon.get() }) {
+        if (!anim)
+            continue;
+        reverse ? anim->toLastFrame() : anim->toFirstFrame();
+        anim->play();
+    }
+}
+
+bool CSpyObjAnimation::IsAnimPlaying() const
+{
+    return m_anim && !m_anim->isStopped() && !m_paused;
+}
+
+uint16_t CSpyObjAnimation::GetFrameCount() const
+{
+    return m_anim ? m_anim->getFrameCount() : 0;
+}
+
+void CSpyObjAnimation::SetFrame(uint16_t index)
+{
+    if (m_anim)
+        m_anim->setFrame(index, 0);
+}
+
+void CSpyObjAnimation::SetAnimFlags(uint32_t mode)
+{
+    for (aAnim* anim : { m_anim.get(), m_icon.get() })
+        if (anim)
+            anim->setInitMode(mode);
+}
+
+// --- Save payload
+// ---------------------------------------------------------------------------------
+
+void CSpyObjAnimation::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    CSpyObject::SaveSelf(system, out);
+    out.writeU16(m_anim ? m_anim->getFrame() : 0);
+    out.writeU32(m_anim ? m_anim->getInitMode() : 0);
+    out.writeU8(m_icon ? 1 : 0);
+    if (m_icon) {
+        out.writeU16(m_icon->getFrame());
+        out.writeU32(m_icon->getInitMode());
+    }
+}
+
+bool CSpyObjAnimation::SkipPayload(aByteReader& in) const
+{
+    return SpySkipIconPayload(in, kPayloadSize, kPayloadSizeWithIcon - kPayloadSize);
+}
+
+void CSpyObjAnimation::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    aByteReader probe = in;
+    if (!SkipPayload(probe)) {
+        in.fail();
+        return;
+    }
+    CSpyObject::LoadSelf(system, in);
+    const uint16_t frame = in.readU16();
+    const uint32_t mode = in.readU32();
+    const bool iconSaved = in.readU8() != 0;
+    uint16_t iconFrame = 0;
+    uint32_t iconMode = 0;
+    if (iconSaved) {
+        iconFrame = in.readU16();
+        iconMode = in.readU32();
+    }
+    if (m_anim) {
+        SetFrame(frame);
+        m_anim->setInitMode(mode);
+    }
+    if (iconSaved && m_icon) {
+        m_icon->setFrame(iconFrame, 0);
+        m_icon->setInitMode(iconMode);
+    }
+}

@@ -1,0 +1,250 @@
+#include "Seekplay/SpyObjImage.h"
+
+#include "Seekplay/SpyObjAnimation.h"
+
+#include "gfx/a_image.h"
+#include "gfx/a_imagemanager.h"
+#include "kernel/a_options.h"
+#include "kernel/a_resmanager.h"
+#include "util/a_bytestream.h"
+#include "util/a_saturate.h"
+
+#include <cstdio>
+
+A_OBJ_REGISTER(CSpyObject, CSpyObjImage);
+
+namespace {
+
+// Probe offsets of the image hit test, in the order they are tried.
+constexpr int kProbes[5][2] = { { 0, 0 }, { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
+
+constexpr uint32_t kHighSurrogate = 0xD800;
+constexpr uint32_t kLowSurrogate = 0xDC00;
+constexpr uint32_t kLastCodePoint = 0x10FFFF;
+constexpr uint32_t kReplacement = 0xFFFD;
+
+} // namespace
+
+CSpyObjImage::CSpyObjImage() = default;
+CSpyObjImage::~CSpyObjImage() = default;
+
+aImageManager* CSpyObjImage::Images()
+{
+    CResManager* res = CResManager::getSingleton();
+    return res ? res->GetImageManager() : nullptr;
+}
+
+void CSpyObjImage::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    CSpyObject::CopyFrom(other);
+    if (other.GetClassName() != GetClassName())
+        return;
+    if (const auto* image = dynamic_cast<const CSpyObjImage*>(&other)) {
+        m_image = image->m_image;
+        m_icon = image->m_icon;
+    }
+}
+
+void CSpyObjImage::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    CSpyObject::Init(name, roomName, ini, roomFolder);
+    // Required: the reader logs a missing key, and the image manager a missing image.
+    const std::string imageName = ini.GetString("Image");
+    m_image = nullptr;
+    m_icon = nullptr;
+    aImageManager* images = Images();
+    if (!images)
+        return;
+    m_image = images->GetImage(imageName, m_roomName);
+    const std::string iconName = imageName + "_icon";
+    if (images->Exists(iconName, m_roomName))
+        m_icon = images->GetImage(iconName, m_roomName);
+}
+
+void CSpyObjImage::Render()
+{
+    if (!m_image)
+        return;
+    const SpyBlendScope blend(m_blendMode);
+    const float scale[2] = { m_zoom.x, m_zoom.y };
+    const float centre[2] = { m_pivot.x, m_pivot.y };
+    m_image->draw(m_position.x, m_position.y, GetDrawColor(), scale, m_angle, centre);
+}
+
+void CSpyObjImage::RenderIcon()
+{
+    if (m_icon) {
+        RenderIconImage();
+        return;
+    }
+    if (!m_image)
+        return;
+    const SpyBlendScope blend(m_blendMode);
+    const float centre[2] = { m_pivot.x, m_pivot.y };
+    m_image->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, m_angle, centre);
+}
+
+void CSpyObjImage::RenderIconImage() const
+{
+    if (m_icon)
+        m_icon->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, 0.f, nullptr);
+}
+
+bool CSpyObjImage::HitTest(int x, int y)
+{
+    if (m_alphaClick == 255)
+        return false;
+    for (const auto& probe : kProbes) {
+        // Widened so that a point at the edge of the int range cannot overflow.
+        const int px = a_saturate<int32_t>(static_cast<double>(x) + probe[0]);
+        const int py = a_saturate<int32_t>(static_cast<double>(y) + probe[1]);
+        if (PixelHit(px, py))
+            return true;
+    }
+    return false;
+}
+
+aVector2 CSpyObjImage::MainFormScale() const
+{
+    // In the inventory the image is drawn and measured at its own size.
+    return m_inInventory ? aVector2 { 1.f, 1.f } : m_zoom;
+}
+
+bool CSpyObjImage::PixelHit(int px, int py) const
+{
+    const bool icon = m_inInventory && m_icon;
+    const aImage* frame = icon ? m_icon : m_image;
+    if (!frame)
+        return false;
+    const aRect r = GetRect();
+    int x = 0;
+    int y = 0;
+    TransformPoint(r, px, py, x, y);
+    // The colour's alpha byte fades the image as drawn, so it fades the hit area too; the icon
+    // is drawn white.
+    return SpyPixelProbe(r, x, y, m_alphaClick, icon ? aVector2 { 1.f, 1.f } : MainFormScale(),
+        icon ? -1 : static_cast<int>(m_color >> 24),
+        [frame](int fx, int fy) { return frame->getPixel(fx, fy); });
+}
+
+float CSpyObjImage::GetWidth() const
+{
+    if (m_inInventory && m_icon)
+        return static_cast<float>(m_icon->getWidth());
+    return m_image ? static_cast<float>(m_image->getWidth()) * MainFormScale().x : 0.f;
+}
+
+float CSpyObjImage::GetHeight() const
+{
+    if (m_inInventory && m_icon)
+        return static_cast<float>(m_icon->getHeight());
+    return m_image ? static_cast<float>(m_image->getHeight()) * MainFormScale().y : 0.f;
+}
+
+// --- Shared by the text kinds -------------------------------------------------------------------
+
+void CSpyObjImage::InitBackgroundImage(aOptionsFile& ini)
+{
+    m_image = nullptr;
+    m_icon = nullptr;
+    const std::string imageName = ini.GetStringDef("Image", std::string());
+    aImageManager* images = imageName.empty() ? nullptr : Images();
+    if (images) {
+        if (images->Exists(imageName, m_roomName))
+            m_image = images->GetImage(imageName, m_roomName);
+        const std::string iconName = imageName + "_icon";
+        if (images->Exists(iconName, m_roomName))
+            m_icon = images->GetImage(iconName, m_roomName);
+    }
+    if (m_image) {
+        m_width = ini.HasKey("Width") ? static_cast<uint32_t>(ini.GetInt("Width"))
+                                      : m_image->getWidth();
+        m_height = ini.HasKey("Height") ? static_cast<uint32_t>(ini.GetInt("Height"))
+                                        : m_image->getHeight();
+    } else {
+        // Required without an image: the reader logs a missing key, which reads as 0.
+        m_width = static_cast<uint32_t>(ini.GetInt("Width"));
+        m_height = static_cast<uint32_t>(ini.GetInt("Height"));
+    }
+}
+
+void CSpyObjImage::ReadTextKeys(aOptionsFile& ini, TextKeys& keys) const
+{
+    keys = TextKeys();
+    keys.stringId = ini.GetStringDef("StringID", std::string());
+    if (ini.HasKey("TextColor")) {
+        unsigned int color = 0xFFFFFFFF;
+        if (std::sscanf(ini.GetString("TextColor").c_str(), "%x", &color) == 1)
+            keys.textColor = color;
+    }
+    keys.horzBorder = ini.GetIntDef("HorzBorders", 0);
+    keys.vertBorder = ini.GetIntDef("VertBorders", 0);
+    ReadWholeFloat(ini, "FontSize", keys.fontSize);
+}
+
+bool CSpyObjImage::HitTestBackground(int x, int y)
+{
+    return m_image ? CSpyObjImage::HitTest(x, y) : CSpyObject::HitTest(x, y);
+}
+
+std::wstring CSpyObjImage::LookUpText(const std::string& stringId)
+{
+    if (stringId.empty())
+        return std::wstring();
+    CResManager* res = CResManager::getSingleton();
+    return res ? res->GetString(stringId) : std::wstring();
+}
+
+void CSpyObjImage::WriteText(aByteWriter& out, const std::wstring& text)
+{
+    for (const wchar_t ch : text) {
+        uint32_t code = static_cast<uint32_t>(ch);
+        if (code == 0)
+            break;
+        if (code > kLastCodePoint)
+            code = kReplacement;
+        if (code > 0xFFFF) {
+            code -= 0x10000;
+            out.writeU16(static_cast<uint16_t>(kHighSurrogate + (code >> 10)));
+            out.writeU16(static_cast<uint16_t>(kLowSurrogate + (code & 0x3FF)));
+        } else {
+            out.writeU16(static_cast<uint16_t>(code));
+        }
+    }
+    out.writeU16(0);
+}
+
+bool CSpyObjImage::ReadText(aByteReader& in, std::wstring& text)
+{
+    text.clear();
+    for (;;) {
+        const uint32_t unit = in.readU16();
+        if (in.failed()) {
+            text.clear();
+            return false;
+        }
+        if (unit == 0)
+            return true;
+        if (unit >= kHighSurrogate && unit < kLowSurrogate) {
+            aByteReader peek = in;
+            const uint32_t low = peek.readU16();
+            if (!peek.failed() && low >= kLowSurrogate && low < kLowSurrogate + 0x400) {
+                in = peek;
+                text.push_back(static_cast<wchar_t>(
+                    0x10000 + ((unit - kHighSurrogate) << 10) + (low - kLowSurrogate)));
+                continue;
+            }
+        }
+        // A lone surrogate stays the code unit it was.
+        text.push_back(static_cast<wchar_t>(unit));
+    }
+}
+
+bool CSpyObjImage::SkipText(aByteReader& in)
+{
+    while (in.readU16() != 0) { }
+    return !in.failed();
+}

@@ -1,0 +1,188 @@
+#include "Seekplay/SpyObjStrLine.h"
+
+#include "gfx/a_font.h"
+#include "gfx/a_image.h"
+#include "gui/a_guiserver.h"
+#include "kernel/a_options.h"
+#include "kernel/a_resmanager.h"
+#include "util/a_bytestream.h"
+#include "util/a_log.h"
+#include "util/a_saturate.h"
+
+A_OBJ_REGISTER(CSpyObject, CSpyObjStrLine);
+
+namespace {
+
+// The single-precision 5/9 by which the zoom scales the font: at zoom 1, 1 the line is drawn at
+// 10/9 of its font size.
+constexpr float kZoomToFontSize = 0.5555555f;
+
+int32_t horzFormatOf(const std::string& word)
+{
+    if (word == "center")
+        return CSpyObjStrLine::kFormatCenterX;
+    if (word == "right")
+        return CSpyObjStrLine::kFormatRight;
+    return CSpyObjStrLine::kFormatLeft;
+}
+
+int32_t vertFormatOf(const std::string& word)
+{
+    if (word == "center")
+        return CSpyObjStrLine::kFormatCenterY;
+    if (word == "bottom")
+        return CSpyObjStrLine::kFormatBottom;
+    return CSpyObjStrLine::kFormatTop;
+}
+
+} // namespace
+
+CSpyObjStrLine::CSpyObjStrLine() = default;
+CSpyObjStrLine::~CSpyObjStrLine() = default;
+
+void CSpyObjStrLine::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    aByteReader probe = in;
+    if (!SkipPayload(probe)) {
+        in.fail();
+        return;
+    }
+    CSpyObjImage::LoadSelf(system, in);
+    std::wstring text;
+    ReadText(in, text);
+    const uint32_t textColor = in.readU32();
+    if (in.failed())
+        return;
+    // Stored only: the line is measured again at its next SetText.
+    m_text = text;
+    m_textColor = textColor;
+}
+
+void CSpyObjStrLine::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    CSpyObjImage::SaveSelf(system, out);
+    WriteText(out, m_text);
+    out.writeU32(m_textColor);
+}
+
+bool CSpyObjStrLine::SkipPayload(aByteReader& in) const
+{
+    if (!CSpyObjImage::SkipPayload(in) || !SkipText(in))
+        return false;
+    in.skip(kTailSize);
+    return !in.failed();
+}
+
+void CSpyObjStrLine::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    CSpyObjImage::CopyFrom(other);
+    const auto* line = dynamic_cast<const CSpyObjStrLine*>(&other);
+    if (!line)
+        return;
+    m_fontName = line->m_fontName;
+    m_font = line->m_font;
+    m_horzFormat = line->m_horzFormat;
+    m_vertFormat = line->m_vertFormat;
+    m_keys = line->m_keys;
+    m_text = line->m_text;
+    m_textColor = line->m_textColor;
+}
+
+void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    CSpyObject::Init(name, roomName, ini, roomFolder);
+    InitBackgroundImage(ini);
+    // Required: the reader logs a missing key.
+    m_fontName = ini.GetString("Font");
+    GUI::Server* gui = GUI::Server::Get();
+    m_font = gui ? gui->GetFont(m_fontName) : nullptr;
+    if (!m_font)
+        a_log("CSpyObjStrLine::Init(). Font '%s' not exist!", m_fontName.c_str());
+    ReadTextKeys(ini, m_keys);
+    m_horzFormat = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()));
+    m_vertFormat = vertFormatOf(ini.GetStringDef("VertFormat", std::string()));
+}
+
+void CSpyObjStrLine::Render()
+{
+    if (m_color == 0)
+        return;
+    if (m_image) {
+        CSpyObjImage::Render();
+        return;
+    }
+    if (CResManager* res = CResManager::getSingleton())
+        res->DrawRect(m_position.x, m_position.y, GetWidth(), GetHeight(), GetDrawColor(), m_angle);
+}
+
+void CSpyObjStrLine::RenderText()
+{
+    if (!m_font)
+        return;
+    m_font->color = a_scaleAlpha(m_textColor, m_alpha);
+    m_font->setAngle(m_angle);
+    m_font->setSize((m_zoom.x + m_zoom.y) * kZoomToFontSize * m_keys.fontSize);
+    const float horzBorder = static_cast<float>(m_keys.horzBorder) * m_zoom.x;
+    const float vertBorder = static_cast<float>(m_keys.vertBorder) * m_zoom.y;
+    float x = m_position.x + horzBorder;
+    if (m_horzFormat == kFormatCenterX)
+        x = m_position.x + GetWidth() * 0.5f;
+    else if (m_horzFormat == kFormatRight)
+        x = m_position.x + GetWidth() - horzBorder;
+    float y = m_position.y + vertBorder;
+    if (m_vertFormat == kFormatCenterY)
+        y = m_position.y + GetHeight() * 0.5f;
+    else if (m_vertFormat == kFormatBottom)
+        y = m_position.y + GetHeight() - vertBorder;
+    m_font->drawString(x, y, m_text, static_cast<uint32_t>(m_horzFormat | m_vertFormat));
+}
+
+void CSpyObjStrLine::Reset()
+{
+    CSpyObjImage::Reset();
+    SetTextColor(m_keys.textColor);
+    SetText(LookUpText(m_keys.stringId));
+}
+
+float CSpyObjStrLine::GetWidth() const
+{
+    if (m_inInventory && m_icon)
+        return static_cast<float>(m_icon->getWidth());
+    const float width
+        = m_image ? static_cast<float>(m_image->getWidth()) : static_cast<float>(m_width);
+    return width * m_zoom.x;
+}
+
+float CSpyObjStrLine::GetHeight() const
+{
+    if (m_inInventory && m_icon)
+        return static_cast<float>(m_icon->getHeight());
+    const float height
+        = m_image ? static_cast<float>(m_image->getHeight()) : static_cast<float>(m_height);
+    return height * m_zoom.y;
+}
+
+void CSpyObjStrLine::SetText(const std::wstring& text)
+{
+    m_text = text;
+    if (!m_font)
+        return;
+    // Measured at the unzoomed font size, as the data's authors laid the lines out.
+    m_font->setSize(m_keys.fontSize);
+    m_font->setAngle(m_angle);
+    float textWidth = 0.f;
+    float textHeight = 0.f;
+    m_font->getStringSize(textWidth, textHeight, text);
+    const float horzBorder = static_cast<float>(m_keys.horzBorder) * m_zoom.x;
+    const float vertBorder = static_cast<float>(m_keys.vertBorder) * m_zoom.y;
+    const int32_t areaWidth
+        = a_saturate<int32_t>(static_cast<double>(GetWidth() - 2.f * horzBorder) + 0.55);
+    const int32_t areaHeight
+        = a_saturate<int32_t>(static_cast<double>(GetHeight() - 2.f * vertBorder) + 0.55);
+    if (static_cast<float>(areaWidth) < textWidth || static_cast<float>(areaHeight) < textHeight)
+        a_log("CSpyObjStrLine::SetText(). Warning, set text for object '%s' is too big!",
+            m_name.c_str());
+}

@@ -1,0 +1,281 @@
+#include "Seekplay/SpyObjText.h"
+
+#include "gfx/a_gdi.h"
+#include "gfx/a_image.h"
+#include "gui/a_guiserver.h"
+#include "gui/a_statictext.h"
+#include "kernel/a_options.h"
+#include "kernel/a_resmanager.h"
+#include "util/a_bytestream.h"
+#include "util/a_saturate.h"
+
+A_OBJ_REGISTER(CSpyObject, CSpyObjText);
+
+namespace {
+
+// The single-precision 5/9 by which the zoom scales the font and the line spacing.
+constexpr float kZoomToFontSize = 0.5555555f;
+
+// The widget's formatting code of a HorzFormat word; other words keep `code`.
+int32_t horzFormatOf(const std::string& word, int32_t code)
+{
+    if (word == "left")
+        return GUI::StaticText::kFormatLeft;
+    if (word == "center")
+        return GUI::StaticText::kFormatCenter;
+    if (word == "right")
+        return GUI::StaticText::kFormatRight;
+    if (word == "width")
+        return GUI::StaticText::kFormatWidth;
+    return code;
+}
+
+int32_t vertFormatOf(const std::string& word, int32_t code)
+{
+    if (word == "top")
+        return GUI::StaticText::kFormatTop;
+    if (word == "center")
+        return GUI::StaticText::kFormatCenter;
+    if (word == "bottom")
+        return GUI::StaticText::kFormatBottom;
+    return code;
+}
+
+// The whole state of `from` on `to`: what the widget base holds (area, own font and size, text,
+// alpha), then the static text's own state, which also brings the parsed style runs back over
+// the plain text.
+void copyWidgetState(GUI::StaticText& to, const GUI::StaticText& from)
+{
+    to.SetArea(from.GetArea());
+    to.SetFont(from.GetFont(true));
+    to.SetFontSize(from.GetFontSize(true));
+    to.SetText(from.GetText());
+    to.SetAlpha(from.GetAlpha(true));
+    to = from;
+}
+
+} // namespace
+
+CSpyObjText::CSpyObjText() = default;
+CSpyObjText::~CSpyObjText() = default;
+
+void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    aByteReader probe = in;
+    if (!SkipPayload(probe)) {
+        in.fail();
+        return;
+    }
+    CSpyObjImage::LoadSelf(system, in);
+    std::wstring text;
+    ReadText(in, text);
+    const aVector2 area { in.readF32(), in.readF32() };
+    const uint32_t textColor = in.readU32();
+    if (in.failed())
+        return;
+    m_area = area;
+    m_textColor = textColor;
+    SetZoom(m_zoom.x, m_zoom.y, false);
+    SetPosition(m_position.x, m_position.y);
+    SetText(text);
+    SetTextColor(textColor);
+}
+
+void CSpyObjText::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    CSpyObjImage::SaveSelf(system, out);
+    WriteText(out, GetText());
+    out.writeF32(m_area.x);
+    out.writeF32(m_area.y);
+    out.writeU32(m_textColor);
+}
+
+bool CSpyObjText::SkipPayload(aByteReader& in) const
+{
+    if (!CSpyObjImage::SkipPayload(in) || !SkipText(in))
+        return false;
+    in.skip(kTailSize);
+    return !in.failed();
+}
+
+void CSpyObjText::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    CSpyObjImage::CopyFrom(other);
+    const auto* text = dynamic_cast<const CSpyObjText*>(&other);
+    if (!text)
+        return;
+    m_fontName = text->m_fontName;
+    m_lineSpacing = text->m_lineSpacing;
+    m_horzFormat = text->m_horzFormat;
+    m_vertFormat = text->m_vertFormat;
+    m_keys = text->m_keys;
+    m_wordWrap = text->m_wordWrap;
+    m_area = text->m_area;
+    m_textColor = text->m_textColor;
+    if (text->m_widget) {
+        auto widget = std::make_shared<GUI::StaticText>(text->m_widget->GetName());
+        copyWidgetState(*widget, *text->m_widget);
+        m_widget = std::move(widget);
+    }
+}
+
+void CSpyObjText::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    CSpyObject::Init(name, roomName, ini, roomFolder);
+    // The base's Width and Height, before the background image's rules apply.
+    m_area = { static_cast<float>(m_width), static_cast<float>(m_height) };
+    InitBackgroundImage(ini);
+    m_widget = std::make_shared<GUI::StaticText>(m_name);
+    m_widget->Initialize();
+    ReadTextKeys(ini, m_keys);
+    m_fontName = ini.GetStringDef("Font", std::string());
+    m_lineSpacing = 0.f;
+    ReadWholeFloat(ini, "LineSpacing", m_lineSpacing);
+    m_horzFormat
+        = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()), GUI::StaticText::kFormatLeft);
+    m_vertFormat
+        = vertFormatOf(ini.GetStringDef("VertFormat", std::string()), GUI::StaticText::kFormatTop);
+    m_wordWrap = ini.GetIntDef("WordWrap", 1) != 0;
+}
+
+void CSpyObjText::Render()
+{
+    if (m_color == 0)
+        return;
+    if (m_image) {
+        CSpyObjImage::Render();
+        return;
+    }
+    CResManager* res = CResManager::getSingleton();
+    if (!res)
+        return;
+    aGDI& gdi = res->GetGDI();
+    gdi.color = GetDrawColor();
+    gdi.drawRect(m_position.x, m_position.y, GetWidth(), GetHeight(), true);
+}
+
+void CSpyObjText::RenderText()
+{
+    if (!m_widget)
+        return;
+    m_widget->SetTextColor(a_scaleAlpha(m_textColor, m_alpha));
+    m_widget->Draw();
+}
+
+void CSpyObjText::Update(float dt)
+{
+    if (m_widget)
+        m_widget->UpdateSelf(dt);
+}
+
+void CSpyObjText::Reset()
+{
+    m_area = { static_cast<float>(m_width), static_cast<float>(m_height) };
+    CSpyObjImage::Reset();
+    SetTextColor(m_keys.textColor);
+    if (m_widget) {
+        aFont* font = nullptr;
+        if (!m_fontName.empty()) {
+            // The server logs a name it lacks; the widget then inherits.
+            if (GUI::Server* gui = GUI::Server::Get())
+                font = gui->GetFont(m_fontName);
+        }
+        m_widget->SetFont(font);
+        m_widget->SetHorzFormatting(m_horzFormat);
+        m_widget->SetVertFormatting(m_vertFormat);
+        m_widget->SetForceIntXY(false);
+        m_widget->SetWordWrap(m_wordWrap);
+    }
+    SetText(LookUpText(m_keys.stringId));
+}
+
+void CSpyObjText::SetPosition(float x, float y)
+{
+    CSpyObjImage::SetPosition(x, y);
+    if (!m_widget)
+        return;
+    const float left = x + static_cast<float>(m_keys.horzBorder) * m_zoom.x;
+    const float top = y + static_cast<float>(m_keys.vertBorder) * m_zoom.y;
+    m_widget->SetPosition(a_saturate<int16_t>(left), a_saturate<int16_t>(top));
+}
+
+void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
+{
+    CSpyObjImage::SetZoom(zoomX, zoomY, false);
+    const float growX = static_cast<float>(m_width) * m_zoom.x - m_area.x;
+    const float growY = static_cast<float>(m_height) * m_zoom.y - m_area.y;
+    const float scale = (m_zoom.x + m_zoom.y) * kZoomToFontSize;
+    if (m_widget) {
+        m_widget->SetFontSize(m_keys.fontSize * scale);
+        m_widget->SetLineSpacing(m_lineSpacing * scale);
+    }
+    m_area.x += growX;
+    m_area.y += growY;
+    SizeWidget();
+    if (keepCentre)
+        SetPosition(m_position.x - growX * 0.5f, m_position.y - growY * 0.5f);
+    else if (m_keys.horzBorder != 0 || m_keys.vertBorder != 0)
+        SetPosition(m_position.x, m_position.y);
+}
+
+void CSpyObjText::SizeWidget()
+{
+    if (!m_widget)
+        return;
+    // Saturated: borders wider than the area leave an empty widget, not a wrapped-around size.
+    const float width
+        = m_area.x - 2.f * static_cast<float>(m_keys.horzBorder) * m_zoom.x + kZoomToFontSize;
+    m_widget->SetWidth(a_saturate<uint16_t>(width));
+    const float height
+        = m_area.y - 2.f * static_cast<float>(m_keys.vertBorder) * m_zoom.y + kZoomToFontSize;
+    m_widget->SetHeight(a_saturate<uint16_t>(height));
+}
+
+float CSpyObjText::GetWidth() const
+{
+    if (m_inInventory && m_icon)
+        return static_cast<float>(m_icon->getWidth());
+    return m_area.x;
+}
+
+float CSpyObjText::GetHeight() const
+{
+    if (m_inInventory && m_icon)
+        return static_cast<float>(m_icon->getHeight());
+    return m_area.y;
+}
+
+void CSpyObjText::SetText(const std::wstring& text)
+{
+    if (!m_widget)
+        return;
+    m_widget->SetText(text);
+    m_widget->UpdateSelf(0.f);
+}
+
+std::wstring CSpyObjText::GetText() const
+{
+    return m_widget ? m_widget->GetText() : std::wstring();
+}
+
+aFont* CSpyObjText::GetFont() const
+{
+    return m_widget ? m_widget->GetFont(true) : nullptr;
+}
+
+float CSpyObjText::GetFontSize() const
+{
+    return m_widget ? m_widget->GetFontSize(true) : 0.f;
+}
+
+void CSpyObjText::GetFormat(
+    int32_t& horzFormat, int32_t& vertFormat, int32_t& horzBorder, int32_t& vertBorder) const
+{
+    horzFormat = m_horzFormat;
+    vertFormat = m_vertFormat;
+    horzBorder = m_keys.horzBorder;
+    vertBorder = m_keys.vertBorder;
+}

@@ -1,0 +1,95 @@
+#include "Seekplay/SpyObjVideo.h"
+
+#include "Seekplay/SpyObjAnimation.h"
+#include "gfx/a_theoravideo.h"
+#include "util/a_log.h"
+
+A_OBJ_REGISTER(CSpyObject, CSpyObjVideo);
+
+namespace {
+
+// Object names come from the room's data files and become part of a path: they must not reach
+// another folder.
+bool IsOnePathComponent(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos
+        && name.find("..") == std::string::npos;
+}
+
+} // namespace
+
+CSpyObjVideo::CSpyObjVideo() = default;
+CSpyObjVideo::~CSpyObjVideo() = default;
+
+void CSpyObjVideo::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    const std::string& roomFolder)
+{
+    CSpyObject::Init(name, roomName, ini, roomFolder);
+    m_player = std::make_shared<aTheoraVideo>();
+}
+
+void CSpyObjVideo::CopyFrom(const CSpyObject& other)
+{
+    if (&other == this)
+        return;
+    CSpyObject::CopyFrom(other);
+    if (const auto* video = dynamic_cast<const CSpyObjVideo*>(&other))
+        m_player = video->m_player ? std::make_shared<aTheoraVideo>() : nullptr;
+}
+
+std::string CSpyObjVideo::GetVideoPath() const
+{
+    return m_roomFolder + "Video/" + m_name + ".ogv";
+}
+
+void CSpyObjVideo::PlayAnim()
+{
+    if (!m_player)
+        return;
+    if (!IsOnePathComponent(m_name)) {
+        a_log("CSpyObjVideo::PlayAnim(). Bad video name: %s", m_name.c_str());
+        return;
+    }
+    m_player->open(GetVideoPath(), true);
+}
+
+bool CSpyObjVideo::IsAnimPlaying() const
+{
+    return m_player && m_player->isOpen();
+}
+
+void CSpyObjVideo::Update(float dt)
+{
+    if (!m_paused && m_player)
+        m_player->update(dt);
+}
+
+void CSpyObjVideo::Render()
+{
+    if (!m_player)
+        return;
+    const SpyBlendScope blend(m_blendMode);
+    const float scale[2] = { m_zoom.x, m_zoom.y };
+    const float centre[2] = { m_pivot.x, m_pivot.y };
+    m_player->draw(m_position.x, m_position.y, GetDrawColor(), nullptr, scale, m_angle, centre);
+}
+
+void CSpyObjVideo::RenderIcon()
+{
+    if (!m_player)
+        return;
+    // The video itself stands in for the icon and keeps the object's blending.
+    const SpyBlendScope blend(m_blendMode);
+    const float centre[2] = { m_pivot.x, m_pivot.y };
+    m_player->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, nullptr, m_angle, centre);
+}
+
+float CSpyObjVideo::GetWidth() const
+{
+    return m_player ? static_cast<float>(m_player->getWidth()) * m_zoom.x : 0.f;
+}
+
+float CSpyObjVideo::GetHeight() const
+{
+    return m_player ? static_cast<float>(m_player->getHeight()) * m_zoom.y : 0.f;
+}

@@ -1,0 +1,638 @@
+#include "Seekplay/SpyItemManager.h"
+
+#include "Seekplay/RoomsManager.h"
+#include "Seekplay/SpyObject.h"
+#include "kernel/a_options.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kRoom = "Hall";
+
+// An item kind that keeps the keys of its section of the final item file.
+class CProbeItem : public CSpyItem {
+public:
+    A_OBJ_CLASS_KEY("TestProbeItem")
+    std::string GetClassName() const override { return GetClassStaticName(); }
+    void OneTimeInit(aOptionsFile& ini) override
+    {
+        keys.clear();
+        for (ini.FirstKey(); !ini.IsKeyEnd(); ini.NextKey())
+            keys[ini.GetKeyName()] = ini.GetKeyValue();
+        CSpyItem::OneTimeInit(ini);
+    }
+    std::map<std::string, std::string> keys;
+};
+
+// An item kind whose GetClassName does not answer its key.
+class CMisnamedItem : public CSpyItem {
+public:
+    A_OBJ_CLASS_KEY("TestMisnamedItem")
+    std::string GetClassName() const override { return "SomethingElse"; }
+};
+
+// Registers a test kind for the test's life only, so the game's registry stays as shipped.
+template <class C>
+class ScopedKind {
+public:
+    ScopedKind() { aObjFactoryRegister<CSpyItem, C>(); }
+    ~ScopedKind() { aObjFactory<CSpyItem>::Registry().erase(C::GetClassStaticName()); }
+};
+
+// The four files of a room: the data folder with layouts.list, objects.ini and items.ini, and
+// the extension folder with items_ext.ini. Objects are plain rectangles ("@name").
+struct RoomFiles {
+    vexo_test::TempDir dir;
+    std::string layouts;
+    std::string objects;
+    std::string items;
+    std::string ext;
+
+    // A layout line per name, each a 10×10 rectangle at (x, 0), x growing by 20.
+    static std::string Rects(const std::vector<std::string>& names)
+    {
+        std::string text;
+        int x = 0;
+        for (const std::string& name : names) {
+            text += "@" + name + " {X=" + std::to_string(x) + ", Y=0, Width=10, Height=10}\n";
+            x += 20;
+        }
+        return text;
+    }
+
+    void Build(CSpyItemManager& manager, CRoomsManager* rooms = nullptr) const
+    {
+        dir.write("data/layouts.list", layouts);
+        dir.write("data/objects.ini", objects);
+        dir.write("data/items.ini", items);
+        dir.write("ext/items_ext.ini", ext);
+        manager.CreateItems(rooms, kRoom, dir.file("data/"), dir.file("ext/"),
+            dir.file("data/objects.ini"), dir.file("data/layouts.list"));
+    }
+};
+
+std::vector<std::string> CreationOrder(const CSpyItemManager& manager)
+{
+    std::vector<std::string> names;
+    for (const auto& item : manager.GetItems())
+        names.push_back(item->GetName());
+    return names;
+}
+
+std::vector<std::string> DrawOrder(const CSpyItemManager& manager)
+{
+    std::vector<std::string> names;
+    for (const CSpyItem* item : manager.GetDrawOrder())
+        names.push_back(item->GetName());
+    return names;
+}
+
+std::vector<std::string> Names(const CSpyItemManager::ItemList* list)
+{
+    std::vector<std::string> names;
+    if (list)
+        for (const CSpyItem* item : *list)
+            names.push_back(item->GetName());
+    return names;
+}
+
+std::string MainObjectName(const CSpyItem* item)
+{
+    return item && item->GetMainObject() ? item->GetMainObject()->GetName() : std::string();
+}
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+// ---- Building the items from the room's files ----------------------------------------------
+
+TEST(SpyItemManagerCreate, ASectionOfSeveralObjectsBecomesOneGroupedItemPerObject)
+{
+    ScopedKind<CProbeItem> probe;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"flower1", "flower2"});
+    room.items = "[Flower]\nClass=TestProbeItem\nObject=flower1, flower2\nGroup=Garden\n"
+                 "DiffLevel=3\nISpyGroup=Old\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+
+    EXPECT_EQ(CreationOrder(manager), (Strings{"FLOWER1", "FLOWER2"}));
+    EXPECT_FALSE(manager.HasItem("Flower"));
+    for (const char* name : {"FLOWER1", "FLOWER2"}) {
+        const auto* item = dynamic_cast<const CProbeItem*>(manager.GetItemConst(name));
+        ASSERT_NE(item, nullptr) << name;
+        const std::string object = std::string("flower") + name[6];
+        EXPECT_EQ(item->keys, (std::map<std::string, std::string>{{"Class", "TestProbeItem"},
+                                  {"Object", object}, {"Group", "Garden"}, {"DiffLevel", "3"},
+                                  {"ISpyGroup", "Flower"}, {"IsISpyItem", "1"}}))
+            << name;
+        EXPECT_EQ(MainObjectName(item), object);
+        EXPECT_EQ(item->GetISpyGroup(), "Flower");
+        EXPECT_TRUE(item->IsISpyItem());
+        EXPECT_EQ(item->GetId().room, kRoom);
+    }
+    EXPECT_EQ(Names(manager.GetISpyGroup("Flower")), (Strings{"FLOWER1", "FLOWER2"}));
+    EXPECT_EQ(Names(manager.GetISpyGroupItems("Flower")), (Strings{"FLOWER1", "FLOWER2"}));
+    EXPECT_EQ(Names(manager.GetGroup("Garden")), (Strings{"FLOWER1", "FLOWER2"}));
+    EXPECT_EQ(manager.GetISpyGroup("Old"), nullptr);
+    EXPECT_EQ(manager.GetGroup("Flower"), nullptr);
+}
+
+TEST(SpyItemManagerCreate, AnObjectNoSectionNamesBecomesAnUpperCaseItemOfItsOwn)
+{
+    // Only ASCII letters change case; bytes of another code page stay as they are.
+    const struct {
+        std::string object;
+        std::string item;
+    } cases[] = {
+        {"vase", "VASE"},
+        {"old_Vase2", "OLD_VASE2"},
+        {"\xea\xeb\xfe\xf7z", "\xea\xeb\xfe\xf7Z"},
+    };
+    for (const auto& c : cases) {
+        RoomFiles room;
+        room.layouts = RoomFiles::Rects({c.object});
+        CSpyItemManager manager;
+        room.Build(manager);
+        EXPECT_EQ(CreationOrder(manager), Strings{c.item}) << c.object;
+        const CSpyItem* item = manager.GetItemConst(c.item);
+        ASSERT_NE(item, nullptr) << c.object;
+        EXPECT_EQ(MainObjectName(item), c.object);
+        // Only `Object`: neither a hidden object nor grouped, default difficulty.
+        EXPECT_FALSE(item->IsISpyItem());
+        EXPECT_EQ(item->GetISpyGroup(), "");
+        EXPECT_EQ(item->GetGroup(), "");
+        EXPECT_EQ(item->GetDiffLevel(), 1);
+    }
+}
+
+TEST(SpyItemManagerCreate, TheExtensionFileDecidesWhatIsAQuestItem)
+{
+    const struct {
+        const char* title;
+        const char* items;
+        const char* ext;
+        bool iSpy;
+        bool mutualLog;
+    } cases[] = {
+        {"quest item by the extension", "[Coin]\nObject=coin\n", "[Coin]\nIsQuestItem=Inventory\n",
+            false, false},
+        {"quest item in items.ini only", "[Coin]\nObject=coin\nIsQuestItem=Inventory\n", "", true,
+            true},
+        {"extension without IsQuestItem", "[Coin]\nObject=coin\n", "[Coin]\nDiffLevel=2\n", true,
+            false},
+        {"IsISpyItem=0 is replaced", "[Coin]\nObject=coin\nIsISpyItem=0\n", "", true, false},
+    };
+    for (const auto& c : cases) {
+        vexo_test::LogCapture log;
+        RoomFiles room;
+        room.layouts = RoomFiles::Rects({"coin"});
+        room.items = c.items;
+        room.ext = c.ext;
+        CSpyItemManager manager;
+        room.Build(manager);
+        const CSpyItem* item = manager.GetItemConst("Coin");
+        ASSERT_NE(item, nullptr) << c.title;
+        EXPECT_EQ(item->IsISpyItem(), c.iSpy) << c.title;
+        EXPECT_EQ(log.contains("CSpyItem::OneTimeInit(). Error, item 'Hall:Coin' have two mutually "
+                               "exclusive flags - IsISpyItem and IsQuestItem!"),
+            c.mutualLog)
+            << c.title;
+    }
+}
+
+TEST(SpyItemManagerCreate, TheExtensionFileAddsAndOverridesItems)
+{
+    ScopedKind<CProbeItem> probe;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"key", "box"});
+    room.items = "[Box]\nClass=TestProbeItem\nObject=box\nDiffLevel=2\nGroup=Old\n";
+    room.ext = "[Box]\nGroup=New\nUserData=x\n[Empty]\n[Key]\nClass=TestProbeItem\nGroup=Keys\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+
+    // The new section takes the object named like it in lower case and is no hidden object.
+    const auto* key = dynamic_cast<const CProbeItem*>(manager.GetItemConst("Key"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(MainObjectName(key), "key");
+    EXPECT_EQ(key->keys, (std::map<std::string, std::string>{
+                             {"Object", "key"}, {"Class", "TestProbeItem"}, {"Group", "Keys"}}));
+    const auto* box = dynamic_cast<const CProbeItem*>(manager.GetItemConst("Box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->keys, (std::map<std::string, std::string>{{"Class", "TestProbeItem"},
+                             {"Object", "box"}, {"DiffLevel", "2"}, {"Group", "New"},
+                             {"IsISpyItem", "1"}, {"UserData", "x"}}));
+    // A section without keys adds nothing.
+    EXPECT_FALSE(manager.HasItem("Empty"));
+    EXPECT_EQ(CreationOrder(manager), (Strings{"Key", "Box"}));
+}
+
+TEST(SpyItemManagerCreate, ObjectsAreOwnedByTheLastSectionThatNamesThem)
+{
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"lamp", "lamp_on", "lamp_off"});
+    room.items = "[OldLamp]\nObject=lamp\n[Lamp]\nObject=lamp\nObjectOnMouseHover=lamp_on\n"
+                 "ObjectOnItemLocked=lamp_off\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    // Hover and locked objects make no items of their own.
+    EXPECT_EQ(CreationOrder(manager), Strings{"Lamp"});
+    const CSpyItem* lamp = manager.GetItemConst("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(MainObjectName(lamp), "lamp");
+    ASSERT_NE(lamp->GetHoverObject(), nullptr);
+    EXPECT_EQ(lamp->GetHoverObject()->GetName(), "lamp_on");
+    ASSERT_NE(lamp->GetLockedObject(), nullptr);
+    EXPECT_EQ(lamp->GetLockedObject()->GetName(), "lamp_off");
+}
+
+TEST(SpyItemManagerCreate, ItemsFollowTheObjectsThenTheSectionsWithoutObjects)
+{
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"c", "a", "b"});
+    room.items = "[Zed]\nGroup=G\n[A]\nObject=a\n[Alpha]\nObject=\n[Ghost]\nObject=nothing\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    // A section naming no object of the room yields no item.
+    EXPECT_EQ(CreationOrder(manager), (Strings{"C", "A", "B", "Zed", "Alpha"}));
+    const CSpyItem* zed = manager.GetItemConst("Zed");
+    ASSERT_NE(zed, nullptr);
+    EXPECT_EQ(zed->GetMainObject(), nullptr);
+    EXPECT_EQ(Names(manager.GetGroup("G")), Strings{"Zed"});
+    // Nothing is drawn before the first reset; then the creation order is the draw order.
+    EXPECT_TRUE(manager.GetDrawOrder().empty());
+    manager.ResetItems();
+    EXPECT_EQ(DrawOrder(manager), CreationOrder(manager));
+}
+
+TEST(SpyItemManagerCreate, BadSectionsAreLoggedAndSkipped)
+{
+    ScopedKind<CMisnamedItem> misnamed;
+    vexo_test::LogCapture log;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"vase"});
+    room.items = "[Thing]\nClass=NoSuchKind\n[Odd]\nClass=TestMisnamedItem\n[VASE]\nGroup=Dup\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+
+    EXPECT_TRUE(log.contains("CSpyObjManager::CreateItems(). Not find class 'NoSuchKind' for item "
+                             "'Hall:Thing'"));
+    EXPECT_TRUE(log.contains("Warning, class 'TestMisnamedItem' return difference names in "
+                             "methods GetClassStaticName() and GetClassName()."));
+    // The object's own item comes first; the section of the same name is refused.
+    EXPECT_EQ(log.count("CSpyItemManager::AddItem(). Error, item 'VASE' already exist!"), 1u);
+    EXPECT_EQ(CreationOrder(manager), (Strings{"VASE", "Odd"}));
+    EXPECT_EQ(manager.GetItemConst("VASE")->GetGroup(), "");
+    EXPECT_EQ(manager.GetGroup("Dup"), nullptr);
+    EXPECT_EQ(manager.GetSaveName(), "SpyItemManager : Hall");
+}
+
+TEST(SpyItemManagerCreate, MissingFilesCountAsEmpty)
+{
+    vexo_test::LogCapture log;
+    CSpyItemManager manager;
+    vexo_test::TempDir dir;
+    dir.write("data/layouts.list", RoomFiles::Rects({"vase"}));
+    manager.CreateItems(nullptr, kRoom, dir.file("data/"), dir.file("nowhere/"),
+        dir.file("data/objects.ini"), dir.file("data/layouts.list"));
+    EXPECT_EQ(CreationOrder(manager), Strings{"VASE"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// ---- Items made at run time ------------------------------------------------------------------
+
+TEST(SpyItemManagerRuntime, EmptyItemsStandOnANewRectangle)
+{
+    vexo_test::LogCapture log;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"vase"});
+    CSpyItemManager manager;
+    room.Build(manager);
+    manager.ResetItems();
+
+    CSpyItem* item = manager.CreateEmptyItem(SItemFullId(kRoom, "Spot"), aVector2{5.f, 6.f}, 30, 40,
+        false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetClassName(), "Item");
+    EXPECT_FALSE(item->IsVisible());
+    ASSERT_NE(item->GetMainObject(), nullptr);
+    EXPECT_EQ(item->GetMainObject(), manager.GetObjManager().GetObject("spot"));
+    EXPECT_EQ(item->GetMainObject()->GetDefaultPosition().x, 5.f);
+    EXPECT_EQ(manager.GetItem("Spot"), item);
+    EXPECT_EQ(manager.CreateEmptyItem(SItemFullId(kRoom, "VASE"), aVector2{}, 1, 1, true), nullptr);
+    EXPECT_TRUE(
+        log.contains("CSpyItemManager::CreateEmptyItem(). Error, item 'VASE' already exist!"));
+    // Not drawn until the next reset.
+    EXPECT_EQ(DrawOrder(manager), Strings{"VASE"});
+    EXPECT_FALSE(manager.BringToFront(item, false));
+    manager.ResetItems();
+    EXPECT_EQ(DrawOrder(manager), (Strings{"VASE", "Spot"}));
+    EXPECT_TRUE(manager.BringToFrontByName("VASE", false));
+    EXPECT_EQ(DrawOrder(manager), (Strings{"Spot", "VASE"}));
+}
+
+TEST(SpyItemManagerRuntime, ClonesCopyTheItemAndItsObject)
+{
+    ScopedKind<CProbeItem> probe;
+    vexo_test::LogCapture log;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"cup"});
+    room.items = "[Cup]\nClass=TestProbeItem\nObject=cup\nGroup=Dishes\nISpyGroup=Set\n";
+    // A room of that name, so that the items' first reset gives them screen adapters.
+    CRoomsManager rooms;
+    auto hall = std::make_shared<CRoomBase>();
+    hall->Init(nullptr, nullptr, nullptr);
+    hall->Create(kRoom, "", room.dir.path(), "", room.dir.path(), aOptionsFile());
+    rooms.AddRoom(hall);
+    CSpyItemManager manager;
+    room.Build(manager, &rooms);
+    manager.ResetItems();
+    CSpyItem* source = manager.GetItem("Cup");
+    ASSERT_NE(source, nullptr);
+    source->SetUserData("filled");
+
+    const aVector2 position{100.f, 50.f};
+    const uint32_t colour = 0x80FF0000;
+    CSpyItem* copy = manager.CloneItem("Cup", "Cup2", &position, &colour);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(dynamic_cast<CProbeItem*>(copy), nullptr);
+    EXPECT_EQ(copy->GetName(), "Cup2");
+    EXPECT_EQ(copy->GetUserData(), "filled");
+    // The copy places itself, not the source.
+    ASSERT_NE(copy->GetScrAdapter(), nullptr);
+    EXPECT_EQ(copy->GetScrAdapter()->GetOwner(), copy);
+    EXPECT_EQ(source->GetScrAdapter()->GetOwner(), source);
+    ASSERT_NE(copy->GetMainObject(), nullptr);
+    EXPECT_EQ(copy->GetMainObject()->GetName(), "cup2");
+    EXPECT_NE(copy->GetMainObject(), source->GetMainObject());
+    EXPECT_EQ(copy->GetMainObject()->GetDefaultPosition().x, 100.f);
+    EXPECT_EQ(copy->GetMainObject()->GetDefaultColor(), colour);
+    EXPECT_EQ(Names(manager.GetGroup("Dishes")), (Strings{"Cup", "Cup2"}));
+    EXPECT_EQ(Names(manager.GetISpyGroup("Set")), (Strings{"Cup", "Cup2"}));
+    // The source keeps its name and object.
+    EXPECT_EQ(source->GetName(), "Cup");
+    EXPECT_EQ(MainObjectName(source), "cup");
+
+    EXPECT_EQ(DrawOrder(manager), Strings{"Cup"});
+    EXPECT_FALSE(manager.BringToFront(copy, false));
+    manager.ResetItems();
+    EXPECT_EQ(DrawOrder(manager), (Strings{"Cup", "Cup2"}));
+
+    EXPECT_EQ(manager.CloneItem("Cup", "Cup2", nullptr, nullptr), nullptr);
+    EXPECT_TRUE(log.contains("CSpyItemManager::CloneItem(). Error, item 'Cup2' already exist!"));
+    EXPECT_EQ(manager.CloneItem("Saucer", "Saucer2", nullptr, nullptr), nullptr);
+    EXPECT_TRUE(log.contains("CSpyItemManager::GetItem(). Cannot find item: Saucer"));
+    EXPECT_EQ(CreationOrder(manager), (Strings{"Cup", "Cup2"}));
+}
+
+TEST(SpyItemManagerRuntime, ClonesOfItemsWithoutObjectsHaveNone)
+{
+    RoomFiles room;
+    room.items = "[Note]\nUserData=n\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    CSpyItem* copy = manager.CloneItem("Note", "Note2", nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetMainObject(), nullptr);
+    EXPECT_EQ(manager.GetObjManager().GetCount(), 0u);
+}
+
+// ---- The save record -----------------------------------------------------------------------
+
+namespace {
+
+// A room of three drawn items, A, B and C, whose draw order after the reset is changed.
+struct SavedRoom {
+    RoomFiles files;
+    SavedRoom(const std::vector<std::string>& objects = {"a", "b", "c"})
+    {
+        files.layouts = RoomFiles::Rects(objects);
+    }
+    void Build(CSpyItemManager& manager) const
+    {
+        files.Build(manager);
+        manager.ResetItems();
+    }
+};
+
+// The item's state that the record carries and the tests change.
+struct ItemState {
+    bool visible;
+    bool disabled;
+    std::string userData;
+    bool operator==(const ItemState&) const = default;
+};
+
+std::map<std::string, ItemState> States(const CSpyItemManager& manager)
+{
+    std::map<std::string, ItemState> states;
+    for (const auto& item : manager.GetItems())
+        states[item->GetName()]
+            = ItemState{item->IsVisible(), item->IsDisabled(), item->GetUserData()};
+    return states;
+}
+
+void ChangeState(CSpyItemManager& manager)
+{
+    manager.GetItem("A")->SetVisible(false);
+    manager.GetItem("B")->SetDisabled(true);
+    manager.GetItem("C")->SetUserData("opened");
+    manager.BringToFrontByName("A", false);
+}
+
+// The item manager's own record, as SaveSelf writes it.
+aByteWriter Record(CSpyItemManager& manager)
+{
+    SaveLoadSystem system;
+    aByteWriter out;
+    manager.SaveSelf(system, out);
+    return out;
+}
+
+// Loads bytes as the manager's record; answers whether the reader stayed sound.
+bool LoadRecord(CSpyItemManager& manager, const uint8_t* data, size_t size)
+{
+    SaveLoadSystem system;
+    aByteReader in(data, size);
+    manager.LoadSelf(system, in);
+    return !in.failed();
+}
+
+// An entity that writes a record of any bytes under a given name, for damaged records inside a
+// sound save file.
+class RawRecord : public SaveLoadEntity {
+public:
+    RawRecord(const std::string& name, const aByteWriter& bytes, size_t length)
+        : SaveLoadEntity(name), m_bytes(bytes.data(), bytes.data() + length)
+    {
+    }
+    void SaveSelf(SaveLoadSystem&, aByteWriter& out) override
+    {
+        out.writeBytes(m_bytes.data(), m_bytes.size());
+    }
+    void LoadSelf(SaveLoadSystem&, aByteReader&) override {}
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+} // namespace
+
+TEST(SpyItemManagerSave, ARoundTripThroughTheSaveFileRestoresItemsObjectsAndDrawOrder)
+{
+    SavedRoom room;
+    CSpyItemManager saved;
+    room.Build(saved);
+    ChangeState(saved);
+    saved.GetItem("B")->SetPosition(aVector2{70.f, 80.f}, false);
+
+    vexo_test::TempDir dir;
+    const std::string path = dir.file("game.sav");
+    SaveLoadSystem system;
+    system.BeginSave(path, 255);
+    system.SaveEntity(saved);
+    ASSERT_TRUE(system.Finish());
+
+    CSpyItemManager loaded;
+    room.Build(loaded);
+    ASSERT_TRUE(system.Load(path, 255));
+    EXPECT_TRUE(system.LoadEntity(loaded));
+    system.Finish();
+
+    EXPECT_EQ(States(loaded), States(saved));
+    EXPECT_EQ(DrawOrder(loaded), (Strings{"B", "C", "A"}));
+    // The object manager's record came with it.
+    EXPECT_EQ(loaded.GetItem("B")->GetPosition().x, 70.f);
+    EXPECT_EQ(loaded.GetItem("B")->GetPosition().y, 80.f);
+}
+
+TEST(SpyItemManagerSave, TheRecordListsItemsInCreationOrderThenTheDrawOrder)
+{
+    SavedRoom room;
+    CSpyItemManager manager;
+    room.Build(manager);
+    manager.BringToFrontByName("A", false);
+    const aByteWriter out = Record(manager);
+    aByteReader in(out.bytes());
+    ASSERT_EQ(in.readU32(), 3u);
+    for (const char* name : {"A", "B", "C"}) {
+        EXPECT_EQ(in.readString(), name);
+        EXPECT_TRUE(CSpyItem::CheckPayload(in));
+    }
+    ASSERT_EQ(in.readU32(), 3u);
+    for (const char* name : {"B", "C", "A"})
+        EXPECT_EQ(in.readString(), name);
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_FALSE(in.failed());
+}
+
+TEST(SpyItemManagerSave, ARemovedItemIsSkippedAndTheRestIsDrawn)
+{
+    SavedRoom before;
+    CSpyItemManager saved;
+    before.Build(saved);
+    ChangeState(saved);
+    const aByteWriter record = Record(saved);
+
+    // The room lost B since the game was saved.
+    vexo_test::LogCapture log;
+    SavedRoom after({"a", "c"});
+    CSpyItemManager loaded;
+    after.Build(loaded);
+    EXPECT_TRUE(LoadRecord(loaded, record.data(), record.size()));
+    EXPECT_TRUE(log.contains("CSpyItemManager::GetItem(). Cannot find item: B"));
+    EXPECT_EQ(DrawOrder(loaded), (Strings{"C", "A"}));
+    EXPECT_FALSE(loaded.GetItem("A")->IsVisible());
+    EXPECT_EQ(loaded.GetItem("C")->GetUserData(), "opened");
+}
+
+TEST(SpyItemManagerSave, ADrawOrderThatNamesAnItemTwiceDrawsItOnce)
+{
+    SavedRoom room;
+    CSpyItemManager manager;
+    room.Build(manager);
+    aByteWriter record;
+    record.writeU32(0);
+    record.writeU32(4);
+    for (const char* name : {"C", "A", "C", "B"})
+        record.writeString(name);
+    EXPECT_TRUE(LoadRecord(manager, record.data(), record.size()));
+    EXPECT_EQ(DrawOrder(manager), (Strings{"C", "A", "B"}));
+}
+
+TEST(SpyItemManagerSave, ADamagedRecordChangesNothing)
+{
+    SavedRoom room;
+    CSpyItemManager saved;
+    room.Build(saved);
+    ChangeState(saved);
+    const aByteWriter record = Record(saved);
+
+    CSpyItemManager target;
+    room.Build(target);
+    const auto states = States(target);
+    const auto order = DrawOrder(target);
+    // Every cut of the record, in a name, a payload or a count.
+    for (size_t length = 0; length < record.size(); ++length) {
+        EXPECT_FALSE(LoadRecord(target, record.data(), length)) << length;
+        EXPECT_EQ(States(target), states) << length;
+        EXPECT_EQ(DrawOrder(target), order) << length;
+    }
+
+    const struct {
+        const char* title;
+        uint32_t items;
+        uint32_t drawn;
+    } counts[] = {
+        {"huge item count", 0xFFFFFFFFu, 0},
+        {"item count past the bytes", 2, 0},
+        {"huge draw count", 0, 0xFFFFFFFFu},
+        {"draw count past the bytes", 0, 2},
+    };
+    for (const auto& c : counts) {
+        aByteWriter bad;
+        bad.writeU32(c.items);
+        bad.writeU32(c.drawn);
+        bad.writeString("A");
+        EXPECT_FALSE(LoadRecord(target, bad.data(), bad.size())) << c.title;
+        EXPECT_EQ(DrawOrder(target), order) << c.title;
+    }
+}
+
+TEST(SpyItemManagerSave, ADamagedRecordInASaveFileFailsTheLoad)
+{
+    SavedRoom room;
+    CSpyItemManager saved;
+    room.Build(saved);
+    ChangeState(saved);
+    const aByteWriter record = Record(saved);
+
+    vexo_test::TempDir dir;
+    const std::string path = dir.file("game.sav");
+    // The record without its last byte (the end of the draw order), under the manager's name.
+    RawRecord damaged(saved.GetSaveName(), record, record.size() - 1);
+    SaveLoadSystem system;
+    system.BeginSave(path, 255);
+    system.SaveEntity(damaged);
+    ASSERT_TRUE(system.Finish());
+
+    CSpyItemManager target;
+    room.Build(target);
+    const auto states = States(target);
+    const auto order = DrawOrder(target);
+    vexo_test::LogCapture log;
+    ASSERT_TRUE(system.Load(path, 255));
+    EXPECT_FALSE(system.LoadEntity(target));
+    system.Finish();
+    EXPECT_EQ(States(target), states);
+    EXPECT_EQ(DrawOrder(target), order);
+    EXPECT_EQ(log.count("SaveLoadSystem: record \"SpyItemManager : Hall\" is damaged!"), 1u);
+}

@@ -1,0 +1,237 @@
+#include "Seekplay/SpyItem.h"
+
+#include "gfx/a_particles.h"
+#include "sound/a_soundbase.h"
+#include "spyitem_fixture.h"
+#include "util/a_bytestream.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using spyitem_test::Object;
+using spyitem_test::Section;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Save(CSpyItem& item)
+{
+    SaveLoadSystem system;
+    aByteWriter out;
+    item.SaveSelf(system, out);
+    return Bytes(out.data(), out.data() + out.size());
+}
+
+// Loads the bytes; answers whether the reader is still good, and how much was left over.
+bool Load(CSpyItem& item, const Bytes& bytes, size_t* left = nullptr)
+{
+    SaveLoadSystem system;
+    aByteReader in(bytes.data(), bytes.size());
+    item.LoadSelf(system, in);
+    if (left)
+        *left = in.remaining();
+    return !in.failed();
+}
+
+class SpyItemRecord : public spyitem_test::ItemRoomTest {
+protected:
+    // Plain rectangles: their animation never plays.
+    void BuildPlain(const std::string& moreObjects = {}, const std::string& moreItems = {})
+    {
+        AddHall(Object("plain", 0, 0, 10, 10, "object") + Object("plain_s", 5, 5, 10, 10, "object")
+                + moreObjects,
+            Section("Plain", {{"Object", "plain"}}) + Section("#S_Plain", {{"Object", "plain_s"}})
+                + moreItems);
+    }
+};
+
+} // namespace
+
+TEST_F(SpyItemRecord, GoldenPayloadOfAFreshItem)
+{
+    BuildPlain(Object("noted", 0, 0, 10, 10, "object"),
+        Section("Noted", {{"Object", "noted"}, {"UserData", "abc"}, {"Flash", "Smooth"}}));
+    // clang-format off
+    const Bytes fresh{
+        0, 1, 1, 0, 0, 0,        // inventory, visible, used item applied, forced, win, hover glow
+        0, 0, 0, 0,              // flash mode
+        0, 0, 0, 0,              // flash phase 0.0f
+        1, 0, 0, 0,              // rising, stars, highlight when locked, hovered
+        0, 0, 0, 1, 0,           // disabled twice, locked, shadow visible, animation was playing
+        0, 0, 0, 0,              // restart timer 0.0f
+        0,                       // user data: empty
+        0,                       // no animation sound
+        0};                      // animation sound not started
+    // clang-format on
+    EXPECT_EQ(Save(*Item("Plain")), fresh);
+    ASSERT_EQ(fresh.size(), 30u);
+
+    CSpyItem* noted = Item("Noted");
+    noted->SetDisabled(true);
+    const Bytes bytes = Save(*noted);
+    ASSERT_EQ(bytes.size(), 33u);
+    EXPECT_EQ(bytes[6], 2) << "flash mode smooth";
+    EXPECT_EQ(bytes[18], 1);
+    EXPECT_EQ(bytes[19], 1);
+    EXPECT_EQ(Bytes(bytes.begin() + 27, bytes.end()), (Bytes{'a', 'b', 'c', 0, 0, 0}));
+}
+
+TEST_F(SpyItemRecord, RoundTripRestoresTheStateWithoutTouchingTheShadow)
+{
+    BuildPlain();
+    CSpyItem* plain = Item("Plain");
+    CSpyItem* shadow = Item("#S_Plain");
+    plain->SetDisabled(true);
+    plain->SetUserData("note");
+    plain->SetFlashMode(CSpyItem::kFlashRapid);
+    plain->SetHighlightForLocked(true);
+    plain->Update(0.3f);
+    plain->SetInInventory(true);
+    ASSERT_FALSE(shadow->IsVisible());
+    const Bytes saved = Save(*plain);
+
+    Items().ResetItems();
+    ASSERT_TRUE(shadow->IsVisible());
+    size_t left = 1;
+    ASSERT_TRUE(Load(*plain, saved, &left));
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(Save(*plain), saved);
+    EXPECT_TRUE(plain->IsDisabled());
+    EXPECT_TRUE(plain->IsInInventory());
+    EXPECT_FALSE(plain->IsVisible());
+    EXPECT_EQ(plain->GetUserData(), "note");
+    // The flags are stored as they are: nothing is shown, hidden or put in the inventory.
+    EXPECT_TRUE(shadow->IsVisible());
+    EXPECT_FALSE(Obj("plain")->IsInInventory());
+}
+
+TEST_F(SpyItemRecord, TheSecondDisabledByteWins)
+{
+    BuildPlain();
+    CSpyItem* plain = Item("Plain");
+    Bytes bytes = Save(*plain);
+    bytes[18] = 1;
+    bytes[19] = 0;
+    ASSERT_TRUE(Load(*plain, bytes));
+    EXPECT_FALSE(plain->IsDisabled());
+    bytes[18] = 0;
+    bytes[19] = 1;
+    ASSERT_TRUE(Load(*plain, bytes));
+    EXPECT_TRUE(plain->IsDisabled());
+}
+
+TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)
+{
+    LoadSounds("Hall", {"song"});
+    BuildPlain(Object("singer", 0, 0, 10, 10, "object"),
+        Section("Singer", {{"Object", "singer"}, {"SoundOnPlayAnim", "song"}}));
+    CSpyItem* singer = Item("Singer");
+    aSoundBase* song = Sound("song", "Hall");
+    song->SetGroup("Voices");
+    singer->SetUserData("xyz");
+    singer->SetDisabled(true);
+    singer->PlayAnim(false);
+    const Bytes full = Save(*singer);
+    ASSERT_GT(full.size(), 40u) << "the sound block is present";
+
+    song->Stop();
+    Items().ResetItems();
+    const Bytes before = Save(*singer);
+    ASSERT_NE(before, full);
+    for (size_t length = 0; length < full.size(); ++length) {
+        const Bytes prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_FALSE(Load(*singer, prefix)) << length;
+        EXPECT_EQ(Save(*singer), before) << "nothing applied from " << length << " bytes";
+        EXPECT_FALSE(song->IsPlaying()) << length;
+    }
+    EXPECT_TRUE(Load(*singer, full));
+    EXPECT_TRUE(singer->IsDisabled());
+}
+
+TEST_F(SpyItemRecord, OnePayloadIsSteppedOverExactly)
+{
+    LoadSounds("Hall", {"song"});
+    BuildPlain(Object("singer", 0, 0, 10, 10, "object"),
+        Section("Singer", {{"Object", "singer"}, {"SoundOnPlayAnim", "song"}}));
+    CSpyItem* singer = Item("Singer");
+    singer->PlayAnim(false);
+    const Bytes first = Save(*singer);
+    const Bytes second = Save(*Item("Plain"));
+    Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+
+    aByteReader in(both.data(), both.size());
+    ASSERT_TRUE(CSpyItem::CheckPayload(in));
+    EXPECT_EQ(in.position(), first.size());
+    ASSERT_TRUE(CSpyItem::CheckPayload(in));
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_FALSE(CSpyItem::CheckPayload(in));
+
+    // An item without an animation sound reads a sound block over and applies nothing of it.
+    Sound("song", "Hall")->Stop();
+    size_t left = 1;
+    ASSERT_TRUE(Load(*Item("Plain"), both, &left));
+    EXPECT_EQ(left, second.size());
+    EXPECT_FALSE(Sound("song", "Hall")->IsPlaying());
+}
+
+TEST_F(SpyItemRecord, APausedAnimationSoundComesBackPausedWhereItWas)
+{
+    LoadSounds("Hall", {"song"});
+    BuildPlain(Object("singer", 0, 0, 10, 10, "object"),
+        Section("Singer",
+            {{"Object", "singer"}, {"SoundOnPlayAnim", "song"}, {"LoopAnimSound", "1"}}));
+    CSpyItem* singer = Item("Singer");
+    aSoundBase* song = Sound("song", "Hall");
+    singer->PlayAnim(false);
+    ASSERT_TRUE(song->IsPlaying());
+    singer->PauseAnim(true, false);
+    song->SetPosition(700);
+    const Bytes saved = Save(*singer);
+    EXPECT_EQ(saved.back(), 1) << "animation sound started";
+
+    song->Stop();
+    Items().ResetItems();
+    ASSERT_FALSE(song->IsPlaying());
+    ASSERT_TRUE(Load(*singer, saved));
+    EXPECT_TRUE(song->IsPlaying());
+    EXPECT_TRUE(song->GetPaused());
+    EXPECT_TRUE(song->GetLoop());
+    EXPECT_NEAR(static_cast<double>(song->GetPosition()), 700.0, 30.0);
+    EXPECT_EQ(Save(*singer).back(), 1);
+}
+
+TEST_F(SpyItemRecord, StarsFollowTheLoadedItem)
+{
+    LoadMagicStars();
+    AddHall(Object("star", 10, 10, 40, 40, "object") + Object("star_on", 5, 5, 50, 50, "object")
+            + Object("later", 100, 100, 20, 20, "object"),
+        Section("Star",
+            {{"Object", "star"}, {"MagicStars", "1"}, {"ObjectOnMouseHover", "star_on"}})
+            + Section("Later", {{"Object", "later"}}));
+    CSpyItem* star = Item("Star");
+    const Bytes saved = Save(*star);
+
+    star->SetPosition({200.f, 200.f}, false);
+    ASSERT_FLOAT_EQ(star->GetMagicStarsSystem()->getX(), 220.f);
+    // The object manager's record is read first and puts the objects back.
+    Obj("star")->SetPosition(10.f, 10.f);
+    Obj("star_on")->SetPosition(5.f, 5.f);
+    ASSERT_TRUE(Load(*star, saved));
+    EXPECT_FLOAT_EQ(star->GetMagicStarsSystem()->getX(), 30.f);
+    EXPECT_FLOAT_EQ(star->GetMagicStarsSystem()->getY(), 30.f);
+    EXPECT_EQ(Obj("star_on")->GetPosition(), aVector2(5.f, 5.f));
+
+    // An item that had no stars gets them, at its own centre.
+    CSpyItem* later = Item("Later");
+    ASSERT_EQ(later->GetMagicStarsSystem(), nullptr);
+    ASSERT_TRUE(Load(*later, saved));
+    EXPECT_TRUE(later->HasMagicStars());
+    ASSERT_NE(later->GetMagicStarsSystem(), nullptr);
+    EXPECT_FLOAT_EQ(later->GetMagicStarsSystem()->getX(), 110.f);
+    EXPECT_TRUE(later->GetMagicStarsSystem()->isEmitting());
+}

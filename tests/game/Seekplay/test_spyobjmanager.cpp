@@ -1,0 +1,601 @@
+#include "Seekplay/SpyObjManager.h"
+
+#include "game/Seekplay/spyobject_fixture.h"
+#include "kernel/a_options.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+using spyobject_test::disturb;
+using spyobject_test::Snapshot;
+
+namespace {
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// Keeps every key of its section as Init sees it, in order, and answers its Class value as its
+// class name: stands in for the registered kinds so a test sees the merged description itself.
+class KeyRecorder : public CSpyObject {
+public:
+    Keys keys;
+
+    std::string GetClassName() const override { return m_class; }
+    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+        const std::string& roomFolder) override
+    {
+        CSpyObject::Init(name, roomName, ini, roomFolder);
+        for (bool more = ini.FirstKey(); more; more = ini.NextKey())
+            keys.emplace_back(ini.GetKeyName(), ini.GetKeyValue());
+        m_class = ini.GetStringDef("Class", "");
+    }
+
+private:
+    std::string m_class;
+};
+
+CSpyObject* createRecorder()
+{
+    return new KeyRecorder();
+}
+
+// Puts KeyRecorder in place of the registry's creators for the keys while it lives.
+class RecorderKinds {
+public:
+    explicit RecorderKinds(std::initializer_list<const char*> keys)
+    {
+        auto& registry = aObjFactory<CSpyObject>::Registry();
+        for (const char* key : keys) {
+            const auto found = registry.find(key);
+            m_saved.emplace_back(
+                key, found == registry.end() ? std::nullopt : std::optional(found->second));
+            registry[key] = &createRecorder;
+        }
+    }
+    ~RecorderKinds()
+    {
+        auto& registry = aObjFactory<CSpyObject>::Registry();
+        for (const auto& [key, creator] : m_saved) {
+            if (creator)
+                registry[key] = *creator;
+            else
+                registry.erase(key);
+        }
+    }
+    RecorderKinds(const RecorderKinds&) = delete;
+    RecorderKinds& operator=(const RecorderKinds&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<aObjFactory<CSpyObject>::Creator>>> m_saved;
+};
+
+// A kind with a longer payload: the base bytes, a tag ended by a zero byte, then a u32.
+class TaggedObject : public CSpyObject {
+public:
+    A_OBJ_CLASS_KEY("test_tagged")
+    std::string tag = "tag";
+    uint32_t value = 0;
+
+    std::string GetClassName() const override { return GetClassStaticName(); }
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override
+    {
+        CSpyObject::SaveSelf(system, out);
+        out.writeString(tag);
+        out.writeU32(value);
+    }
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override
+    {
+        aByteReader probe = in;
+        if (!SkipPayload(probe)) {
+            in.fail();
+            return;
+        }
+        CSpyObject::LoadSelf(system, in);
+        tag = in.readString();
+        value = in.readU32();
+    }
+    bool SkipPayload(aByteReader& in) const override
+    {
+        if (!CSpyObject::SkipPayload(in))
+            return false;
+        in.readString();
+        in.skip(4);
+        return !in.failed();
+    }
+    void CopyFrom(const CSpyObject& other) override
+    {
+        CSpyObject::CopyFrom(other);
+        if (const auto* tagged = dynamic_cast<const TaggedObject*>(&other)) {
+            tag = tagged->tag;
+            value = tagged->value;
+        }
+    }
+};
+A_OBJ_REGISTER(CSpyObject, TaggedObject);
+
+// Registered under one key but answering another.
+class MisnamedObject : public CSpyObject {
+public:
+    A_OBJ_CLASS_KEY("test_misnamed")
+    std::string GetClassName() const override { return "test_other"; }
+};
+A_OBJ_REGISTER(CSpyObject, MisnamedObject);
+
+// A room's object manager built from description files written into a private folder; a file
+// given as nullopt is not written at all.
+struct Room {
+    vexo_test::TempDir dir;
+    CSpyObjManager objects;
+
+    Room(const std::optional<std::string>& layouts, const std::optional<std::string>& ini)
+    {
+        if (layouts)
+            dir.write("layouts.list", *layouts);
+        if (ini)
+            dir.write("objects.ini", *ini);
+        objects.CreateObjects(
+            dir.file("objects.ini"), dir.file("layouts.list"), "Hall", dir.path());
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& object : objects.GetObjects())
+            result.push_back(object->GetName());
+        return result;
+    }
+
+    void resetAll()
+    {
+        for (const auto& object : objects.GetObjects())
+            object->Reset();
+    }
+
+    std::vector<Snapshot> snapshots() const
+    {
+        std::vector<Snapshot> result;
+        for (const auto& object : objects.GetObjects())
+            result.emplace_back(*object);
+        return result;
+    }
+};
+
+// A save entity that writes the bytes it is given under a record name: a record made by hand.
+class RawRecord : public SaveLoadEntity {
+public:
+    RawRecord(const std::string& name, std::vector<uint8_t> bytes)
+        : SaveLoadEntity(name)
+        , m_bytes(std::move(bytes))
+    {
+    }
+    void SaveSelf(SaveLoadSystem&, aByteWriter& out) override
+    {
+        out.writeBytes(m_bytes.data(), m_bytes.size());
+    }
+    void LoadSelf(SaveLoadSystem&, aByteReader&) override { }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// Writes a save holding the entity's record (and its children's) and answers its path.
+std::string saveTo(const vexo_test::TempDir& dir, SaveLoadEntity& entity)
+{
+    SaveLoadSystem system;
+    const std::string path = dir.file("game.sav");
+    system.BeginSave(path, 255);
+    system.SaveEntity(entity);
+    EXPECT_TRUE(system.Finish());
+    return path;
+}
+
+std::string saveBytes(const vexo_test::TempDir& dir, const std::vector<uint8_t>& bytes)
+{
+    RawRecord record("SpyObjManager : Hall", bytes);
+    return saveTo(dir, record);
+}
+
+// Loads the manager's record from the save: LoadEntity's answer.
+bool loadFrom(const std::string& path, CSpyObjManager& objects)
+{
+    SaveLoadSystem system;
+    EXPECT_TRUE(system.Load(path, 255));
+    const bool loaded = system.LoadEntity(objects);
+    system.Finish();
+    return loaded;
+}
+
+// The manager's record as SaveSelf writes it.
+std::vector<uint8_t> recordOf(CSpyObjManager& objects)
+{
+    SaveLoadSystem system;
+    aByteWriter out;
+    objects.SaveSelf(system, out);
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+// The record of a room whose objects are named and described by the layout lines, each object
+// disturbed with its own seed.
+std::vector<uint8_t> savedRecordOf(const std::string& layouts, const std::string& ini = "")
+{
+    Room saved(layouts, ini);
+    saved.resetAll();
+    float seed = 10;
+    for (const auto& object : saved.objects.GetObjects())
+        disturb(*object, seed += 10);
+    return recordOf(saved.objects);
+}
+
+const char* const kThreeObjects = "@A {X=1, Y=1, Width=10, Height=10}\n"
+                                  "@B {X=2, Y=2, Width=20, Height=20}\n";
+const char* const kTaggedC = "[C]\nClass=test_tagged\nX=3\nY=3\nWidth=5\nHeight=5\n";
+
+} // namespace
+
+// ---- Building from the description files ----------------------------------------------------
+
+TEST(SpyObjManagerCreate, MergedDescriptionOfLayoutLinesAndObjectsIni)
+{
+    const RecorderKinds recorders({ "object", "image", "animation" });
+    const struct {
+        const char* what;
+        const char* layouts;
+        const char* ini;
+        std::vector<std::pair<std::string, Keys>> expected;
+    } cases[] = {
+        { "at sign: a rectangle without image", "@Rect {X=1, Y=2, Width=30, Height=40}", "",
+            { { "Rect",
+                { { "Class", "object" }, { "X", "1" }, { "Y", "2" }, { "Width", "30" },
+                    { "Height", "40" } } } } },
+        { "plain name: an image of that name", "Lamp {X=5, Y=6}", "",
+            { { "Lamp",
+                { { "Class", "image" }, { "Image", "Lamp" }, { "X", "5" }, { "Y", "6" } } } } },
+        { "Class in the braces", "Fire {Class=animation, X=1}", "",
+            { { "Fire", { { "Class", "animation" }, { "Image", "Fire" }, { "X", "1" } } } } },
+        { "blanks around keys and values", "Lamp {  X  =  5 ,\tY=6\t}", "",
+            { { "Lamp",
+                { { "Class", "image" }, { "Image", "Lamp" }, { "X", "5" }, { "Y", "6" } } } } },
+        { "no opening brace", "Lamp X=5, Y=6}", "", {} },
+        { "no closing brace", "Lamp {X=5, Y=6", "", {} },
+        { "closing brace only before the opening one", "Lamp } X=5 {", "", {} },
+        { "a key twice keeps the later value", "Lamp {X=1, X=2, Image=Other}", "",
+            { { "Lamp", { { "Class", "image" }, { "Image", "Other" }, { "X", "2" } } } } },
+        { "tokens without '=' and empty tokens", "Lamp {,, junk, X=1,}", "",
+            { { "Lamp", { { "Class", "image" }, { "Image", "Lamp" }, { "X", "1" } } } } },
+        { "a value holding '='", "Lamp {Image=a=b}", "",
+            { { "Lamp", { { "Class", "image" }, { "Image", "a=b" } } } } },
+        { "the name ends at the last blank before the brace", "Old Lamp  {X=1}", "",
+            { { "Old Lamp ", { { "Class", "image" }, { "Image", "Old Lamp " }, { "X", "1" } } } } },
+        { "no blank before the brace: the whole line", "Lamp{X=1}", "",
+            { { "Lamp{X=1}", { { "Class", "image" }, { "Image", "Lamp{X=1}" }, { "X", "1" } } } } },
+        { "empty name", " {X=1}", "", {} },
+        { "only the first pair of braces", "Lamp {X=1} {Y=2}", "",
+            { { "Lamp", { { "Class", "image" }, { "Image", "Lamp" }, { "X", "1" } } } } },
+        { "line breaks of any kind", "@A {X=1}\r\n\r\n@B {X=2}\r\n", "",
+            { { "A", { { "Class", "object" }, { "X", "1" } } },
+                { "B", { { "Class", "object" }, { "X", "2" } } } } },
+        { "PrevObject places a section after its layout object, other sections follow the layout",
+            "@A {X=1}\n@B {X=2}\n",
+            "[Solo]\nClass=object\nX=0\n[Follow]\nClass=object\nPrevObject=A\nX=3\n",
+            { { "A", { { "Class", "object" }, { "X", "1" } } },
+                { "Follow", { { "Class", "object" }, { "PrevObject", "A" }, { "X", "3" } } },
+                { "B", { { "Class", "object" }, { "X", "2" } } },
+                { "Solo", { { "Class", "object" }, { "X", "0" } } } } },
+        { "objects.ini overrides a key and keeps the layout's others", "Lamp {X=1, Y=1}",
+            "[Lamp]\nX=100\nZoomX=2\n",
+            { { "Lamp",
+                { { "Class", "image" }, { "Image", "Lamp" }, { "X", "100" }, { "Y", "1" },
+                    { "ZoomX", "2" } } } } },
+        { "objects.ini overrides the class", "Lamp {X=1}", "[Lamp]\nClass=animation\n",
+            { { "Lamp", { { "Class", "animation" }, { "Image", "Lamp" }, { "X", "1" } } } } },
+        { "PrevObject naming an objects.ini section keeps file order", "@L {X=1}",
+            "[Two]\nClass=object\nPrevObject=One\n[One]\nClass=object\n",
+            { { "L", { { "Class", "object" }, { "X", "1" } } },
+                { "Two", { { "Class", "object" }, { "PrevObject", "One" } } },
+                { "One", { { "Class", "object" } } } } },
+        { "a section without keys adds nothing", "", "[Empty]\n[Full]\nClass=object\n",
+            { { "Full", { { "Class", "object" } } } } },
+        { "two sections of one name in objects.ini merge", "", "[S]\nClass=object\nX=1\n[S]\nX=2\n",
+            { { "S", { { "Class", "object" }, { "X", "2" } } } } },
+        { "a name listed twice: keys and followers reach both", "@A {X=1}\n@A {X=2}\n",
+            "[F]\nClass=object\nPrevObject=A\n[A]\nY=9\n",
+            { { "A", { { "Class", "object" }, { "X", "1" }, { "Y", "9" } } },
+                { "F", { { "Class", "object" }, { "PrevObject", "A" } } },
+                { "A", { { "Class", "object" }, { "X", "2" }, { "Y", "9" } } },
+                { "F", { { "Class", "object" }, { "PrevObject", "A" } } } } },
+    };
+    for (const auto& c : cases) {
+        Room room(std::string(c.layouts), std::string(c.ini));
+        std::vector<std::pair<std::string, Keys>> made;
+        for (const auto& object : room.objects.GetObjects()) {
+            const auto* recorder = dynamic_cast<const KeyRecorder*>(object.get());
+            ASSERT_NE(recorder, nullptr) << c.what;
+            made.emplace_back(object->GetName(), recorder->keys);
+        }
+        EXPECT_EQ(made, c.expected) << c.what;
+    }
+}
+
+TEST(SpyObjManagerCreate, AtSignLineMakesAPlainRectangleThatIsNotReset)
+{
+    vexo_test::LogCapture log;
+    Room room("@Hot {X = 10, Y = 20, Width = 30, Height = 40}\n", std::nullopt);
+    ASSERT_EQ(room.objects.GetCount(), 1u);
+    CSpyObject* hot = room.objects.GetObject("Hot");
+    ASSERT_NE(hot, nullptr);
+    EXPECT_EQ(typeid(*hot), typeid(CSpyObject));
+    EXPECT_EQ(hot->GetRoomName(), "Hall");
+    EXPECT_EQ(hot->GetPosition(), aVector2(0, 0));
+    hot->Reset();
+    EXPECT_EQ(hot->GetRect(), aRect(10, 20, 30, 40));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(room.objects.GetSaveName(), "SpyObjManager : Hall");
+}
+
+TEST(SpyObjManagerCreate, MissingFilesMakeNoObjectsSilently)
+{
+    vexo_test::LogCapture log;
+    Room room(std::nullopt, std::nullopt);
+    EXPECT_EQ(room.objects.GetCount(), 0u);
+    EXPECT_EQ(room.objects.GetSaveName(), "SpyObjManager : Hall");
+    Room layoutsOnly("@A {X=1, Y=1}\n", std::nullopt);
+    Room iniOnly(std::nullopt, "[B]\nClass=object\nX=1\nY=1\n");
+    EXPECT_EQ(layoutsOnly.names(), std::vector<std::string> { "A" });
+    EXPECT_EQ(iniOnly.names(), std::vector<std::string> { "B" });
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SpyObjManagerCreate, ClassProblemsAreLoggedAndTheRestIsMade)
+{
+    vexo_test::LogCapture log;
+    Room room("@A {X=1, Y=1}\n@Odd {Class=nosuch, X=1, Y=1}\n",
+        "[Ghost]\nX=5\nY=5\n[Mis]\nClass=test_misnamed\nX=0\nY=0\n");
+    EXPECT_EQ(room.names(), (std::vector<std::string> { "A", "Mis" }));
+    EXPECT_EQ(log.lines(),
+        (std::vector<std::string> {
+            "CSpyObjManager::CreateObjects(). Not find class 'nosuch' for object 'Odd'",
+            "aOptionsFile. Cannot find key \"Class\" in current section!",
+            "CSpyObjManager::CreateObjects(). Not find class '' for object 'Ghost'",
+            "Warning, class 'test_misnamed' return difference names in methods "
+            "GetClassStaticName() and GetClassName().",
+        }));
+}
+
+TEST(SpyObjManagerCreate, NameListedTwiceMakesTwoObjectsAndLookupFindsTheFirst)
+{
+    Room room("@A {X=1, Y=1}\n@A {X=2, Y=2}\n", std::nullopt);
+    ASSERT_EQ(room.objects.GetCount(), 2u);
+    EXPECT_EQ(room.objects.GetObject("A"), room.objects.GetObjects()[0].get());
+    EXPECT_EQ(room.objects.GetObject("A")->GetDefaultPosition(), aVector2(1, 1));
+    EXPECT_EQ(room.objects.GetObjects()[1]->GetDefaultPosition(), aVector2(2, 2));
+}
+
+// ---- Run-time objects -----------------------------------------------------------------------
+
+TEST(SpyObjManagerClone, MissingSourceIsLoggedAndGivesNull)
+{
+    Room room(kThreeObjects, std::nullopt);
+    vexo_test::LogCapture log;
+    EXPECT_EQ(room.objects.CloneObject("Nope", "Copy", nullptr, nullptr), nullptr);
+    EXPECT_EQ(log.lines(),
+        std::vector<std::string> { "CSpyObjManager::GetObject(). Cannot find object: Nope" });
+    EXPECT_EQ(room.objects.GetCount(), 2u);
+    EXPECT_FALSE(room.objects.HasObject("Copy"));
+}
+
+TEST(SpyObjManagerClone, CopyOfTheSourcesKindUnderTheNewName)
+{
+    Room room(kThreeObjects, kTaggedC);
+    room.resetAll();
+    auto* source = dynamic_cast<TaggedObject*>(room.objects.GetObject("C"));
+    ASSERT_NE(source, nullptr);
+    disturb(*source, 7);
+    source->tag = "copied";
+
+    const aVector2 where(100, 200);
+    const uint32_t colour = 0x80112233;
+    CSpyObject* clone = room.objects.CloneObject("C", "C2", &where, &colour);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(room.objects.GetObjects().back().get(), clone);
+    EXPECT_EQ(room.objects.GetObject("C2"), clone);
+    EXPECT_EQ(room.objects.GetObject("C"), source);
+    ASSERT_EQ(typeid(*clone), typeid(TaggedObject));
+    EXPECT_EQ(static_cast<TaggedObject*>(clone)->tag, "copied");
+    EXPECT_EQ(clone->GetName(), "C2");
+    EXPECT_EQ(clone->GetDefaultPosition(), where);
+    EXPECT_EQ(clone->GetDefaultColor(), colour);
+    // Current values stay the source's until the copy is reset.
+    EXPECT_EQ(Snapshot(*clone).position, Snapshot(*source).position);
+    EXPECT_EQ(clone->GetColor(), source->GetColor());
+    clone->Reset();
+    EXPECT_EQ(clone->GetPosition(), where);
+    EXPECT_EQ(clone->GetColor(), colour);
+
+    CSpyObject* plain = room.objects.CloneObject("A", "A2", nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(typeid(*plain), typeid(CSpyObject));
+    EXPECT_EQ(plain->GetDefaultPosition(), aVector2(1, 1));
+    EXPECT_EQ(plain->GetDefaultColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(room.objects.GetCount(), 5u);
+}
+
+TEST(SpyObjManagerClone, EmptyObjectIsAppendedAndFoundButNotReset)
+{
+    Room room(kThreeObjects, std::nullopt);
+    CSpyObject* empty = room.objects.CreateEmptyObject("Box", "Hall", { 5, 6 }, 7, 8);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(room.objects.GetObjects().back().get(), empty);
+    EXPECT_EQ(room.objects.GetObject("Box"), empty);
+    EXPECT_EQ(empty->GetPosition(), aVector2(0, 0));
+    empty->Reset();
+    EXPECT_EQ(empty->GetRect(), aRect(5, 6, 7, 8));
+}
+
+// ---- Save record ----------------------------------------------------------------------------
+
+TEST(SpyObjManagerSave, RecordLayoutAndRoundTripThroughASave)
+{
+    Room saved(kThreeObjects, kTaggedC);
+    saved.resetAll();
+    float seed = 0;
+    for (const auto& object : saved.objects.GetObjects())
+        disturb(*object, seed += 10);
+    auto* tagged = dynamic_cast<TaggedObject*>(saved.objects.GetObject("C"));
+    ASSERT_NE(tagged, nullptr);
+    tagged->tag = "hello";
+    tagged->value = 77;
+
+    const std::vector<uint8_t> record = recordOf(saved.objects);
+    EXPECT_TRUE(saved.objects.IsIterateEnd());
+    ASSERT_EQ(record.size(), 4 + 2 * (2 + 38) + (2 + 38 + 6 + 4));
+    EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 6),
+        (std::vector<uint8_t> { 3, 0, 0, 0, 'A', 0 }));
+    EXPECT_EQ(record[4 + 40], 'B');
+    EXPECT_EQ(record[4 + 80], 'C');
+
+    Room loaded(kThreeObjects, kTaggedC);
+    loaded.resetAll();
+    vexo_test::LogCapture log;
+    EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), loaded.objects));
+    EXPECT_EQ(loaded.snapshots(), saved.snapshots());
+    auto* loadedTagged = dynamic_cast<TaggedObject*>(loaded.objects.GetObject("C"));
+    ASSERT_NE(loadedTagged, nullptr);
+    EXPECT_EQ(loadedTagged->tag, "hello");
+    EXPECT_EQ(loadedTagged->value, 77u);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SpyObjManagerSave, SavedObjectThatNoLongerExistsIsSkipped)
+{
+    const struct {
+        const char* what;
+        const char* savedLayouts;
+    } cases[] = {
+        { "followed by a known name", "@A {X=1,Y=1}\n@Gone {X=5,Y=5}\n@B {X=2,Y=2}\n" },
+        { "at the end of the record", "@A {X=1,Y=1}\n@B {X=2,Y=2}\n@Gone {X=5,Y=5}\n" },
+        { "at the start", "@Gone {X=5,Y=5}\n@A {X=1,Y=1}\n@B {X=2,Y=2}\n" },
+    };
+    for (const auto& c : cases) {
+        Room saved(std::string(c.savedLayouts), std::nullopt);
+        saved.resetAll();
+        float seed = 0;
+        for (const auto& object : saved.objects.GetObjects())
+            disturb(*object, seed += 10);
+
+        Room loaded(kThreeObjects, std::nullopt);
+        loaded.resetAll();
+        vexo_test::LogCapture log;
+        EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), loaded.objects)) << c.what;
+        EXPECT_EQ(Snapshot(*loaded.objects.GetObject("A")), Snapshot(*saved.objects.GetObject("A")))
+            << c.what;
+        EXPECT_EQ(Snapshot(*loaded.objects.GetObject("B")), Snapshot(*saved.objects.GetObject("B")))
+            << c.what;
+        EXPECT_TRUE(log.lines().empty()) << c.what;
+    }
+}
+
+TEST(SpyObjManagerSave, MissingNameBeforeUnknownBytesStopsTheLoadThere)
+{
+    // The vanished object had a longer payload: after its first 38 bytes comes its tag, which
+    // names no object, so nothing after it can be told apart.
+    Room saved(
+        "@A {X=1,Y=1}\n@B {X=2,Y=2}\n", "[Gone]\nClass=test_tagged\nPrevObject=A\nX=0\nY=0\n");
+    ASSERT_EQ(saved.names(), (std::vector<std::string> { "A", "Gone", "B" }));
+    saved.resetAll();
+    disturb(*saved.objects.GetObject("A"), 10);
+    disturb(*saved.objects.GetObject("B"), 20);
+    static_cast<TaggedObject*>(saved.objects.GetObject("Gone"))->tag = "tail";
+
+    Room loaded(kThreeObjects, std::nullopt);
+    loaded.resetAll();
+    const Snapshot untouched(*loaded.objects.GetObject("B"));
+    vexo_test::LogCapture log;
+    EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), loaded.objects));
+    EXPECT_EQ(Snapshot(*loaded.objects.GetObject("A")), Snapshot(*saved.objects.GetObject("A")));
+    EXPECT_EQ(Snapshot(*loaded.objects.GetObject("B")), untouched);
+    EXPECT_EQ(log.lines(),
+        std::vector<std::string> { "CSpyObjManager::LoadSelf(). Object 'Gone' not exist, the rest "
+                                   "of the record is left" });
+}
+
+TEST(SpyObjManagerSave, EntriesOfOneNameGoToTheObjectsOfThatNameInOrder)
+{
+    const char* const twice = "@A {X=1,Y=1}\n@A {X=2,Y=2}\n";
+    Room saved(twice, std::nullopt);
+    saved.resetAll();
+    disturb(*saved.objects.GetObjects()[0], 10);
+    disturb(*saved.objects.GetObjects()[1], 20);
+
+    Room loaded(twice, std::nullopt);
+    loaded.resetAll();
+    EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), loaded.objects));
+    EXPECT_EQ(loaded.snapshots(), saved.snapshots());
+
+    // A room that has one object of the name now: the second entry has no object and ends the
+    // record, so it is stepped over.
+    Room single("@A {X=1,Y=1}\n", std::nullopt);
+    single.resetAll();
+    vexo_test::LogCapture log;
+    EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), single.objects));
+    EXPECT_EQ(Snapshot(*single.objects.GetObject("A")), saved.snapshots()[0]);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SpyObjManagerSave, DamagedRecordChangesNothing)
+{
+    const std::vector<uint8_t> full = savedRecordOf(kThreeObjects, kTaggedC);
+    auto withCount = [&](uint32_t count) {
+        std::vector<uint8_t> bytes = full;
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<uint8_t>(count >> (8 * i));
+        return bytes;
+    };
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> damaged;
+    // Every truncation: inside the count, a name, a plain payload or the tagged kind's own bytes.
+    for (size_t length = 0; length < full.size(); ++length)
+        damaged.emplace_back("cut at " + std::to_string(length),
+            std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(length)));
+    damaged.emplace_back("huge count", withCount(0xFFFFFFFFu));
+    damaged.emplace_back("one entry too many", withCount(4));
+    {
+        // The tagged kind refuses its own payload: its tag runs to the end without a zero byte.
+        std::vector<uint8_t> bytes = full;
+        std::fill(bytes.end() - 10, bytes.end(), 'x');
+        damaged.emplace_back("tag without its zero byte", bytes);
+    }
+
+    vexo_test::TempDir dir;
+    for (const auto& [what, bytes] : damaged) {
+        Room room(kThreeObjects, kTaggedC);
+        room.resetAll();
+        const std::vector<Snapshot> before = room.snapshots();
+        const std::string path = saveBytes(dir, bytes);
+        vexo_test::LogCapture log;
+        EXPECT_FALSE(loadFrom(path, room.objects)) << what;
+        EXPECT_EQ(room.snapshots(), before) << what;
+        EXPECT_EQ(log.lines(),
+            std::vector<std::string> {
+                "SaveLoadSystem: record \"SpyObjManager : Hall\" is damaged!" })
+            << what;
+    }
+}
+
+TEST(SpyObjManagerSave, EmptyRecordAndZeroCount)
+{
+    vexo_test::TempDir dir;
+    Room room(kThreeObjects, std::nullopt);
+    room.resetAll();
+    const std::vector<Snapshot> before = room.snapshots();
+    EXPECT_TRUE(loadFrom(saveBytes(dir, { 0, 0, 0, 0 }), room.objects));
+    EXPECT_EQ(room.snapshots(), before);
+
+    Room empty(std::nullopt, std::nullopt);
+    EXPECT_EQ(recordOf(empty.objects), (std::vector<uint8_t> { 0, 0, 0, 0 }));
+}
