@@ -1,6 +1,5 @@
 #include "Seekplay/SpyObjAdvAnim.h"
 
-#include "Seekplay/SpyObjAnimation.h"
 #include "gfx/a_advanim.h"
 #include "kernel/a_resmanager.h"
 
@@ -111,7 +110,7 @@ void CSpyObjAdvAnim::Render()
 {
     if (!m_anim)
         return;
-    const SpyBlendScope blend(m_blendMode);
+    const BlendScope blend(m_blendMode);
     const float scale[2] = { m_zoom.x, m_zoom.y };
     m_anim->Draw(m_position.x, m_position.y, GetDrawColor(), scale);
 }
@@ -121,7 +120,7 @@ void CSpyObjAdvAnim::RenderIcon()
     if (m_icon) {
         m_icon->Draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr);
     } else if (m_anim) {
-        const SpyBlendScope blend(m_blendMode);
+        const BlendScope blend(m_blendMode);
         m_anim->Draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr);
     }
 }
@@ -135,15 +134,10 @@ bool CSpyObjAdvAnim::HitTest(int x, int y)
 {
     if (m_alphaClick == 255 || !m_anim)
         return false;
-    const aRect r = GetRect();
-    int tx = 0;
-    int ty = 0;
-    TransformPoint(r, x, y, tx, ty);
     const bool icon = m_inInventory && m_icon;
     const aAdvAnim& form = icon ? *m_icon : *m_anim;
-    return SpyPixelProbe(r, tx, ty, m_alphaClick, icon ? aVector2 { 1.f, 1.f } : m_zoom,
-        icon ? -1 : static_cast<int>(m_color >> 24),
-        [&form](int px, int py) { return form.GetPixel(px, py); });
+    return PixelTest(
+        x, y, GetFormScale(), !icon, [&form](int px, int py) { return form.GetPixel(px, py); });
 }
 
 float CSpyObjAdvAnim::GetWidth() const
@@ -206,7 +200,7 @@ void CSpyObjAdvAnim::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObjAdvAnim::SkipPayload(aByteReader& in) const
 {
-    return SpySkipIconPayload(in, kPayloadSize, kAnimStateSize);
+    return SkipIconPayload(in, kPayloadSize, kAnimStateSize);
 }
 
 void CSpyObjAdvAnim::LoadSelf(SaveLoadSystem& system, aByteReader& in)

@@ -8,35 +8,6 @@
 
 A_OBJ_REGISTER(CSpyObject, CSpyObjAnimation);
 
-// === Helpers shared by the animation-like kinds ==================================================
-
-SpyBlendScope::SpyBlendScope(int32_t blendBits)
-{
-    const aApplication* app = aApplication::Get();
-    m_server = app ? app->GetGraphServer() : nullptr;
-    if (!m_server)
-        return;
-    m_saved = m_server->getBlendMode();
-    m_server->setBlendMode(m_saved | static_cast<uint32_t>(blendBits));
-}
-
-SpyBlendScope::~SpyBlendScope()
-{
-    if (m_server)
-        m_server->setBlendMode(m_saved);
-}
-
-bool SpySkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes)
-{
-    in.skip(bytes - 1);
-    const uint8_t icon = in.readU8();
-    if (icon > 1)
-        in.fail();
-    else if (icon == 1)
-        in.skip(iconBytes);
-    return !in.failed();
-}
-
 // === CSpyObjAnimation ============================================================================
 
 namespace {
@@ -96,7 +67,7 @@ void CSpyObjAnimation::Render()
 {
     if (!m_anim)
         return;
-    const SpyBlendScope blend(m_blendMode);
+    const BlendScope blend(m_blendMode);
     const float scale[2] = { m_zoom.x, m_zoom.y };
     const float centre[2] = { m_pivot.x, m_pivot.y };
     m_anim->draw(m_position.x, m_position.y, GetDrawColor(), scale, m_angle, centre);
@@ -110,7 +81,7 @@ void CSpyObjAnimation::RenderIcon()
     } else if (m_anim) {
         // The main form stands in for the icon and keeps the object's blending, as it does on
         // the scene.
-        const SpyBlendScope blend(m_blendMode);
+        const BlendScope blend(m_blendMode);
         m_anim->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, m_angle, centre);
     }
 }
@@ -124,10 +95,6 @@ bool CSpyObjAnimation::HitTest(int x, int y)
 {
     if (m_alphaClick == 255 || !m_anim)
         return false;
-    const aRect r = GetRect();
-    int tx = 0;
-    int ty = 0;
-    TransformPoint(r, x, y, tx, ty);
     const bool icon = m_inInventory && m_icon;
     const aAnim& form = icon ? *m_icon : *m_anim;
     // The sprite reads its image beyond the frame's rectangle; the test must stay inside it.
@@ -136,8 +103,7 @@ bool CSpyObjAnimation::HitTest(int x, int y)
             return 0;
         return form.getPixel(px, py);
     };
-    return SpyPixelProbe(r, tx, ty, m_alphaClick, icon ? aVector2 { 1.f, 1.f } : m_zoom,
-        icon ? -1 : static_cast<int>(m_color >> 24), pixelAt);
+    return PixelTest(x, y, GetFormScale(), !icon, pixelAt);
 }
 
 float CSpyObjAnimation::GetWidth() const
@@ -211,7 +177,7 @@ void CSpyObjAnimation::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObjAnimation::SkipPayload(aByteReader& in) const
 {
-    return SpySkipIconPayload(in, kPayloadSize, kPayloadSizeWithIcon - kPayloadSize);
+    return SkipIconPayload(in, kPayloadSize, kPayloadSizeWithIcon - kPayloadSize);
 }
 
 void CSpyObjAnimation::LoadSelf(SaveLoadSystem& system, aByteReader& in)

@@ -7,59 +7,15 @@
 // Save payload after the base 38 bytes, little-endian:
 //   u16 main frame, u32 main initial mode flags, u8 icon present (0 or 1),
 //   when present: u16 icon frame, u32 icon initial mode flags
-//
-// This header also holds the drawing and hit-test helpers the other animation-like kinds share.
 #pragma once
 
 #include "Seekplay/SpyObject.h"
-#include "util/a_saturate.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class aAnim;
-class aGraphServer;
-
-// While alive, the graphics server's blend word has the object's blend bits OR-ed in; the word
-// it had is restored at the end. Without a graphics server it does nothing.
-class SpyBlendScope {
-public:
-    explicit SpyBlendScope(int32_t blendBits);
-    ~SpyBlendScope();
-    SpyBlendScope(const SpyBlendScope&) = delete;
-    SpyBlendScope& operator=(const SpyBlendScope&) = delete;
-
-private:
-    aGraphServer* m_server = nullptr;
-    uint32_t m_saved = 0;
-};
-
-// One probe of the pixel test, at a point already transformed by the object's rotation. The point
-// must lie in r (left and top inclusive); AlphaClick 0 then hits, 255 never. Otherwise the tested
-// form's pixel at (point − corner) ÷ scale, truncated, is read through pixelAt(x, y) (ARGB) and its
-// alpha, for the main form first scaled by the colour's alpha byte ÷ 255 (colorAlpha; pass a
-// negative value for the icon form, which is not scaled), must reach AlphaClick.
-template <class PixelAt>
-bool SpyPixelProbe(const aRect& r, int x, int y, uint8_t alphaClick, const aVector2& scale,
-    int colorAlpha, PixelAt&& pixelAt)
-{
-    if (alphaClick == 255 || !r.Contains(x, y))
-        return false;
-    if (alphaClick == 0)
-        return true;
-    const int px = a_saturate<int32_t>(static_cast<float>(x - r.x) / scale.x);
-    const int py = a_saturate<int32_t>(static_cast<float>(y - r.y) / scale.y);
-    int alpha = static_cast<int>(pixelAt(px, py) >> 24);
-    if (colorAlpha >= 0)
-        alpha = a_saturate<int32_t>(
-            static_cast<float>(colorAlpha) / 255.f * static_cast<float>(alpha));
-    return alpha >= alphaClick;
-}
-
-// Steps over a payload of `bytes` (base included) whose last byte says whether `iconBytes` more
-// follow; that byte must be 0 or 1. False when the payload runs past the input or is malformed.
-bool SpySkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes);
 
 class CSpyObjAnimation : public CSpyObject {
 public:

@@ -1,6 +1,5 @@
 #include "Seekplay/SpyObjImage.h"
 
-#include "Seekplay/SpyObjAnimation.h"
 
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
@@ -17,11 +16,6 @@ namespace {
 
 // Probe offsets of the image hit test, in the order they are tried.
 constexpr int kProbes[5][2] = { { 0, 0 }, { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
-
-constexpr uint32_t kHighSurrogate = 0xD800;
-constexpr uint32_t kLowSurrogate = 0xDC00;
-constexpr uint32_t kLastCodePoint = 0x10FFFF;
-constexpr uint32_t kReplacement = 0xFFFD;
 
 } // namespace
 
@@ -68,7 +62,7 @@ void CSpyObjImage::Render()
 {
     if (!m_image)
         return;
-    const SpyBlendScope blend(m_blendMode);
+    const BlendScope blend(m_blendMode);
     const float scale[2] = { m_zoom.x, m_zoom.y };
     const float centre[2] = { m_pivot.x, m_pivot.y };
     m_image->draw(m_position.x, m_position.y, GetDrawColor(), scale, m_angle, centre);
@@ -82,7 +76,7 @@ void CSpyObjImage::RenderIcon()
     }
     if (!m_image)
         return;
-    const SpyBlendScope blend(m_blendMode);
+    const BlendScope blend(m_blendMode);
     const float centre[2] = { m_pivot.x, m_pivot.y };
     m_image->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, m_angle, centre);
 }
@@ -109,8 +103,7 @@ bool CSpyObjImage::HitTest(int x, int y)
 
 aVector2 CSpyObjImage::MainFormScale() const
 {
-    // In the inventory the image is drawn and measured at its own size.
-    return m_inInventory ? aVector2 { 1.f, 1.f } : m_zoom;
+    return GetFormScale();
 }
 
 bool CSpyObjImage::PixelHit(int px, int py) const
@@ -119,14 +112,9 @@ bool CSpyObjImage::PixelHit(int px, int py) const
     const aImage* frame = icon ? m_icon : m_image;
     if (!frame)
         return false;
-    const aRect r = GetRect();
-    int x = 0;
-    int y = 0;
-    TransformPoint(r, px, py, x, y);
     // The colour's alpha byte fades the image as drawn, so it fades the hit area too; the icon
     // is drawn white.
-    return SpyPixelProbe(r, x, y, m_alphaClick, icon ? aVector2 { 1.f, 1.f } : MainFormScale(),
-        icon ? -1 : static_cast<int>(m_color >> 24),
+    return PixelTest(px, py, icon ? aVector2{1.f, 1.f} : MainFormScale(), !icon,
         [frame](int fx, int fy) { return frame->getPixel(fx, fy); });
 }
 
@@ -196,55 +184,4 @@ std::wstring CSpyObjImage::LookUpText(const std::string& stringId)
         return std::wstring();
     CResManager* res = CResManager::getSingleton();
     return res ? res->GetString(stringId) : std::wstring();
-}
-
-void CSpyObjImage::WriteText(aByteWriter& out, const std::wstring& text)
-{
-    for (const wchar_t ch : text) {
-        uint32_t code = static_cast<uint32_t>(ch);
-        if (code == 0)
-            break;
-        if (code > kLastCodePoint)
-            code = kReplacement;
-        if (code > 0xFFFF) {
-            code -= 0x10000;
-            out.writeU16(static_cast<uint16_t>(kHighSurrogate + (code >> 10)));
-            out.writeU16(static_cast<uint16_t>(kLowSurrogate + (code & 0x3FF)));
-        } else {
-            out.writeU16(static_cast<uint16_t>(code));
-        }
-    }
-    out.writeU16(0);
-}
-
-bool CSpyObjImage::ReadText(aByteReader& in, std::wstring& text)
-{
-    text.clear();
-    for (;;) {
-        const uint32_t unit = in.readU16();
-        if (in.failed()) {
-            text.clear();
-            return false;
-        }
-        if (unit == 0)
-            return true;
-        if (unit >= kHighSurrogate && unit < kLowSurrogate) {
-            aByteReader peek = in;
-            const uint32_t low = peek.readU16();
-            if (!peek.failed() && low >= kLowSurrogate && low < kLowSurrogate + 0x400) {
-                in = peek;
-                text.push_back(static_cast<wchar_t>(
-                    0x10000 + ((unit - kHighSurrogate) << 10) + (low - kLowSurrogate)));
-                continue;
-            }
-        }
-        // A lone surrogate stays the code unit it was.
-        text.push_back(static_cast<wchar_t>(unit));
-    }
-}
-
-bool CSpyObjImage::SkipText(aByteReader& in)
-{
-    while (in.readU16() != 0) { }
-    return !in.failed();
 }

@@ -80,13 +80,6 @@ protected:
 
     // The text of a StringID from the text tables; the empty text for an empty id.
     static std::wstring LookUpText(const std::string& stringId);
-    // The text as UTF-16 code units and a zero unit. Characters above U+FFFF become surrogate
-    // pairs; the text ends at its first zero character so that the record stays in step.
-    static void WriteText(aByteWriter& out, const std::wstring& text);
-    // Reads up to and past the zero unit, joining surrogate pairs; false (reader failed) when the
-    // bytes end first.
-    static bool ReadText(aByteReader& in, std::wstring& text);
-    static bool SkipText(aByteReader& in);
 
     aImage* m_image = nullptr; // owned by the image manager
     aImage* m_icon = nullptr; // the "_icon" image, or null

@@ -48,8 +48,7 @@ void CSpyObjStrLine::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return;
     }
     CSpyObjImage::LoadSelf(system, in);
-    std::wstring text;
-    ReadText(in, text);
+    const std::wstring text = in.readUtf16String();
     const uint32_t textColor = in.readU32();
     if (in.failed())
         return;
@@ -61,14 +60,15 @@ void CSpyObjStrLine::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 void CSpyObjStrLine::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     CSpyObjImage::SaveSelf(system, out);
-    WriteText(out, m_text);
+    out.writeUtf16String(m_text);
     out.writeU32(m_textColor);
 }
 
 bool CSpyObjStrLine::SkipPayload(aByteReader& in) const
 {
-    if (!CSpyObjImage::SkipPayload(in) || !SkipText(in))
+    if (!CSpyObjImage::SkipPayload(in))
         return false;
+    in.readUtf16String();
     in.skip(kTailSize);
     return !in.failed();
 }

@@ -67,8 +67,7 @@ void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return;
     }
     CSpyObjImage::LoadSelf(system, in);
-    std::wstring text;
-    ReadText(in, text);
+    const std::wstring text = in.readUtf16String();
     const aVector2 area { in.readF32(), in.readF32() };
     const uint32_t textColor = in.readU32();
     if (in.failed())
@@ -84,7 +83,7 @@ void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 void CSpyObjText::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     CSpyObjImage::SaveSelf(system, out);
-    WriteText(out, GetText());
+    out.writeUtf16String(GetText());
     out.writeF32(m_area.x);
     out.writeF32(m_area.y);
     out.writeU32(m_textColor);
@@ -92,8 +91,9 @@ void CSpyObjText::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObjText::SkipPayload(aByteReader& in) const
 {
-    if (!CSpyObjImage::SkipPayload(in) || !SkipText(in))
+    if (!CSpyObjImage::SkipPayload(in))
         return false;
+    in.readUtf16String();
     in.skip(kTailSize);
     return !in.failed();
 }

@@ -1,6 +1,5 @@
 #include "Seekplay/SpyObjVideo.h"
 
-#include "Seekplay/SpyObjAnimation.h"
 #include "gfx/a_theoravideo.h"
 #include "util/a_log.h"
 
@@ -68,7 +67,7 @@ void CSpyObjVideo::Render()
 {
     if (!m_player)
         return;
-    const SpyBlendScope blend(m_blendMode);
+    const BlendScope blend(m_blendMode);
     const float scale[2] = { m_zoom.x, m_zoom.y };
     const float centre[2] = { m_pivot.x, m_pivot.y };
     m_player->draw(m_position.x, m_position.y, GetDrawColor(), nullptr, scale, m_angle, centre);
@@ -79,7 +78,7 @@ void CSpyObjVideo::RenderIcon()
     if (!m_player)
         return;
     // The video itself stands in for the icon and keeps the object's blending.
-    const SpyBlendScope blend(m_blendMode);
+    const BlendScope blend(m_blendMode);
     const float centre[2] = { m_pivot.x, m_pivot.y };
     m_player->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, nullptr, m_angle, centre);
 }

@@ -1,5 +1,7 @@
 #include "Seekplay/SpyObject.h"
 
+#include "gfx/a_graphserver.h"
+#include "kernel/a_application.h"
 #include "kernel/a_options.h"
 #include "util/a_assert.h"
 #include "util/a_log.h"
@@ -208,6 +210,33 @@ bool CSpyObject::HitTest(int x, int y)
     int ty = 0;
     TransformPoint(r, x, y, tx, ty);
     return r.x <= tx && tx < r.x + r.width && r.y <= ty && ty < r.y + r.height;
+}
+
+CSpyObject::BlendScope::BlendScope(int32_t blendBits)
+{
+    const aApplication* app = aApplication::Get();
+    m_server = app ? app->GetGraphServer() : nullptr;
+    if (!m_server)
+        return;
+    m_saved = m_server->getBlendMode();
+    m_server->setBlendMode(m_saved | static_cast<uint32_t>(blendBits));
+}
+
+CSpyObject::BlendScope::~BlendScope()
+{
+    if (m_server)
+        m_server->setBlendMode(m_saved);
+}
+
+bool CSpyObject::SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes)
+{
+    in.skip(bytes - 1);
+    const uint8_t icon = in.readU8();
+    if (icon > 1)
+        in.fail();
+    else if (icon == 1)
+        in.skip(iconBytes);
+    return !in.failed();
 }
 
 uint32_t CSpyObject::GetDrawColor() const

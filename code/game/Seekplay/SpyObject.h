@@ -17,10 +17,12 @@
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
 #include "kernel/a_types.h"
+#include "util/a_saturate.h"
 
 #include <cstdint>
 #include <string>
 
+class aGraphServer;
 class aOptionsFile;
 
 class CSpyObject : public SaveLoadEntity {
@@ -114,9 +116,56 @@ public:
     int32_t GetBlendMode() const { return m_blendMode; }
 
 protected:
+    // While alive, the graphics server's blend word has the object's blend bits OR-ed in; the
+    // word it had is restored at the end. Without a graphics server it does nothing.
+    class BlendScope {
+    public:
+        explicit BlendScope(int32_t blendBits);
+        ~BlendScope();
+        BlendScope(const BlendScope&) = delete;
+        BlendScope& operator=(const BlendScope&) = delete;
+
+    private:
+        aGraphServer* m_server = nullptr;
+        uint32_t m_saved = 0;
+    };
+
     // Rotates a screen point about the rotation centre on screen (r's corner + pivot × zoom) by
     // the object's angle, truncating toward zero; at angle 0 the point is unchanged.
     void TransformPoint(const aRect& r, int px, int py, int& x, int& y) const;
+    // The pixel test of the kinds that hit by their pixels, at one screen point: the point,
+    // turned by the rotation, must lie in GetRect (left and top inclusive); AlphaClick 0 then
+    // hits, 255 never. Otherwise the tested form's pixel at (point − corner) ÷ scale, truncated,
+    // is read through pixelAt(x, y) (ARGB); for the main form its alpha is first scaled by the
+    // colour's alpha byte ÷ 255 (the object's colour, not its alpha factor). It hits when the
+    // alpha reaches AlphaClick.
+    template <class PixelAt>
+    bool PixelTest(int x, int y, const aVector2& scale, bool mainForm, PixelAt&& pixelAt) const
+    {
+        if (m_alphaClick == 255)
+            return false;
+        const aRect r = GetRect();
+        int tx = 0;
+        int ty = 0;
+        TransformPoint(r, x, y, tx, ty);
+        if (!r.Contains(tx, ty))
+            return false;
+        if (m_alphaClick == 0)
+            return true;
+        const int px = a_saturate<int32_t>(static_cast<float>(tx - r.x) / scale.x);
+        const int py = a_saturate<int32_t>(static_cast<float>(ty - r.y) / scale.y);
+        int alpha = static_cast<int>(pixelAt(px, py) >> 24);
+        if (mainForm)
+            alpha = a_saturate<int32_t>(
+                static_cast<float>(m_color >> 24) / 255.f * static_cast<float>(alpha));
+        return alpha >= m_alphaClick;
+    }
+    // The scale a form with an inventory icon is drawn and tested at: its own size while in the
+    // inventory, the zoom otherwise.
+    aVector2 GetFormScale() const { return m_inInventory ? aVector2{1.f, 1.f} : m_zoom; }
+    // Steps over a payload of `bytes` (base included) whose last byte says whether `iconBytes`
+    // more follow; that byte must be 0 or 1. False when it runs past the input or is malformed.
+    static bool SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes);
     // The colour with its alpha byte scaled by the object's alpha.
     uint32_t GetDrawColor() const;
     // A key holding a whole decimal number: true with the value, false when absent; a present

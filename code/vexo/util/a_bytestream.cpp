@@ -14,6 +14,17 @@ void aByteWriter::writeString(std::string_view text)
     at[text.size()] = 0;
 }
 
+void aByteWriter::writeUtf16String(std::wstring_view text)
+{
+    for (const wchar_t ch : text) {
+        const uint32_t unit = static_cast<uint32_t>(ch);
+        if (unit == 0)
+            break;
+        writeU16(unit > 0xFFFF ? 0xFFFD : static_cast<uint16_t>(unit));
+    }
+    writeU16(0);
+}
+
 void aByteWriter::patchU32(size_t offset, uint32_t v)
 {
     A_ASSERT(offset <= m_size && m_size - offset >= 4, "aByteWriter::patchU32");
@@ -69,6 +80,23 @@ std::string aByteReader::readString()
     std::string text(reinterpret_cast<const char*>(m_pos), static_cast<size_t>(end - m_pos));
     m_pos = end + 1;
     return text;
+}
+
+std::wstring aByteReader::readUtf16String()
+{
+    // Find the terminator first, so that a text without one allocates nothing.
+    size_t units = 0;
+    for (const uint8_t* at = m_pos; static_cast<size_t>(m_end - at) >= 2; at += 2, ++units) {
+        if (at[0] == 0 && at[1] == 0) {
+            std::wstring text(units, L'\0');
+            for (wchar_t& ch : text)
+                ch = static_cast<wchar_t>(readU16());
+            m_pos += 2;
+            return text;
+        }
+    }
+    fail();
+    return {};
 }
 
 aByteReader aByteReader::sub(size_t length)

@@ -61,6 +61,10 @@ public:
     // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
     // the record reads back as the same C string and stays in step.
     void writeString(std::string_view text);
+    // Wide text as its UTF-16 code units (the engine's wide strings hold units, never code
+    // points) and a zero unit; text after an embedded zero unit is not written. A value above
+    // 0xFFFF, which no engine text holds, is written as U+FFFD so the record stays UTF-16.
+    void writeUtf16String(std::wstring_view text);
 
     // Appends `length` bytes of unspecified content and answers where they start, for fields
     // filled in place (packed bits, bulk copies). Valid until the next write.
@@ -125,6 +129,9 @@ public:
     // The bytes up to the next zero byte, which is consumed too. No zero byte before the end:
     // the reader fails and the result is empty.
     std::string readString();
+    // The UTF-16 code units up to the next zero unit, which is consumed too, one unit per wide
+    // character. No zero unit before the end: the reader fails and the result is empty.
+    std::wstring readUtf16String();
 
     // The next `length` bytes in place (advancing past them), or null and failure when fewer are
     // left (test failed(), not the pointer, for a length of 0). Valid as long as the bytes.

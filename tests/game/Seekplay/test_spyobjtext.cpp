@@ -528,7 +528,8 @@ TEST_F(SpyObjTextTest, GoldenPayloads)
 {
     auto strline = line("X = 1\nY = 2\nWidth = 60\nHeight = 20\nFont = Main\n");
     strline->Reset();
-    strline->SetText(L"A\U0001D11E");
+    // Engine text holds UTF-16 units: a character beyond U+FFFF is its surrogate pair.
+    strline->SetText(std::wstring{L'A', wchar_t(0xD834), wchar_t(0xDD1E)});
     strline->SetTextColor(0x11223344);
     EXPECT_EQ(payloadOf(*strline),
         concat(kBase, { 0x41, 0x00, 0x34, 0xD8, 0x1E, 0xDD, 0x00, 0x00, 0x44, 0x33, 0x22, 0x11 }));
@@ -550,9 +551,11 @@ TEST_F(SpyObjTextTest, TextUnitsRoundTrip)
         std::vector<uint8_t> units;
         std::wstring back;
     } cases[] = {
-        { L"a\U0001D11Eb", { 0x61, 0x00, 0x34, 0xD8, 0x1E, 0xDD, 0x62, 0x00, 0x00, 0x00 },
-            L"a\U0001D11Eb" },
-        { L"\U0010FFFF", { 0xFF, 0xDB, 0xFF, 0xDF, 0x00, 0x00 }, L"\U0010FFFF" },
+        { std::wstring{L'a', wchar_t(0xD834), wchar_t(0xDD1E), L'b'},
+            { 0x61, 0x00, 0x34, 0xD8, 0x1E, 0xDD, 0x62, 0x00, 0x00, 0x00 },
+            std::wstring{L'a', wchar_t(0xD834), wchar_t(0xDD1E), L'b'} },
+        // A code point no engine text holds is not a UTF-16 unit: it is saved as U+FFFD.
+        { L"\U0010FFFF", { 0xFD, 0xFF, 0x00, 0x00 }, L"\uFFFD" },
         { std::wstring(1, wchar_t(0xD800)) + L"x", { 0x00, 0xD8, 0x78, 0x00, 0x00, 0x00 },
             std::wstring(1, wchar_t(0xD800)) + L"x" },
         { std::wstring(L"ab\0cd", 5), { 0x61, 0x00, 0x62, 0x00, 0x00, 0x00 }, L"ab" },

@@ -181,3 +181,26 @@ TEST(ByteReader, SkipPastTheEndFails)
 }
 
 } // namespace
+
+TEST(ByteStream, Utf16StringsKeepTheirUnitsAndNeedATerminator)
+{
+    // Wide text holds UTF-16 units: a surrogate pair goes out and comes back as the same units.
+    const std::wstring text{L'a', wchar_t(0xD834), wchar_t(0xDD1E), wchar_t(0x0416)};
+    aByteWriter out;
+    out.writeUtf16String(text);
+    out.writeUtf16String(std::wstring(L"cut\0off", 7));
+    out.writeU8(7);
+    EXPECT_EQ(out.size(), 10u + 8u + 1u);
+    aByteReader in(out.bytes());
+    EXPECT_EQ(in.readUtf16String(), text);
+    EXPECT_EQ(in.readUtf16String(), L"cut");
+    EXPECT_EQ(in.readU8(), 7);
+    EXPECT_FALSE(in.failed());
+
+    // No zero unit before the end (an odd byte does not make one): failed and empty.
+    const uint8_t open[] = {0x41, 0x00, 0x42, 0x00, 0x00};
+    aByteReader unterminated(open, sizeof open);
+    EXPECT_EQ(unterminated.readUtf16String(), L"");
+    EXPECT_TRUE(unterminated.failed());
+    EXPECT_EQ(unterminated.remaining(), 0u);
+}
