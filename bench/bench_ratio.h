@@ -8,11 +8,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vexo_bench {
+
+// For benchmarks that build and free megabytes per iteration: the allocator keeps what is freed
+// for the next iteration instead of handing the pages back to the system. Otherwise every
+// iteration pays the system's page faults again (microseconds each on a virtual machine), and
+// the figure measures the host's paging rather than the code; a game builds such things once.
+inline void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+}
 
 struct Ratio {
     const char* subject;   // benchmark name measured

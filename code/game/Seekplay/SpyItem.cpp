@@ -12,6 +12,7 @@
 #include "kernel/a_resmanager.h"
 #include "sound/a_soundbase.h"
 #include "sound/a_soundmanager.h"
+#include "util/a_assert.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
 #include "util/a_saturate.h"
@@ -59,6 +60,37 @@ int32_t FlashModeOf(const std::string& value)
     return CSpyItem::kFlashNone;
 }
 
+// The keys of an item's section, in the order OneTimeInit applies them. Rooms hold thousands of
+// items: each section is read in one walk over its keys, not in a search per key.
+enum ItemKey : int {
+    kKeyObject, kKeyDiffLevel, kKeyIsISpyItem, kKeyISpyGroup, kKeyGroup, kKeyVisible,
+    kKeyIsQuestItem, kKeyNotVanishOnApply, kKeyHighlightOnMouseHover, kKeyFlash, kKeyMagicStars,
+    kKeyHighlightForLocked, kKeyAutoLockAfterOneUse, kKeyAutoActivateOnUnlock,
+    kKeyAutoActivateOnAnimFinish, kKeyAutoPickItem, kKeyObjectOnMouseHover,
+    kKeyObjectOnItemLocked, kKeyUsedItem, kKeyIsWinItem, kKeyDepFromAccessItem,
+    kKeyDepFromAccessGroup, kKeyDepFromVisibleItem, kKeyDepFromVisibleGroup,
+    kKeyDepFromInvisibleItem, kKeyDepFromInvisibleGroup, kKeyAutoRestartAnim,
+    kKeyStartAnimOnUnlock, kKeyCursorHotSpot, kKeyDisableCheat, kKeyUserData,
+    kKeySoundOnClickUse, kKeySoundOnBadClickUse, kKeySoundOnApplyItem, kKeySoundOnBadApplyItem,
+    kKeySoundOnUnlock, kKeySoundOnPick, kKeySoundOnPlayAnim, kKeyLoopAnimSound, kItemKeyCount
+};
+
+// The names of the item keys, in the order of ItemKey.
+const aSectionReader::Keys& ItemKeyNames()
+{
+    static const aSectionReader::Keys names{"Object", "DiffLevel", "IsISpyItem", "ISpyGroup",
+        "Group", "Visible", "IsQuestItem", "NotVanishOnApply", "HighlightOnMouseHover", "Flash",
+        "MagicStars", "HighlightForLocked", "AutoLockAfterOneUse", "AutoActivateOnUnlock",
+        "AutoActivateOnAnimFinish", "AutoPickItem", "ObjectOnMouseHover", "ObjectOnItemLocked",
+        "UsedItem", "IsWinItem", "DepFromAccessItem", "DepFromAccessGroup", "DepFromVisibleItem",
+        "DepFromVisibleGroup", "DepFromInvisibleItem", "DepFromInvisibleGroup", "AutoRestartAnim",
+        "StartAnimOnUnlock", "CursorHotSpot", "DisableCheat", "UserData", "SoundOnClickUse",
+        "SoundOnBadClickUse", "SoundOnApplyItem", "SoundOnBadApplyItem", "SoundOnUnlock",
+        "SoundOnPick", "SoundOnPlayAnim", "LoopAnimSound"};
+    A_ASSERT(names.Count() == kItemKeyCount, "CSpyItem::OneTimeInit");
+    return names;
+}
+
 void PlayOnce(aSoundBase* sound)
 {
     if (sound)
@@ -101,80 +133,81 @@ void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager
 
 void CSpyItem::OneTimeInit(aOptionsFile& ini)
 {
-    m_objectName = ini.GetStringDef("Object", "");
-    m_diffLevel = static_cast<uint8_t>(ini.GetIntDef("DiffLevel", 1));
-    m_iSpyItem = ini.GetBoolDef("IsISpyItem", false);
-    m_iSpyGroup = ini.GetStringDef("ISpyGroup", "");
-    m_group = ini.GetStringDef("Group", "");
-    m_initVisible = ini.GetBoolDef("Visible", true);
-    if (ini.HasKey("IsQuestItem")) {
+    const aSectionReader keys(ItemKeyNames(), ini.GetCurrentSection());
+    m_objectName = keys.String(kKeyObject);
+    m_diffLevel = static_cast<uint8_t>(keys.Int(kKeyDiffLevel, 1));
+    m_iSpyItem = keys.Bool(kKeyIsISpyItem, false);
+    m_iSpyGroup = keys.String(kKeyISpyGroup);
+    m_group = keys.String(kKeyGroup);
+    m_initVisible = keys.Bool(kKeyVisible, true);
+    if (const std::string* questKind = keys.Find(kKeyIsQuestItem)) {
         if (m_iSpyItem)
             a_log("CSpyItem::OneTimeInit(). Error, item '%s' have two mutually exclusive flags - "
                   "IsISpyItem and IsQuestItem!",
                 m_id.ToString().c_str());
-        m_questKind = QuestKindOf(ini.GetString("IsQuestItem"));
+        m_questKind = QuestKindOf(*questKind);
     }
-    m_notVanishOnApply = ini.GetBoolDef("NotVanishOnApply", false);
-    m_initHighlightOnHover = ini.GetBoolDef("HighlightOnMouseHover", false);
-    m_initFlashMode = FlashModeOf(ini.GetStringDef("Flash", ""));
-    m_initMagicStars = ini.GetBoolDef("MagicStars", false);
-    m_initHighlightForLocked = ini.GetBoolDef("HighlightForLocked", false);
-    m_autoLockAfterOneUse = ini.GetBoolDef("AutoLockAfterOneUse", false);
-    m_autoActivateOnUnlock = ini.GetBoolDef("AutoActivateOnUnlock", false);
-    m_autoActivateOnAnimFinish = ini.GetBoolDef("AutoActivateOnAnimFinish", false);
-    m_autoPick = ini.GetBoolDef("AutoPickItem", false);
-    m_hoverObjectName = ini.GetStringDef("ObjectOnMouseHover", "");
-    m_lockedObjectName = ini.GetStringDef("ObjectOnItemLocked", "");
-    m_usedItem = ini.GetStringDef("UsedItem", "");
-    m_winItem = ini.GetStringDef("IsWinItem", "");
-    m_depAccessItem = ini.GetStringDef("DepFromAccessItem", "");
-    m_depAccessGroup = ini.GetStringDef("DepFromAccessGroup", "");
-    m_depVisibleItem = ini.GetStringDef("DepFromVisibleItem", "");
-    m_depVisibleGroup = ini.GetStringDef("DepFromVisibleGroup", "");
-    m_depInvisibleItem = ini.GetStringDef("DepFromInvisibleItem", "");
-    m_depInvisibleGroup = ini.GetStringDef("DepFromInvisibleGroup", "");
-    if (ini.HasKey("AutoRestartAnim")) {
+    m_notVanishOnApply = keys.Bool(kKeyNotVanishOnApply, false);
+    m_initHighlightOnHover = keys.Bool(kKeyHighlightOnMouseHover, false);
+    m_initFlashMode = FlashModeOf(keys.String(kKeyFlash));
+    m_initMagicStars = keys.Bool(kKeyMagicStars, false);
+    m_initHighlightForLocked = keys.Bool(kKeyHighlightForLocked, false);
+    m_autoLockAfterOneUse = keys.Bool(kKeyAutoLockAfterOneUse, false);
+    m_autoActivateOnUnlock = keys.Bool(kKeyAutoActivateOnUnlock, false);
+    m_autoActivateOnAnimFinish = keys.Bool(kKeyAutoActivateOnAnimFinish, false);
+    m_autoPick = keys.Bool(kKeyAutoPickItem, false);
+    m_hoverObjectName = keys.String(kKeyObjectOnMouseHover);
+    m_lockedObjectName = keys.String(kKeyObjectOnItemLocked);
+    m_usedItem = keys.String(kKeyUsedItem);
+    m_winItem = keys.String(kKeyIsWinItem);
+    m_depAccessItem = keys.String(kKeyDepFromAccessItem);
+    m_depAccessGroup = keys.String(kKeyDepFromAccessGroup);
+    m_depVisibleItem = keys.String(kKeyDepFromVisibleItem);
+    m_depVisibleGroup = keys.String(kKeyDepFromVisibleGroup);
+    m_depInvisibleItem = keys.String(kKeyDepFromInvisibleItem);
+    m_depInvisibleGroup = keys.String(kKeyDepFromInvisibleGroup);
+    if (const std::string* restart = keys.Find(kKeyAutoRestartAnim)) {
         float low = m_restartMin;
         float high = m_restartMax;
-        if (std::sscanf(ini.GetString("AutoRestartAnim").c_str(), "%f/%f", &low, &high) < 2)
+        if (std::sscanf(restart->c_str(), "%f/%f", &low, &high) < 2)
             high = low;
         m_restartMin = low;
         m_restartMax = high;
     }
-    m_startAnimOnUnlock = ini.GetBoolDef("StartAnimOnUnlock", false);
-    if (ini.HasKey("CursorHotSpot")) {
+    m_startAnimOnUnlock = keys.Bool(kKeyStartAnimOnUnlock, false);
+    if (const std::string* hotSpot = keys.Find(kKeyCursorHotSpot)) {
         std::vector<int32_t> numbers;
-        ini.GetIntList("CursorHotSpot", numbers);
+        SplitIntList(*hotSpot, numbers);
         // A key without a number leaves the hot spot at the corner.
         m_cursorHotSpot = numbers.empty() ? aVector2()
                                           : aVector2(static_cast<float>(numbers.front()),
                                               static_cast<float>(numbers.back()));
     }
-    m_disableCheat = ini.GetBoolDef("DisableCheat", false);
-    m_initialUserData = ini.GetStringDef("UserData", "");
-    m_soundClickUse = ReadSound(ini, "SoundOnClickUse");
-    m_soundBadClickUse = ReadSound(ini, "SoundOnBadClickUse");
-    m_soundApply = ReadSound(ini, "SoundOnApplyItem");
-    m_soundBadApply = ReadSound(ini, "SoundOnBadApplyItem");
-    m_soundUnlock = ReadSound(ini, "SoundOnUnlock");
-    m_soundPick = ReadSound(ini, "SoundOnPick");
-    m_soundPlayAnim = ReadSound(ini, "SoundOnPlayAnim");
-    m_loopAnimSound = ini.GetBoolDef("LoopAnimSound", false);
+    m_disableCheat = keys.Bool(kKeyDisableCheat, false);
+    m_initialUserData = keys.String(kKeyUserData);
+    m_soundClickUse = FindSound(keys.Find(kKeySoundOnClickUse));
+    m_soundBadClickUse = FindSound(keys.Find(kKeySoundOnBadClickUse));
+    m_soundApply = FindSound(keys.Find(kKeySoundOnApplyItem));
+    m_soundBadApply = FindSound(keys.Find(kKeySoundOnBadApplyItem));
+    m_soundUnlock = FindSound(keys.Find(kKeySoundOnUnlock));
+    m_soundPick = FindSound(keys.Find(kKeySoundOnPick));
+    m_soundPlayAnim = FindSound(keys.Find(kKeySoundOnPlayAnim));
+    m_loopAnimSound = keys.Bool(kKeyLoopAnimSound, false);
 }
 
-aSoundBase* CSpyItem::ReadSound(const aOptionsFile& ini, const char* key) const
+aSoundBase* CSpyItem::FindSound(const std::string* name) const
 {
-    const std::string name = ini.GetStringDef(key, "");
-    if (name.empty())
+    if (!name || name->empty())
         return nullptr;
     CResManager* resources = CResManager::getSingleton();
     aSoundManager* sounds = resources ? resources->GetSoundManager() : nullptr;
     if (!sounds)
         return nullptr;
-    if (sounds->Exists(name, m_id.room))
-        return sounds->GetSound(name, m_id.room);
-    return sounds->GetSound(name);
+    if (sounds->Exists(*name, m_id.room))
+        return sounds->GetSound(*name, m_id.room);
+    return sounds->GetSound(*name);
 }
+
 
 void CSpyItem::LinkObjects()
 {
@@ -183,7 +216,8 @@ void CSpyItem::LinkObjects()
     };
     m_mainObject = lookup(m_objectName);
     m_shadow = nullptr;
-    if (!m_isShadow && m_items) {
+    // Shadow items are rare: most rooms have none, and then no name is looked for.
+    if (!m_isShadow && m_items && m_items->HasShadowItems()) {
         const std::string& name = m_id.item;
         std::string shadowName = "#S_" + name;
         if (!m_items->HasItem(shadowName) && name.size() > 3 && name[0] == '#' && name[2] == '_')

@@ -210,9 +210,9 @@ protected:
     CSpyItem* ResolveItemRef(const std::string& reference) const;
 
 private:
-    // The sound a key names: of the room's group when it exists there, else of the global group
-    // (a miss there is logged by the sound manager); null when the key is absent or empty.
-    aSoundBase* ReadSound(const aOptionsFile& ini, const char* key) const;
+    // The sound of that name: of the room's group when it exists there, else of the global group
+    // (a miss there is logged by the sound manager); null for no name or an empty one.
+    aSoundBase* FindSound(const std::string* name) const;
     // Whether every member of the group (those whose Group is still the name) passes; a group
     // the manager does not know counts as met.
     template <class Test> bool GroupHolds(const std::string& group, Test test) const;

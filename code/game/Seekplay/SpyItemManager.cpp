@@ -6,6 +6,7 @@
 #include "util/a_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,6 +70,8 @@ bool CSpyItemManager::AddItem(CSpyItem* item)
         return false;
     }
     m_items.emplace_back(item);
+    if (item->GetName().compare(0, 3, "#S_") == 0)
+        ++m_shadowNames;
     return true;
 }
 
@@ -128,6 +131,7 @@ void CSpyItemManager::DeleteItems()
 {
     m_drawOrder.clear();
     m_byName.clear();
+    m_shadowNames = 0;
     m_groups.clear();
     m_iSpyGroups.clear();
     m_items.clear();
@@ -139,7 +143,7 @@ void CSpyItemManager::DeleteItems()
 namespace {
 
 using KeyList = std::vector<std::pair<std::string, std::string>>;
-// One section of an item file, copied out of the INI reader so that the merge can reach any
+// One section of an item file, taken out of the INI reader so that the merge can reach any
 // section by name without the reader's linear section search.
 using ItemSection = aOptionsFile::Section;
 
@@ -149,18 +153,6 @@ const std::string& KeyValue(const ItemSection& section, const std::string& key)
     static const std::string empty;
     const std::string* value = section.Find(key);
     return value ? *value : empty;
-}
-
-// The first pair with the key gets the value; a section without the key gets a new pair.
-void SetKey(KeyList& keys, const std::string& key, const std::string& value)
-{
-    for (auto& pair : keys) {
-        if (pair.first == key) {
-            pair.second = value;
-            return;
-        }
-    }
-    keys.emplace_back(key, value);
 }
 
 // Item names and object names meet in upper and lower case: only A-Z and a-z change, whatever
@@ -181,7 +173,7 @@ std::string AsciiLower(std::string text)
     return text;
 }
 
-// The sections of an item file in file order, indexed by name (a name may stand for several).
+// The sections of an item file in file order.
 class SectionList {
 public:
     // A missing file, or a file without a folder to lie in, counts as empty, silently.
@@ -193,26 +185,11 @@ public:
         if (!file_canOpen(path))
             return;
         aOptionsFile ini(path);
-        for (ini.FirstSection(); !ini.IsEnd(); ini.NextSection()) {
-            ItemSection& section = m_sections[Add(ini.GetSectionName())];
-            for (ini.FirstKey(); !ini.IsKeyEnd(); ini.NextKey())
-                section.keys.emplace_back(ini.GetKeyName(), ini.GetKeyValue());
-        }
-    }
-
-    // Appends an empty section and answers its index.
-    size_t Add(const std::string& name)
-    {
-        m_sections.push_back(ItemSection{name, {}});
-        m_byName[name].push_back(m_sections.size() - 1);
-        return m_sections.size() - 1;
-    }
-
-    // Every section of the name, in file order; null when there is none.
-    const std::vector<size_t>* Find(const std::string& name) const
-    {
-        const auto found = m_byName.find(name);
-        return found == m_byName.end() ? nullptr : &found->second;
+        // The reader's sections are taken over whole, not copied key by key.
+        std::vector<ItemSection>& sections = ini.GetSections();
+        m_sections.reserve(m_sections.size() + sections.size());
+        for (ItemSection& section : sections)
+            m_sections.push_back(std::move(section));
     }
 
     std::vector<ItemSection>& Sections() { return m_sections; }
@@ -220,7 +197,6 @@ public:
 
 private:
     std::vector<ItemSection> m_sections;
-    std::unordered_map<std::string, std::vector<size_t>> m_byName;
 };
 
 // Every section of items.ini is a hidden object of the search unless items_ext.ini makes an
@@ -233,122 +209,140 @@ void FlagISpyItems(SectionList& items, const SectionList& ext)
             questItems.insert(section.name);
     for (ItemSection& section : items.Sections())
         if (!questItems.count(section.name))
-            SetKey(section.keys, "IsISpyItem", "1");
+            section.Set("IsISpyItem", "1");
 }
 
 // items_ext.ini adds to, overrides and adds items of items.ini, key by key. A new item takes the
 // object named like it in lower case when the room has one.
 void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjManager& objects)
 {
+    // The sections of items.ini that the extension names (a name may stand for several); the
+    // extension is small, so only its names are indexed.
+    std::unordered_map<std::string, std::vector<size_t>> targets;
+    for (const ItemSection& extSection : ext.Sections())
+        targets.try_emplace(extSection.name);
+    std::vector<ItemSection>& sections = items.Sections();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const auto found = targets.find(sections[i].name);
+        if (found != targets.end())
+            found->second.push_back(i);
+    }
     for (const ItemSection& extSection : ext.Sections()) {
+        std::vector<size_t>& indices = targets[extSection.name];
         for (const auto& [key, value] : extSection.keys) {
-            const std::vector<size_t>* targets = items.Find(extSection.name);
-            if (!targets) {
-                const size_t added = items.Add(extSection.name);
+            if (indices.empty()) {
+                indices.push_back(sections.size());
+                sections.push_back(ItemSection{extSection.name, {}});
                 const std::string objectName = AsciiLower(extSection.name);
                 if (objects.HasObject(objectName))
-                    SetKey(items.Sections()[added].keys, "Object", objectName);
-                targets = items.Find(extSection.name);
+                    sections.back().Set("Object", objectName);
             }
-            for (const size_t index : *targets)
-                SetKey(items.Sections()[index].keys, key, value);
+            for (const size_t index : indices)
+                sections[index].Set(key, value);
         }
     }
 }
 
-// Appends sections to the final item file, keeping the last one current so that keys go into
-// it without the reader's linear section search.
-class FinalFileWriter {
-public:
-    explicit FinalFileWriter(aOptionsFile& file) : m_file(file) {}
-
-    void Begin(const std::string& name)
-    {
-        m_file.AddSection(name);
-        if (m_started) {
-            m_file.NextSection();
-        } else {
-            m_file.FirstSection();
-            m_started = true;
-        }
-    }
-    void Set(const std::string& key, const std::string& value) { m_file.SetString(key, value); }
-    // The section's keys; of a key given twice the first value is kept, as its readers saw it.
-    void CopyKeys(const KeyList& keys)
-    {
-        for (const auto& [key, value] : keys)
-            if (!m_file.HasKey(key))
-                m_file.SetString(key, value);
-    }
-
-private:
-    aOptionsFile& m_file;
-    bool m_started = false;
-};
-
 // The merged sections that own the objects: which section names each object (a later section
-// takes an object from an earlier one), and each section's Object list. Names are viewed in the
-// lists and sections, which outlive it.
-struct ObjectOwners {
-    std::vector<std::vector<std::string>> objectLists; // by section index
-    std::unordered_map<std::string_view, size_t> owner; // object name → section index
-
-    explicit ObjectOwners(const std::vector<ItemSection>& sections) : objectLists(sections.size())
+// takes an object from an earlier one), and how many objects each section's Object list names.
+// Names are viewed in the sections, which outlive it and are not changed while it is used.
+class ObjectOwners {
+public:
+    explicit ObjectOwners(const std::vector<ItemSection>& sections) : m_listSize(sections.size(), 0)
     {
-        for (size_t i = 0; i < sections.size(); ++i)
-            if (const std::string* list = sections[i].Find("Object"))
-                SplitList(*list, objectLists[i]);
-        owner.reserve(sections.size());
+        m_owner.reserve(sections.size());
+        std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
-            for (const std::string& name : objectLists[i])
-                owner[name] = i;
+            names.clear();
+            if (const std::string* list = sections[i].Find("Object"))
+                SplitListViews(*list, names);
+            m_listSize[i] = names.size();
+            for (const std::string_view name : names)
+                m_owner[name] = i;
             for (const char* key : {"ObjectOnMouseHover", "ObjectOnItemLocked"}) {
                 const std::string& name = KeyValue(sections[i], key);
                 if (!name.empty())
-                    owner[name] = i;
+                    m_owner[name] = i;
             }
         }
     }
+
+    // The section that owns the object, or null.
+    const size_t* Owner(std::string_view object) const
+    {
+        const auto found = m_owner.find(object);
+        return found == m_owner.end() ? nullptr : &found->second;
+    }
+    size_t ListSize(size_t section) const { return m_listSize[section]; }
+
+private:
+    std::unordered_map<std::string_view, size_t> m_owner; // object name → section index
+    std::vector<size_t> m_listSize;                       // by section index
+};
+
+// One section of the final file: a merged section under its own name; for an object of a
+// several-object section, that section under the object's upper-case name with Object and
+// ISpyGroup set; for an object that no section names, a section of its own.
+struct FinalEntry {
+    static constexpr size_t kNoSection = SIZE_MAX;
+    size_t section;             // kNoSection: the object has no owner
+    const std::string* object;  // the object of a several-object section or without owner
 };
 
 // One section of the final file per object of the room, in the objects' order (the draw order
-// as authored); then the items without objects in file order.
-void BuildFinalFile(const std::vector<ItemSection>& sections, CSpyObjManager& objects,
+// as authored); then the items without objects in file order. Sections are moved into the final
+// file at their last use and copied before it, so a room's keys are copied only where one
+// section stands for several items.
+void BuildFinalFile(std::vector<ItemSection>& sections, CSpyObjManager& objects,
     aOptionsFile& finalFile)
 {
     const ObjectOwners owners(sections);
-    FinalFileWriter writer(finalFile);
+    std::vector<FinalEntry> entries;
+    entries.reserve(objects.GetCount() + sections.size());
     for (objects.BeginIterate(); !objects.IsIterateEnd(); objects.IterateNext()) {
         const std::string& objectName = objects.GetIterateObject()->GetName();
-        const auto found = owners.owner.find(objectName);
-        if (found == owners.owner.end()) {
-            writer.Begin(AsciiUpper(objectName));
-            writer.Set("Object", objectName);
+        const size_t* ownerIndex = owners.Owner(objectName);
+        if (!ownerIndex) {
+            entries.push_back({FinalEntry::kNoSection, &objectName});
             continue;
         }
-        const ItemSection& owner = sections[found->second];
+        const ItemSection& owner = sections[*ownerIndex];
         // Hover and locked objects are shown by their item, never items of their own.
         if (KeyValue(owner, "ObjectOnMouseHover") == objectName
             || KeyValue(owner, "ObjectOnItemLocked") == objectName)
             continue;
-        if (owners.objectLists[found->second].size() < 2) {
-            writer.Begin(owner.name);
-            writer.CopyKeys(owner.keys);
+        const bool several = owners.ListSize(*ownerIndex) >= 2;
+        entries.push_back({*ownerIndex, several ? &objectName : nullptr});
+    }
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (KeyValue(sections[i], "Object").empty())
+            entries.push_back({i, nullptr});
+
+    std::vector<size_t> usesLeft(sections.size(), 0);
+    for (const FinalEntry& entry : entries)
+        if (entry.section != FinalEntry::kNoSection)
+            ++usesLeft[entry.section];
+    std::vector<ItemSection>& final = finalFile.GetSections();
+    final.reserve(entries.size());
+    for (const FinalEntry& entry : entries) {
+        if (entry.section == FinalEntry::kNoSection) {
+            final.push_back(ItemSection{AsciiUpper(*entry.object), {{"Object", *entry.object}}});
             continue;
         }
-        // Owned and not hover or locked: the object is in the owner's list. Each object of a
-        // list becomes an item of its own, grouped under the owner's name.
-        writer.Begin(AsciiUpper(objectName));
-        writer.CopyKeys(owner.keys);
-        writer.Set("Object", objectName);
-        writer.Set("ISpyGroup", owner.name);
+        ItemSection& source = sections[entry.section];
+        const std::string ownerName = entry.object ? source.name : std::string();
+        if (--usesLeft[entry.section] == 0)
+            final.push_back(std::move(source));
+        else
+            final.push_back(source);
+        if (entry.object) {
+            // Each object of a list becomes an item of its own, grouped under the owner's name.
+            final.back().name = AsciiUpper(*entry.object);
+            final.back().Set("Object", *entry.object);
+            final.back().Set("ISpyGroup", ownerName);
+        }
     }
-    for (const ItemSection& section : sections) {
-        if (!KeyValue(section, "Object").empty())
-            continue;
-        writer.Begin(section.name);
-        writer.CopyKeys(section.keys);
-    }
+    finalFile.FirstSection();
 }
 
 } // namespace
@@ -376,9 +370,12 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
 
 void CSpyItemManager::CreateItemsFrom(aOptionsFile& finalFile, const std::string& roomName)
 {
+    m_byName.reserve(m_byName.size() + finalFile.GetSections().size());
     for (finalFile.FirstSection(); !finalFile.IsEnd(); finalFile.NextSection()) {
-        const SItemFullId id(roomName, finalFile.GetSectionName());
-        const std::string classKey = finalFile.GetStringDef("Class", "Item");
+        const aOptionsFile::Section& section = *finalFile.GetCurrentSection();
+        const SItemFullId id(roomName, section.name);
+        const std::string* classValue = section.Find("Class");
+        const std::string classKey = classValue ? *classValue : std::string("Item");
         std::unique_ptr<CSpyItem> item(Create(classKey));
         if (!item) {
             a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'",

@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,8 @@ public:
     CSpyObjManager& GetObjManager() { return m_objects; }
     const CSpyObjManager& GetObjManager() const { return m_objects; }
     CRoomsManager* GetRoomsManager() const { return m_rooms; }
+    // Whether any item's name begins "#S_": only then may an item have a shadow item.
+    bool HasShadowItems() const { return m_shadowNames != 0; }
     size_t GetCount() const { return m_items.size(); }
     // The items in creation order.
     const std::deque<std::unique_ptr<CSpyItem>>& GetItems() const { return m_items; }
@@ -126,7 +129,8 @@ private:
     std::deque<std::unique_ptr<CSpyItem>> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;
-    std::map<std::string, CSpyItem*> m_byName;
+    std::unordered_map<std::string, CSpyItem*> m_byName;
+    size_t m_shadowNames = 0; // items whose name begins "#S_"
     GroupMap m_groups;      // by `Group`
     GroupMap m_iSpyGroups;  // by `ISpyGroup`, ordered by name byte-wise
 };

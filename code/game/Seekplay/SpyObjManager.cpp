@@ -15,24 +15,25 @@ CSpyObjManager::~CSpyObjManager() = default;
 
 void CSpyObjManager::Append(std::shared_ptr<CSpyObject> object)
 {
-    m_byName[object->GetName()].push_back(object.get());
+    const auto [first, added] = m_firstByName.try_emplace(object->GetName(), object.get());
+    if (!added)
+        m_laterByName[object->GetName()].push_back(object.get());
     m_objects.push_back(std::move(object));
 }
 
 CSpyObject* CSpyObjManager::GetObject(const std::string& name)
 {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end() || found->second.empty()) {
+    const auto found = m_firstByName.find(name);
+    if (found == m_firstByName.end()) {
         a_log("CSpyObjManager::GetObject(). Cannot find object: %s", name.c_str());
         return nullptr;
     }
-    return found->second.front();
+    return found->second;
 }
 
 bool CSpyObjManager::HasObject(const std::string& name) const
 {
-    const auto found = m_byName.find(name);
-    return found != m_byName.end() && !found->second.empty();
+    return m_firstByName.count(name) != 0;
 }
 
 CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std::string& roomName,
@@ -79,20 +80,24 @@ struct ObjectsIni {
     // Section names by the name their PrevObject gives, in file order.
     std::unordered_map<std::string, std::vector<std::string>> followers;
 
+    // Takes the file's keys over; the file is left with empty sections.
     explicit ObjectsIni(aOptionsFile& ini)
     {
-        for (ini.FirstSection(); !ini.IsEnd(); ini.NextSection()) {
-            const std::string name = ini.GetSectionName();
-            if (!ini.FirstKey())
+        for (aOptionsFile::Section& section : ini.GetSections()) {
+            if (section.keys.empty())
                 continue;
-            auto [entry, added] = byName.try_emplace(name);
+            if (const std::string* previous = section.Find("PrevObject"))
+                followers[*previous].push_back(section.name);
+            auto [entry, added] = byName.try_emplace(section.name);
             if (added)
-                order.push_back(name);
-            do
-                entry->second.keys.emplace_back(ini.GetKeyName(), ini.GetKeyValue());
-            while (ini.NextKey());
-            if (ini.HasKey("PrevObject"))
-                followers[ini.GetStringDef("PrevObject", std::string())].push_back(name);
+                order.push_back(section.name);
+            auto& keys = entry->second.keys;
+            if (keys.empty()) {
+                keys = std::move(section.keys);
+            } else {
+                for (auto& pair : section.keys)
+                    keys.push_back(std::move(pair));
+            }
         }
     }
 };
@@ -116,17 +121,19 @@ public:
     void Begin(const std::string& name)
     {
         Flush();
-        // Assigning a file whose only section is empty keeps this file's key storage: once it
-        // has grown, thousands of sections are built in turn without allocating.
-        m_empty.Clear();
-        m_empty.AddSection(name);
-        m_empty.FirstSection();
-        m_section = m_empty;
+        // One section, refilled for each object: its key storage, once grown, is reused.
+        if (m_section.GetSections().empty()) {
+            m_section.AddSection(name);
+            m_section.FirstSection();
+        }
+        aOptionsFile::Section& section = m_section.GetSections().front();
+        section.name = name;
+        section.keys.clear();
         m_open = true;
     }
     void Set(std::string_view key, std::string_view value)
     {
-        m_section.SetString(std::string(key), std::string(value));
+        m_section.GetSections().front().Set(key, value);
     }
     // objects.ini's keys of the current section's name.
     void ApplyObjectsIni(const std::string& name)
@@ -136,7 +143,7 @@ public:
             return;
         found->second.placed = true;
         for (const auto& [key, value] : found->second.keys)
-            m_section.SetString(key, value);
+            Set(key, value);
     }
     // The sections that objects.ini places after the layout object of the name.
     void AppendFollowers(const std::string& name)
@@ -173,8 +180,7 @@ private:
 
     ObjectsIni& m_objects;
     Made m_made;
-    aOptionsFile m_section; // the section being built, current
-    aOptionsFile m_empty; // the next section's name, without keys
+    aOptionsFile m_section; // holds only the section being built, current
     bool m_open = false;
 };
 
@@ -230,7 +236,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
         objectsFile.Load(objectsPath);
     ObjectsIni objects(objectsFile);
     objectsFile.Clear();
-    m_byName.reserve(m_byName.size() + layouts.GetLines().size() + objects.order.size());
+    m_firstByName.reserve(m_firstByName.size() + layouts.GetLines().size() + objects.order.size());
 
     DescriptionBuilder merged(
         objects, [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder); });
@@ -292,10 +298,14 @@ void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 CSpyObject* CSpyObjManager::NthObject(const std::string& name, size_t k) const
 {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end() || k >= found->second.size())
+    if (k == 0) {
+        const auto found = m_firstByName.find(name);
+        return found == m_firstByName.end() ? nullptr : found->second;
+    }
+    const auto found = m_laterByName.find(name);
+    if (found == m_laterByName.end() || k - 1 >= found->second.size())
         return nullptr;
-    return found->second[k];
+    return found->second[k - 1];
 }
 
 bool CSpyObjManager::PlainPayloadFollowedWell(aByteReader in) const

@@ -94,8 +94,10 @@ private:
     bool PlainPayloadFollowedWell(aByteReader in) const;
 
     std::deque<std::shared_ptr<CSpyObject>> m_objects;
-    // Every object of each name, in list order: GetObject answers the first, and the record's
-    // k-th entry of a name goes to the k-th object of that name.
-    std::unordered_map<std::string, std::vector<CSpyObject*>> m_byName;
+    // The first object of each name, and the later objects of names given more than once, in
+    // list order: GetObject answers the first, and the record's k-th entry of a name goes to the
+    // k-th object of that name. Kept apart because a room's names are nearly all unique.
+    std::unordered_map<std::string, CSpyObject*> m_firstByName;
+    std::unordered_map<std::string, std::vector<CSpyObject*>> m_laterByName;
     size_t m_cursor = 0;
 };

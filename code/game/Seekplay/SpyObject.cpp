@@ -84,27 +84,47 @@ void CSpyObject::CopyFrom(const CSpyObject& other)
     m_inInventory = other.m_inInventory;
 }
 
+namespace {
+
+// The keys every object reads, in the order of ObjectKey. A room holds thousands of objects:
+// each section is read in one walk over its keys.
+enum ObjectKey : int { kKeyX, kKeyY, kKeyWidth, kKeyHeight, kKeyAlphaClick, kKeyZoomX, kKeyZoomY,
+    kKeyColor, kKeyBlendMode, kObjectKeyCount };
+
+const aSectionReader::Keys& ObjectKeyNames()
+{
+    static const aSectionReader::Keys names{"X", "Y", "Width", "Height", "AlphaClick", "ZoomX",
+        "ZoomY", "Color", "BlendMode"};
+    A_ASSERT(names.Count() == kObjectKeyCount, "CSpyObject::Init");
+    return names;
+}
+
+} // namespace
+
 void CSpyObject::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
     const std::string& roomFolder)
 {
     m_name = name;
     m_roomName = roomName;
     m_roomFolder = roomFolder;
+    const aSectionReader keys(ObjectKeyNames(), ini.GetCurrentSection());
     // Required: the reader logs a missing key, which reads as 0.
-    m_defaultPosition = {static_cast<float>(ini.GetInt("X")), static_cast<float>(ini.GetInt("Y"))};
-    m_width = static_cast<uint32_t>(ini.GetIntDef("Width", 0));
-    m_height = static_cast<uint32_t>(ini.GetIntDef("Height", 0));
-    m_alphaClick = static_cast<uint8_t>(ini.GetIntDef("AlphaClick", 1));
+    const int32_t x = keys.Find(kKeyX) ? keys.Int(kKeyX, 0) : ini.GetInt("X");
+    const int32_t y = keys.Find(kKeyY) ? keys.Int(kKeyY, 0) : ini.GetInt("Y");
+    m_defaultPosition = {static_cast<float>(x), static_cast<float>(y)};
+    m_width = static_cast<uint32_t>(keys.Int(kKeyWidth, 0));
+    m_height = static_cast<uint32_t>(keys.Int(kKeyHeight, 0));
+    m_alphaClick = static_cast<uint8_t>(keys.Int(kKeyAlphaClick, 1));
     m_defaultZoom = {1.f, 1.f};
-    ReadWholeFloat(ini, "ZoomX", m_defaultZoom.x);
-    ReadWholeFloat(ini, "ZoomY", m_defaultZoom.y);
+    ReadWholeFloat(keys.Find(kKeyZoomX), "ZoomX", m_defaultZoom.x);
+    ReadWholeFloat(keys.Find(kKeyZoomY), "ZoomY", m_defaultZoom.y);
     m_defaultColor = 0xFFFFFFFF;
-    if (ini.HasKey("Color")) {
-        unsigned int color = 0xFFFFFFFF;
-        if (std::sscanf(ini.GetString("Color").c_str(), "%x", &color) == 1)
-            m_defaultColor = color;
+    if (const std::string* color = keys.Find(kKeyColor)) {
+        unsigned int argb = 0xFFFFFFFF;
+        if (std::sscanf(color->c_str(), "%x", &argb) == 1)
+            m_defaultColor = argb;
     }
-    m_blendMode = ini.GetIntDef("BlendMode", 0);
+    m_blendMode = keys.Int(kKeyBlendMode, 0);
 }
 
 void CSpyObject::InitRect(const std::string& name, const std::string& roomName,
@@ -246,18 +266,23 @@ uint32_t CSpyObject::GetDrawColor() const
 
 bool CSpyObject::ReadWholeFloat(const aOptionsFile& ini, const char* key, float& value) const
 {
-    if (!ini.HasKey(key))
+    return ReadWholeFloat(ini.GetCurrentSection() ? ini.GetCurrentSection()->Find(key) : nullptr,
+        key, value);
+}
+
+bool CSpyObject::ReadWholeFloat(const std::string* text, const char* key, float& value) const
+{
+    if (!text)
         return false;
-    const std::string text = ini.GetString(key);
     // The whole value must be one finite decimal number; strtof reads the "C" locale's point.
-    const char* begin = text.c_str();
+    const char* begin = text->c_str();
     char* end = nullptr;
     errno = 0;
     const float number = std::strtof(begin, &end);
-    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(number)) {
+    if (text->empty() || end != begin + text->size() || errno == ERANGE || !std::isfinite(number)) {
         a_log("CSpyObject::Init(). Object '%s': value '%s' of key '%s' is not a number, default "
               "kept",
-            m_name.c_str(), text.c_str(), key);
+            m_name.c_str(), text->c_str(), key);
         return false;
     }
     value = number;

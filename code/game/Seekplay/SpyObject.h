@@ -171,6 +171,8 @@ protected:
     // A key holding a whole decimal number: true with the value, false when absent; a present
     // value that is not a number is logged (naming the object and key) and `value` is kept.
     bool ReadWholeFloat(const aOptionsFile& ini, const char* key, float& value) const;
+    // The same for a value already found (null: the key is absent).
+    bool ReadWholeFloat(const std::string* text, const char* key, float& value) const;
 
     std::string m_name;
     std::string m_roomName;   // the resource group of the object's images and animations

@@ -79,7 +79,7 @@ void LogErrorLine(const std::string& line)
 
 } // namespace
 
-aImageManager::aImageManager() : m_last(m_images.end()) {}
+aImageManager::aImageManager() = default;
 
 aImageManager::~aImageManager() { m_images.clear(); }
 
@@ -96,23 +96,37 @@ bool aImageManager::FormatFromCode(const std::string& code, aImage::Format& form
 
 std::string aImageManager::MakeKey(const std::string& name, const std::string& group)
 {
-    return group.empty() ? name : name + ":" + group;
+    std::string key;
+    AppendKey(key, name, group);
+    return key;
+}
+
+void aImageManager::AppendKey(std::string& key, const std::string& name, const std::string& group)
+{
+    const size_t start = key.size();
+    key.append(name);
+    if (!group.empty())
+        key.append(1, ':').append(group);
+    for (size_t i = start; i < key.size(); ++i)
+        if (key[i] >= 'A' && key[i] <= 'Z')
+            key[i] = static_cast<char>(key[i] - 'A' + 'a');
+}
+
+const std::string& aImageManager::LookupKey(const std::string& name, const std::string& group) const
+{
+    m_lookupKey.clear();
+    AppendKey(m_lookupKey, name, group);
+    return m_lookupKey;
 }
 
 aImageManager::ImageMap::const_iterator aImageManager::Find(const std::string& key) const
 {
-    const aCaselessLess less;
-    if (m_last != m_images.end() && !less(m_last->first, key) && !less(key, m_last->first))
-        return m_last;
-    const auto found = m_images.find(key);
-    if (found != m_images.end())
-        m_last = found;
-    return found;
+    return m_images.find(key);
 }
 
 aImage* aImageManager::GetImage(const std::string& name, const std::string& group)
 {
-    const auto found = Find(MakeKey(name, group));
+    const auto found = Find(LookupKey(name, group));
     if (found == m_images.end()) {
         a_log("aImageManager. Cannot find image: %s%s%s", name.c_str(), group.empty() ? "" : " : ",
             group.c_str());
@@ -124,7 +138,7 @@ aImage* aImageManager::GetImage(const std::string& name, const std::string& grou
 
 bool aImageManager::Exists(const std::string& name, const std::string& group) const
 {
-    return Find(MakeKey(name, group)) != m_images.end();
+    return Find(LookupKey(name, group)) != m_images.end();
 }
 
 std::string aImageManager::GetFileFromLine(const std::string& line)
@@ -169,8 +183,6 @@ bool aImageManager::UnloadEntry(const std::string& line, const std::string& grou
     const auto found = Find(MakeKey(line.substr(0, dot), group));
     if (found == m_images.end())
         return false;
-    if (m_last == found)
-        m_last = m_images.end();
     m_images.erase(found);
     return true;
 }

@@ -12,8 +12,8 @@
 #include "kernel/a_basemanager.h"
 #include "kernel/a_file.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 class aImageManager : public aBaseManager {
 public:
@@ -37,12 +37,18 @@ public:
     static bool FormatFromCode(const std::string& code, aImage::Format& format);
 
 private:
-    using ImageMap = std::map<std::string, aImage, aCaselessLess>;
+    // Keyed by the name and group folded to lower case: names compare without regard to case,
+    // and rooms look images up by the thousand.
+    using ImageMap = std::unordered_map<std::string, aImage>;
 
+    // "name" or "name:group", folded.
     static std::string MakeKey(const std::string& name, const std::string& group);
+    static void AppendKey(std::string& key, const std::string& name, const std::string& group);
+    // MakeKey into a buffer kept for lookups: rooms look images up by the thousand, and a key
+    // of a name and a group rarely fits a short string.
+    const std::string& LookupKey(const std::string& name, const std::string& group) const;
     ImageMap::const_iterator Find(const std::string& key) const;
 
     ImageMap m_images;
-    // The most recent lookup, tried first: callers tend to ask for the same image repeatedly.
-    mutable ImageMap::const_iterator m_last;
+    mutable std::string m_lookupKey;
 };

@@ -21,8 +21,6 @@ constexpr const char* kArchiveExtensions[] = {".zip", ".pak"};
 // hostile, and trusting its size would allocate without bound.
 constexpr int64_t kMaxDeflateRatio = 1033;
 
-int lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
 struct Archive {
     ZZIP_DIR* dir = nullptr;
     int64_t size = 0; // bytes of the archive file
@@ -246,13 +244,6 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
 }
 
 } // namespace
-
-bool aCaselessLess::operator()(const std::string& a, const std::string& b) const
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return lowerAscii(static_cast<unsigned char>(x)) < lowerAscii(static_cast<unsigned char>(y));
-    });
-}
 
 std::string file_mangle(const std::string& path)
 {

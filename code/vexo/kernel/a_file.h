@@ -17,9 +17,24 @@
 #include <memory>
 #include <string>
 
-// Orders text by ASCII letters without regard to case (the order of assigns and cached archives).
+// Orders text by ASCII letters without regard to case (the order of assigns, cached archives and
+// the resource registries, whose lookups run by the thousand when a room is built: inline).
 struct aCaselessLess {
-    bool operator()(const std::string& a, const std::string& b) const;
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        const size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < common; ++i) {
+            unsigned char x = static_cast<unsigned char>(a[i]);
+            unsigned char y = static_cast<unsigned char>(b[i]);
+            if (x == y)
+                continue;
+            x = (x >= 'A' && x <= 'Z') ? static_cast<unsigned char>(x - 'A' + 'a') : x;
+            y = (y >= 'A' && y <= 'Z') ? static_cast<unsigned char>(y - 'A' + 'a') : y;
+            if (x != y)
+                return x < y;
+        }
+        return a.size() < b.size();
+    }
 };
 
 // The real path of a virtual path, backslashes turned into '/' (otherwise unchanged when no file

@@ -84,17 +84,6 @@ uint32_t toUInt32(const char* text)
     return negative ? 0u - value : value;
 }
 
-// The first pair with the key gets the value; a section without the key gets a new pair.
-void setInSection(aOptionsFile::Section& section, const std::string& key, const std::string& value)
-{
-    auto pair = std::find_if(
-        section.keys.begin(), section.keys.end(), [&](const auto& p) { return p.first == key; });
-    if (pair != section.keys.end())
-        pair->second = value;
-    else
-        section.keys.emplace_back(key, value);
-}
-
 } // namespace
 
 int32_t StrToIntSat(const char* text)
@@ -107,11 +96,25 @@ int32_t StrToIntSat(const char* text)
     return static_cast<int32_t>(value);
 }
 
-void SplitList(const std::string& value, std::vector<std::string>& out)
+void SplitListViews(std::string_view value, std::vector<std::string_view>& out)
 {
     // The text stops at a zero byte and is cut to what the fixed buffer held.
-    const size_t length = std::min(std::strlen(value.c_str()), kScratchChars);
-    StrSplit(value.substr(0, length), out, ", ");
+    value = value.substr(0, std::min(value.find('\0'), kScratchChars));
+    size_t start = 0;
+    while (start < value.size()) {
+        const size_t end = std::min(value.find_first_of(", ", start), value.size());
+        if (end > start)
+            out.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void SplitList(const std::string& value, std::vector<std::string>& out)
+{
+    std::vector<std::string_view> tokens;
+    SplitListViews(value, tokens);
+    for (const std::string_view token : tokens)
+        out.emplace_back(token);
 }
 
 void SplitIntList(const std::string& value, std::vector<int32_t>& out)
@@ -164,12 +167,23 @@ std::pair<float, float> StrToVector2(const std::string& text)
 
 // ---- Sections -------------------------------------------------------------------------------
 
-const std::string* aOptionsFile::Section::Find(const std::string& key) const
+const std::string* aOptionsFile::Section::Find(std::string_view key) const
 {
     for (const auto& pair : keys)
         if (pair.first == key)
             return &pair.second;
     return nullptr;
+}
+
+void aOptionsFile::Section::Set(std::string_view key, std::string_view value)
+{
+    for (auto& pair : keys) {
+        if (pair.first == key) {
+            pair.second = value;
+            return;
+        }
+    }
+    keys.emplace_back(key, value);
 }
 
 void aOptionsFile::Clear()
@@ -406,7 +420,7 @@ void aOptionsFile::SetString(
         if (s.name != section)
             continue;
         found = true;
-        setInSection(s, key, value);
+        s.Set(key, value);
     }
     if (!found)
         a_log("aOptionsFile. Cannot find section for set: %s", section.c_str());
@@ -414,68 +428,70 @@ void aOptionsFile::SetString(
 
 // ---- Current section ------------------------------------------------------------------------
 
-const std::string* aOptionsFile::FindInCurrent(const std::string& key) const
+const std::string* aOptionsFile::FindInCurrent(std::string_view key) const
 {
     const Section* s = Current();
     return s ? s->Find(key) : nullptr;
 }
 
-bool aOptionsFile::HasKey(const std::string& key) const
+bool aOptionsFile::HasKey(std::string_view key) const
 {
     return FindInCurrent(key) != nullptr;
 }
 
-std::string aOptionsFile::GetString(const std::string& key) const
+std::string aOptionsFile::GetString(std::string_view key) const
 {
     if (!Current()) {
-        a_log("aOptionsFile. Error get key \"%s\" from unspecified current section!", key.c_str());
+        a_log("aOptionsFile. Error get key \"%.*s\" from unspecified current section!",
+            static_cast<int>(key.size()), key.data());
         return std::string();
     }
     const std::string* value = FindInCurrent(key);
     if (!value) {
-        a_log("aOptionsFile. Cannot find key \"%s\" in current section!", key.c_str());
+        a_log("aOptionsFile. Cannot find key \"%.*s\" in current section!",
+            static_cast<int>(key.size()), key.data());
         return std::string();
     }
     return *value;
 }
 
-int32_t aOptionsFile::GetInt(const std::string& key) const
+int32_t aOptionsFile::GetInt(std::string_view key) const
 {
     return StrToIntSat(GetString(key).c_str());
 }
 
-std::string aOptionsFile::GetStringDef(const std::string& key, const std::string& def) const
+std::string aOptionsFile::GetStringDef(std::string_view key, const std::string& def) const
 {
     const std::string* value = FindInCurrent(key);
     return value ? *value : def;
 }
 
-int32_t aOptionsFile::GetIntDef(const std::string& key, int32_t def) const
+int32_t aOptionsFile::GetIntDef(std::string_view key, int32_t def) const
 {
     const std::string* value = FindInCurrent(key);
     return value ? StrToIntSat(value->c_str()) : def;
 }
 
-uint32_t aOptionsFile::GetUIntDef(const std::string& key, uint32_t def) const
+uint32_t aOptionsFile::GetUIntDef(std::string_view key, uint32_t def) const
 {
     const std::string* value = FindInCurrent(key);
     return value ? toUInt32(value->c_str()) : def;
 }
 
-float aOptionsFile::GetFloatDef(const std::string& key, float def) const
+float aOptionsFile::GetFloatDef(std::string_view key, float def) const
 {
     const std::string* value = FindInCurrent(key);
     return value ? static_cast<float>(std::atof(value->c_str())) : def;
 }
 
-bool aOptionsFile::GetBoolDef(const std::string& key, bool def) const
+bool aOptionsFile::GetBoolDef(std::string_view key, bool def) const
 {
     const std::string* value = FindInCurrent(key);
     return value ? StrToIntSat(value->c_str()) != 0 : def;
 }
 
 std::pair<float, float> aOptionsFile::GetVector2Def(
-    const std::string& key, float defX, float defY) const
+    std::string_view key, float defX, float defY) const
 {
     std::pair<float, float> v(defX, defY);
     if (const std::string* value = FindInCurrent(key))
@@ -483,21 +499,67 @@ std::pair<float, float> aOptionsFile::GetVector2Def(
     return v;
 }
 
-void aOptionsFile::GetList(const std::string& key, std::vector<std::string>& out) const
+void aOptionsFile::GetList(std::string_view key, std::vector<std::string>& out) const
 {
     SplitList(GetString(key), out);
 }
 
-void aOptionsFile::GetIntList(const std::string& key, std::vector<int32_t>& out) const
+void aOptionsFile::GetIntList(std::string_view key, std::vector<int32_t>& out) const
 {
     SplitIntList(GetString(key), out);
 }
 
-void aOptionsFile::SetString(const std::string& key, const std::string& value)
+void aOptionsFile::SetString(std::string_view key, const std::string& value)
 {
     if (m_section >= m_sections.size()) {
-        a_log("aOptionsFile. Error set key \"%s\" to unspecified current section!", key.c_str());
+        a_log("aOptionsFile. Error set key \"%.*s\" to unspecified current section!",
+            static_cast<int>(key.size()), key.data());
         return;
     }
-    setInSection(m_sections[m_section], key, value);
+    m_sections[m_section].Set(key, value);
+}
+
+// ---- Section reader -----------------------------------------------------------------------------
+
+aSectionReader::Keys::Keys(std::initializer_list<std::string_view> names)
+{
+    A_ASSERT(names.size() <= kMaxKeys, "aSectionReader::Keys::Keys");
+    int position = 0;
+    for (const std::string_view name : names) {
+        if (m_byLength.size() <= name.size())
+            m_byLength.resize(name.size() + 1);
+        m_byLength[name.size()].emplace_back(name, position++);
+    }
+    m_count = names.size();
+}
+
+int aSectionReader::Keys::Find(std::string_view name) const
+{
+    if (name.size() >= m_byLength.size())
+        return -1;
+    for (const auto& [candidate, position] : m_byLength[name.size()])
+        if (std::memcmp(candidate.data(), name.data(), name.size()) == 0)
+            return position;
+    return -1;
+}
+
+aSectionReader::aSectionReader(const Keys& keys, const aOptionsFile::Section* section)
+{
+    if (!section)
+        return;
+    for (const auto& [name, value] : section->keys) {
+        const int key = keys.Find(name);
+        if (key >= 0 && !m_values[key])
+            m_values[key] = &value;
+    }
+}
+
+int32_t aSectionReader::Int(int key, int32_t def) const
+{
+    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) : def;
+}
+
+bool aSectionReader::Bool(int key, bool def) const
+{
+    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) != 0 : def;
 }

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,9 @@ public:
         std::vector<std::pair<std::string, std::string>> keys;
 
         // The value of the first pair with the key, or null.
-        const std::string* Find(const std::string& key) const;
+        const std::string* Find(std::string_view key) const;
+        // The first pair with the key gets the value; without one a pair is appended.
+        void Set(std::string_view key, std::string_view value);
     };
 
     aOptionsFile() = default;
@@ -57,6 +61,13 @@ public:
     // Appends an empty section; the current position stays where it was.
     void AddSection(const std::string& name);
 
+    // The sections themselves, for loaders that merge or move whole sections. The current
+    // position is an index: after adding or removing sections, walk again from FirstSection.
+    std::vector<Section>& GetSections() { return m_sections; }
+    const std::vector<Section>& GetSections() const { return m_sections; }
+    // The current section, or null.
+    const Section* GetCurrentSection() const { return Current(); }
+
     // Queries on a named section. HasKey looks in every section of the name, GetString only in
     // the first, so with duplicate sections GetStringDef may log a missing key.
     bool HasKey(const std::string& section, const std::string& key) const;
@@ -75,19 +86,19 @@ public:
 
     // Queries on the current section. GetString and GetInt log a missing key or section; the
     // default forms never log.
-    bool HasKey(const std::string& key) const;
-    std::string GetString(const std::string& key) const;
-    int32_t GetInt(const std::string& key) const;
-    std::string GetStringDef(const std::string& key, const std::string& def) const;
-    int32_t GetIntDef(const std::string& key, int32_t def) const;
-    uint32_t GetUIntDef(const std::string& key, uint32_t def) const;
-    float GetFloatDef(const std::string& key, float def) const;
-    bool GetBoolDef(const std::string& key, bool def) const;
+    bool HasKey(std::string_view key) const;
+    std::string GetString(std::string_view key) const;
+    int32_t GetInt(std::string_view key) const;
+    std::string GetStringDef(std::string_view key, const std::string& def) const;
+    int32_t GetIntDef(std::string_view key, int32_t def) const;
+    uint32_t GetUIntDef(std::string_view key, uint32_t def) const;
+    float GetFloatDef(std::string_view key, float def) const;
+    bool GetBoolDef(std::string_view key, bool def) const;
     // The value read as "%f %f"; a component the value lacks keeps its default.
-    std::pair<float, float> GetVector2Def(const std::string& key, float defX, float defY) const;
-    void GetList(const std::string& key, std::vector<std::string>& out) const;
-    void GetIntList(const std::string& key, std::vector<int32_t>& out) const;
-    void SetString(const std::string& key, const std::string& value);
+    std::pair<float, float> GetVector2Def(std::string_view key, float defX, float defY) const;
+    void GetList(std::string_view key, std::vector<std::string>& out) const;
+    void GetIntList(std::string_view key, std::vector<int32_t>& out) const;
+    void SetString(std::string_view key, const std::string& value);
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -96,7 +107,7 @@ private:
     void ParseLine(const std::string& path, const std::string& line, aIncludeStack& includes);
     const Section* FindSection(const std::string& name) const;
     const Section* Current() const;
-    const std::string* FindInCurrent(const std::string& key) const;
+    const std::string* FindInCurrent(std::string_view key) const;
 
     std::vector<Section> m_sections;
     // Indices rather than iterators, so copies and appends keep a valid position.
@@ -106,9 +117,47 @@ private:
     bool m_headerSeen = false;
 };
 
+// Reading many keys of each of many small sections (a room's items and objects): the value of
+// the first pair of every key of a fixed list, found in one walk over the section instead of one
+// search per key. The list is made once (a Keys object kept for the program's life); keys are
+// then named by their position in it.
+class aSectionReader {
+public:
+    class Keys {
+    public:
+        // The names must outlive the list (string literals do); at most kMaxKeys of them.
+        explicit Keys(std::initializer_list<std::string_view> names);
+        // The position of the name, or -1.
+        int Find(std::string_view name) const;
+        size_t Count() const { return m_count; }
+
+    private:
+        // The names grouped by length, each with its position in the list: a lookup compares
+        // only the few names as long as the key.
+        std::vector<std::vector<std::pair<std::string_view, int>>> m_byLength;
+        size_t m_count = 0;
+    };
+    static constexpr size_t kMaxKeys = 64;
+
+    // Null reads as a section without keys.
+    aSectionReader(const Keys& keys, const aOptionsFile::Section* section);
+
+    // The value of the key's first pair, or null.
+    const std::string* Find(int key) const { return m_values[key]; }
+    std::string String(int key) const { return m_values[key] ? *m_values[key] : std::string(); }
+    // As the INI reader's queries read them: atoi, and a bool is an integer other than 0.
+    int32_t Int(int key, int32_t def) const;
+    bool Bool(int key, bool def) const;
+
+private:
+    const std::string* m_values[kMaxKeys] = {};
+};
+
 // Appends the tokens of the text cut at every ',' and ' ', empty tokens skipped. Only the first
 // 1,023 characters (up to a zero byte) are split; the list is not cleared first.
 void SplitList(const std::string& value, std::vector<std::string>& out);
+// The same tokens as views into the text, for readers that only compare them.
+void SplitListViews(std::string_view value, std::vector<std::string_view>& out);
 // SplitList, each token converted as a decimal integer (atoi).
 void SplitIntList(const std::string& value, std::vector<int32_t>& out);
 // Two signed 32-bit integers read as "%li %li" (decimal, 0x hexadecimal or 0 octal); a number the
