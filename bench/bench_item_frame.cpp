@@ -59,8 +59,12 @@ struct RawDraw {
 
 class Bench : public vexo_bench::GraphicsBench {
 public:
-    Bench() : GraphicsBench("item-frame")
+    Bench()
+        : GraphicsBench("item-frame")
     {
+        // The software device copies its vertex stream on every batch; without this the
+        // figure measures the host's paging of those copies, not the frame.
+        vexo_bench::keepFreedMemory();
         input = new aInputServer(); // the application owns it
         const std::filesystem::path room = dir / "room";
         std::filesystem::create_directories(room);
@@ -69,8 +73,8 @@ public:
         resources->GetImageManager()->LoadList((room / "_images.list").string(), kRoom);
         buildRoom(room.string() + "/");
         buildReference();
-        input->SetMousePos(
-            (kMouseItem % kColumns) * kCellWidth + int(kSide / 2), (kMouseItem / kColumns) * kCellHeight + int(kSide / 2));
+        input->SetMousePos((kMouseItem % kColumns) * kCellWidth + int(kSide / 2),
+            (kMouseItem / kColumns) * kCellHeight + int(kSide / 2));
         // The device and the allocator settle over the first frames; both paths get there
         // before either is measured.
         server->beginScene();
@@ -122,7 +126,8 @@ private:
                     const int dx = int(x) - int(kSide / 2);
                     const int dy = int(y) - int(kSide / 2);
                     const bool inside = dx * dx + dy * dy <= int(kSide * kSide / 4);
-                    pixels[y * kSide + x] = inside ? 0xFF000000u | (0x304050u * uint32_t(p + 1)) : 0u;
+                    pixels[y * kSide + x]
+                        = inside ? 0xFF000000u | (0x304050u * uint32_t(p + 1)) : 0u;
                 }
             const std::string file = "pic" + std::to_string(p) + ".png";
             writeFile(room / file, vexo_test::makePng(kSide, kSide, pixels));
@@ -133,9 +138,9 @@ private:
         std::string layouts;
         std::string items;
         for (int i = 0; i < kItems; ++i) {
-            layouts += objectName(i) + " {Image=pic" + std::to_string(i % kPictures) + ", X="
-                + std::to_string((i % kColumns) * kCellWidth) + ", Y="
-                + std::to_string((i / kColumns) * kCellHeight) + "}\n";
+            layouts += objectName(i) + " {Image=pic" + std::to_string(i % kPictures)
+                + ", X=" + std::to_string((i % kColumns) * kCellWidth)
+                + ", Y=" + std::to_string((i / kColumns) * kCellHeight) + "}\n";
             items += "[Item" + std::to_string(i) + "]\nObject=" + objectName(i) + "\n";
             switch (i % 10) {
             case 0:
@@ -183,7 +188,8 @@ private:
                 continue;
             const int i = std::stoi(object->GetName().substr(3));
             const aVector2 at = object->GetPosition();
-            reference.push_back({ images->GetImage("pic" + std::to_string(i % kPictures), kRoom), at.x, at.y });
+            reference.push_back(
+                { images->GetImage("pic" + std::to_string(i % kPictures), kRoom), at.x, at.y });
         }
     }
 };
@@ -202,7 +208,8 @@ void BM_ItemFrame(benchmark::State& state)
         b.itemFrame();
     b.server->endScene();
     state.counters["items"] = double(b.room->GetItemManager().GetDrawOrder().size());
-    state.counters["hit"] = b.hit && b.hit->GetName() == "Item" + std::to_string(kMouseItem) ? 1 : 0;
+    state.counters["hit"]
+        = b.hit && b.hit->GetName() == "Item" + std::to_string(kMouseItem) ? 1 : 0;
 }
 
 void BM_RawImageDraws(benchmark::State& state)

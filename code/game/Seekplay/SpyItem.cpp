@@ -1012,7 +1012,10 @@ void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     if (m_magicStarsOn && !m_magicStars)
         SetMagicStars(true);
     // The objects took their saved places first; the hover and locked objects and the stars
-    // follow the main object there.
+    // follow the main object there. Without a main object there is nothing to follow: the
+    // objects keep the places their own record gave them.
+    if (!m_mainObject)
+        return;
     SetPosition(GetPosition(), false);
     SetZoom(GetZoom(), false, false);
 }

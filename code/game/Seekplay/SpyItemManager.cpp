@@ -499,8 +499,11 @@ struct SavedItem {
 // name ended, every payload of the item layout. False when anything does not fit.
 bool ReadRecord(aByteReader& in, std::vector<SavedItem>& items, std::vector<std::string>& drawOrder)
 {
+    // An entry holds at least a name's zero byte and an item payload with empty user data and
+    // no animation sound.
+    constexpr size_t kMinEntry = 1 + 30;
     const uint32_t count = in.readU32();
-    if (in.failed() || count > in.remaining())
+    if (in.failed() || count > in.remaining() / kMinEntry)
         return false;
     items.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {

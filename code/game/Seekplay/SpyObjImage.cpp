@@ -178,6 +178,15 @@ bool CSpyObjImage::HitTestBackground(int x, int y)
     return m_image ? CSpyObjImage::HitTest(x, y) : CSpyObject::HitTest(x, y);
 }
 
+bool CSpyObjImage::SkipTextPayload(aByteReader& in, size_t tailBytes) const
+{
+    if (!CSpyObjImage::SkipPayload(in))
+        return false;
+    in.readUtf16String();
+    in.skip(tailBytes);
+    return !in.failed();
+}
+
 std::wstring CSpyObjImage::LookUpText(const std::string& stringId)
 {
     if (stringId.empty())

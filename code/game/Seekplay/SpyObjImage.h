@@ -78,6 +78,9 @@ protected:
     // The icon unscaled and unrotated; nothing without one.
     void RenderIconImage() const;
 
+    // Steps over a text kind's payload: the image kind's, the text (UTF-16, a zero unit), then
+    // `tailBytes` more. False when it runs past the input.
+    bool SkipTextPayload(aByteReader& in, size_t tailBytes) const;
     // The text of a StringID from the text tables; the empty text for an empty id.
     static std::wstring LookUpText(const std::string& stringId);
 

@@ -66,11 +66,7 @@ void CSpyObjStrLine::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObjStrLine::SkipPayload(aByteReader& in) const
 {
-    if (!CSpyObjImage::SkipPayload(in))
-        return false;
-    in.readUtf16String();
-    in.skip(kTailSize);
-    return !in.failed();
+    return SkipTextPayload(in, kTailSize);
 }
 
 void CSpyObjStrLine::CopyFrom(const CSpyObject& other)

@@ -91,11 +91,7 @@ void CSpyObjText::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObjText::SkipPayload(aByteReader& in) const
 {
-    if (!CSpyObjImage::SkipPayload(in))
-        return false;
-    in.readUtf16String();
-    in.skip(kTailSize);
-    return !in.failed();
+    return SkipTextPayload(in, kTailSize);
 }
 
 void CSpyObjText::CopyFrom(const CSpyObject& other)

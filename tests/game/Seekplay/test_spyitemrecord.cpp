@@ -235,3 +235,18 @@ TEST_F(SpyItemRecord, StarsFollowTheLoadedItem)
     EXPECT_FLOAT_EQ(later->GetMagicStarsSystem()->getX(), 110.f);
     EXPECT_TRUE(later->GetMagicStarsSystem()->isEmitting());
 }
+
+TEST_F(SpyItemRecord, AnItemWithoutMainObjectLeavesItsHoverObjectWhereItsRecordPutIt)
+{
+    // "Hover" shows the object x only as its hover form and has no main object; "Main" shows x.
+    AddHall(Object("x", 5, 6, 10, 10, "object"),
+        Section("Hover", {{"ObjectOnMouseHover", "x"}}) + Section("Main", {{"Object", "x"}}));
+    CSpyItem* hover = Item("Hover");
+    ASSERT_EQ(hover->GetMainObject(), nullptr);
+    ASSERT_EQ(hover->GetHoverObject(), Obj("x"));
+    const Bytes saved = Save(*hover);
+
+    ASSERT_TRUE(Load(*hover, saved));
+    EXPECT_EQ(Obj("x")->GetPosition(), aVector2(5.f, 6.f));
+    EXPECT_EQ(Obj("x")->GetZoom(), aVector2(1.f, 1.f));
+}

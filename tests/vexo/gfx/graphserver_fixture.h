@@ -14,21 +14,14 @@
 
 namespace vexo_test {
 
-class RecordingRenderer final : public platform::Renderer {
+// Passes every call to another renderer (the real OpenGL one); recorders derive from it and
+// override only the calls they note down.
+class ForwardingRenderer : public platform::Renderer {
 public:
-    struct PrimitiveCall {
-        platform::Primitive type;
-        std::vector<platform::ColorVertex> vertices;
-    };
-
-    explicit RecordingRenderer(std::unique_ptr<platform::Renderer> inner)
+    explicit ForwardingRenderer(std::unique_ptr<platform::Renderer> inner)
         : Renderer(inner->backBufferWidth(), inner->backBufferHeight()), m_inner(std::move(inner))
     {
     }
-
-    std::vector<uint32_t> blendWords;    // every setBlendWord call
-    std::vector<bool> filters;           // every setLinearFilter call
-    std::vector<PrimitiveCall> primitives;
 
     bool isNull() const override { return m_inner->isNull(); }
     void clear(uint32_t argb) override { m_inner->clear(argb); }
@@ -48,16 +41,8 @@ public:
         return m_inner->createCompressedTexture(f, w, h, b, n);
     }
     void destroyTexture(platform::TextureId t) override { m_inner->destroyTexture(t); }
-    void setBlendWord(uint32_t word) override
-    {
-        blendWords.push_back(word);
-        m_inner->setBlendWord(word);
-    }
-    void setLinearFilter(bool linear) override
-    {
-        filters.push_back(linear);
-        m_inner->setLinearFilter(linear);
-    }
+    void setBlendWord(uint32_t word) override { m_inner->setBlendWord(word); }
+    void setLinearFilter(bool linear) override { m_inner->setLinearFilter(linear); }
     void setClipRect(const platform::PixelRect& r) override { m_inner->setClipRect(r); }
     platform::PixelRect clipRect() const override { return m_inner->clipRect(); }
     void drawQuads(platform::TextureId t, const platform::QuadVertex* v, size_t n) override
@@ -71,7 +56,6 @@ public:
     void flush() override { m_inner->flush(); }
     void drawPrimitive(platform::Primitive type, const platform::ColorVertex* v, size_t n) override
     {
-        primitives.push_back(PrimitiveCall{type, std::vector<platform::ColorVertex>(v, v + n)});
         m_inner->drawPrimitive(type, v, n);
     }
     void present() override { m_inner->present(); }
@@ -95,6 +79,37 @@ public:
 
 private:
     std::unique_ptr<platform::Renderer> m_inner;
+};
+
+// Records the state changes and primitives it was given.
+class RecordingRenderer final : public ForwardingRenderer {
+public:
+    struct PrimitiveCall {
+        platform::Primitive type;
+        std::vector<platform::ColorVertex> vertices;
+    };
+
+    using ForwardingRenderer::ForwardingRenderer;
+
+    std::vector<uint32_t> blendWords;    // every setBlendWord call
+    std::vector<bool> filters;           // every setLinearFilter call
+    std::vector<PrimitiveCall> primitives;
+
+    void setBlendWord(uint32_t word) override
+    {
+        blendWords.push_back(word);
+        ForwardingRenderer::setBlendWord(word);
+    }
+    void setLinearFilter(bool linear) override
+    {
+        filters.push_back(linear);
+        ForwardingRenderer::setLinearFilter(linear);
+    }
+    void drawPrimitive(platform::Primitive type, const platform::ColorVertex* v, size_t n) override
+    {
+        primitives.push_back(PrimitiveCall{type, std::vector<platform::ColorVertex>(v, v + n)});
+        ForwardingRenderer::drawPrimitive(type, v, n);
+    }
 };
 
 // A small windowed graphics server on the offscreen driver, registered in an application

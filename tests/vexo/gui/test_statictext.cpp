@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "util/a_string.h"
 #include "vexo/gfx/bmp_fixture.h"
+#include "vexo/gfx/graphserver_fixture.h"
 
 namespace {
 
@@ -38,37 +39,12 @@ struct DrawnGlyph {
 };
 
 // Passes everything to the real renderer and records each textured quad as the glyph it shows.
-class GlyphRecorder final : public platform::Renderer {
+class GlyphRecorder final : public vexo_test::ForwardingRenderer {
 public:
-    explicit GlyphRecorder(std::unique_ptr<platform::Renderer> inner)
-        : Renderer(inner->backBufferWidth(), inner->backBufferHeight()), m_inner(std::move(inner))
-    {
-    }
+    using ForwardingRenderer::ForwardingRenderer;
 
     std::vector<DrawnGlyph> glyphs;
 
-    bool isNull() const override { return m_inner->isNull(); }
-    void clear(uint32_t argb) override { m_inner->clear(argb); }
-    platform::TextureId createTexture(int w, int h, const uint32_t* p, int pitch) override
-    {
-        return m_inner->createTexture(w, h, p, pitch);
-    }
-    bool updateTexture(platform::TextureId t, const platform::PixelRect& r, const uint32_t* p,
-        int pitch) override
-    {
-        return m_inner->updateTexture(t, r, p, pitch);
-    }
-    bool supportsCompressed() const override { return m_inner->supportsCompressed(); }
-    platform::TextureId createCompressedTexture(platform::CompressedFormat f, int w, int h,
-        const void* b, size_t n) override
-    {
-        return m_inner->createCompressedTexture(f, w, h, b, n);
-    }
-    void destroyTexture(platform::TextureId t) override { m_inner->destroyTexture(t); }
-    void setBlendWord(uint32_t word) override { m_inner->setBlendWord(word); }
-    void setLinearFilter(bool linear) override { m_inner->setLinearFilter(linear); }
-    void setClipRect(const platform::PixelRect& r) override { m_inner->setClipRect(r); }
-    platform::PixelRect clipRect() const override { return m_inner->clipRect(); }
     void drawQuads(platform::TextureId t, const platform::QuadVertex* v, size_t n) override
     {
         for (size_t i = 0; i < n; ++i) {
@@ -83,37 +59,8 @@ public:
             g.argb = q[0].argb;
             glyphs.push_back(g);
         }
-        m_inner->drawQuads(t, v, n);
+        ForwardingRenderer::drawQuads(t, v, n);
     }
-    void drawQuadsRaw(platform::TextureId t, const platform::QuadVertex* v, size_t n) override
-    {
-        m_inner->drawQuadsRaw(t, v, n);
-    }
-    void flush() override { m_inner->flush(); }
-    void drawPrimitive(platform::Primitive type, const platform::ColorVertex* v, size_t n) override
-    {
-        m_inner->drawPrimitive(type, v, n);
-    }
-    void present() override { m_inner->present(); }
-    bool readPixels(const platform::PixelRect& r, uint32_t* out) override
-    {
-        return m_inner->readPixels(r, out);
-    }
-    platform::PointF windowToBackBuffer(float x, float y) const override
-    {
-        return m_inner->windowToBackBuffer(x, y);
-    }
-    platform::PointF backBufferToWindow(float x, float y) const override
-    {
-        return m_inner->backBufferToWindow(x, y);
-    }
-    std::string rendererName() const override { return m_inner->rendererName(); }
-    std::string vendorName() const override { return m_inner->vendorName(); }
-    std::string versionString() const override { return m_inner->versionString(); }
-    int videoMemoryMB() const override { return m_inner->videoMemoryMB(); }
-
-private:
-    std::unique_ptr<platform::Renderer> m_inner;
 };
 
 // An application, a graphics server on the offscreen driver drawing through a GlyphRecorder, and
