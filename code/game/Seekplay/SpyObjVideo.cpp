@@ -2,20 +2,9 @@
 
 #include "gfx/a_theoravideo.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
 
 A_OBJ_REGISTER(CSpyObject, CSpyObjVideo);
-
-namespace {
-
-// Object names come from the room's data files and become part of a path: they must not reach
-// another folder.
-bool IsOnePathComponent(const std::string& name)
-{
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos
-        && name.find("..") == std::string::npos;
-}
-
-} // namespace
 
 CSpyObjVideo::CSpyObjVideo() = default;
 CSpyObjVideo::~CSpyObjVideo() = default;
@@ -24,6 +13,7 @@ void CSpyObjVideo::Init(const std::string& name, const std::string& roomName, aO
     const std::string& roomFolder)
 {
     CSpyObject::Init(name, roomName, ini, roomFolder);
+    m_roomFolder = roomFolder;
     m_player = std::make_shared<aTheoraVideo>();
 }
 
@@ -45,7 +35,7 @@ void CSpyObjVideo::PlayAnim()
 {
     if (!m_player)
         return;
-    if (!IsOnePathComponent(m_name)) {
+    if (!StrIsOnePathComponent(m_name)) {
         a_log("CSpyObjVideo::PlayAnim(). Bad video name: %s", m_name.c_str());
         return;
     }

@@ -47,4 +47,5 @@ public:
 
 private:
     std::shared_ptr<aTheoraVideo> m_player;
+    std::string m_roomFolder; // the room's data folder, where the "Video/" folder lies
 };

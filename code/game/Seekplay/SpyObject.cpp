@@ -106,7 +106,8 @@ void CSpyObject::Init(const std::string& name, const std::string& roomName, aOpt
 {
     m_name = name;
     m_roomName = roomName;
-    m_roomFolder = roomFolder;
+    // Only videos read files of the room folder: the video kind keeps it.
+    (void)roomFolder;
     const aSectionReader keys(ObjectKeyNames(), ini.GetCurrentSection());
     // Required: the reader logs a missing key, which reads as 0.
     const int32_t x = keys.Find(kKeyX) ? keys.Int(kKeyX, 0) : ini.GetInt("X");

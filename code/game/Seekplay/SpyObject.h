@@ -176,7 +176,6 @@ protected:
 
     std::string m_name;
     std::string m_roomName;   // the resource group of the object's images and animations
-    std::string m_roomFolder; // the room's data folder (videos)
     aVector2 m_defaultPosition;
     uint32_t m_width = 0; // unscaled, pixels
     uint32_t m_height = 0;

@@ -409,3 +409,9 @@ std::string StrWideToCp1251(const std::wstring& text)
     }
     return out;
 }
+
+bool StrIsOnePathComponent(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos
+        && name.find("..") == std::string::npos;
+}

@@ -232,3 +232,17 @@ TEST(StrCodePages, Utf8IsAProperCodec)
 }
 
 } // namespace
+
+TEST(StrPathComponent, OnlyOneComponentPasses)
+{
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"Kitchen", true}, {"room_2.ini", true}, {"a b", true},
+        {"", false}, {"..", false}, {"a..b", false}, {"../up", false}, {"a/b", false},
+        {"a\\b", false}, {"/abs", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StrIsOnePathComponent(c.name), c.ok) << c.name;
+}
