@@ -88,12 +88,22 @@ uint32_t toUInt32(const char* text)
 
 int32_t StrToIntSat(const char* text)
 {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    // By hand rather than through strtoll: rooms read thousands of numbers, and the C library's
+    // conversion goes through its locale machinery for each.
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    // Accumulated as a magnitude that stops growing once it passes the 32-bit range.
+    constexpr int64_t kLimit = int64_t(INT32_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (magnitude <= kLimit)
+            magnitude = magnitude * 10 + (*text - '0');
+    if (negative)
+        return magnitude >= kLimit ? INT32_MIN : static_cast<int32_t>(-magnitude);
+    return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
 void SplitListViews(std::string_view value, std::vector<std::string_view>& out)

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -385,3 +390,37 @@ TEST(ValueParsers, PointsRectsAndVectors)
 }
 
 } // namespace
+
+TEST(OptionsValues, IntegersReadAsAtoiWithSaturation)
+{
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"", 0}, {"abc", 0}, {"  42", 42}, {"\t\n\v\f\r 5", 5}, {"+7", 7}, {"-13", -13},
+        {"12abc", 12}, {"007", 7}, {"0x10", 0}, {"- 5", 0}, {"--5", 0}, {"+-5", 0},
+        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+        {"-99999999999999999999999", INT32_MIN}, {"1 2", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StrToIntSat(c.text), c.value) << '"' << c.text << '"';
+
+    // The same answers as the C library's conversion, clamped, on arbitrary short texts.
+    const char alphabet[] = " \t+-0123456789x9";
+    uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int length = static_cast<int>(state % 14);
+        for (int k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            text += alphabet[(state >> 16) % (sizeof(alphabet) - 1)];
+        }
+        state = state * 1103515245u + 12345u;
+        const long long wide = std::strtoll(text.c_str(), nullptr, 10);
+        const int32_t expected = wide > INT32_MAX ? INT32_MAX
+            : wide < INT32_MIN                    ? INT32_MIN
+                                                  : static_cast<int32_t>(wide);
+        ASSERT_EQ(StrToIntSat(text.c_str()), expected) << '"' << text << '"';
+    }
+}
