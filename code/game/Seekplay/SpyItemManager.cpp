@@ -353,6 +353,8 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
 {
     m_saveName = "SpyItemManager : " + roomName;
     m_rooms = rooms;
+    // A room loaded again builds its items afresh; they point to the objects, which go first.
+    DeleteItems();
     m_objects.CreateObjects(objectsPath, layoutsPath, roomName, dataFolder);
 
     SectionList items;

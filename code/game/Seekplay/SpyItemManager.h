@@ -45,8 +45,8 @@ public:
     void SaveChildren(SaveLoadSystem& system) override;
     void LoadChildren(SaveLoadSystem& system) override;
 
-    // Builds every item of the room (virtual paths; the folders end with '/'): the object manager
-    // first, then the merged item files. The draw order stays empty until the first ResetItems.
+    // Builds every item of the room (virtual paths; the folders end with '/'), in place of any
+    // items and objects made before: the object manager first, then the merged item files. The draw order stays empty until the first ResetItems.
     void CreateItems(CRoomsManager* rooms, const std::string& roomName,
         const std::string& dataFolder, const std::string& extFolder,
         const std::string& objectsPath, const std::string& layoutsPath);

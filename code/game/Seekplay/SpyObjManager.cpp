@@ -226,6 +226,11 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     const std::string& roomName, const std::string& roomFolder)
 {
     SetSaveName("SpyObjManager : " + roomName);
+    // A room loaded again (after an unload) builds its objects afresh, not a second set.
+    m_objects.clear();
+    m_firstByName.clear();
+    m_laterByName.clear();
+    m_cursor = 0;
 
     // A room may lack either file: that is no error, so nothing is logged for it.
     aStringList layouts;

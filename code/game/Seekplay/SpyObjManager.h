@@ -38,8 +38,8 @@ public:
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
 
-    // Builds every object of the room (virtual paths; a missing file counts as empty). Sets the
-    // record name. Objects are not reset.
+    // Builds every object of the room (virtual paths; a missing file counts as empty), in place
+    // of any objects made before. Sets the record name. Objects are not reset.
     void CreateObjects(const std::string& objectsPath, const std::string& layoutsPath,
         const std::string& roomName, const std::string& roomFolder);
 

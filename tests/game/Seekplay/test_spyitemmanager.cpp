@@ -307,6 +307,24 @@ TEST(SpyItemManagerCreate, MissingFilesCountAsEmpty)
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(SpyItemManagerCreate, BuildingAgainReplacesTheItemsAndObjects)
+{
+    // A room that is loaded again (unloaded, then created) builds its scene afresh.
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"vase", "lamp"});
+    room.items = "[Lamp]\nObject=lamp\n[Note]\nGroup=Papers\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    manager.ResetItems();
+    vexo_test::LogCapture log;
+    room.Build(manager);
+    EXPECT_EQ(CreationOrder(manager), (Strings{"VASE", "Lamp", "Note"}));
+    EXPECT_EQ(manager.GetObjManager().GetCount(), 2u);
+    EXPECT_EQ(Names(manager.GetGroup("Papers")), Strings{"Note"});
+    EXPECT_TRUE(manager.GetDrawOrder().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
 // ---- Items made at run time ------------------------------------------------------------------
 
 TEST(SpyItemManagerRuntime, EmptyItemsStandOnANewRectangle)
