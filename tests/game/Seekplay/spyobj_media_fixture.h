@@ -102,6 +102,19 @@ protected:
         aByteReader in(bytes.data(), bytes.size());
         return object.SkipPayload(in) ? long(in.position()) : -1;
     }
+    // Every shorter piece of a saved payload is refused by LoadSelf and SkipPayload alike, and
+    // leaves the object's saved state as it was.
+    void expectEveryTruncationRefused(CSpyObject& target, const std::vector<uint8_t>& saved)
+    {
+        const std::vector<uint8_t> before = payload(target);
+        for (size_t length = 0; length < saved.size(); ++length) {
+            SCOPED_TRACE(length);
+            const std::vector<uint8_t> cut(saved.begin(), saved.begin() + long(length));
+            EXPECT_FALSE(load(target, cut));
+            EXPECT_EQ(payload(target), before);
+            EXPECT_EQ(skipped(target, cut), -1);
+        }
+    }
 
     // Draws the object's main form (icon form with `icon`) on the black frame a scene starts
     // with, sampling textures by point, and answers every back-buffer pixel.

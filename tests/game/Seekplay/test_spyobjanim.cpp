@@ -430,13 +430,7 @@ TEST_F(SpyObjAnimTest, AnimationRefusesPayloadsThatDoNotFit)
     auto target = anim("door");
     target->Reset();
     const std::vector<uint8_t> before = payload(*target);
-    for (size_t length = 0; length < saved.size(); ++length) {
-        SCOPED_TRACE(length);
-        const std::vector<uint8_t> cut(saved.begin(), saved.begin() + long(length));
-        EXPECT_FALSE(load(*target, cut));
-        EXPECT_EQ(payload(*target), before);
-        EXPECT_EQ(skipped(*target, cut), -1);
-    }
+    expectEveryTruncationRefused(*target, saved);
     std::vector<uint8_t> bad = saved;
     bad[CSpyObjAnimation::kPayloadSize - 1] = 2;
     EXPECT_EQ(skipped(*target, bad), -1);
@@ -618,13 +612,7 @@ TEST_F(SpyObjAnimTest, CompoundAnimationRefusesPayloadsThatDoNotFit)
     auto target = adv("walk");
     target->Reset();
     const std::vector<uint8_t> before = payload(*target);
-    for (size_t length = 0; length < saved.size(); ++length) {
-        SCOPED_TRACE(length);
-        const std::vector<uint8_t> cut(saved.begin(), saved.begin() + long(length));
-        EXPECT_FALSE(load(*target, cut));
-        EXPECT_EQ(payload(*target), before);
-        EXPECT_EQ(skipped(*target, cut), -1);
-    }
+    expectEveryTruncationRefused(*target, saved);
     std::vector<uint8_t> bad = saved;
     bad[CSpyObjAdvAnim::kPayloadSize - 1] = 7;
     EXPECT_FALSE(load(*target, bad));
