@@ -7,8 +7,8 @@
 #include "bench_graphics.h"
 #include "bench_ratio.h"
 
-#include "Seekplay/RoomBase.h"
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
 #include "Seekplay/SpyObject.h"

@@ -9,8 +9,8 @@
 // second time must change nothing.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_files writes them and exits.
-#include "Seekplay/RoomBase.h"
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
 #include "fuzz_scratch.h"

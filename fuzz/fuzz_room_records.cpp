@@ -12,8 +12,8 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_records writes genuine records of the room
 // (and truncated ones) and exits.
-#include "Seekplay/RoomBase.h"
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
 #include "Seekplay/SpyObjManager.h"

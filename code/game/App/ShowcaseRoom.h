@@ -11,8 +11,8 @@
 // "language:_Locations/Rooms/<room>/" (objects.ini, layouts.list, room.txt, items.txt).
 #pragma once
 
-#include "Seekplay/RoomBase.h"
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_advanim.h"
 #include "gfx/a_animmanager.h"

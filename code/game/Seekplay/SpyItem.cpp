@@ -1,7 +1,7 @@
 #include "Seekplay/SpyItem.h"
 
-#include "Seekplay/RoomBase.h"
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItemManager.h"
 #include "Seekplay/SpyObjManager.h"
 #include "Seekplay/SpyObject.h"

@@ -4,8 +4,8 @@
 // "test_probe" record what their items do to them.
 #pragma once
 
-#include "Seekplay/RoomBase.h"
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
 #include "Seekplay/SpyObject.h"

@@ -1,6 +1,6 @@
 // Every self-registering class of the scene model is in its registry before main: the game
 // library is linked whole, so no registrar may be dropped by the linker.
-#include "Seekplay/RoomBase.h"
+#include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyObject.h"
 #include "kernel/a_objfactory.h"

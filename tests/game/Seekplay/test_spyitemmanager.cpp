@@ -1,6 +1,6 @@
 #include "Seekplay/SpyItemManager.h"
 
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyObject.h"
 #include "kernel/a_options.h"
 #include "support/test_support.h"

@@ -7,7 +7,7 @@
 // Record: the room's own record followed by one byte, the new-item flag.
 #pragma once
 
-#include "Seekplay/RoomBase.h"
+#include "Seekplay/Rooms/RoomBase.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Seekplay/RoomsManager.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 
 #include "util/a_log.h"
 

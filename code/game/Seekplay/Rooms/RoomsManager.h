@@ -4,7 +4,7 @@
 // to it does.
 #pragma once
 
-#include "Seekplay/RoomBase.h"
+#include "Seekplay/Rooms/RoomBase.h"
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
 

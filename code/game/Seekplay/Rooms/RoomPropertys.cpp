@@ -1,4 +1,4 @@
-#include "Seekplay/RoomPropertys.h"
+#include "Seekplay/Rooms/RoomPropertys.h"
 
 void CRoomPropertys::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {

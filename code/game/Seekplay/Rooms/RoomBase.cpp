@@ -1,4 +1,4 @@
-#include "Seekplay/RoomBase.h"
+#include "Seekplay/Rooms/RoomBase.h"
 
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
@@ -15,24 +15,18 @@ CRoomBase::~CRoomBase()
     CRoomBase::Unload();
 }
 
-void CRoomBase::LoadSelf(SaveLoadSystem& system, aByteReader& in)
-{
-    m_propertys.LoadSelf(system, in);
-}
 
-void CRoomBase::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
-{
-    m_propertys.SaveSelf(system, out);
-}
 
 void CRoomBase::SaveChildren(SaveLoadSystem& system)
 {
     system.SaveEntity(m_items);
+    system.SaveEntity(m_events);
 }
 
 void CRoomBase::LoadChildren(SaveLoadSystem& system)
 {
     system.LoadEntity(m_items);
+    system.LoadEntity(m_events);
 }
 
 void CRoomBase::Init(CRoomsManager* rooms, CPersonagesManager* personages, CDialogsManager* dialogs)
@@ -46,58 +40,8 @@ void CRoomBase::Init(CRoomsManager* rooms, CPersonagesManager* personages, CDial
     m_state = kInitialised;
 }
 
-void CRoomBase::Create(const std::string& roomName, const std::string& investigationName,
-    const std::string& dataFolder, const std::string& investigationRoomFolder,
-    const std::string& languageFolder, const aOptionsFile& roomIni)
-{
-    if (m_state == kConstructed)
-        return;
-    Unload();
-    m_name = roomName;
-    m_saveName = GetClassName() + " : " + roomName;
-    m_investigationName = investigationName;
-    m_roomIni = roomIni;
-    m_dataFolder = dataFolder;
-    m_invRoomFolder = investigationRoomFolder;
-    m_textFolder = languageFolder;
-    m_objectsFile = m_textFolder + "objects.ini";
-    m_layoutsFile = m_textFolder + "layouts.list";
-    m_state = kCreated;
-}
 
-void CRoomBase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
-{
-    if (m_state != kCreated)
-        return;
-    m_evidenceBox = evidenceBox;
-    m_cards = cards;
-    m_items.CreateItems(m_roomsManager, m_name, m_dataFolder, m_invRoomFolder, m_objectsFile,
-        m_layoutsFile);
-    if (m_roomIni.SelectSection("Room") && m_roomIni.HasKey("RoomSize")) {
-        const auto size = StrToVector2(m_roomIni.GetString("RoomSize"));
-        m_roomSize = {size.first, size.second};
-    }
-    // Without a size of its own the room is as large as its background.
-    if (m_items.HasItem("BACKGROUND") && m_roomSize.x == 0.f && m_roomSize.y == 0.f) {
-        const CSpyItem* background = m_items.GetItemConst("BACKGROUND");
-        m_roomSize = {static_cast<float>(background->GetWidthInt()),
-            static_cast<float>(background->GetHeightInt())};
-    }
-    m_state = kLoaded;
-}
 
-void CRoomBase::Unload()
-{
-    if (m_state == kConstructed || m_state == kInitialised)
-        return;
-    m_cursorItem = nullptr;
-    m_bigCursorItem = nullptr;
-    m_cursorOffset.reset();
-    m_pickedItem = nullptr;
-    m_entryItem = nullptr;
-    m_items.DeleteItems();
-    m_state = kInitialised;
-}
 
 void CRoomBase::Reset()
 {
@@ -238,4 +182,41 @@ void CRoomBase::SetItemOnCursor(
     m_cursorItem = item;
     m_bigCursorItem = bigItem;
     m_cursorOffset = std::move(offset);
+    MoveItemOnCursor(0.f);
 }
+
+std::string CRoomBase::GetDoorTarget()
+{
+    return std::string();
+}
+
+std::string CRoomBase::GetZoomTarget()
+{
+    return std::string();
+}
+
+void CRoomBase::UpdatePersonageInfo() {}
+
+bool CRoomBase::IsHintAvailable() const
+{
+    return false;
+}
+
+void CRoomBase::StopHintForItem(CSpyItem* item)
+{
+    m_runningHints.erase(item);
+}
+
+void CRoomBase::MoveItemOnCursor(float dt)
+{
+    (void)dt;
+}
+
+void CRoomBase::ShowMessage(const std::string& textKey)
+{
+    (void)textKey;
+}
+
+void CRoomBase::StopSounds() {}
+
+void CRoomBase::RenderCursorItem() {}

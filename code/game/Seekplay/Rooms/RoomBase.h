@@ -1,0 +1,352 @@
+// CRoomBase: the base class of every screen the player can stand in (hidden-object locations,
+// close-ups, puzzle screens, the evidence box, the global map, the cards board). A room owns its
+// scene items (through its item manager), its flags (CRoomPropertys) and, with the room
+// framework, its ambience and scripted events; it is made by class key through the room registry,
+// driven every frame by the investigation and saved as one record of the game save, named
+// "<class key> : <room name>".
+//
+// States: 0 constructed, 1 initialised (Init) or unloaded, 2 created (Create), 3 items made
+// (AfterLoadInit), 4 reset or left, 5 a door was clicked, 6 a close-up was clicked, 7 an inventory
+// item flies out, 8 a picked item waits for its dialog, 9 entered and playing. 5 to 9 are active.
+//
+// The virtual interface is declared in its final slot order; room classes append their own
+// operations after the last slot. Operations whose behaviour arrives with the room framework's
+// loading, input, hints, drawing and hand-over answer the neutral value for now.
+#pragma once
+
+#include "Seekplay/Rooms/RoomPropertys.h"
+#include "Seekplay/SpyEventsManager.h"
+#include "Seekplay/SpyItemManager.h"
+#include "kernel/a_objfactory.h"
+#include "kernel/a_options.h"
+#include "kernel/a_saveload.h"
+#include "kernel/a_types.h"
+#include "sound/a_ambient.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class aImage;
+class aSoundBase;
+class CDialogsManager;
+class CFindItemsGroup;
+class CInvCards;
+class CInvDockets;
+class CPersonage;
+class CPersonagesManager;
+class CResManager;
+class CRoomsManager;
+class CSpyItem;
+
+class CRoomBase : public SaveLoadEntity {
+public:
+    A_OBJ_CLASS_KEY("RoomBase")
+
+    // Room states.
+    enum State : int32_t {
+        kConstructed = 0,
+        kInitialised = 1,
+        kCreated = 2,
+        kLoaded = 3,
+        kReset = 4,
+        kDoorClicked = 5,
+        kZoomClicked = 6,
+        kItemFlying = 7,
+        kItemPicked = 8,
+        kPlaying = 9,
+    };
+
+    // The folders and files of the room, built by Create (virtual paths; folders end with '/').
+    struct Paths {
+        std::string dataFolder;       // "gamedata:_Locations/<kind>/<room>/"
+        std::string invRoomFolder;    // the case's folder for the room: room_ext.ini, _events.ini
+        std::string textFolder;       // the language folder, or the data folder's "Locale/"
+        std::string objectsFile;      // text folder
+        std::string layoutsFile;      // text folder
+        std::string roomTexts;        // text folder
+        std::string itemTexts;        // text folder
+        std::string imageList;        // data folder "Images/"
+        std::string localImageList;   // text folder "Images/"
+        std::string extImageList;     // data folder "ImagesExt/"
+        std::string localExtImageList; // text folder "ImagesExt/"
+        std::string particleList;     // data folder "Particles/"
+        std::string animationFile;    // data folder
+        std::string advAnimList;      // data folder "AdvAnims/"
+        std::string soundList;        // data folder "Sounds/"
+        std::string ambientFile;      // data folder "Sounds/"
+    };
+
+    // The [Hints] settings of room_ext.ini: which items the Hints button may point at.
+    struct HintSettings {
+        bool roomTaskQuestItems = true;
+        bool roomTaskClickItems = true;
+        bool roomTaskUseItems = true;
+        bool invTaskQuestItems = true;
+        bool invTaskClickItems = true;
+        bool invTaskUseItems = true;
+        bool questItems = true;
+        bool clickUseItems = true;
+        bool lockedItems = true;
+        bool magicStarsDoors = true;
+        // Entries "[personage:]item" as written.
+        std::vector<std::string> oneClickItems;
+        std::vector<std::string> excludeItems;
+    };
+
+    // The room's sounds; each may be null.
+    struct Sounds {
+        aSoundBase* entry = nullptr;            // [Room] SoundOnEntry
+        aSoundBase* back = nullptr;             // [Room] SoundOnBack
+        aSoundBase* badClick = nullptr;         // "object_click_bad", or [Room] SoundOnBadClick
+        aSoundBase* goodClick = nullptr;        // "object_click_good"
+        aSoundBase* pickQuestItem = nullptr;    // "pick_quest_item"
+        aSoundBase* pickItemOnCursor = nullptr; // "pick_item_on_cursor"
+        aSoundBase* foundClue = nullptr;        // "found_clue"
+        aSoundBase* foundInvCard = nullptr;     // "found_inv_card"
+        aSoundBase* messageAppear = nullptr;    // "message_appear"
+    };
+
+    // Where a failed use of the cursor item showed the bad-use image, and for how long still.
+    struct BadUseMark {
+        float x = 0.f; // top-left corner of the image
+        float y = 0.f;
+        float time = 1.f; // seconds left
+    };
+
+    // A picked item on its way out of the scene.
+    struct FlyingItem {
+        CSpyItem* item = nullptr;
+        float progress = 0.f;
+    };
+
+    // State 0, position (0, 0), scale (1, 1), the room rect all 0, both cursor flags on.
+    CRoomBase();
+    ~CRoomBase() override;
+    CRoomBase(const CRoomBase&) = delete;
+    CRoomBase& operator=(const CRoomBase&) = delete;
+
+    // ---- The virtual interface, in slot order.
+
+    // The room's own record (the six property bytes first); checked whole before any of it is
+    // applied: a damaged record changes nothing and fails the reader.
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+    // The item manager's record (with its object manager's before it), then the events manager's.
+    void SaveChildren(SaveLoadSystem& system) override;
+    void LoadChildren(SaveLoadSystem& system) override;
+    virtual std::string GetClassName() const { return GetClassStaticName(); }
+    // Only in state 0: stores the three (not owned), takes the resource manager, state 1.
+    virtual void Init(CRoomsManager* rooms, CPersonagesManager* personages, CDialogsManager* dialogs);
+    // In state 2 and once every queued load has finished: items, door items, default sounds,
+    // ambience, events and the settings of room.ini and room_ext.ini; state 3. Both rooms may be
+    // null.
+    virtual void AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards);
+    // Not in state 0: unloads, stores the names, folders and room.ini, reads room_ext.ini, builds
+    // the paths, queues the resource lists and loads the texts under the room's group; state 2.
+    virtual void Create(const std::string& roomName, const std::string& investigationName,
+        const std::string& dataFolder, const std::string& investigationRoomFolder,
+        const std::string& languageFolder, const aOptionsFile& roomIni);
+    // Not in states 0 and 1: the item side as new (items, objects, door items, every item
+    // pointer), the room's resources and texts released; state 1.
+    virtual void Unload();
+    // Not in states 0 to 2: back to how a new game finds the room; state 4.
+    virtual void Reset();
+    // In state 4 or an active state: ambience, personage, entry phrase, inventory strip, entry
+    // sound, the items' entry notification; state 9.
+    virtual void Enter(CSpyItem* entryItem);
+    // In an active state: sounds, hints and fly-outs stop, an inventory cursor item goes back;
+    // state 4.
+    virtual void Leave();
+    // Seconds since the last frame; answers the room state after the frame.
+    virtual int32_t Update(float dt, bool paused);
+    virtual CSpyItem* GetLeaveItem() { return nullptr; }
+    virtual void Render();
+    // While active with an item on the cursor: the big cursor item inside the room rect, else the
+    // cursor item's icon.
+    virtual void RenderCursorItem();
+    virtual std::string GetName() const { return m_name; }
+    virtual int32_t GetState() const { return m_state; }
+    virtual CRoomPropertys& GetPropertys() { return m_propertys; }
+    // Moves every item not in the inventory with the room; the room rect becomes the rectangle,
+    // or without one (truncated position, GetWidth, GetHeight).
+    virtual void SetPosition(const aVector2& position, const aRect* rect);
+    virtual aVector2 GetPosition() const { return m_position; }
+    // Valid for the room's life: screen adapters read the room's placement through it.
+    virtual const aVector2& GetPositionRef() const { return m_position; }
+    // trunc(scale × room size + 0.5), saturating to 16 bits.
+    virtual uint16_t GetWidth() const;
+    virtual uint16_t GetHeight() const;
+    // Each axis at least 0.01; with keepCentre the room's centre stays. The change of scale is
+    // added to every item's zoom and item positions are rescaled about the room's position.
+    virtual void SetScale(const aVector2& scale, bool keepCentre);
+    virtual aVector2 GetScale() const { return m_scale; }
+    virtual const aVector2& GetScaleRef() const { return m_scale; }
+    // The alpha every item is drawn with; no range check.
+    virtual void SetAlpha(float alpha) { m_alpha = alpha; }
+    virtual CSpyItem* GetItemAtPoint(int32_t x, int32_t y);
+    // The topmost visible item hit at the mouse, never the cursor item; null unless the room is
+    // playing (state 9) and the mouse is inside the room rect.
+    virtual CSpyItem* GetItemUnderCursor();
+    virtual CSpyItemManager& GetItemManager() { return m_items; }
+    virtual CSpyItem* GetItem(const std::string& name) { return m_items.GetItem(name); }
+    virtual const CSpyItem* GetItemConst(const std::string& name) const
+    {
+        return m_items.GetItemConst(name);
+    }
+    // Stores the three (each may be null), then places the cursor item at once.
+    virtual void SetItemOnCursor(CSpyItem* item, CSpyItem* bigItem,
+        std::shared_ptr<std::pair<float, float>> offset);
+    virtual CSpyItem* GetItemOnCursor() const { return m_cursorItem; }
+    // In state 5 (6): leaves the room and answers the room the door (close-up) leads to; in any
+    // other state "" and nothing changes.
+    virtual std::string GetDoorTarget();
+    virtual std::string GetZoomTarget();
+    virtual CSpyItem* GetPickedItem() const { return m_state == kItemPicked ? m_pickedItem : nullptr; }
+    virtual void PutPickedItemToInventory() {}
+    // The room takes the current personage, which enters it unless it stands in it already.
+    virtual void UpdatePersonageInfo();
+    virtual void Skip() {}
+    virtual void ShowHint() {}
+    // No hint runs and a hint list holds a name.
+    virtual bool IsHintAvailable() const;
+    virtual bool CheckItemsFoundInOrigPlace(const std::string& group) { (void)group; return false; }
+    virtual bool IsActive() const { return m_state >= kDoorClicked && m_state <= kPlaying; }
+    virtual void UpdateMouseWithItem(float dt) { (void)dt; }
+    virtual bool ApplyItemOnCursor() { return false; }
+    virtual void UpdateMouse(float dt) { (void)dt; }
+    virtual bool ClickAtFocusedItem() { return false; }
+    virtual bool PickItem(CSpyItem* item, bool fly) { (void)item; (void)fly; return false; }
+    virtual bool TakeItemToCursor(CSpyItem* item) { (void)item; return false; }
+    virtual void ShowHintForItem(const std::string& itemName) { (void)itemName; }
+    // The item's flash goes off and its hint stops running.
+    virtual void StopHintForItem(CSpyItem* item);
+    virtual void UpdateHintTargets() {}
+    virtual void CollectHintTargets(const std::vector<CFindItemsGroup>& groups, bool quest,
+        bool use, bool click)
+    {
+        (void)groups; (void)quest; (void)use; (void)click;
+    }
+    // Places the big cursor item (inside the room rect) or the cursor item at the mouse.
+    virtual void MoveItemOnCursor(float dt);
+    // The dialog set shows the text of the key in the room's section, closing by itself; nothing
+    // for an empty key.
+    virtual void ShowMessage(const std::string& textKey);
+    virtual bool PickAutoPickItem() { return false; }
+    // The item manager draws every item in draw order, each alpha times the room's.
+    virtual void RenderItems();
+    // The ambience stops, and the entry sound when it plays.
+    virtual void StopSounds();
+    virtual void ShowBadUseMark(int x, int y) { (void)x; (void)y; }
+    virtual void FlushFlyingItems() {}
+
+    // ---- Non-virtual.
+
+    // One item reference: the item's name and its room's name, each with a zero byte; two zero
+    // bytes for none.
+    static void SaveItemRef(aByteWriter& out, const CSpyItem* item);
+    // Resolves a reference through the rooms manager (null when either name is empty or the item
+    // is missing). A reference without its zero bytes fails the reader.
+    void LoadItemRef(aByteReader& in, CSpyItem*& item) const;
+    // A u32 count and each string with its zero byte, in ascending byte order.
+    static void SaveStringSet(aByteWriter& out, const std::set<std::string>& strings);
+    // Empties the set first; a block that runs past the input fails the reader.
+    static void LoadStringSet(aByteReader& in, std::set<std::string>& strings);
+    // The sound of the room's group, else of the global group, else null; nothing is loaded.
+    aSoundBase* GetSound(const std::string& name) const;
+    // Null when the ini's current section lacks the key; else the sound it names, from the room's
+    // group when there, else from the global group.
+    aSoundBase* GetSoundFromIni(const aOptionsFile& ini, const std::string& key) const;
+
+    aRect GetRoomRect() const { return m_roomRect; }
+    aVector2 GetRoomSize() const { return m_roomSize; }
+    float GetAlpha() const { return m_alpha; }
+    const Paths& GetPaths() const { return m_paths; }
+    const std::string& GetDataFolder() const { return m_paths.dataFolder; }
+    const std::string& GetInvRoomFolder() const { return m_paths.invRoomFolder; }
+    const std::string& GetObjectsFile() const { return m_paths.objectsFile; }
+    const std::string& GetLayoutsFile() const { return m_paths.layoutsFile; }
+    const std::string& GetInvestigationName() const { return m_investigationName; }
+    CRoomsManager* GetRoomsManager() const { return m_roomsManager; }
+    CPersonagesManager* GetPersonagesManager() const { return m_personages; }
+    CDialogsManager* GetDialogsManager() const { return m_dialogs; }
+    CSpyEventsManager& GetEventsManager() { return m_events; }
+    bool IsEveryFullReset() const { return m_everyFullReset; }
+    const std::vector<std::string>& GetShuffleGroups() const { return m_shuffleGroups; }
+    const std::map<std::string, std::vector<std::string>>& GetAutoPickItems() const
+    {
+        return m_autoPickItems;
+    }
+    const HintSettings& GetHintSettings() const { return m_hints; }
+    CSpyItem* GetBackground() const { return m_background; }
+    const std::vector<CSpyItem*>& GetDoorItems() const { return m_doorItems; }
+    const Sounds& GetSounds() const { return m_sounds; }
+    aAmbientSoundSystem& GetAmbience() { return m_ambience; }
+    CPersonage* GetPersonage() const { return m_personage; }
+    CSpyItem* GetBigCursorItem() const { return m_bigCursorItem; }
+    const std::shared_ptr<std::pair<float, float>>& GetCursorOffset() const { return m_cursorOffset; }
+    CSpyItem* GetEntryItem() const { return m_entryItem; }
+    CSpyItem* GetFocusedItem() const { return m_focusedItem; }
+    const std::string& GetTargetRoom() const { return m_targetRoom; }
+    const std::map<CSpyItem*, float>& GetRunningHints() const { return m_runningHints; }
+    const std::set<std::string>& GetHintHistory() const { return m_hintHistory; }
+    const std::vector<FlyingItem>& GetFlyingItems() const { return m_flyingItems; }
+    const std::array<std::vector<std::string>, 3>& GetHintLists() const { return m_hintLists; }
+    const std::deque<BadUseMark>& GetBadUseMarks() const { return m_badUseMarks; }
+    int32_t GetSkipCount() const { return m_skipCount; }
+    bool IsCursorVisibleInRoom() const { return m_cursorVisibleInRoom; }
+    bool IsCursorVisibleOutside() const { return m_cursorVisibleOutside; }
+
+protected:
+    std::string m_name;
+    aOptionsFile m_roomIni;
+    aOptionsFile m_roomExtIni; // empty when the case has no room_ext.ini for the room
+    Paths m_paths;
+    CResManager* m_resources = nullptr;
+    CRoomsManager* m_roomsManager = nullptr;
+    CPersonagesManager* m_personages = nullptr;
+    CDialogsManager* m_dialogs = nullptr;
+    bool m_everyFullReset = false; // read by the personages manager
+    std::vector<std::string> m_shuffleGroups;
+    std::map<std::string, std::vector<std::string>> m_autoPickItems; // personage → items
+    HintSettings m_hints;
+    CSpyItem* m_background = nullptr;
+    aVector2 m_roomSize; // unscaled pixels
+    aImage* m_badUseImage = nullptr;
+    std::string m_investigationName; // "" for the global rooms
+    CInvDockets* m_evidenceBox = nullptr;
+    CInvCards* m_cards = nullptr;
+    CSpyItem* m_pickedItem = nullptr;  // meaningful in states 7 and 8
+    CSpyItem* m_focusedItem = nullptr; // under the mouse
+    std::string m_targetRoom;          // of the door or close-up clicked last
+    std::vector<CSpyItem*> m_doorItems; // "Door" and "ZoomRoom" items, in creation order
+    aAmbientSoundSystem m_ambience;
+    Sounds m_sounds;
+    CPersonage* m_personage = nullptr;
+    std::array<std::vector<std::string>, 3> m_hintLists;
+    std::deque<BadUseMark> m_badUseMarks;
+    int32_t m_state = kConstructed;
+    CRoomPropertys m_propertys;
+    CSpyItemManager m_items;
+    aVector2 m_position;
+    aVector2 m_scale{1.f, 1.f};
+    float m_alpha = 1.f;
+    aRect m_roomRect;
+    bool m_cursorVisibleInRoom = true;
+    bool m_cursorVisibleOutside = true;
+    CSpyItem* m_cursorItem = nullptr;
+    CSpyItem* m_bigCursorItem = nullptr;
+    std::shared_ptr<std::pair<float, float>> m_cursorOffset;
+    CSpyItem* m_entryItem = nullptr;
+    std::map<CSpyItem*, float> m_runningHints; // seconds since each hint started
+    std::set<std::string> m_hintHistory;
+    std::vector<FlyingItem> m_flyingItems;
+    int32_t m_skipCount = 0; // while not 0 the room awards no score
+    CSpyEventsManager m_events;
+};
