@@ -169,6 +169,10 @@ private:
         room->Init(rooms.get(), nullptr, nullptr);
         room->Create(kRoom, "", folder, folder, folder, aOptionsFile(folder + "room.ini"));
         rooms->AddRoom(std::move(made));
+        // The room builds itself only once what Create queued has loaded.
+        resources->BeginLoading();
+        while (!resources->IsLoadingDone())
+            resources->LoadStep();
         room->AfterLoadInit(nullptr, nullptr);
         room->Reset();
         room->Enter(nullptr);

@@ -148,6 +148,11 @@ public:
         room->Create(kRoom, "", data, ext, data, aOptionsFile());
         if (!rooms->AddRoom(std::move(made)))
             std::abort();
+        // The room builds itself only once what Create queued has loaded (again, here: the
+        // managers keep what they hold and log the rest).
+        resources->BeginLoading();
+        while (!resources->IsLoadingDone())
+            resources->LoadStep();
         room->AfterLoadInit(nullptr, nullptr);
         room->Reset();
         room->Enter(nullptr);

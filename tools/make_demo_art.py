@@ -2,10 +2,11 @@
 """Draws the demo's pictures (our own, made from nothing but arithmetic) and writes them as PNG
 files under demo/GameData. Run it again after changing a picture; the output is committed.
 
-Besides the engine showcase's pictures it draws the demo room "DemoStudy": its background, the
-pictures of its scene objects, the strips its frame and compound animations are cut from, and the
-star texture of the global "MagicStars" particle system. The room's object layout
-(demo/GameData/Language/English/_Locations/Rooms/DemoStudy/layouts.list) places the objects at the
+Besides the engine showcase's pictures it draws the rooms of the demo case: the study "DemoStudy"
+(its background, the pictures of its scene objects, the strips its frame and compound animations
+are cut from, and the star texture of the global "MagicStars" particle system), the close-up of its
+painting "DemoPortrait" and the evidence box "DemoEvidence". Each room's object layout
+(demo/GameData/Language/English/_Locations/<kind>/<room>/layouts.list) places the objects at the
 positions named below; change both together. The room's sounds come from make_demo_sounds.py and
 its video from make_demo_video.cpp."""
 import math
@@ -244,28 +245,30 @@ def point_in_polygon(px, py, points):
 
 
 # ---- The demo room ------------------------------------------------------------------------------
-# Positions in room pixels (the room is 1024x768, its background drawn at 0, 0).
+# Positions in room pixels (the study fills the room area, 845x768, its background drawn at 0, 0).
 
-ROOM_W, ROOM_H = 1024, 768
+ROOM_W, ROOM_H = 845, 768
 FLOOR_Y = 560              # where the wall meets the floor
 WAINSCOT_Y = 470
-WINDOW = (40, 60, 220, 260)
-CLOCK = (290, 90, 64, 128)  # one cell of the pendulum clock's strip
-SHELF = (390, 200, 270, 14)
-BOOK1 = (410, 96, 34, 104)
-BOOK2 = (448, 106, 28, 94)
-PORTRAIT = (680, 70, 100, 130)
-DOOR = (810, 140, 180, 420)
-NOTE = (40, 345, 220, 120)
-DESK_TOP = (300, 430, 460, 16)
-DESK_BODY = (310, 446, 440, 114)
-DRAWER = (460, 452, 170, 106)
-KEY = (482, 470, 60, 26)
-LETTER = (550, 462, 62, 42)
-TV = (560, 280, 170, 150)
-SCREEN = (581, 298, 128, 96)  # the video object; the encoder makes frames of this size
-CUP = (315, 402)
-BOWL = (422, 386, 42)
+WINDOW = (30, 60, 170, 240)
+CLOCK = (228, 90, 64, 128)  # one cell of the pendulum clock's strip
+SHELF = (312, 200, 220, 14)
+# The two loose books are one shuffle group: of one size, so that they can change places.
+BOOK1 = (328, 98, 32, 102)
+BOOK2 = (366, 98, 32, 102)
+PORTRAIT = (548, 60, 96, 124)
+DOOR = (670, 140, 150, 420)
+NOTE = (30, 345, 170, 120)
+DESK_TOP = (222, 430, 420, 16)
+DESK_BODY = (232, 446, 400, 114)
+SIDE_DRAWER_W = 90
+DRAWER = (350, 452, 164, 106)
+KEY = (370, 470, 60, 26)
+LETTER = (440, 462, 62, 42)
+TV = (455, 280, 170, 150)
+SCREEN = (472, 298, 128, 96)  # the video object; the encoder makes frames of this size
+CUP = (250, 402)
+BOWL = (330, 386, 42)
 FISH = (48, 32)  # one cell of the goldfish strip
 
 WOOD = (120, 78, 48)
@@ -308,17 +311,17 @@ def draw_wall_and_floor(c):
         for x in range((i * 173) % 240, ROOM_W, 240):
             c.rect(x, y, x + 2, y + plank, shade(color, 0.6))
     # A rug in front of the desk.
-    c.ellipse(512, 690, 320, 52, (98, 36, 40))
-    c.ellipse(512, 690, 300, 44, (140, 58, 52))
-    c.ellipse(512, 690, 240, 30, (166, 92, 60))
+    c.ellipse(ROOM_W / 2, 690, 300, 52, (98, 36, 40))
+    c.ellipse(ROOM_W / 2, 690, 280, 44, (140, 58, 52))
+    c.ellipse(ROOM_W / 2, 690, 220, 30, (166, 92, 60))
 
 
 def draw_window(c):
     x, y, w, h = WINDOW
     c.rect(x - 8, y - 8, x + w + 8, y + h + 8, DARK_WOOD)
     c.vgradient(x, y, x + w, y + h, (14, 20, 52), (60, 48, 96))
-    c.ellipse(x + 160, y + 62, 24, 24, (236, 232, 200))
-    c.ellipse(x + 170, y + 56, 20, 20, (30, 30, 66))
+    c.ellipse(x + w - 50, y + 62, 24, 24, (236, 232, 200))
+    c.ellipse(x + w - 40, y + 56, 20, 20, (30, 30, 66))
     for i in range(14):
         sx = x + 10 + (i * 97 + i * i * 13) % (w - 20)
         sy = y + 10 + (i * 53 + i * i * 7) % (h // 2)
@@ -372,10 +375,11 @@ def draw_desk(c):
     for row in range(y, y + h):
         c.rect(x, row, x + w, row + 1, desk_wood(row))
     # Side drawers that do not open: part of the picture.
-    for dx in (x + 14, x + w - 126):
-        c.rect(dx, y + 14, dx + 112, y + 86, shade(WOOD, 0.8))
-        c.rect(dx + 4, y + 18, dx + 108, y + 82, shade(WOOD, 1.08))
-        c.ellipse(dx + 56, y + 50, 5, 5, BRASS)
+    side = SIDE_DRAWER_W
+    for dx in (x + 14, x + w - 14 - side):
+        c.rect(dx, y + 14, dx + side, y + 86, shade(WOOD, 0.8))
+        c.rect(dx + 4, y + 18, dx + side - 4, y + 82, shade(WOOD, 1.08))
+        c.ellipse(dx + side / 2, y + 50, 5, 5, BRASS)
     # The middle drawer, pulled open: what is left once the closed drawer (a scene item) hides.
     dx, dy, dw, dh = DRAWER
     c.rect(dx + 6, dy + 6, dx + dw - 6, dy + 60, (36, 22, 14))
@@ -475,7 +479,7 @@ def draw_door(state):
     c.ellipse(knob_x - 2, 213, 3, 3, (250, 230, 160))
     if state == "locked":
         # A chain across the door and a padlock on it.
-        for i in range(9):
+        for i in range(w // 20 + 1):
             cx = 10 + i * 20
             c.ring(cx, 200 + (i % 2) * 2, 8, 3, (150, 150, 160))
         c.ring(w / 2, 208, 12, 5, (120, 120, 130))
@@ -597,6 +601,124 @@ def mirrored(canvas):
     return out
 
 
+# ---- The close-up of the painting -----------------------------------------------------------------
+# Smaller than the room area; the showcase shows it scaled down over the study.
+
+CLOSEUP = "DemoPortrait"
+CLOSEUP_W, CLOSEUP_H = 560, 420
+PAINTING_INSET = 26         # the frame's width
+BIRD = (40, 24)             # both birds: one shuffle group, so of one size
+BIRD1 = (150, 100)
+BIRD2 = (330, 70)
+SIGNATURE = (420, 350, 90, 28)
+
+
+def draw_closeup_background():
+    w, h = CLOSEUP_W, CLOSEUP_H
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, (150, 110, 40))
+    c.rect(8, 8, w - 8, h - 8, (200, 160, 70))
+    c.rect(20, 20, w - 20, h - 20, (120, 86, 30))
+    for i in range(0, w, 36):  # carved notches along the frame
+        c.ellipse(i + 18, 14, 4, 3, (236, 200, 110))
+        c.ellipse(i + 18, h - 14, 4, 3, (236, 200, 110))
+    inner = PAINTING_INSET
+    pw, ph = w - 2 * inner, h - 2 * inner
+    p = Canvas(pw, ph, (0, 0, 0, 255))
+    p.vgradient(0, 0, pw, ph, (240, 190, 120), (150, 170, 200))
+    p.ellipse(pw * 0.65, ph * 0.34, 34, 34, (255, 236, 170))
+    for cx, cy, rx in ((90, 60, 50), (130, 52, 36), (400, 110, 46), (440, 100, 30)):
+        p.ellipse(cx, cy, rx, rx * 0.35, (250, 230, 210, 170))
+    p.ellipse(pw * 0.3, ph + 20, 230, 150, (70, 110, 60))
+    p.ellipse(pw * 0.82, ph + 30, 200, 110, (50, 90, 50))
+    for i in range(40):  # brush strokes in the grass
+        gx = (i * 131) % pw
+        gy = ph - 10 - (i * 37) % 70
+        p.line(gx, gy, gx + 6, gy - 10, 2, (96, 140, 80, 160))
+    c.paste(p, inner, inner)
+    return c
+
+
+def draw_bird(tone):
+    w, h = BIRD
+    c = Canvas(w, h)
+    c.line(3, 8, 12, 5, 3, tone)
+    c.line(12, 5, 20, 14, 3, tone)
+    c.line(20, 14, 28, 5, 3, tone)
+    c.line(28, 5, 37, 9, 3, tone)
+    return c
+
+
+def draw_signature():
+    w, h = SIGNATURE[2], SIGNATURE[3]
+    c = Canvas(w, h)
+    ink = (90, 30, 24)
+    previous = None
+    for i in range(80):
+        t = i / 79
+        x = 4 + t * (w - 14)
+        y = h / 2 + 7 * math.sin(t * 19) * (1 - t * 0.5) - 3 * t
+        if previous:
+            c.line(previous[0], previous[1], x, y, 2, ink)
+        previous = (x, y)
+    c.line(8, h - 4, w - 4, h - 6, 1.5, ink)
+    return c
+
+
+# ---- The evidence box ------------------------------------------------------------------------------
+
+EVIDENCE = "DemoEvidence"
+EVIDENCE_W, EVIDENCE_H = 640, 440
+CARD = (150, 150)            # every piece of evidence: one shuffle group, so of one size
+CARD_SLOTS = ((50, 150), (245, 150), (440, 150))
+
+
+def draw_evidence_background():
+    w, h = EVIDENCE_W, EVIDENCE_H
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, DARK_WOOD)
+    c.rect(6, 6, w - 6, h - 6, shade(DARK_WOOD, 1.3))
+    c.rect(18, 18, w - 18, h - 18, (176, 136, 88))
+    for i in range(900):  # cork grain
+        x = 18 + (i * 7919) % (w - 36)
+        y = 18 + (i * 104729) % (h - 36)
+        c.rect(x, y, x + 2, y + 2, shade((176, 136, 88), 0.8 + 0.1 * (i % 4)))
+    c.rect(30, 40, w - 30, 110, (236, 226, 196))
+    c.rect(30, 106, w - 30, 110, (180, 170, 140))
+    for sx, sy in CARD_SLOTS:  # where each piece of evidence will be pinned
+        cw, ch = CARD
+        for k in range(0, cw, 12):
+            c.rect(sx + k, sy, sx + k + 6, sy + 2, (90, 66, 40))
+            c.rect(sx + k, sy + ch - 2, sx + k + 6, sy + ch, (90, 66, 40))
+        for k in range(0, ch, 12):
+            c.rect(sx, sy + k, sx + 2, sy + k + 6, (90, 66, 40))
+            c.rect(sx + cw - 2, sy + k, sx + cw, sy + k + 6, (90, 66, 40))
+    return c
+
+
+def draw_evidence_card(thing, scale):
+    cw, ch = CARD
+    c = Canvas(cw, ch)
+    c.rect(4, 4, cw, ch, (0, 0, 0, 70))
+    c.rect(0, 0, cw - 4, ch - 4, (246, 242, 232))
+    big = scaled(thing, scale)
+    c.paste(big, (cw - 4 - big.width) // 2, (ch - 4 - big.height) // 2 + 6)
+    c.ellipse((cw - 4) / 2, 10, 6, 6, (40, 90, 170))
+    return c
+
+
+def scaled(canvas, factor):
+    """Nearest-neighbour enlargement (the pictures are smooth enough for it)."""
+    out = Canvas(int(canvas.width * factor), int(canvas.height * factor))
+    for y in range(out.height):
+        src = canvas.rows[min(canvas.height - 1, int(y / factor))]
+        row = out.rows[y]
+        for x in range(out.width):
+            j = min(canvas.width - 1, int(x / factor)) * 4
+            row[x * 4:x * 4 + 4] = src[j:j + 4]
+    return out
+
+
 def main():
     write_png(os.path.join(ROOT, "Images", "Particles", "spark.png"), 32, 32, spark)
     write_png(os.path.join(ROOT, "Images", "Particles", "star.png"), 32, 32, star)
@@ -618,6 +740,26 @@ def main():
         "notepaper": draw_note_paper(),
         "clock_strip": draw_clock_strip(),
         "goldfish_strip": draw_goldfish_strip(),
+    }
+    for name, canvas in pictures.items():
+        canvas.save(os.path.join(images, name + ".png"))
+
+    images = os.path.join(ROOT, "_Locations", "CloseUps", CLOSEUP, "Images")
+    pictures = {
+        "background": draw_closeup_background(),
+        "bird1": draw_bird((60, 48, 58)),
+        "bird2": draw_bird((44, 40, 70)),
+        "signature": draw_signature(),
+    }
+    for name, canvas in pictures.items():
+        canvas.save(os.path.join(images, name + ".png"))
+
+    images = os.path.join(ROOT, "_Locations", "InvDockets", EVIDENCE, "Images")
+    pictures = {
+        "background": draw_evidence_background(),
+        "ev_letter": draw_evidence_card(draw_letter(), 1.8),
+        "ev_key": draw_evidence_card(draw_key(), 1.8),
+        "ev_signature": draw_evidence_card(draw_signature(), 1.4),
     }
     for name, canvas in pictures.items():
         canvas.save(os.path.join(images, name + ".png"))

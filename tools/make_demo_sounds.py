@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesises the demo room's sound effects (our own, made from sine waves and a noise generator)
+"""Synthesises the sound effects of the demo case's rooms (our own, made from sine waves and a noise generator)
 and writes them as 16-bit mono WAV files under demo/GameData. Run it again after changing a sound;
 the output is committed.
 
@@ -11,6 +11,7 @@ import struct
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "GameData")
 ROOM = "DemoStudy"
+CLOSEUP = "DemoPortrait"
 RATE = 16000  # samples per second: plenty for short effects, and small files
 
 
@@ -102,6 +103,23 @@ def door():
     return out
 
 
+def chirp():
+    # Two quick rising whistles of a small bird.
+    out = []
+    phase = 0.0
+    for i in samples(0.32):
+        t = i / RATE
+        u = t if t < 0.14 else t - 0.16
+        if u < 0 or u >= 0.14:
+            out.append(0.0)
+            continue
+        freq = 2600 + 2400 * (u / 0.14) ** 1.5 + 300 * math.sin(2 * math.pi * 45 * u)
+        phase += freq / RATE
+        envelope = math.sin(math.pi * u / 0.14) ** 2
+        out.append(envelope * math.sin(2 * math.pi * phase))
+    return out
+
+
 def write_wav(path, signal):
     peak = max(1e-9, max(abs(v) for v in signal))
     scale = 0.85 * 32767 / peak  # every effect at the same peak level
@@ -118,6 +136,8 @@ def main():
     folder = os.path.join(ROOT, "_Locations", "Rooms", ROOM, "Sounds")
     for name, make in (("click", click), ("unlock", unlock), ("drawer", drawer), ("door", door)):
         write_wav(os.path.join(folder, name + ".wav"), make())
+    folder = os.path.join(ROOT, "_Locations", "CloseUps", CLOSEUP, "Sounds")
+    write_wav(os.path.join(folder, "chirp.wav"), chirp())
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ShowcaseRoom.h"
+#include "App/GameIni.h"
+#include "ShowcaseCase.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
@@ -23,8 +24,14 @@ constexpr float kFountainX = 512.f;
 constexpr float kFountainY = 640.f;
 constexpr float kCometSpeed = 220.f; // pixels per second along the curve
 constexpr float kMaxStep = 0.04f;    // a long frame (a drag, a breakpoint) moves things this far
-constexpr const char* kDemoRoom = "DemoStudy";
-constexpr int kKeyTab = 0x0F; // engine key number of Tab: switches between the two pages
+constexpr const char* kDemoCase = "Demo";
+constexpr const char* kCaseSaveFile = "showcase.sav";
+// Engine key numbers.
+constexpr int kKeyTab = 0x0F; // switches between the two pages
+constexpr int kKeyF5 = 0x3F;  // saves the case's rooms
+constexpr int kKeyF9 = 0x43;  // restores them
+// Where the game panel will stand, left of the room area.
+constexpr uint32_t kPanelColor = 0xFF1A1512;
 
 } // namespace
 
@@ -36,8 +43,12 @@ int CShowcaseApplication::Init(const std::string& name, const std::string& comma
 {
     if (const int result = aApplication::Init(name, commandLine, company))
         return result;
+    // The game's settings live as long as the program: the rooms read the language and the
+    // ambience switch from them when they load.
+    m_gameIni = std::make_unique<CGameIni>();
+    m_gameIni->Load("home:Game.ini");
+    SetShowcaseAssigns(GetFileServer(), m_gameIni->GetLanguage());
     const aOptionsFile ini("home:Game.ini");
-    SetShowcaseAssigns(GetFileServer(), ini.GetStringDef("Other", "Language", "English"));
     try {
         m_graphServer = std::make_unique<aGraphServer>(
             static_cast<uint16_t>(ini.GetIntDef("Graphics", "ScrWidth", 1024)),
@@ -62,15 +73,15 @@ int CShowcaseApplication::Init(const std::string& name, const std::string& comma
 void CShowcaseApplication::QueueResources()
 {
     QueueShowcaseResources(*m_resources);
-    // The room base does not queue its own lists yet: the showcase does it for the demo room.
-    m_room = std::make_unique<CShowcaseRoom>(kDemoRoom);
-    m_room->QueueResources(*m_resources);
+    // Each room of the case queues its own lists as the rooms manager creates it.
+    m_case = std::make_unique<CShowcaseCase>(kDemoCase);
+    m_case->Load();
 }
 
 int CShowcaseApplication::Shutdown()
 {
-    // The room's objects hold images, sounds and fonts of the managers and the GUI server.
-    m_room.reset();
+    // The rooms' objects hold images, sounds and fonts of the managers and the GUI server.
+    m_case.reset();
     m_orb.reset();
     m_comet.reset();
     m_fountain.reset();
@@ -78,6 +89,7 @@ int CShowcaseApplication::Shutdown()
     m_resources.reset();
     DeleteInputServer();
     m_graphServer.reset();
+    m_gameIni.reset();
     return aApplication::Shutdown();
 }
 
@@ -95,18 +107,28 @@ int CShowcaseApplication::FrameMove()
         StartScene();
     const aInputServer* input = GetInputServer();
     if (input && input->GetKeyState(kKeyTab) == INPUT_PRESSED)
-        m_roomPage = !m_roomPage;
-    // Only the page shown runs: the room takes the mouse, the engine page's widgets too.
-    if (IsRoomShown())
-        m_room->Update(dt, input);
-    else
+        m_casePage = !m_casePage;
+    // Only the page shown runs: the case takes the mouse, the engine page's widgets too.
+    if (!IsCaseShown()) {
         UpdateScene(dt);
+        return 0;
+    }
+    if (input && input->GetKeyState(kKeyF5) == INPUT_PRESSED)
+        m_case->Save(GetCaseSavePath());
+    else if (input && input->GetKeyState(kKeyF9) == INPUT_PRESSED)
+        m_case->Restore(GetCaseSavePath());
+    m_case->Update(dt, input);
     return 0;
 }
 
-bool CShowcaseApplication::IsRoomShown() const
+bool CShowcaseApplication::IsCaseShown() const
 {
-    return m_roomPage && m_roomBuilt;
+    return m_casePage && m_caseStarted;
+}
+
+std::string CShowcaseApplication::GetCaseSavePath() const
+{
+    return GetSaveGameFolder() + kCaseSaveFile;
 }
 
 void CShowcaseApplication::StartScene()
@@ -140,10 +162,11 @@ void CShowcaseApplication::StartScene()
     // A video is optional demo content.
     if (GetFileServer().exists("video:intro.ogv", true))
         m_video.open("video:intro.ogv", true);
-    // After the GUI layout: the room's text objects take its fonts. A room without items (its
-    // scene model missing or its files broken) leaves the engine page in front.
-    m_roomBuilt = m_room && m_room->Build() && m_room->GetRoom()->GetItemManager().GetCount() > 0;
-    m_roomPage = m_roomBuilt;
+    // After the GUI layout: the rooms' text objects take its fonts. A case whose location has no
+    // items (its scene model missing or its files broken) leaves the engine page in front.
+    m_caseStarted = m_case && m_case->Start(float(m_graphServer->getBackBufferWidth()))
+        && m_case->GetLocation()->GetItemManager().GetCount() > 0;
+    m_casePage = m_caseStarted;
 }
 
 void CShowcaseApplication::UpdateScene(float dt)
@@ -172,9 +195,11 @@ int CShowcaseApplication::Render()
 {
     if (!m_graphServer || !m_graphServer->beginScene())
         return 0;
-    if (m_sceneStarted && IsRoomShown())
-        m_room->Render();
-    else if (m_sceneStarted)
+    if (m_sceneStarted && IsCaseShown()) {
+        m_resources->DrawRect(
+            0.f, 0.f, m_case->GetAreaX(), CShowcaseCase::kRoomAreaHeight, kPanelColor);
+        m_case->Render();
+    } else if (m_sceneStarted)
         DrawScene();
     else
         DrawLoading();

@@ -1,9 +1,12 @@
 // CShowcaseApplication: what the program runs until the game's own application class exists. It
-// sets up the program folder the way the game does (assigns, window from home:Game.ini, input
-// server, resource manager, text table), loads the demo's resource lists and the demo room's in
-// time slices behind a progress bar, then shows two pages, Tab switching between them:
-//   - the demo room (first, when its items could be built): the room's scene items and objects
-//     drawn full screen; the item under the mouse glows and a left click uses it;
+// sets up the program folder the way the game does (the game settings of home:Game.ini, assigns,
+// window, input server, resource manager, text table), creates the rooms of the demo case through
+// the rooms manager, loads the global lists and the rooms' own in time slices behind a progress
+// bar, then shows two pages, Tab switching between them:
+//   - the demo case (first, when its location could be entered): the location in the room area
+//     at the right of the screen; the item under the mouse glows and a left click uses it; the
+//     painting opens its close-up, scaled down over the location, which a right click or Escape
+//     closes; F5 saves the rooms into the saved-games folder and F9 restores them from there;
 //   - the engine page: a backdrop, a compound animation, particle systems (one riding a curve),
 //     a looping video when the demo holds one, and captions laid out by the widget toolkit.
 #pragma once
@@ -19,8 +22,9 @@
 #include "util/a_timer.h"
 
 class aGraphServer;
+class CGameIni;
 class CResManager;
-class CShowcaseRoom;
+class CShowcaseCase;
 namespace GUI {
 class Server;
 }
@@ -43,9 +47,12 @@ private:
     void UpdateScene(float dt);
     void DrawLoading() const;
     void DrawScene();
-    // Whether the room page is the one shown.
-    bool IsRoomShown() const;
+    // Whether the case's page is the one shown.
+    bool IsCaseShown() const;
+    // The case's save file in the saved-games folder.
+    std::string GetCaseSavePath() const;
 
+    std::unique_ptr<CGameIni> m_gameIni;
     std::unique_ptr<aGraphServer> m_graphServer;
     std::unique_ptr<CResManager> m_resources;
     std::unique_ptr<GUI::Server> m_gui;
@@ -60,7 +67,7 @@ private:
     aCurve m_path;
     aTheoraVideo m_video;
 
-    std::unique_ptr<CShowcaseRoom> m_room;
-    bool m_roomBuilt = false;
-    bool m_roomPage = false; // the room page is chosen; shown only when the room was built
+    std::unique_ptr<CShowcaseCase> m_case;
+    bool m_caseStarted = false;
+    bool m_casePage = false; // the case's page is chosen; shown only when the case started
 };

@@ -1,5 +1,6 @@
 #include "Seekplay/SpyItemManager.h"
 
+#include "Seekplay/SpyNames.h"
 #include "Seekplay/SpyObject.h"
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
@@ -136,6 +137,8 @@ void CSpyItemManager::DeleteItems()
     m_iSpyGroups.clear();
     m_items.clear();
     m_cursor = 0;
+    // The items pointed to their objects, so the objects go after them.
+    m_objects.DeleteObjects();
 }
 
 // ---- Item files --------------------------------------------------------------------------------
@@ -359,8 +362,8 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
 
     SectionList items;
     SectionList ext;
-    items.Read(dataFolder, "items.ini");
-    ext.Read(extFolder, "items_ext.ini");
+    items.Read(dataFolder, SpyNames::kItemsIni);
+    ext.Read(extFolder, SpyNames::kItemsExtIni);
     FlagISpyItems(items, ext);
     MergeExtension(items, ext, m_objects);
 

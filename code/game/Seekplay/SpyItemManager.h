@@ -84,7 +84,8 @@ public:
     void Render(float alpha);
     // Reset of every item, then TryUnlock of every item; the draw order becomes the creation order.
     void ResetItems();
-    // Deletes every item; both orders and the name map become empty.
+    // Deletes every item, then every object of the object manager; both orders, the name map and
+    // the group maps become empty.
     void DeleteItems();
 
     // The walk over the items in creation order. One walk at a time: SaveSelf and CreateItems

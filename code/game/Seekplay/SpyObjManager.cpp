@@ -222,6 +222,14 @@ void MergeLayoutLine(const std::string& line, DescriptionBuilder& merged)
 
 } // namespace
 
+void CSpyObjManager::DeleteObjects()
+{
+    m_objects.clear();
+    m_firstByName.clear();
+    m_laterByName.clear();
+    m_cursor = 0;
+}
+
 void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::string& layoutsPath,
     const std::string& roomName, const std::string& roomFolder)
 {

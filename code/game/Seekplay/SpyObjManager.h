@@ -48,6 +48,8 @@ public:
     CSpyObject* GetObject(const std::string& name);
     // Silent test.
     bool HasObject(const std::string& name) const;
+    // Deletes every object; the list and the name index become empty.
+    void DeleteObjects();
     // A new plain rectangle (InitRect), appended; not reset.
     CSpyObject* CreateEmptyObject(const std::string& name, const std::string& roomName,
         const aVector2& defaultPosition, uint32_t width, uint32_t height);

@@ -1,5 +1,6 @@
 #include "Seekplay/SpyObjVideo.h"
 
+#include "Seekplay/SpyNames.h"
 #include "gfx/a_theoravideo.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
@@ -28,7 +29,7 @@ void CSpyObjVideo::CopyFrom(const CSpyObject& other)
 
 std::string CSpyObjVideo::GetVideoPath() const
 {
-    return m_roomFolder + "Video/" + m_name + ".ogv";
+    return m_roomFolder + SpyNames::kVideoFolder + m_name + ".ogv";
 }
 
 void CSpyObjVideo::PlayAnim()

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
+#include <vector>
 
 TEST(SItemFullId, TextSplitsAtTheFirstColon)
 {
@@ -56,44 +59,53 @@ TEST(SItemFullId, OrdersByRoomThenItemByteWise)
     EXPECT_FALSE(SItemFullId("A", "x") < SItemFullId("A", "x"));
 }
 
-TEST(RandomFloat, SpansTheIntervalWithTheEngineGenerator)
+namespace {
+
+// A seed whose first draw from the engine's generator is r: the state after one step is r << 16,
+// stepped back through the inverse of the multiplier.
+uint32_t SeedForFirstDraw(int r)
 {
-    a_srand(7);
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(RandomFloat(1.f, 1.f), 1.f);
-
-    // The draw is the next value of the engine's generator.
-    a_srand(12345);
-    const int r = a_rand();
-    a_srand(12345);
-    EXPECT_FLOAT_EQ(RandomFloat(2.f, 5.f), static_cast<float>(2.0 + r * 3.0 / 32767.0));
-
-    // b < a stays within [b, a].
-    a_srand(3);
-    for (int i = 0; i < 200; ++i) {
-        const float v = RandomFloat(5.f, 2.f);
-        EXPECT_GE(v, 2.f);
-        EXPECT_LE(v, 5.f);
-    }
+    const uint32_t multiplier = 214013u;
+    uint32_t inverse = multiplier; // Newton's iteration doubles the correct low bits each time
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - multiplier * inverse;
+    return ((static_cast<uint32_t>(r) << 16) - 2531011u) * inverse;
 }
 
-TEST(RandomFloat, ReachesTheUpperBoundOnlyOnTheLargestDraw)
+} // namespace
+
+TEST(RandomFloat, OneDrawOfTheEngineGeneratorAcrossTheInterval)
 {
-    // Find a seed whose first draw is 32767, then one whose first draw is 32766.
-    uint32_t top = 0;
-    uint32_t below = 0;
-    for (uint32_t seed = 0; seed < 2000000 && (!top || !below); ++seed) {
+    struct Case {
+        int r;
+        float a;
+        float b;
+        float expected;
+    };
+    const Case cases[] = {
+        // a = b gives a whatever is drawn.
+        {0, 1.f, 1.f, 1.f},
+        {12345, 1.f, 1.f, 1.f},
+        {32767, 1.f, 1.f, 1.f},
+        // b is reached exactly on the largest draw only.
+        {32767, 0.f, 1.f, 1.f},
+        {32766, 0.f, 1.f, static_cast<float>(32766 / 32767.0)},
+        {0, 0.f, 1.f, 0.f},
+        {16384, 2.f, 5.f, static_cast<float>(2.0 + 16384 * 3.0 / 32767.0)},
+        // b < a runs from a down to b.
+        {0, 5.f, 2.f, 5.f},
+        {32767, 5.f, 2.f, 2.f},
+        {32767, -1.f, 1.f, 1.f},
+    };
+    for (const Case& c : cases) {
+        const uint32_t seed = SeedForFirstDraw(c.r);
         a_srand(seed);
-        const int r = a_rand();
-        if (r == 32767 && !top)
-            top = seed;
-        if (r == 32766 && !below)
-            below = seed;
+        ASSERT_EQ(a_rand(), c.r) << c.r;
+        const int second = a_rand();
+        a_srand(seed);
+        EXPECT_EQ(RandomFloat(c.a, c.b), c.expected) << c.r << " " << c.a << " " << c.b;
+        // Exactly one value is drawn.
+        EXPECT_EQ(a_rand(), second) << c.r;
     }
-    ASSERT_NE(top, 0u);
-    ASSERT_NE(below, 0u);
-    a_srand(top);
-    EXPECT_EQ(RandomFloat(0.f, 1.f), 1.f);
-    a_srand(below);
-    EXPECT_LT(RandomFloat(0.f, 1.f), 1.f);
+    EXPECT_LT(static_cast<float>(32766 / 32767.0), 1.f);
 }

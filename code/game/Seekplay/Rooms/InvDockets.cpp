@@ -1,7 +1,9 @@
 #include "Seekplay/Rooms/InvDockets.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/SpyItem.h"
+#include "util/a_log.h"
 
 A_OBJ_REGISTER(CRoomBase, CInvDockets);
 
@@ -14,19 +16,18 @@ CInvDockets::~CInvDockets() = default;
 
 void CInvDockets::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    // The box's record is a record of its own, so its byte is the last of the payload: the room's
-    // part is read from the bytes before it, and a record without that byte is refused before the
-    // room takes any of its state.
-    if (in.remaining() < 1) {
+    // The room's part is checked first on a copy, so that a record without the box's byte after
+    // it is refused before the room takes any of its state.
+    aByteReader probe = in;
+    SRoomRecord room;
+    if (!room.Read(system, probe) || probe.remaining() < 1) {
+        a_log("CInvDockets::LoadSelf(). Room '%s', damaged record", m_name.c_str());
         in.fail();
         return;
     }
-    aByteReader room = in.sub(in.remaining() - 1);
-    CRoomBase::LoadSelf(system, room);
-    if (room.failed()) {
-        in.fail();
+    CRoomBase::LoadSelf(system, in);
+    if (in.failed())
         return;
-    }
     m_newItem = in.readU8() != 0;
 }
 

@@ -1,11 +1,102 @@
+// The room's lifecycle (Init, Reset, Enter, Leave and the door and close-up hand-over), its
+// placement on screen, the item carried on the cursor and the small services the rest of the room
+// framework builds on (messages, sounds, the current personage).
 #include "Seekplay/Rooms/RoomBase.h"
 
+#include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/Inventory.h"
+#include "Seekplay/Personage.h"
+#include "Seekplay/PersonagesManager.h"
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_resmanager.h"
+#include "sound/a_soundbase.h"
+#include "util/a_assert.h"
+#include "util/a_log.h"
+#include "util/a_random.h"
 #include "util/a_saturate.h"
 
+#include <vector>
+
 A_OBJ_REGISTER(CRoomBase, CRoomBase);
+
+namespace {
+
+aInputServer* InputServer()
+{
+    const aApplication* app = aApplication::Get();
+    return app ? app->GetInputServer() : nullptr;
+}
+
+// The mouse in back-buffer pixels; false without an input server (no mouse to follow).
+bool MousePos(int32_t& x, int32_t& y)
+{
+    const aInputServer* input = InputServer();
+    if (!input)
+        return false;
+    input->GetMousePos(x, y);
+    return true;
+}
+
+// Items that neither go to the inventory or the cursor nor are searched for, but that a
+// personage's scripts call useful: the scripts expect a quest item there.
+void ReportUsefulNonQuestItems(
+    const CSpyItemManager& items, const CPersonagesManager* personages, const std::string& room)
+{
+    if (!personages)
+        return;
+    for (const auto& item : items.GetItems()) {
+        if (item->GoesToInventory() || item->GoesToCursor() || item->IsISpyItem())
+            continue;
+        for (const auto& personage : personages->GetPersonages()) {
+            if (!personage->IsItemUseful(item->GetId()))
+                continue;
+            const std::string error = "error in " + personage->GetName() + ".ai, item '" +
+                item->GetName() + "' is not quest!";
+            a_log("%s(). Room '%s', %s", "CRoomBase::Reset", room.c_str(), error.c_str());
+        }
+    }
+}
+
+// The items of each group exchange places among themselves; the draws are part of the game's
+// random sequence.
+void ShuffleGroups(CSpyItemManager& items, const std::vector<std::string>& groups)
+{
+    for (const std::string& name : groups) {
+        const CSpyItemManager::ItemList* group = items.GetGroup(name);
+        if (!group || group->empty())
+            continue;
+        const size_t count = group->size();
+        for (size_t i = 0; i < count; ++i) {
+            const size_t j = static_cast<size_t>(a_rand()) % count;
+            CSpyItem* a = (*group)[i];
+            CSpyItem* b = (*group)[j];
+            const aVector2 pa = a->GetPosition();
+            const aVector2 pb = b->GetPosition();
+            a->SetPosition(pb, false);
+            b->SetPosition(pa, false);
+        }
+    }
+}
+
+// Each personage's auto-pick items go into its inventory, personages in name order.
+void AutoPickItems(CSpyItemManager& items, const CPersonagesManager& personages,
+    const std::map<std::string, std::vector<std::string>>& autoPick)
+{
+    for (const auto& [personageName, itemNames] : autoPick) {
+        CPersonage* personage = personages.GetPersonage(personageName);
+        if (!personage) {
+            a_log("CRoomBase::Reset(). AutoPickItems - personage '%s' not exist!",
+                personageName.c_str());
+            continue;
+        }
+        for (const std::string& itemName : itemNames)
+            if (CSpyItem* item = items.GetItem(itemName))
+                personage->GetInventory().AddItem(item);
+    }
+}
+
+} // namespace
 
 CRoomBase::CRoomBase() = default;
 
@@ -14,8 +105,6 @@ CRoomBase::~CRoomBase()
     // The base unload runs whatever the class overrides.
     CRoomBase::Unload();
 }
-
-
 
 void CRoomBase::SaveChildren(SaveLoadSystem& system)
 {
@@ -29,6 +118,8 @@ void CRoomBase::LoadChildren(SaveLoadSystem& system)
     system.LoadEntity(m_events);
 }
 
+// ---- Lifecycle
+
 void CRoomBase::Init(CRoomsManager* rooms, CPersonagesManager* personages, CDialogsManager* dialogs)
 {
     if (m_state != kConstructed)
@@ -40,27 +131,44 @@ void CRoomBase::Init(CRoomsManager* rooms, CPersonagesManager* personages, CDial
     m_state = kInitialised;
 }
 
-
-
-
 void CRoomBase::Reset()
 {
-    if (m_state <= kCreated)
+    if (m_state < kLoaded)
         return;
+    StopSounds();
     m_items.ResetItems();
+
+    // The items were reset to their places at a room standing at (0, 0) with scale 1, so the
+    // scale is stored, not applied.
     m_position = {0.f, 0.f};
-    // The room size truncated to 16 bits; x and y stay.
-    m_roomRect.width = static_cast<uint16_t>(a_saturate<int16_t>(m_roomSize.x));
-    m_roomRect.height = static_cast<uint16_t>(a_saturate<int16_t>(m_roomSize.y));
+    m_roomRect.width = a_saturate<uint16_t>(m_roomSize.x);
+    m_roomRect.height = a_saturate<uint16_t>(m_roomSize.y);
     m_scale = {1.f, 1.f};
     SetAlpha(1.f);
+
+    // Dropped, not given back: the items were reset already.
     m_cursorItem = nullptr;
     m_bigCursorItem = nullptr;
     m_cursorOffset.reset();
+    m_cursorVisibleInRoom = true;
+    m_cursorVisibleOutside = true;
+    m_personage = nullptr;
     m_pickedItem = nullptr;
     m_entryItem = nullptr;
+    m_focusedItem = nullptr;
+    m_skipCount = 0;
+
+    ReportUsefulNonQuestItems(m_items, m_personages, m_name);
+    ShuffleGroups(m_items, m_shuffleGroups);
+    if (m_personages)
+        AutoPickItems(m_items, *m_personages, m_autoPickItems);
+
+    m_hintHistory.clear();
+    m_runningHints.clear();
+    m_flyingItems.clear();
     m_propertys.m_puzzleComplete = false;
     m_propertys.m_backAllowed = true;
+    m_events.Reset(m_name);
     m_state = kReset;
 }
 
@@ -68,7 +176,19 @@ void CRoomBase::Enter(CSpyItem* entryItem)
 {
     if (!IsActive() && m_state != kReset)
         return;
+    // Entering an entered room starts its ambience again; the ambience plays only from silence.
+    if (m_ambience.GetState() == aAmbientSoundSystem::kPlaying)
+        m_ambience.Stop();
+    m_ambience.Play();
     m_entryItem = entryItem;
+    m_badUseMarks.clear();
+    UpdatePersonageInfo();
+    if (m_personage) {
+        ShowMessage(m_personage->GetEnterRoomPhrase());
+        m_personage->GetInventory().SetEnabled(m_propertys.m_inventoryUsable);
+    }
+    if (m_sounds.entry && !m_sounds.entry->IsPlaying())
+        m_sounds.entry->Play(false, false);
     for (const auto& item : m_items.GetItems())
         item->OnEnterRoom();
     m_state = kPlaying;
@@ -78,9 +198,56 @@ void CRoomBase::Leave()
 {
     if (!IsActive())
         return;
+    StopSounds();
+
+    // Over a copy: a room class's StopHintForItem may leave the map as it is.
+    std::vector<CSpyItem*> hinted;
+    hinted.reserve(m_runningHints.size());
+    for (const auto& hint : m_runningHints)
+        hinted.push_back(hint.first);
+    for (CSpyItem* item : hinted)
+        StopHintForItem(item);
+    m_runningHints.clear();
+
+    if (aInputServer* input = InputServer(); input && !input->IsSystemCursorShown())
+        input->ShowSystemCursor(true, false);
+    FlushFlyingItems();
     for (const auto& item : m_items.GetItems())
         item->SuspendSounds();
+
+    // Only what belongs to the inventory goes back; a cursor-only item stays with the player.
+    if (m_cursorItem && m_cursorItem->GoesToInventory()) {
+        CSpyItem* item = m_cursorItem;
+        if (item->GoesToCursor()) {
+            item->SetInInventory(false);
+            if (CScrAdapter<CSpyItem>* adapter = item->GetScrAdapter())
+                adapter->SetPosition(item->GetDefaultPosition());
+        } else if (m_personage) {
+            m_personage->GetInventory().AddItem(item);
+        }
+        SetItemOnCursor(nullptr, nullptr, nullptr);
+    }
+
+    // The next synchronisation enters the room again and counts the visit.
+    if (m_personage)
+        m_personage->ClearCurrentRoom();
     m_state = kReset;
+}
+
+std::string CRoomBase::GetDoorTarget()
+{
+    if (m_state != kDoorClicked)
+        return std::string();
+    Leave();
+    return m_targetRoom;
+}
+
+std::string CRoomBase::GetZoomTarget()
+{
+    if (m_state != kZoomClicked)
+        return std::string();
+    Leave();
+    return m_targetRoom;
 }
 
 int32_t CRoomBase::Update(float dt, bool paused)
@@ -99,6 +266,8 @@ void CRoomBase::RenderItems()
 {
     m_items.Render(m_alpha);
 }
+
+// ---- Placement
 
 uint16_t CRoomBase::GetWidth() const
 {
@@ -126,6 +295,7 @@ void CRoomBase::SetScale(const aVector2& scale, bool keepCentre)
 {
     const aVector2 oldScale = m_scale;
     const aVector2 oldPosition = m_position;
+    // NaN fails the comparison and becomes the floor too.
     m_scale.x = scale.x > 0.01f ? scale.x : 0.01f;
     m_scale.y = scale.y > 0.01f ? scale.y : 0.01f;
     if (keepCentre) {
@@ -133,9 +303,11 @@ void CRoomBase::SetScale(const aVector2& scale, bool keepCentre)
         m_position.y += (m_roomSize.y * oldScale.y - m_roomSize.y * m_scale.y) * 0.5f;
     }
     for (const auto& item : m_items.GetItems()) {
+        // The change of scale is added to the zoom: items keep their own zoom on top of the room's.
         const aVector2 zoom = item->GetZoom();
-        item->SetZoom(aVector2{zoom.x + (m_scale.x - oldScale.x), zoom.y + (m_scale.y - oldScale.y)},
-            false, false);
+        item->SetZoom(
+            aVector2{zoom.x + (m_scale.x - oldScale.x), zoom.y + (m_scale.y - oldScale.y)}, false,
+            false);
         if (item->IsInInventory())
             continue;
         const aVector2 p = item->GetPosition();
@@ -144,6 +316,8 @@ void CRoomBase::SetScale(const aVector2& scale, bool keepCentre)
             false);
     }
 }
+
+// ---- Items under the mouse and on the cursor
 
 CSpyItem* CRoomBase::GetItemAtPoint(int32_t x, int32_t y)
 {
@@ -156,14 +330,9 @@ CSpyItem* CRoomBase::GetItemUnderCursor()
 {
     if (m_state != kPlaying)
         return nullptr;
-    aApplication* app = aApplication::Get();
-    aInputServer* input = app ? app->GetInputServer() : nullptr;
-    if (!input)
-        return nullptr;
     int32_t mx = 0;
     int32_t my = 0;
-    input->GetMousePos(mx, my);
-    if (!m_roomRect.Contains(mx, my))
+    if (!MousePos(mx, my) || !m_roomRect.Contains(mx, my))
         return nullptr;
     const auto& order = m_items.GetDrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -185,38 +354,94 @@ void CRoomBase::SetItemOnCursor(
     MoveItemOnCursor(0.f);
 }
 
-std::string CRoomBase::GetDoorTarget()
+void CRoomBase::MoveItemOnCursor(float dt)
 {
-    return std::string();
+    int32_t mx = 0;
+    int32_t my = 0;
+    if (!MousePos(mx, my))
+        return;
+    aVector2 p{static_cast<float>(mx), static_cast<float>(my)};
+    // Inside the room the big item stands where the cursor item would go; it is shown only while
+    // it is updated and drawn.
+    if (m_bigCursorItem && m_roomRect.Contains(mx, my)) {
+        if (m_cursorOffset)
+            p = p + aVector2{m_cursorOffset->first, m_cursorOffset->second};
+        else
+            p = p - m_bigCursorItem->GetCursorHotSpot();
+        m_bigCursorItem->SetPosition(p, true);
+        m_bigCursorItem->SetVisible(true);
+        m_bigCursorItem->Update(dt);
+        m_bigCursorItem->SetVisible(false);
+        return;
+    }
+    if (!m_cursorItem)
+        return;
+    // An icon is drawn from the mouse itself.
+    if (!m_cursorItem->HasIcon())
+        p = p - m_cursorItem->GetCursorHotSpot();
+    m_cursorItem->SetPosition(p, true);
+    m_cursorItem->UpdateObject(dt);
 }
 
-std::string CRoomBase::GetZoomTarget()
+void CRoomBase::RenderCursorItem()
 {
-    return std::string();
+    if (!IsActive() || !m_cursorItem)
+        return;
+    int32_t mx = 0;
+    int32_t my = 0;
+    if (m_bigCursorItem && MousePos(mx, my) && m_roomRect.Contains(mx, my)) {
+        m_bigCursorItem->SetShadowVisible(false);
+        m_bigCursorItem->SetVisible(true);
+        m_bigCursorItem->Render();
+        // The shadow flag first: hiding the item then hides its shadow item with it.
+        m_bigCursorItem->SetShadowVisible(true);
+        m_bigCursorItem->SetVisible(false);
+        return;
+    }
+    m_cursorItem->RenderIcon();
 }
 
-void CRoomBase::UpdatePersonageInfo() {}
+// ---- Personage, hints, messages and sounds
+
+void CRoomBase::UpdatePersonageInfo()
+{
+    if (m_personages)
+        m_personage = m_personages->GetCurrentPersonage();
+    if (m_personage && m_personage->GetCurrentRoom() != m_name)
+        m_personage->EnterToRoom(m_name);
+}
 
 bool CRoomBase::IsHintAvailable() const
 {
+    if (!m_runningHints.empty())
+        return false;
+    for (const auto& list : m_hintLists)
+        if (!list.empty())
+            return true;
     return false;
 }
 
 void CRoomBase::StopHintForItem(CSpyItem* item)
 {
-    m_runningHints.erase(item);
-}
-
-void CRoomBase::MoveItemOnCursor(float dt)
-{
-    (void)dt;
+    A_ASSERT(item, "CRoomBase::StopHintForItem");
+    const auto hint = m_runningHints.find(item);
+    if (hint == m_runningHints.end())
+        return;
+    item->SetFlashMode(CSpyItem::kFlashNone);
+    m_runningHints.erase(hint);
 }
 
 void CRoomBase::ShowMessage(const std::string& textKey)
 {
-    (void)textKey;
+    if (textKey.empty() || !m_dialogs)
+        return;
+    m_dialogs->ShowMessage(textKey, m_name, true);
 }
 
-void CRoomBase::StopSounds() {}
-
-void CRoomBase::RenderCursorItem() {}
+void CRoomBase::StopSounds()
+{
+    if (m_ambience.GetState() == aAmbientSoundSystem::kPlaying)
+        m_ambience.Stop();
+    if (m_sounds.entry && m_sounds.entry->IsPlaying())
+        m_sounds.entry->Stop();
+}

@@ -1,6 +1,28 @@
 #include "Seekplay/Rooms/RoomsManager.h"
 
+#include "Seekplay/Investigation.h"
+#include "Seekplay/SItemFullId.h"
+#include "Seekplay/SpyNames.h"
+#include "kernel/a_file.h"
+#include "kernel/a_fileserver.h"
+#include "kernel/a_options.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool FolderExists(const std::string& folder)
+{
+    // Rooms may be packed: a kind folder shipped as an archive counts as well.
+    if (const aFileServer* files = aFileServer::Get())
+        return files->dirExists(folder, true);
+    return file_dirExistsAnywhere(folder);
+}
+
+} // namespace
 
 CRoomsManager::CRoomsManager() = default;
 CRoomsManager::~CRoomsManager() = default;
@@ -29,12 +51,101 @@ void CRoomsManager::LoadChildren(SaveLoadSystem& system)
         system.LoadEntity(*room);
 }
 
+void CRoomsManager::SetContext(CPersonagesManager* personages, CDialogsManager* dialogs)
+{
+    m_personages = personages;
+    m_dialogs = dialogs;
+}
+
+bool CRoomsManager::AddRoom(const std::string& roomName, const std::string& investigationRoomFolder,
+    CInvestigation* investigation)
+{
+    // Room names come from the case's list: one that could reach another folder is never joined
+    // into a path.
+    if (!StrIsOnePathComponent(roomName)) {
+        a_log("CRoomsManager::AddRoom(). Bad room name '%s'", roomName.c_str());
+        return false;
+    }
+
+    const char* kind = nullptr;
+    std::string dataFolder;
+    for (const char* candidate : kKindFolders) {
+        dataFolder = std::string(SpyNames::kLocationsDataRoot) + candidate + roomName + "/";
+        if (FolderExists(dataFolder)) {
+            kind = candidate;
+            break;
+        }
+    }
+    if (!kind) {
+        a_log("CRoomsManager::AddRoom(). Not found resources for room '%s'!", roomName.c_str());
+        return false;
+    }
+    const std::string languageFolder
+        = std::string(SpyNames::kLocationsLanguageRoot) + kind + roomName + "/";
+
+    const aOptionsFile roomIni(dataFolder + SpyNames::kRoomIni);
+    const std::string classKey = roomIni.GetString("Room", "Class");
+    std::shared_ptr<CRoomBase> room(IsRegistered(classKey) ? Create(classKey) : nullptr);
+    if (!room) {
+        a_log("CRoomsManager::AddRoom(). Not find class '%s' for room '%s'", classKey.c_str(),
+            roomName.c_str());
+        return false;
+    }
+
+    room->Init(this, m_personages, m_dialogs);
+    room->GetEventsManager().SetInvestigation(investigation);
+    // A room stored under the name shares its resource group with the new one: it lets go of the
+    // group's texts and images now, before the new room loads them, so that its release cannot
+    // take away what the new room has just loaded.
+    const auto stored = m_rooms.find(roomName);
+    if (stored != m_rooms.end())
+        stored->second->Unload();
+    room->Create(roomName, investigation ? investigation->GetName() : std::string(), dataFolder,
+        investigationRoomFolder, languageFolder, roomIni);
+    m_rooms[roomName] = room;
+
+    if (room->GetClassName() != classKey)
+        a_log("Warning, class '%s' return difference names in methods GetClassStaticName() and "
+              "GetClassName().",
+            classKey.c_str());
+    return true;
+}
+
 bool CRoomsManager::AddRoom(std::shared_ptr<CRoomBase> room)
 {
     if (!room)
         return false;
     const std::string name = room->GetName();
     return m_rooms.emplace(name, std::move(room)).second;
+}
+
+// The walks below go over a copy of the names, so a room's own steps may ask for another list.
+// A list that starts with a line break answers an empty first line; it names no room.
+
+const aStringList& CRoomsManager::LoadRoomList(const std::string& investigationFolder)
+{
+    const std::string path = investigationFolder + SpyNames::kRoomsList;
+    if (path != m_loadedListPath) {
+        m_roomList.Clear();
+        m_roomList.LoadFromFile(path);
+        m_loadedListPath = path;
+    }
+    return m_roomList;
+}
+
+void CRoomsManager::LoadInvestigation(CInvestigation& investigation)
+{
+    m_saveName = "RoomsManager : " + investigation.GetName();
+    const std::string& folder = investigation.GetFolder();
+    const std::vector<std::string> names = LoadRoomList(folder).GetLines();
+    for (const std::string& name : names)
+        if (!name.empty())
+            AddRoom(name, folder + name + "/", &investigation);
+}
+
+bool CRoomsManager::HasRoom(const std::string& name) const
+{
+    return m_rooms.count(name) != 0;
 }
 
 CRoomBase* CRoomsManager::GetRoom(const std::string& name) const
@@ -47,11 +158,6 @@ CRoomBase* CRoomsManager::GetRoom(const std::string& name) const
     return found->second.get();
 }
 
-bool CRoomsManager::HasRoom(const std::string& name) const
-{
-    return m_rooms.count(name) != 0;
-}
-
 bool CRoomsManager::HasItem(const std::string& roomName, const std::string& itemName) const
 {
     const auto found = m_rooms.find(roomName);
@@ -62,4 +168,46 @@ CSpyItem* CRoomsManager::GetItemInRoom(const std::string& roomName, const std::s
 {
     CRoomBase* room = GetRoom(roomName);
     return room ? room->GetItem(itemName) : nullptr;
+}
+
+CSpyItem* CRoomsManager::FindItem(const std::string& fullId) const
+{
+    const SItemFullId id(fullId);
+    return GetItemInRoom(id.room, id.item);
+}
+
+bool CRoomsManager::AfterLoadInitRoom(
+    const std::string& roomName, CInvDockets* evidenceBox, CInvCards* cards)
+{
+    CRoomBase* room = GetRoom(roomName);
+    if (!room)
+        return false;
+    room->AfterLoadInit(evidenceBox, cards);
+    return true;
+}
+
+void CRoomsManager::AfterLoadInitRooms(
+    const std::string& investigationFolder, CInvDockets* evidenceBox, CInvCards* cards)
+{
+    const std::vector<std::string> names = LoadRoomList(investigationFolder).GetLines();
+    for (const std::string& name : names)
+        if (!name.empty())
+            AfterLoadInitRoom(name, evidenceBox, cards);
+}
+
+void CRoomsManager::ResetRooms(const std::string& investigationFolder)
+{
+    const std::vector<std::string> names = LoadRoomList(investigationFolder).GetLines();
+    for (const std::string& name : names)
+        if (!name.empty())
+            if (CRoomBase* room = GetRoom(name))
+                room->Reset();
+}
+
+void CRoomsManager::RemoveRooms(const std::string& investigationFolder)
+{
+    const std::vector<std::string> names = LoadRoomList(investigationFolder).GetLines();
+    for (const std::string& name : names)
+        if (!name.empty())
+            m_rooms.erase(name);
 }
