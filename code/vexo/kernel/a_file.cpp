@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -33,12 +35,17 @@ struct ArchiveCache {
     // member is done under this lock from start to end.
     std::mutex lock;
     std::map<std::string, Archive, aCaselessLess> archives;
+    // Folders known to have no archive standing in for them, with the proof to check again: a
+    // failed test of an optional file walks every level up to the root, and most levels have none.
+    std::unordered_map<std::string, platform::AbsenceProof> misses;
+    static constexpr size_t kMaxMisses = 4096;
 
     void closeAll()
     {
         for (auto& entry : archives)
             zzip_dir_close(entry.second.dir);
         archives.clear();
+        misses.clear();
     }
 };
 
@@ -117,9 +124,21 @@ Archive* findArchive(const std::string& folder, bool& refused)
     const auto found = cache.archives.find(folder);
     if (found != cache.archives.end())
         return &found->second;
+    const auto missed = cache.misses.find(folder);
+    if (missed != cache.misses.end()) {
+        if (platform::stillAbsent(missed->second))
+            return nullptr;
+        cache.misses.erase(missed);
+    }
 
-    for (const char* extension : kArchiveExtensions) {
-        const std::string name = folder + extension;
+    // Every name is looked for in the same folder, so one unchanged proof covers them all.
+    platform::AbsenceProof proofs[std::size(kArchiveExtensions)];
+    bool proved = true;
+    for (size_t i = 0; i < std::size(kArchiveExtensions); ++i) {
+        const std::string name = folder + kArchiveExtensions[i];
+        if (platform::proveAbsent(name, proofs[i]))
+            continue;
+        proved = false;
         const int fd = openRegularCaseless(name);
         if (fd < 0)
             continue;
@@ -134,6 +153,13 @@ Archive* findArchive(const std::string& folder, bool& refused)
             return nullptr;
         }
         return &cache.archives.emplace(folder, archive).first->second;
+    }
+    if (proved
+        && std::all_of(std::begin(proofs), std::end(proofs),
+            [&](const platform::AbsenceProof& proof) { return proof == proofs[0]; })) {
+        if (cache.misses.size() >= ArchiveCache::kMaxMisses)
+            cache.misses.clear();
+        cache.misses.emplace(folder, std::move(proofs[0]));
     }
     return nullptr;
 }

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,38 +18,146 @@ namespace platform {
 
 namespace {
 
-bool sameIgnoringCase(const std::string& a, const char* b)
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+int64_t nanoseconds(const timespec& t)
 {
-    const size_t n = a.size();
-    if (std::strlen(b) != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
+    return int64_t(t.tv_sec) * kNanosecondsPerSecond + t.tv_nsec;
+}
+
+// The tick of the clock the kernel stamps file changes with (a coarse clock, not the precise one).
+int64_t stampTick()
+{
+    static const int64_t tick = [] {
+        timespec resolution {};
+        if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0 || nanoseconds(resolution) <= 0)
+            return int64_t(10000000);
+        return nanoseconds(resolution);
+    }();
+    return tick;
+}
+
+// The time granularity of the file system that stored a time: stored times are cut to whole
+// multiples of it, so the zeros at the end of the nanoseconds bound it. No fraction at all is
+// taken as the coarsest in use, two seconds.
+int64_t granularityOf(long storedNanoseconds)
+{
+    if (storedNanoseconds == 0)
+        return 2 * kNanosecondsPerSecond;
+    int64_t grain = 1;
+    while (storedNanoseconds % (grain * 10) == 0)
+        grain *= 10;
+    return grain;
+}
+
+struct FolderSeen {
+    bool stamped = false; // the path named a folder
+    bool settled = false; // a later change will give the folder another stamp
+    FolderStamp stamp;
+};
+
+// A change made after the stat is stamped with a time at most one tick and one granularity step
+// before the moment it happens, so when the folder's modification time lies further back than
+// that (and a tick more) before the stat, any later change gives it another time. The clock is
+// read before the stat so that "before the stat" holds.
+FolderSeen stampFolder(const std::string& path)
+{
+    FolderSeen seen;
+    timespec before {};
+    clock_gettime(CLOCK_REALTIME, &before);
+    struct stat st { };
+    if (::stat(path.empty() ? "." : path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return seen;
+    seen.stamped = true;
+    seen.stamp.device = static_cast<uint64_t>(st.st_dev);
+    seen.stamp.inode = static_cast<uint64_t>(st.st_ino);
+    seen.stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    seen.stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    seen.stamp.changedSeconds = st.st_ctim.tv_sec;
+    seen.stamp.changedNanoseconds = st.st_ctim.tv_nsec;
+    const int64_t age = nanoseconds(before) - nanoseconds(st.st_mtim);
+    seen.settled = age >= granularityOf(st.st_mtim.tv_nsec) + 2 * stampTick();
+    return seen;
+}
+
+// The name with its ASCII letters in lower case: names that differ only in such letters fold alike.
+std::string folded(const char* name)
+{
+    std::string result(name);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
-    return true;
+    return result;
+}
+
+// A folder's names by their folded form, each with the smallest name of that form, so the answer
+// does not depend on the folder's order.
+struct Listing {
+    FolderStamp stamp;
+    std::unordered_map<std::string, std::string> byFolded;
+};
+
+// Listings of folders whose stamps were settled when listed. Kept on the heap and never freed:
+// file functions may run while static objects are destroyed at exit. Used from the music thread
+// too, hence the lock (held only around the map, never around a system call).
+struct ListingCache {
+    static constexpr size_t kMaxFolders = 256;
+    std::mutex lock;
+    std::unordered_map<std::string, Listing> folders;
+};
+
+ListingCache& listingCache()
+{
+    static ListingCache* cache = new ListingCache;
+    return *cache;
+}
+
+std::string lookUp(const Listing& listing, const std::string& name)
+{
+    const auto found = listing.byFolded.find(folded(name.c_str()));
+    return found == listing.byFolded.end() ? std::string() : found->second;
 }
 
 // The entry of the folder whose name equals the given one without regard to case; the smallest
-// such name when several do, so the answer does not depend on the folder's order. Empty when none.
-std::string findCaseless(const std::string& folder, const std::string& name)
+// such name when several do. Empty when none. `seen` comes in with the folder's stamp when the
+// caller took one, and leaves with the stamp the answer holds for.
+std::string findCaseless(const std::string& folder, const std::string& name, FolderSeen& seen)
 {
+    if (!seen.stamped)
+        seen = stampFolder(folder);
+    if (!seen.stamped)
+        return std::string();
+    ListingCache& cache = listingCache();
+    {
+        const std::lock_guard<std::mutex> guard(cache.lock);
+        const auto known = cache.folders.find(folder);
+        if (known != cache.folders.end() && known->second.stamp == seen.stamp)
+            return lookUp(known->second, name);
+    }
+
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return std::string();
-    std::string best;
+    Listing listing;
+    listing.stamp = seen.stamp;
     while (const dirent* entry = readdir(dir)) {
-        if (sameIgnoringCase(name, entry->d_name) && (best.empty() || best > entry->d_name))
-            best = entry->d_name;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const auto added = listing.byFolded.emplace(folded(entry->d_name), entry->d_name);
+        if (!added.second && added.first->second > entry->d_name)
+            added.first->second = entry->d_name;
     }
     closedir(dir);
-    return best;
+    std::string match = lookUp(listing, name);
+    // A change made while listing leaves the folder with a newer stamp than the one kept here.
+    if (seen.settled) {
+        const std::lock_guard<std::mutex> guard(cache.lock);
+        if (cache.folders.size() >= ListingCache::kMaxFolders)
+            cache.folders.clear();
+        cache.folders[folder] = std::move(listing);
+    }
+    return match;
 }
 
 bool writeAll(int fd, const void* data, size_t length)
@@ -217,7 +328,15 @@ int64_t readDescriptor(int fd, void* buffer, size_t length)
     return static_cast<int64_t>(done);
 }
 
-std::string resolveCaseless(const std::string& path)
+namespace {
+
+// Where resolution stopped when a component matched no entry in any case.
+struct Stop {
+    bool proved = false;
+    AbsenceProof proof;
+};
+
+std::string resolve(const std::string& path, Stop* stop)
 {
     if (path.empty() || pathExists(path))
         return path;
@@ -227,6 +346,20 @@ std::string resolveCaseless(const std::string& path)
         result = "/";
         pos = 1;
     }
+    // Every component of a folder that exists as written is kept as written, so the walk below
+    // starts after the deepest such folder: on a failed lookup that is usually the parent, one
+    // stat away, whose stamp then also validates its listing.
+    FolderSeen seen;
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash >= pos;
+         slash = slash == 0 ? std::string::npos : path.rfind('/', slash - 1)) {
+        seen = stampFolder(path.substr(0, slash));
+        if (seen.stamped) {
+            pos = slash + 1;
+            result = path.substr(0, pos);
+            break;
+        }
+    }
+    bool asWritten = true;
     while (true) {
         size_t end = path.find('/', pos);
         const bool last = end == std::string::npos;
@@ -236,18 +369,50 @@ std::string resolveCaseless(const std::string& path)
         if (!component.empty() && component != "." && component != "..") {
             struct stat st {};
             if (::lstat((result + component).c_str(), &st) != 0) {
-                std::string match = findCaseless(result, component);
-                if (match.empty())
+                std::string match = findCaseless(result, component, seen);
+                if (match.empty()) {
+                    // Proved only when the folder was reached as written: otherwise the answer
+                    // also depends on the folders whose case was resolved on the way.
+                    if (stop && asWritten && seen.stamped && seen.settled) {
+                        stop->proved = true;
+                        stop->proof = AbsenceProof { result, seen.stamp };
+                    }
                     return result + path.substr(pos);
+                }
                 component = std::move(match);
+                asWritten = false;
             }
         }
         result += component;
+        seen = FolderSeen();
         if (last)
             return result;
         result += '/';
         pos = end + 1;
     }
+}
+
+} // namespace
+
+std::string resolveCaseless(const std::string& path)
+{
+    return resolve(path, nullptr);
+}
+
+bool proveAbsent(const std::string& path, AbsenceProof& proof)
+{
+    Stop stop;
+    resolve(path, &stop);
+    if (!stop.proved)
+        return false;
+    proof = std::move(stop.proof);
+    return true;
+}
+
+bool stillAbsent(const AbsenceProof& proof)
+{
+    const FolderSeen seen = stampFolder(proof.folder);
+    return seen.stamped && seen.stamp == proof.stamp;
 }
 
 } // namespace platform

@@ -49,7 +49,38 @@ int64_t readDescriptor(int fd, void* buffer, size_t length);
 
 // The path with each component that does not exist as written replaced by an entry of the same
 // folder whose name differs only in ASCII letter case. When a component has no such entry, the
-// rest of the path is appended unchanged. An existing path is answered as it is.
+// rest of the path is appended unchanged. An existing path is answered as it is. Folder listings
+// are kept between calls (thread-safe) and listed again once the folder's stamp changes.
 std::string resolveCaseless(const std::string& path);
+
+// A folder's identity and the times of its last changes. Adding, removing or renaming an entry
+// gives the folder a new stamp.
+struct FolderStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
+    friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
+};
+
+// Evidence that a path names nothing, not even without regard to case: resolution reaches `folder`
+// as written, and the folder has no entry matching the next component in any case. It holds for
+// as long as the folder keeps `stamp`, which lets a caller remember a failed lookup and check it
+// again with one stat instead of searching again.
+struct AbsenceProof {
+    std::string folder;
+    FolderStamp stamp;
+    friend bool operator==(const AbsenceProof&, const AbsenceProof&) = default;
+};
+// True, with the proof, when the path names nothing in any case and that can be proved as above.
+// False when the path exists or resolves caselessly, and also when its absence cannot be proved
+// cheaply: a folder on the way was only found in another case, or the stopping folder changed too
+// recently for its stamp to tell a later change apart (a file system stamps every change made
+// within one clock tick, or within its own time granularity, with the same time).
+bool proveAbsent(const std::string& path, AbsenceProof& proof);
+// The proof still holds: its folder, looked up as written, is the same folder with the same stamp.
+bool stillAbsent(const AbsenceProof& proof);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 #include "support/zip_writer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -258,6 +259,137 @@ TEST_F(FileArchive, ReasonForARefusedArchiveIsLogged)
     LogCapture log;
     EXPECT_FALSE(file_canOpen("home:Broken/a.txt"));
     EXPECT_TRUE(log.contains("file_openArchive. Not a valid archive: " + home() + "Broken.pak"));
+}
+
+// Failed lookups are remembered per folder level; each case looks a path up, changes the disk
+// (with plain file streams or through the file layer) and looks again. Every case runs once on
+// folders that changed long ago, whose failed lookups are remembered, and once on fresh ones.
+struct LaterChange {
+    const char* name;
+    void (*setUp)(const TempDir& dir);
+    const char* probe;
+    bool folder; // probed with file_dirExistsAnywhere, else with file_canOpen
+    void (*change)(const TempDir& dir);
+    bool before;
+    bool after;
+};
+
+std::string zipOf(const std::string& member)
+{
+    return ZipWriter().add(member, member).bytes();
+}
+
+void writeThroughLayer(const std::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(file_write(path, bytes.data(), bytes.size())) << path;
+}
+
+void nothing(const TempDir&) { }
+void realFolders(const TempDir& dir)
+{
+    dir.write("game/GameData/Images/other.png", "o");
+}
+
+const LaterChange kLaterChanges[] = {
+    {"archive for the deepest folder, on disk", realFolders, "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) { dir.write("game/GameData/Images.zip", zipOf("a.png")); }, false,
+        true},
+    {"archive for the deepest folder, through the layer", realFolders,
+        "home:GameData/Images/a.png", false,
+        [](const TempDir&) { writeThroughLayer("home:GameData/Images.zip", zipOf("a.png")); },
+        false, true},
+    {"archive two levels up, in another case", realFolders, "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) { dir.write("game/GAMEDATA.PAK", zipOf("Images/a.png")); }, false,
+        true},
+    {"archive for folders that did not exist", nothing, "home:Packs/Sub/a.txt", false,
+        [](const TempDir& dir) { dir.write("game/Packs/Sub.zip", zipOf("a.txt")); }, false, true},
+    {"archive replacing a folder of its name",
+        [](const TempDir& dir) { dir.write("game/GameData/Images.zip/x", ""); },
+        "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) {
+            std::filesystem::remove_all(dir.file("game/GameData/Images.zip"));
+            dir.write("game/GameData/Images.zip", zipOf("a.png"));
+        },
+        false, true},
+    {"deeper archive added below a packed folder",
+        [](const TempDir& dir) { dir.write("game/GameData.zip", zipOf("Images/a.png")); },
+        "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) { dir.write("game/GameData/Images.zip", zipOf("b.png")); }, true,
+        false},
+    {"removed archive, once closed",
+        [](const TempDir& dir) { dir.write("game/GameData.zip", zipOf("Images/a.png")); },
+        "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) {
+            std::filesystem::remove(dir.file("game/GameData.zip"));
+            file_closeArchives();
+        },
+        true, false},
+    {"real file, on disk", realFolders, "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) { dir.write("game/GameData/Images/a.png", "a"); }, false, true},
+    {"real file in another case, through the layer", realFolders, "home:GameData/Images/a.png",
+        false, [](const TempDir&) { writeThroughLayer("home:GameData/Images/A.PNG", "a"); }, false,
+        true},
+    {"real file in a folder that did not exist", nothing, "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) { dir.write("game/gamedata/images/a.png", "a"); }, false, true},
+    {"real file removed on disk",
+        [](const TempDir& dir) { dir.write("game/GameData/Images/a.png", "a"); },
+        "home:GameData/Images/a.png", false,
+        [](const TempDir& dir) { std::filesystem::remove(dir.file("game/GameData/Images/a.png")); },
+        true, false},
+    {"real file removed through the layer",
+        [](const TempDir& dir) { dir.write("game/GameData/Images/a.png", "a"); },
+        "home:GameData/Images/a.png", false,
+        [](const TempDir&) {
+            EXPECT_TRUE(aFileServer::Get()->deleteFile("home:GameData/Images/a.png"));
+        },
+        true, false},
+    {"archive standing for a folder", nothing, "home:Media", true,
+        [](const TempDir& dir) { dir.write("game/media.PAK", zipOf("a.ogg")); }, false, true},
+    {"folder entry in an archive two levels up", realFolders, "home:GameData/Images/Sub", true,
+        [](const TempDir& dir) {
+            dir.write("game/GameData.zip", ZipWriter().add("Images/Sub/", "").bytes());
+        },
+        false, true},
+};
+
+// Sets the folders' modification times an hour back, as on data installed long ago.
+void ageFolders(const std::string& root)
+{
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(root, old);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_directory())
+            std::filesystem::last_write_time(entry.path(), old);
+    }
+}
+
+TEST(FileArchiveLookups, LaterChangesAreSeen)
+{
+    for (const bool aged : {true, false}) {
+        for (const LaterChange& c : kLaterChanges) {
+            SCOPED_TRACE(
+                std::string(c.name) + (aged ? " (folders changed long ago)" : " (fresh folders)"));
+            TempDir dir;
+            dir.write("game/readme.txt", "");
+            aFileServer server(dir.path() + "game");
+            c.setUp(dir);
+            if (aged)
+                ageFolders(dir.path());
+            auto probe = [&] {
+                return c.folder ? file_dirExistsAnywhere(c.probe) : server.exists(c.probe, true);
+            };
+
+            EXPECT_EQ(probe(), c.before);
+            EXPECT_EQ(probe(), c.before); // answered from what was remembered
+            c.change(dir);
+            EXPECT_EQ(probe(), c.after);
+            EXPECT_EQ(probe(), c.after);
+            if (!c.folder && c.after) {
+                EXPECT_NE(readText(c.probe), "<none>");
+            }
+            file_closeArchives();
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 using vexo_test::readFile;
 using vexo_test::TempDir;
@@ -129,6 +131,121 @@ TEST(PlatformFiles, ReadingDescriptors)
     EXPECT_EQ(platform::readDescriptor(fd, buffer.data(), buffer.size()), 100000);
     EXPECT_EQ(buffer.substr(0, 100000), content);
     platform::closeDescriptor(fd);
+}
+
+// Sets a folder's modification time, as on data installed long ago (or stamped by a clock ahead).
+void setFolderTime(const std::string& folder, std::chrono::seconds fromNow)
+{
+    std::filesystem::last_write_time(
+        folder, std::filesystem::file_time_type::clock::now() + fromNow);
+}
+
+// Listings are kept between lookups; entries added, renamed or removed after a listing was kept
+// must be seen, whether the folder had changed long ago or just before.
+TEST(PlatformFiles, ResolveCaselessSeesLaterChanges)
+{
+    for (const bool aged : {true, false}) {
+        SCOPED_TRACE(aged ? "folder changed long ago" : "fresh folder");
+        TempDir dir;
+        dir.write("Data/other", "");
+        const std::string folder = dir.file("Data");
+        const std::string probe = dir.file("data/image.png");
+        const struct {
+            void (*change)(const std::string& folder);
+            const char* resolved; // under the temporary folder
+        } steps[] = {
+            {[](const std::string&) {}, "Data/image.png"},
+            {[](const std::string& f) { std::ofstream(f + "/Image.PNG") << "x"; },
+                "Data/Image.PNG"},
+            {[](const std::string& f) { std::ofstream(f + "/IMAGE.png") << "x"; },
+                "Data/IMAGE.png"},
+            {[](const std::string& f) { std::filesystem::rename(f + "/IMAGE.png", f + "/x.png"); },
+                "Data/Image.PNG"},
+            {[](const std::string& f) { std::filesystem::remove(f + "/Image.PNG"); },
+                "Data/image.png"},
+        };
+        for (const auto& step : steps) {
+            step.change(folder);
+            if (aged)
+                setFolderTime(folder, -std::chrono::hours(1));
+            EXPECT_EQ(platform::resolveCaseless(probe), dir.file(step.resolved));
+            EXPECT_EQ(platform::resolveCaseless(probe), dir.file(step.resolved));
+        }
+    }
+}
+
+TEST(PlatformFiles, AbsenceProofs)
+{
+    TempDir dir;
+    dir.write("Data/Images/pic.png", "x");
+    dir.write("Data/file", "x");
+    dir.write("Future/", "");
+    setFolderTime(dir.path(), -std::chrono::hours(1));
+    setFolderTime(dir.file("Data"), -std::chrono::hours(1));
+    setFolderTime(dir.file("Data/Images"), -std::chrono::hours(1));
+    setFolderTime(dir.file("Future"), std::chrono::hours(1));
+
+    const struct {
+        const char* path;
+        const char* folder; // where the search stops; null when no proof is given
+    } cases[] = {
+        {"Data/Images/none.png", "Data/Images/"},
+        {"Data/Missing/deeper/none.png", "Data/"},
+        {"Data/Images/pic.png", nullptr}, // exists
+        {"Data/Images/PIC.PNG", nullptr}, // exists in another case
+        {"data/images/none.png", nullptr}, // reached through folders found in another case
+        {"Data/file/none", nullptr}, // a file where a folder should be
+        {"Future/none", nullptr}, // a stamp ahead of the clock tells nothing apart
+        {"Data//Images/./none.png", "Data//Images/./"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        platform::AbsenceProof proof;
+        ASSERT_EQ(platform::proveAbsent(dir.file(c.path), proof), c.folder != nullptr);
+        if (!c.folder)
+            continue;
+        EXPECT_EQ(proof.folder, dir.file(c.folder));
+        EXPECT_TRUE(platform::stillAbsent(proof));
+    }
+    platform::AbsenceProof none;
+    EXPECT_FALSE(platform::proveAbsent("", none));
+}
+
+TEST(PlatformFiles, AbsenceProofsEndWithTheFolderChanging)
+{
+    const struct {
+        const char* name;
+        void (*change)(const TempDir& dir);
+    } changes[] = {
+        {"entry added in another case",
+            [](const TempDir& d) { std::ofstream(d.file("Data/NONE.TXT")) << "x"; }},
+        {"unrelated entry added",
+            [](const TempDir& d) { std::ofstream(d.file("Data/other.txt")) << "x"; }},
+        {"entry removed", [](const TempDir& d) { std::filesystem::remove(d.file("Data/keep")); }},
+        {"entry renamed",
+            [](const TempDir& d) {
+                std::filesystem::rename(d.file("Data/keep"), d.file("Data/none.txt"));
+            }},
+        {"folder replaced",
+            [](const TempDir& d) {
+                std::filesystem::rename(d.file("Data"), d.file("Old"));
+                std::filesystem::create_directory(d.file("Data"));
+                std::filesystem::last_write_time(
+                    d.file("Data"), std::filesystem::last_write_time(d.file("Old")));
+            }},
+        {"folder removed", [](const TempDir& d) { std::filesystem::remove_all(d.file("Data")); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("Data/keep", "x");
+        setFolderTime(dir.file("Data"), -std::chrono::hours(1));
+        platform::AbsenceProof proof;
+        ASSERT_TRUE(platform::proveAbsent(dir.file("Data/none.txt"), proof));
+        ASSERT_TRUE(platform::stillAbsent(proof));
+        c.change(dir);
+        EXPECT_FALSE(platform::stillAbsent(proof));
+    }
 }
 
 } // namespace
