@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -493,16 +494,18 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 namespace {
 
-// One saved item: its name and where its payload lies in the record.
+// One saved item: its name and where its payload lies in the record, both viewed in the
+// record's bytes.
 struct SavedItem {
-    std::string name;
+    std::string_view name;
     const uint8_t* payload;
     size_t length;
 };
 
 // Steps over the whole record without applying anything: counts against the bytes left, every
 // name ended, every payload of the item layout. False when anything does not fit.
-bool ReadRecord(aByteReader& in, std::vector<SavedItem>& items, std::vector<std::string>& drawOrder)
+bool ReadRecord(
+    aByteReader& in, std::vector<SavedItem>& items, std::vector<std::string_view>& drawOrder)
 {
     // An entry holds at least a name's zero byte and an item payload with empty user data and
     // no animation sound.
@@ -512,22 +515,30 @@ bool ReadRecord(aByteReader& in, std::vector<SavedItem>& items, std::vector<std:
         return false;
     items.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        std::string name = in.readString();
+        const std::string_view name = CSpyObjManager::ReadName(in);
         const uint8_t* payload = in.cursor();
         if (in.failed() || !CSpyItem::CheckPayload(in) || in.failed())
             return false;
-        items.push_back(SavedItem{std::move(name), payload, static_cast<size_t>(in.cursor() - payload)});
+        items.push_back(SavedItem{name, payload, static_cast<size_t>(in.cursor() - payload)});
     }
     const uint32_t drawCount = in.readU32();
     if (in.failed() || drawCount > in.remaining())
         return false;
     drawOrder.reserve(drawCount);
     for (uint32_t i = 0; i < drawCount; ++i) {
-        drawOrder.push_back(in.readString());
+        drawOrder.push_back(CSpyObjManager::ReadName(in));
         if (in.failed())
             return false;
     }
     return true;
+}
+
+// Whether any item stands in the list twice.
+bool HasDuplicates(const std::vector<CSpyItem*>& items)
+{
+    std::vector<CSpyItem*> sorted(items);
+    std::sort(sorted.begin(), sorted.end(), std::less<CSpyItem*>());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
 } // namespace
@@ -536,32 +547,52 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     aByteReader check = in;
     std::vector<SavedItem> saved;
-    std::vector<std::string> drawNames;
+    std::vector<std::string_view> drawNames;
     if (!ReadRecord(check, saved, drawNames)) {
         in.fail();
         return;
     }
     in.skip(check.position() - in.position());
 
-    for (const SavedItem& entry : saved) {
-        // Items no longer in the room were only checked; their state has nowhere to go.
-        const auto found = m_byName.find(entry.name);
-        if (found == m_byName.end())
-            continue;
+    // A record saved from these items names them in creation order and its draw order is most
+    // often the one the room has: an entry is first compared with the item at its position,
+    // which, names being unique, is the item the name map would answer.
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const SavedItem& entry = saved[i];
+        CSpyItem* item = i < m_items.size() ? m_items[i].get() : nullptr;
+        if (!item || item->GetName() != entry.name) {
+            const auto found = m_byName.find(std::string(entry.name));
+            // Items no longer in the room were only checked; their state has nowhere to go.
+            if (found == m_byName.end())
+                continue;
+            item = found->second;
+        }
         aByteReader payload(entry.payload, entry.length);
-        found->second->LoadSelf(system, payload);
+        item->LoadSelf(system, payload);
         // The payload passed the item's own check, so this only reports a kind whose reading
         // disagrees with that check.
         if (payload.failed())
             in.fail();
     }
 
-    std::deque<CSpyItem*> drawOrder;
-    std::unordered_set<const CSpyItem*> drawn;
-    for (const std::string& name : drawNames) {
-        CSpyItem* item = GetItem(name);
-        if (item && drawn.insert(item).second)
-            drawOrder.push_back(item);
+    std::vector<CSpyItem*> drawn;
+    drawn.reserve(drawNames.size());
+    for (size_t i = 0; i < drawNames.size(); ++i) {
+        CSpyItem* item = i < m_drawOrder.size() ? m_drawOrder[i] : nullptr;
+        if (!item || item->GetName() != drawNames[i])
+            item = GetItem(std::string(drawNames[i]));
+        if (item)
+            drawn.push_back(item);
     }
-    m_drawOrder.swap(drawOrder);
+    // An item named twice is drawn once, where it is named first.
+    if (HasDuplicates(drawn)) {
+        std::unordered_set<const CSpyItem*> seen;
+        size_t kept = 0;
+        for (CSpyItem* item : drawn)
+            if (seen.insert(item).second)
+                drawn[kept++] = item;
+        drawn.resize(kept);
+    }
+    if (!std::equal(drawn.begin(), drawn.end(), m_drawOrder.begin(), m_drawOrder.end()))
+        m_drawOrder.assign(drawn.begin(), drawn.end());
 }

@@ -6,6 +6,7 @@
 #include "util/a_log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -332,19 +333,47 @@ bool CSpyObjManager::PlainPayloadFollowedWell(aByteReader in) const
     return !in.failed() && HasObject(next);
 }
 
+std::string_view CSpyObjManager::ReadName(aByteReader& in)
+{
+    const size_t left = in.remaining();
+    const uint8_t* at = in.cursor();
+    const void* zero = left ? std::memchr(at, 0, left) : nullptr;
+    if (!zero) {
+        in.fail();
+        return {};
+    }
+    const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - at);
+    in.skip(length + 1);
+    return std::string_view(reinterpret_cast<const char*>(at), length);
+}
+
 bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<CSpyObject*>& targets) const
 {
     const uint32_t count = in.readU32();
     if (in.failed() || count > in.remaining() / kMinEntrySize)
         return false;
     targets.reserve(count);
-    // Saved entries of one name go to the objects of that name in list order.
-    std::unordered_map<std::string, size_t> seen;
+    // A record saved from these objects names them in list order. While it does, entry i goes to
+    // the i-th object: the entries before it named exactly the objects before it, so that object
+    // is the k-th of its name that the lookup below would answer. Saved entries are counted by
+    // name only from the first entry that differs.
+    bool inOrder = true;
+    std::unordered_map<std::string_view, size_t> seen;
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string name = in.readString();
+        const std::string_view name = ReadName(in);
         if (in.failed())
             return false;
-        CSpyObject* object = NthObject(name, seen[name]++);
+        CSpyObject* object = nullptr;
+        if (inOrder && i < m_objects.size() && m_objects[i]->GetName() == name) {
+            object = m_objects[i].get();
+        } else {
+            if (inOrder) {
+                inOrder = false;
+                for (size_t j = 0; j < i; ++j)
+                    ++seen[m_objects[j]->GetName()];
+            }
+            object = NthObject(std::string(name), seen[name]++);
+        }
         if (object) {
             if (!object->SkipPayload(in) || in.failed())
                 return false;
@@ -355,7 +384,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<CSpyObject*>& targe
             // be told apart, so the entries before it are all that can be applied.
             a_log("CSpyObjManager::LoadSelf(). Object '%s' not exist, the rest of the record is "
                   "left",
-                name.c_str());
+                std::string(name).c_str());
             return true;
         }
         targets.push_back(object);
@@ -372,7 +401,7 @@ void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     }
     in.readU32();
     for (CSpyObject* target : targets) {
-        in.readString();
+        ReadName(in);
         if (target)
             target->LoadSelf(system, in);
         else

@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // keeping the entries before it.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+    // A saved name and its zero byte stepped over, viewed in the reader's bytes (valid as long
+    // as they are). Without a zero byte before the end the reader fails and the view is empty,
+    // as with readString. The item manager's record names its items the same way.
+    static std::string_view ReadName(aByteReader& in);
 
     // Builds every object of the room (virtual paths; a missing file counts as empty), in place
     // of any objects made before. Sets the record name. Objects are not reset.

@@ -572,6 +572,26 @@ TEST(SpyItemManagerSave, ARemovedItemIsSkippedAndTheRestIsDrawn)
     EXPECT_EQ(loaded.GetItem("C")->GetUserData(), "opened");
 }
 
+TEST(SpyItemManagerSave, ItemsMadeInAnotherOrderTakeTheirStateAndDrawOrderByName)
+{
+    SavedRoom before;
+    CSpyItemManager saved;
+    before.Build(saved);
+    ChangeState(saved);
+    const aByteWriter record = Record(saved);
+
+    // The room's files now list the objects in another order: no entry stands where it was.
+    SavedRoom after({"c", "a", "b"});
+    CSpyItemManager loaded;
+    after.Build(loaded);
+    ASSERT_EQ(DrawOrder(loaded), (Strings{"C", "A", "B"}));
+    vexo_test::LogCapture log;
+    EXPECT_TRUE(LoadRecord(loaded, record.data(), record.size()));
+    EXPECT_EQ(States(loaded), States(saved));
+    EXPECT_EQ(DrawOrder(loaded), (Strings{"B", "C", "A"}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(SpyItemManagerSave, ADrawOrderThatNamesAnItemTwiceDrawsItOnce)
 {
     SavedRoom room;

@@ -548,6 +548,48 @@ TEST(SpyObjManagerSave, EntriesOfOneNameGoToTheObjectsOfThatNameInOrder)
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(SpyObjManagerSave, ARecordInAnotherOrderStillGivesTheKthEntryOfANameToItsKthObject)
+{
+    // Each case: the saved objects, the room's objects now, and for each object of the room the
+    // saved entry whose state it takes.
+    const struct {
+        const char* what;
+        std::vector<std::string> saved;
+        std::vector<std::string> now;
+        std::vector<size_t> from;
+    } cases[] = {
+        { "same order, a name twice", { "A", "B", "A" }, { "A", "B", "A" }, { 0, 1, 2 } },
+        { "differs after the first", { "A", "B", "A" }, { "A", "A", "B" }, { 0, 2, 1 } },
+        { "differs from the start", { "B", "A", "A" }, { "A", "A", "B" }, { 1, 2, 0 } },
+        { "in place again after a difference", { "A", "A", "B", "A" }, { "A", "B", "A", "A" },
+            { 0, 2, 1, 3 } },
+    };
+    auto layouts = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += "@" + name + " {X=1, Y=1, Width=10, Height=10}\n";
+        return text;
+    };
+    for (const auto& c : cases) {
+        Room saved(layouts(c.saved), std::nullopt);
+        saved.resetAll();
+        float seed = 0;
+        for (const auto& object : saved.objects.GetObjects())
+            disturb(*object, seed += 10);
+
+        Room loaded(layouts(c.now), std::nullopt);
+        loaded.resetAll();
+        vexo_test::LogCapture log;
+        EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), loaded.objects)) << c.what;
+        const std::vector<Snapshot> before = saved.snapshots();
+        const std::vector<Snapshot> after = loaded.snapshots();
+        ASSERT_EQ(after.size(), c.from.size()) << c.what;
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i], before[c.from[i]]) << c.what << ", object " << i;
+        EXPECT_TRUE(log.lines().empty()) << c.what;
+    }
+}
+
 TEST(SpyObjManagerSave, DamagedRecordChangesNothing)
 {
     const std::vector<uint8_t> full = savedRecordOf(kThreeObjects, kTaggedC);

@@ -349,4 +349,17 @@ protected:
     std::vector<FlyingItem> m_flyingItems;
     int32_t m_skipCount = 0; // while not 0 the room awards no score
     CSpyEventsManager m_events;
+
+private:
+    // What Create queued or loaded under the room's group, so that Unload releases exactly that
+    // without asking the file layer again; Unload clears it.
+    struct Queued {
+        bool imageLists[4] = {}; // the image list, then the local, ext and local ext ones
+        bool animations = false;
+        bool advAnims = false;
+        bool particles = false;
+        bool sounds = false;
+        bool texts[3] = {}; // the common texts, then the room's and the items'
+    };
+    Queued m_queued;
 };

@@ -17,6 +17,7 @@
 #include "util/a_log.h"
 #include "util/a_string.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -31,6 +32,19 @@ bool CanOpen(const std::string& path)
 {
     const aFileServer* files = aFileServer::Get();
     return files ? files->exists(path, true) : file_canOpen(path);
+}
+
+// The room's image lists: its own, then the local, ext and local ext ones.
+std::array<const std::string*, 4> ImageLists(const CRoomBase::Paths& paths)
+{
+    return { &paths.imageList, &paths.localImageList, &paths.extImageList,
+        &paths.localExtImageList };
+}
+
+// The texts a room loads under its group: the common ones, then the room's and the items'.
+std::array<std::string, 3> TextFiles(const CRoomBase::Paths& paths)
+{
+    return { std::string(SpyNames::kRoomCommonTexts), paths.roomTexts, paths.itemTexts };
 }
 
 // One line about a bad entry of the case's room_ext.ini.
@@ -213,25 +227,33 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
     m_paths.soundList = data + SpyNames::kSoundsFolder + SpyNames::kSoundsList;
     m_paths.ambientFile = data + SpyNames::kSoundsFolder + SpyNames::kAmbientIni;
 
+    m_queued = Queued();
     if (m_resources) {
         // Everything under the room's group, so that rooms with resources of the same name do
         // not collide and Unload releases the room's own.
         aImageManager& images = *m_resources->GetImageManager();
-        images.AddListToTask(m_paths.imageList, m_name, std::string());
-        for (const std::string* list :
-            { &m_paths.localImageList, &m_paths.extImageList, &m_paths.localExtImageList })
-            if (CanOpen(*list))
-                images.AddListToTask(*list, m_name, std::string());
-        if (CanOpen(m_paths.animationFile))
+        const auto imageLists = ImageLists(m_paths);
+        for (size_t i = 0; i < imageLists.size(); ++i) {
+            // The room's own list is handed over untested: its absence is the resource layer's
+            // to report.
+            m_queued.imageLists[i] = i == 0 || CanOpen(*imageLists[i]);
+            if (m_queued.imageLists[i])
+                images.AddListToTask(*imageLists[i], m_name, std::string());
+        }
+        m_queued.animations = CanOpen(m_paths.animationFile);
+        if (m_queued.animations)
             m_resources->GetAnimManager()->AddFileToQueue(m_paths.animationFile, m_name);
-        if (CanOpen(m_paths.advAnimList))
+        m_queued.advAnims = CanOpen(m_paths.advAnimList);
+        if (m_queued.advAnims)
             m_resources->GetAdvAnimManager()->AddListToTask(
                 m_paths.advAnimList, m_name, std::string());
-        if (CanOpen(m_paths.particleList))
+        m_queued.particles = CanOpen(m_paths.particleList);
+        if (m_queued.particles)
             m_resources->GetParticleManager()->AddListToTask(
                 m_paths.particleList, m_name, std::string());
         aSoundManager& sounds = *m_resources->GetSoundManager();
-        if (CanOpen(m_paths.soundList))
+        m_queued.sounds = CanOpen(m_paths.soundList);
+        if (m_queued.sounds)
             sounds.AddListToTask(m_paths.soundList, m_name, SpyNames::kSfxGroup);
         if (CanOpen(m_paths.ambientFile)) {
             const CGameIni* gameIni = GameIni();
@@ -241,10 +263,12 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
         }
 
         aLocaleServer& texts = *m_resources->GetLocaleServer();
-        for (const std::string& file :
-            { std::string(SpyNames::kRoomCommonTexts), m_paths.roomTexts, m_paths.itemTexts })
-            if (CanOpen(file))
-                texts.Load(file, m_name);
+        const auto textFiles = TextFiles(m_paths);
+        for (size_t i = 0; i < textFiles.size(); ++i) {
+            m_queued.texts[i] = CanOpen(textFiles[i]);
+            if (m_queued.texts[i])
+                texts.Load(textFiles[i], m_name);
+        }
     }
     m_state = kCreated;
 }
@@ -338,29 +362,29 @@ void CRoomBase::Unload()
     m_sounds = Sounds();
 
     if (m_resources) {
-        if (CanOpen(m_paths.animationFile))
+        if (m_queued.animations)
             m_resources->GetAnimManager()->UnloadFile(m_paths.animationFile, m_name);
-        if (CanOpen(m_paths.advAnimList))
+        if (m_queued.advAnims)
             m_resources->GetAdvAnimManager()->UnloadList(m_paths.advAnimList, m_name);
-        if (CanOpen(m_paths.particleList))
+        if (m_queued.particles)
             m_resources->GetParticleManager()->UnloadList(m_paths.particleList, m_name);
-        if (CanOpen(m_paths.soundList))
+        if (m_queued.sounds)
             m_resources->GetSoundManager()->UnloadList(m_paths.soundList, m_name);
     }
     m_ambience.Clear();
     if (m_resources) {
         aLocaleServer& texts = *m_resources->GetLocaleServer();
-        for (const std::string& file :
-            { std::string(SpyNames::kRoomCommonTexts), m_paths.roomTexts, m_paths.itemTexts })
-            if (CanOpen(file))
-                texts.Unload(file, m_name);
+        const auto textFiles = TextFiles(m_paths);
+        for (size_t i = 0; i < textFiles.size(); ++i)
+            if (m_queued.texts[i])
+                texts.Unload(textFiles[i], m_name);
         aImageManager& images = *m_resources->GetImageManager();
-        images.UnloadList(m_paths.imageList, m_name);
-        for (const std::string* list :
-            { &m_paths.localImageList, &m_paths.extImageList, &m_paths.localExtImageList })
-            if (CanOpen(*list))
-                images.UnloadList(*list, m_name);
+        const auto imageLists = ImageLists(m_paths);
+        for (size_t i = 0; i < imageLists.size(); ++i)
+            if (m_queued.imageLists[i])
+                images.UnloadList(*imageLists[i], m_name);
     }
+    m_queued = Queued();
 
     m_events.Clear();
     m_state = kInitialised;

@@ -108,6 +108,36 @@ protected:
                 + extraItems);
     }
 
+    // Every list a room may queue, each naming one or two resources: images "wall" and "strip"
+    // (data), "sign" (language), "more" (data ext) and "more_sign" (language ext), the animation
+    // "clock", the particles "steam", the advanced animation "fish", the sound "knock" and the
+    // ambience "rain".
+    void WriteEveryList(const std::string& room)
+    {
+        Write(room, "data", "Images/_images.list", "wall.png 8888 8888\nstrip.png 8888 8888\n");
+        Write(room, "data", "Images/wall.png", vexo_test::makeSolidPng(4, 4, 0xFF102030u));
+        Write(room, "data", "Images/strip.png", vexo_test::makeSolidPng(32, 8, 0xFF30A030u));
+        Write(room, "lang", "Images/_images.list", "sign.png 8888 8888\n");
+        Write(room, "lang", "Images/sign.png", vexo_test::makeSolidPng(4, 4, 0xFFFF0000u));
+        Write(room, "data", "ImagesExt/_images.list", "more.png 8888 8888\n");
+        Write(room, "data", "ImagesExt/more.png", vexo_test::makeSolidPng(4, 4, 0xFF00FF00u));
+        Write(room, "lang", "ImagesExt/_images.list", "more_sign.png 8888 8888\n");
+        Write(room, "lang", "ImagesExt/more_sign.png", vexo_test::makeSolidPng(4, 4, 0xFF0000FFu));
+        Write(room, "data", "animations.ini",
+            "[clock]\nTextureName=strip\nRectFirstSprite=0 0 8 8\nFramesCount=4\nAnimSpeed=0.1\n");
+        Write(room, "data", "Particles/_particles.list", "steam\n");
+        Write(room, "data", "Particles/steam.psys", "fps 30\nemit_per_sec 20\n");
+        Write(room, "data", "AdvAnims/_animations.list", "fish\n");
+        Write(room, "data", "AdvAnims/fish.ini",
+            "[_General_]\nWidth = 8\nHeight = 8\n[_Play_]\nrun = (Fps=10)\n[run]\nTexture = strip\n"
+            "AutoFrames = 4\n");
+        Write(room, "data", "Sounds/_sounds.list", "knock.wav\n");
+        Write(room, "data", "Sounds/knock.wav", vexo_test::makeWav(22050));
+        Write(room, "data", "Sounds/ambient.ini", "[rain]\n");
+        m_dir.write("ambients/_sounds.list", "rain.wav\n");
+        m_dir.write("ambients/rain.wav", vexo_test::makeWav(22050));
+    }
+
     // The lines the room's loading reported.
     static std::vector<std::string> Reports(const vexo_test::LogCapture& log)
     {
@@ -187,28 +217,7 @@ TEST_F(RoomLoadTest, ListsAreQueuedUnderTheRoomsGroupWhenTheyExist)
 {
     const std::string room = "Study";
     const RoomFolders f = Folders(room);
-    Write(room, "data", "Images/_images.list", "wall.png 8888 8888\nstrip.png 8888 8888\n");
-    Write(room, "data", "Images/wall.png", vexo_test::makeSolidPng(4, 4, 0xFF102030u));
-    Write(room, "data", "Images/strip.png", vexo_test::makeSolidPng(32, 8, 0xFF30A030u));
-    Write(room, "lang", "Images/_images.list", "sign.png 8888 8888\n");
-    Write(room, "lang", "Images/sign.png", vexo_test::makeSolidPng(4, 4, 0xFFFF0000u));
-    Write(room, "data", "ImagesExt/_images.list", "more.png 8888 8888\n");
-    Write(room, "data", "ImagesExt/more.png", vexo_test::makeSolidPng(4, 4, 0xFF00FF00u));
-    Write(room, "lang", "ImagesExt/_images.list", "more_sign.png 8888 8888\n");
-    Write(room, "lang", "ImagesExt/more_sign.png", vexo_test::makeSolidPng(4, 4, 0xFF0000FFu));
-    Write(room, "data", "animations.ini",
-        "[clock]\nTextureName=strip\nRectFirstSprite=0 0 8 8\nFramesCount=4\nAnimSpeed=0.1\n");
-    Write(room, "data", "Particles/_particles.list", "steam\n");
-    Write(room, "data", "Particles/steam.psys", "fps 30\nemit_per_sec 20\n");
-    Write(room, "data", "AdvAnims/_animations.list", "fish\n");
-    Write(room, "data", "AdvAnims/fish.ini",
-        "[_General_]\nWidth = 8\nHeight = 8\n[_Play_]\nrun = (Fps=10)\n[run]\nTexture = strip\n"
-        "AutoFrames = 4\n");
-    Write(room, "data", "Sounds/_sounds.list", "knock.wav\n");
-    Write(room, "data", "Sounds/knock.wav", vexo_test::makeWav(22050));
-    Write(room, "data", "Sounds/ambient.ini", "[rain]\n");
-    m_dir.write("ambients/_sounds.list", "rain.wav\n");
-    m_dir.write("ambients/rain.wav", vexo_test::makeWav(22050));
+    WriteEveryList(room);
 
     CRoomBase& study = MakeRoom(room);
     EXPECT_TRUE(m_res->GetImageManager()->IsFileInTasks(f.data + "Images/wall.png"));
@@ -319,6 +328,37 @@ TEST_F(RoomLoadTest, TextsLoadUnderTheRoomsGroupAndUnloadReleasesThem)
     // A second unload does nothing.
     room.Unload();
     EXPECT_EQ(room.GetState(), CRoomBase::kInitialised);
+}
+
+TEST_F(RoomLoadTest, UnloadReleasesEveryListCreateQueuedEachTimeTheRoomIsCreated)
+{
+    const std::string name = "Study";
+    const RoomFolders f = Folders(name);
+    WriteEveryList(name);
+    // The same names loaded globally stay.
+    m_dir.write("global/_sounds.list", "knock.wav\n");
+    m_dir.write("global/knock.wav", vexo_test::makeWav(22050));
+    m_res->GetSoundManager()->LoadList(m_dir.path() + "global/_sounds.list", "");
+
+    CRoomBase& room = MakeRoom(name);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1)
+            room.Create(name, "Case", f.data, f.invRoom, f.language, aOptionsFile());
+        LoadQueued();
+        ASSERT_TRUE(m_res->GetImageManager()->Exists("more_sign", name));
+        ASSERT_TRUE(m_res->GetAnimManager()->Exists("clock", name));
+        ASSERT_TRUE(m_res->GetSoundManager()->Exists("knock", name));
+
+        room.Unload();
+        for (const char* image : { "wall", "strip", "sign", "more", "more_sign" })
+            EXPECT_FALSE(m_res->GetImageManager()->Exists(image, name)) << image;
+        EXPECT_FALSE(m_res->GetAnimManager()->Exists("clock", name));
+        EXPECT_FALSE(m_res->GetAdvAnimManager()->Exists("fish", name));
+        EXPECT_EQ(m_res->GetParticleManager()->GetParticle("steam", name), nullptr);
+        EXPECT_FALSE(m_res->GetSoundManager()->Exists("knock", name));
+        EXPECT_TRUE(m_res->GetSoundManager()->Exists("knock"));
+    }
 }
 
 TEST_F(RoomLoadTest, CreateAgainBuildsOneFreshSetOfItemsAndObjects)
