@@ -2,7 +2,6 @@
 // captions, static texts and static images) updated and drawn through the GUI server, against
 // the same pictures and glyphs drawn with aImage::draw from positions computed beforehand. Runs
 // on the offscreen video driver unless the user chose another one.
-#include "bench_ratio.h"
 #include "bench_graphics.h"
 
 #include "gfx/a_font.h"
@@ -33,7 +32,6 @@ constexpr uint32_t kGlyphHeight = 10;
 constexpr uint32_t kButtonSide = 32;
 const wchar_t* const kButtonCaption = L"GO";
 const wchar_t* const kTextCaption = L"LV 7";
-const char* const kGlyphs = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
 
 // One draw of the reference: a source rectangle of a picture at a position.
 struct RawDraw {
@@ -49,7 +47,7 @@ public:
     {
         input = new aInputServer(); // the application owns it
         writePictures();
-        writeFont();
+        writeBlockFont(kGlyphWidth, kGlyphHeight);
         images = std::make_unique<aImageManager>();
         images->LoadFile(dir.string() + "/", "strip.png 8888 8888", "");
         images->LoadFile(dir.string() + "/", "photo.png 8888 8888", "");
@@ -60,9 +58,7 @@ public:
         gui->Load(layout);
         gui->InitWidgets();
         buildReference();
-        // The device and the allocator settle over the first frames (shader variants, buffer
-        // sizes); both paths get there before either is measured. The first update also lays
-        // the texts out.
+        // The first update also lays the texts out.
         server->beginScene();
         for (int frame = 0; frame < kWarmUpFrames; ++frame) {
             guiFrame();
@@ -73,7 +69,7 @@ public:
 
     void guiFrame()
     {
-        gui->Update(kStep);
+        gui->Update(kFrameStep);
         gui->Render();
         sync();
     }
@@ -90,8 +86,6 @@ public:
         app->DeleteInputServer();
     }
 
-    static constexpr float kStep = 1.f / 60.f;
-    static constexpr int kWarmUpFrames = 20;
     aInputServer* input = nullptr;
     std::unique_ptr<aImageManager> images;
     std::unique_ptr<GUI::Server> gui;
@@ -111,22 +105,6 @@ private:
             photo[i] = 0xFF000000u | uint32_t(i * 2654435761u & 0x00FFFFFFu);
         std::ofstream(dir / "photo.png", std::ios::binary)
             << vexo_test::makePng(kButtonSide, kButtonSide, photo);
-    }
-
-    void writeFont()
-    {
-        const uint32_t count = uint32_t(std::char_traits<char>::length(kGlyphs));
-        std::ofstream(dir / "glyphs.png", std::ios::binary) << vexo_test::makeSolidPng(
-            kGlyphWidth * count, kGlyphHeight, 0xFFFFFFFF);
-        std::string ini = "[General]\nFormat16 = 8888\nFormat32 = 8888\nTexture = glyphs.png\n"
-                          "CharSpacing = 1\n[Charlist]\n";
-        for (uint32_t i = 0; i < count; ++i) {
-            char line[64];
-            std::snprintf(line, sizeof line, "%X = %u 0 %u %u 0 0\n", unsigned(kGlyphs[i]),
-                i * kGlyphWidth, kGlyphWidth, kGlyphHeight);
-            ini += line;
-        }
-        std::ofstream(dir / "font.ini", std::ios::binary) << ini;
     }
 
     std::string layoutText() const
@@ -182,29 +160,17 @@ private:
     }
 };
 
-Bench& bench()
-{
-    static Bench instance;
-    return instance;
-}
-
 void BM_GuiFrame(benchmark::State& state)
 {
-    Bench& b = bench();
-    b.server->beginScene();
-    for (auto _ : state)
-        b.guiFrame();
-    b.server->endScene();
+    Bench& b = vexo_bench::sharedBench<Bench>();
+    b.measureFrames(state, [&b] { b.guiFrame(); });
     state.counters["widgets"] = double(b.gui->GetRoot()->GetChildren().size());
 }
 
 void BM_RawImageDraws(benchmark::State& state)
 {
-    Bench& b = bench();
-    b.server->beginScene();
-    for (auto _ : state)
-        b.rawFrame();
-    b.server->endScene();
+    Bench& b = vexo_bench::sharedBench<Bench>();
+    b.measureFrames(state, [&b] { b.rawFrame(); });
     state.counters["draws"] = double(b.reference.size());
 }
 
@@ -215,12 +181,6 @@ BENCHMARK(BM_RawImageDraws)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Both paths keep speeding up long after the warm-up (the software device's buffers and the
-    // allocator settle): their repetitions are interleaved so neither gets the later, faster
-    // machine to itself.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    return vexo_bench::runWithRatios(
-        int(args.size()), args.data(), { { "BM_GuiFrame", "BM_RawImageDraws", 1.5 } });
+    return vexo_bench::runInterleavedWithRatios(
+        argc, argv, { { "BM_GuiFrame", "BM_RawImageDraws", 1.5 } });
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program in Release and starts it on the demo data, from a fresh Debian 12 machine:
-# installs what is missing, builds build-run/, then runs build-run/program/QELM3 from its folder.
+# Builds the game in Release and starts it on the demo data, from a fresh Debian 12 machine:
+# installs what is missing, builds build-run/, then runs build-run/program/QELM3 from its folder
+# (splash screens, loading screen, the profiles dialog on a first run, the main menu). The
+# program's exit code is the script's: 0 when the window was closed or Exit chosen.
 # Without a display ($DISPLAY / $WAYLAND_DISPLAY unset) it runs under xvfb-run, a virtual screen
 # no one sees, so that start-up, the log and screenshots can still be checked.
 #   JOBS   parallel build jobs (default: all cores)

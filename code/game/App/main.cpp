@@ -1,15 +1,14 @@
-// The program's entry. Until the game's own application class exists, the engine's showcase runs
-// in its place, set up from the program folder the way the game sets itself up.
+// The program's entry: one application object through Init, Run and Shutdown.
 #include <string>
 
-#include "ShowcaseApplication.h"
+#include "App/Main.h"
 #include "platform/clock.h"
 #include "util/a_random.h"
 
 namespace {
 
 // The arguments as one command line, quoted where they hold blanks.
-std::string commandLine(int argc, char** argv)
+std::string CommandLine(int argc, char** argv)
 {
     std::string line;
     for (int i = 1; i < argc; ++i) {
@@ -25,11 +24,10 @@ std::string commandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Every later draw of the game's random source follows from this seed.
     a_srand(platform::clock::tickCountMs());
-    CShowcaseApplication app;
-    const int init = app.Init("QELM3", commandLine(argc, argv), "Velmora");
-    // A failed graphics device has been reported already and ends the program quietly.
-    const int result = init >= 0 ? app.Run() : 0;
-    app.Shutdown();
-    return result;
+    // Made here rather than before main, so that it never depends on the order in which other
+    // units' static objects are made or destroyed.
+    cMain app;
+    return RunGame(app, "QELM3", CommandLine(argc, argv), "Velmora");
 }

@@ -8,12 +8,18 @@
 #include <string>
 #include <vector>
 
+class aApplication;
+
 class aCmdLine {
 public:
     static constexpr int32_t kMaxTokens = 64; // including entry 0
 
-    // A null text means no application object exists: logged, and only "invalid" is kept.
-    explicit aCmdLine(const char* commandLine);
+    // Tokenises the command line the application object was started with. Null (no application
+    // object) is logged, and only "invalid" is kept.
+    explicit aCmdLine(const aApplication* application);
+
+    // The tokens of a command-line text, entry 0 "invalid" included.
+    static std::vector<std::string> Split(const std::string& text);
 
     // Used entries including entry 0: 1 to 64.
     int32_t GetCount() const { return static_cast<int32_t>(m_tokens.size()); }
@@ -21,7 +27,5 @@ public:
     const std::string& GetToken(int32_t index) const;
 
 private:
-    void Tokenize(const std::string& text);
-
     std::vector<std::string> m_tokens;
 };

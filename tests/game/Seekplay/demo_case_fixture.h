@@ -1,16 +1,17 @@
-// The demo case started from the demo folder exactly as the program's showcase starts it: the
+// The demo case started from the demo folder through the showcase case (ShowcaseCase.h): the
 // game settings, assigns, the global lists, the case's rooms created through the rooms manager,
 // everything loaded, the showcase layout's fonts, then the rooms initialised, reset, placed in the
-// room area of a 1024-pixel-wide screen and the location entered. Frames run the showcase's case
-// page with a scripted mouse and keyboard.
+// room area of a 1024-pixel-wide screen and the location entered. Frames run the case with a
+// scripted mouse and keyboard.
 #pragma once
 
 #include "App/GameIni.h"
-#include "App/ShowcaseCase.h"
+#include "App/Main.h"
 #include "gui/a_guiserver.h"
 #include "kernel/a_fileserver.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
+#include "ShowcaseCase.h"
 #include "support/test_support.h"
 #include "util/a_random.h"
 #include "vexo/gfx/frame_harness.h"
@@ -57,7 +58,7 @@ protected:
         m_files = std::make_unique<aFileServer>(VEXO_DEMO_DIR);
         m_gameIni = std::make_unique<CGameIni>();
         m_gameIni->Load("home:Game.ini");
-        SetShowcaseAssigns(*m_files, m_gameIni->GetLanguage());
+        cMain::SetGameAssigns(*m_files, m_gameIni->GetLanguage());
         m_resources = std::make_unique<CResManager>();
         m_resources->GetLocaleServer()->Load("language:Text/Main.txt", "");
         QueueShowcaseResources(*m_resources);

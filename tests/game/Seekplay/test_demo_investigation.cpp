@@ -1,4 +1,4 @@
-// The demo case run headless through the rooms manager exactly as the program's showcase runs it
+// The demo case run headless through the rooms manager as the showcase case runs it
 // (see demo_case_fixture.h): every room of its list created from its kind folder, initialised with
 // the case's files, reset and placed in the room area; the location entered; the painting's
 // close-up opened over it and closed again; and the rooms saved to a file and restored from it.

@@ -16,6 +16,8 @@ Tokens tokensOf(const aCmdLine& cmd)
     return tokens;
 }
 
+// The application object that gives the text is made in the game's tests; here the splitting.
+
 TEST(CmdLine, SplitsIntoTokens)
 {
     const struct {
@@ -36,7 +38,7 @@ TEST(CmdLine, SplitsIntoTokens)
         {"-window \"C:\\Program Files\\x\"", {"invalid", "-window", "C:\\Program Files\\x"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tokensOf(aCmdLine(c.text)), c.expected) << "text: [" << c.text << "]";
+        EXPECT_EQ(aCmdLine::Split(c.text), c.expected) << "text: [" << c.text << "]";
 }
 
 TEST(CmdLine, KeepsTheFirstSixtyThreeTokens)
@@ -44,11 +46,11 @@ TEST(CmdLine, KeepsTheFirstSixtyThreeTokens)
     std::string text;
     for (int i = 0; i < 70; ++i)
         text += "w" + std::to_string(i) + " ";
-    const aCmdLine cmd(text.c_str());
-    ASSERT_EQ(cmd.GetCount(), aCmdLine::kMaxTokens);
-    EXPECT_EQ(cmd.GetToken(0), "invalid");
-    EXPECT_EQ(cmd.GetToken(1), "w0");
-    EXPECT_EQ(cmd.GetToken(63), "w62");
+    const Tokens tokens = aCmdLine::Split(text);
+    ASSERT_EQ(tokens.size(), static_cast<size_t>(aCmdLine::kMaxTokens));
+    EXPECT_EQ(tokens[0], "invalid");
+    EXPECT_EQ(tokens[1], "w0");
+    EXPECT_EQ(tokens[63], "w62");
 }
 
 TEST(CmdLine, WithoutApplicationKeepsOnlyInvalid)
@@ -61,10 +63,11 @@ TEST(CmdLine, WithoutApplicationKeepsOnlyInvalid)
 
 TEST(CmdLine, TokenOutsideTheRangeIsEmpty)
 {
-    const aCmdLine cmd("a");
+    vexo_test::LogCapture log;
+    const aCmdLine cmd(nullptr);
     EXPECT_EQ(cmd.GetToken(-1), "");
-    EXPECT_EQ(cmd.GetToken(2), "");
-    EXPECT_EQ(cmd.GetToken(1), "a");
+    EXPECT_EQ(cmd.GetToken(1), "");
+    EXPECT_EQ(cmd.GetToken(0), "invalid");
 }
 
 } // namespace

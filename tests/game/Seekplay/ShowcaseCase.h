@@ -1,12 +1,11 @@
-// CShowcaseCase: the demo case as the showcase plays it until the game's investigation exists. It
-// takes the game's own path through the rooms manager: before the time-sliced load the case's
+// CShowcaseCase: the demo case played the way the game's investigation will play it, until that
+// exists; a fixture of the demo-case tests. It takes the game's own path through the rooms manager: before the time-sliced load the case's
 // rooms are created from its "_rooms.list" (each queues its own resource lists and loads its texts
 // under its group); after it they are initialised, reset and placed in the room area, and the
 // case's first location is entered. Every frame the current room runs: the item under the mouse
 // glows, a left press click-uses it, and a close-up item that answers the click opens its
 // close-up, scaled down over the location, until a right click or Escape closes it. The rooms can
-// be saved to a file and restored from it. Kept in a header so that the tests play the case
-// exactly as the program does. Main thread only.
+// be saved to a file and restored from it. Main thread only.
 //
 // Files: the case's folder "gamedata:_Investigations/<case>/" holds "_rooms.list" and, per room,
 // "<room>/room_ext.ini" and "<room>/items_ext.ini"; a room's own files lie in its data folder
@@ -35,22 +34,6 @@
 
 #include <string>
 #include <utility>
-
-// The virtual path prefixes the game sets from its settings.
-inline void SetShowcaseAssigns(aFileServer& files, const std::string& language)
-{
-    files.setAssign("gamedata", "home:GameData/");
-    files.setAssign("images", "gamedata:Images/");
-    files.setAssign("sounds", "gamedata:Sounds/");
-    files.setAssign("ambients", "sounds:Ambient/");
-    files.setAssign("music", "gamedata:Music/");
-    files.setAssign("particles", "gamedata:Particles/");
-    files.setAssign("video", "gamedata:Video/");
-    files.setAssign("language", "gamedata:Language/" + language + "/");
-    files.setAssign("flash", "language:Flash/");
-    files.setAssign("fonts", "language:Fonts/");
-    files.setAssign("gui", "language:GUI/");
-}
 
 // The showcase's global lists: the engine pictures and compound animation, and the particle
 // systems with their textures (the particle manager looks them up in the "particles" image

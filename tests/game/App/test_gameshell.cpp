@@ -1,0 +1,376 @@
+// The game shell on the demo's data, headless: the way from the splash screens through loading to
+// the main menu, the profiles dialog or the game, as the settings and the profiles file decide;
+// the credits; the more-games modes; quitting. The play controller is the stand-in this build
+// has, whose flow state the tests set as a case would.
+#include "App/GameIni.h"
+#include "App/GameShell.h"
+#include "App/Main.h"
+#include "App/PlayerProfile.h"
+#include "App/ProfilesManager.h"
+#include "App/UCServer.h"
+#include "frontend_fixture.h"
+#include "gui/a_guiserver.h"
+#include "gui/a_widget.h"
+#include "kernel/a_fileserver.h"
+#include "kernel/a_locale.h"
+#include "kernel/a_resmanager.h"
+#include "platform/shell.h"
+#include "sound/a_musicmanager.h"
+#include "vexo/gfx/frame_harness.h"
+#include "vexo/gui/gui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frontend_test::ProgramFolder;
+
+constexpr float kStep = 0.04f;
+// More than any screen of the demo needs: 400 s of game time.
+constexpr int kMaxFrames = 10000;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedCurrent = CurrentProfile;
+        CurrentProfile = PlayerProfile();
+        ApplicationName = "QELM3";
+        m_frame = std::make_unique<vexo_test::FrameHarness>();
+        m_frame->input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_input));
+    }
+
+    void TearDown() override
+    {
+        m_shell.reset();
+        m_profiles.reset();
+        m_gui.reset();
+        m_resources.reset();
+        m_settings.reset();
+        m_files.reset();
+        m_frame.reset();
+        CurrentProfile = m_savedCurrent;
+        ApplicationName.clear();
+        platform::shell::setLauncher({});
+    }
+
+    // The engine over the program folder, the profiles read and the shell initialised, as the
+    // application starts them; the settings are the folder's Game.ini after `adjust`.
+    void Start(const std::function<void(CGameIni&)>& adjust = {})
+    {
+        m_files = std::make_unique<aFileServer>(m_folder.path());
+        m_settings = std::make_unique<CGameIni>();
+        m_settings->Load("home:Game.ini");
+        if (adjust)
+            adjust(*m_settings);
+        cMain::SetGameAssigns(*m_files, m_settings->GetLanguage());
+        m_profiles = std::make_unique<ProfilesManager>();
+        m_profiles->Load();
+        m_resources = std::make_unique<CResManager>();
+        m_resources->GetLocaleServer()->Load("language:Text/Main.txt", "");
+        m_gui = std::make_unique<GUI::Server>(
+            m_resources->GetImageManager(), m_resources->GetSoundManager());
+        m_shell = std::make_unique<CGameShell>();
+        m_shell->Init(m_profiles.get());
+        m_states = { m_shell->GetState() };
+    }
+
+    // One frame as the application runs it: input, the shell's step, its drawing.
+    int Frame()
+    {
+        m_frame->input->Update();
+        const int state = m_shell->Update(kStep);
+        if (m_frame->graph->beginScene()) {
+            m_shell->Render();
+            m_frame->graph->endScene();
+        }
+        if (state != m_states.back())
+            m_states.push_back(state);
+        return state;
+    }
+
+    // Frames until the shell is in the state; false when it never gets there.
+    bool RunUntil(int state)
+    {
+        for (int i = 0; i < kMaxFrames; ++i)
+            if (Frame() == state)
+                return true;
+        return false;
+    }
+
+    // Frames until the shell settles in the menu or the profiles dialog.
+    void RunToMenu()
+    {
+        for (int i = 0; i < kMaxFrames; ++i) {
+            const int state = Frame();
+            if (state == CGameShell::kMainMenu || state == CGameShell::kProfiles)
+                return;
+        }
+        FAIL() << "the shell never reached the menu";
+    }
+
+    // A widget of the window found by name (the main menu's by default). A window is looked for
+    // among the GUI root's children first: the more-games window and the menu's button share
+    // their name.
+    GUI::Widget* Widget(const std::string& name, const char* window = "MainMenu") const
+    {
+        GUI::Widget* parent = m_gui->GetRoot()->FindChild(window, false);
+        if (!parent)
+            parent = m_gui->GetRoot()->FindChild(window, true);
+        GUI::Widget* widget = parent ? parent->FindChild(name, true) : nullptr;
+        EXPECT_NE(widget, nullptr) << window << ": " << name;
+        return widget;
+    }
+
+    // A left click in the middle of the widget: moved there, pressed, let go.
+    void Click(const std::string& name, const char* window = "MainMenu")
+    {
+        GUI::Widget* widget = Widget(name, window);
+        ASSERT_NE(widget, nullptr);
+        const aRect r = widget->GetAbsoluteRect();
+        m_input.x = r.x + r.width / 2;
+        m_input.y = r.y + r.height / 2;
+        Frame();
+        m_input.buttons = 1;
+        Frame();
+        m_input.buttons = 0;
+        Frame();
+    }
+
+    void Press(uint8_t key)
+    {
+        m_input.keys = { key };
+        Frame();
+        m_input.keys.clear();
+        Frame();
+    }
+
+    // The music manager's current track, "" when none.
+    std::string CurrentTrack() const
+    {
+        std::string group;
+        return m_resources->GetMusicManager()->GetCurrentTrack(group);
+    }
+
+    ProgramFolder m_folder;
+    vexo_test::InputState m_input;
+    std::unique_ptr<vexo_test::FrameHarness> m_frame;
+    std::unique_ptr<aFileServer> m_files;
+    std::unique_ptr<CGameIni> m_settings;
+    std::unique_ptr<ProfilesManager> m_profiles;
+    std::unique_ptr<CResManager> m_resources;
+    std::unique_ptr<GUI::Server> m_gui;
+    std::unique_ptr<CGameShell> m_shell;
+    std::vector<int> m_states; // each state the shell was in after Init and after each frame
+    PlayerProfile m_savedCurrent;
+};
+
+TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
+{
+    enum {
+        Splash = 1,
+        Show = 2,
+        Queue = 3,
+        Load = 4,
+        Loaded = 5,
+        Menu = 7,
+        Profiles = 8,
+        Game = 13
+    };
+    struct Case {
+        const char* name;
+        bool splash;
+        bool fastStart;
+        bool profileFile;
+        std::vector<int> states;
+    };
+    const Case cases[] = {
+        { "splash, first run: the first profile is made", true, false, false,
+            { Splash, Queue, Load, Loaded, Profiles, Menu } },
+        { "no splash: loading starts on the first frame", false, false, false,
+            { Show, Queue, Load, Loaded, Profiles, Menu } },
+        { "fast start on a first run still makes the profile and stays in the menu", false, true,
+            false, { Show, Queue, Load, Loaded, Profiles, Menu } },
+        { "a profile: the menu", false, false, true, { Show, Queue, Load, Loaded, Menu } },
+        { "a profile and fast start: straight into the game, which hands back to the menu", true,
+            true, true, { Splash, Queue, Load, Loaded, Game, Menu } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.profileFile)
+            frontend_test::WriteProfilesFile({ "Ann" }, true);
+        Start([&](CGameIni& ini) {
+            ini.m_splashScrEnabled = c.splash;
+            ini.m_fastStart = c.fastStart;
+        });
+        RunToMenu();
+        if (m_shell->GetState() == CGameShell::kProfiles) {
+            EXPECT_EQ(m_profiles->GetDialogMode(), ProfilesManager::kFirstProfile);
+            // Escape makes a profile of the default name and closes the dialog.
+            Press(frontend_test::kKeyEscape);
+            EXPECT_EQ(m_profiles->GetProfiles().size(), 1u);
+        }
+        // Once in the menu, the shell stays there.
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ(m_states, c.states);
+        EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+        EXPECT_EQ(CurrentTrack(), CGameShell::kMenuTrack);
+        // A new frame brings new, empty per-user folders.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShellTest, MenuButtonsLeadToTheirScreensAndBack)
+{
+    frontend_test::WriteProfilesFile({ "Ann", "Bob" }, true);
+    Start([](CGameIni& ini) { ini.m_splashScrEnabled = false; });
+    RunToMenu();
+    ASSERT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+
+    Click("Options");
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kOptions);
+    Frame(); // the dialog shows in the options state's first frame
+    EXPECT_TRUE(m_shell->GetMenus().GetOptions().IsVisible());
+    Click("btn_cancel", "OptionsMenu");
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+    EXPECT_FALSE(m_shell->GetMenus().GetOptions().IsVisible());
+
+    Click("ChangeProfile");
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kProfiles);
+    EXPECT_EQ(m_profiles->GetDialogMode(), ProfilesManager::kList);
+    Click("close", "FadeProfileList");
+    Frame();
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+
+    // This build's play controller hands the player straight back to the menu.
+    Click("Play");
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kInGame);
+    Frame();
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+    EXPECT_TRUE(m_shell->GetMenus().GetMainMenu().IsVisible());
+
+    // A last case that ends rolls the credits, with their own music.
+    Click("Play");
+    ASSERT_EQ(m_shell->GetState(), CGameShell::kInGame);
+    m_shell->GetPlayController().SetFlowState(CSpyMain::kFlowGameOver);
+    Frame();
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kCredits);
+    EXPECT_EQ(CurrentTrack(), CGameShell::kCreditsTrack);
+}
+
+TEST_F(ShellTest, CreditsEndByAClickOrByThemselves)
+{
+    for (const bool byClick : { true, false }) {
+        SCOPED_TRACE(byClick ? "a click" : "the credits' own end");
+        frontend_test::WriteProfilesFile({ "Ann" }, true);
+        Start([](CGameIni& ini) { ini.m_splashScrEnabled = false; });
+        RunToMenu();
+        Click("Credits");
+        ASSERT_EQ(m_shell->GetState(), CGameShell::kCredits);
+        EXPECT_EQ(CurrentTrack(), CGameShell::kCreditsTrack);
+        // The menu's background stays behind the credits; its buttons go.
+        EXPECT_TRUE(m_shell->GetMenus().GetMainMenu().IsVisible());
+        EXPECT_FALSE(Widget("Play")->IsVisible());
+        EXPECT_FALSE(Widget("Exit")->IsVisible());
+
+        int frames = 0;
+        if (byClick) {
+            // Held, it changes nothing; let go, the credits end at once.
+            m_input.buttons = 1;
+            EXPECT_EQ(Frame(), CGameShell::kCredits);
+            m_input.buttons = 0;
+            EXPECT_EQ(Frame(), CGameShell::kMainMenu);
+        } else {
+            while (Frame() == CGameShell::kCredits && frames < kMaxFrames)
+                ++frames;
+            // The demo's credits run for more than a few seconds.
+            EXPECT_GT(frames, 50);
+        }
+        EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+        EXPECT_EQ(CurrentTrack(), CGameShell::kMenuTrack);
+        EXPECT_TRUE(Widget("Play")->IsVisible());
+        EXPECT_TRUE(Widget("Exit")->IsVisible());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShellTest, MoreGamesFollowTheInstallationsMode)
+{
+    struct Case {
+        const char* name;
+        const char* file; // MoreGames.ini; null: none
+        bool buttonShown;
+        int stateAfterClick;
+        std::vector<std::string> opened; // after two clicks on the menu's button
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "no file: no button", nullptr, false, CGameShell::kMainMenu, {}, nullptr },
+        { "fast: every click opens the page",
+            "[SETUP]\nstate=FAST\nurl1=https://example.com/more\n", true, CGameShell::kMainMenu,
+            { "https://example.com/more", "https://example.com/more" }, nullptr },
+        { "fast without the address", "[SETUP]\nstate=FAST\n", true, CGameShell::kMainMenu, {},
+            "MoreGames.ini: not found key 'url1' for state 'FAST'!" },
+        { "fast with an address that is no web page: nothing starts",
+            "[SETUP]\nstate=FAST\nurl1=file:///etc/passwd\n", true, CGameShell::kMainMenu, {},
+            "'file:///etc/passwd' is not an http or https address, not opened" },
+        { "normal: the dialog", "[SETUP]\nstate=NORMAL\nurl1=https://example.com/1\n", true,
+            CGameShell::kMoreGames, {}, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> opened;
+        platform::shell::setLauncher([&](const std::vector<std::string>& argv, std::string&) {
+            opened.push_back(argv.back());
+            return true;
+        });
+        m_folder.SetMoreGames(c.file);
+        frontend_test::WriteProfilesFile({ "Ann" }, true);
+        Start([](CGameIni& ini) { ini.m_splashScrEnabled = false; });
+        RunToMenu();
+        GUI::Widget* button
+            = m_shell->GetMenus().GetMainMenu().IsMoreGamesHidden() ? nullptr : Widget("MoreGames");
+        EXPECT_EQ(button && button->IsVisible(), c.buttonShown);
+        if (c.buttonShown) {
+            Click("MoreGames");
+            EXPECT_EQ(m_shell->GetState(), c.stateAfterClick);
+            if (c.stateAfterClick == CGameShell::kMainMenu)
+                Click("MoreGames");
+        }
+        EXPECT_EQ(opened, c.opened);
+        if (c.logged) {
+            EXPECT_NE(vexo_test::readFile(m_frame->userFolder() + "vexo.log").find(c.logged),
+                std::string::npos);
+        }
+        if (c.stateAfterClick == CGameShell::kMoreGames) {
+            Click("download1", "MoreGames");
+            EXPECT_EQ(opened, std::vector<std::string> { "https://example.com/1" });
+            EXPECT_EQ(m_shell->GetState(), CGameShell::kMoreGames);
+            Click("back", "MoreGames");
+            EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShellTest, ExitQuits)
+{
+    frontend_test::WriteProfilesFile({ "Ann" }, true);
+    Start([](CGameIni& ini) { ini.m_splashScrEnabled = false; });
+    RunToMenu();
+    Click("Exit");
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kQuit);
+    // Nothing moves the shell from there.
+    EXPECT_EQ(Frame(), CGameShell::kQuit);
+}
+
+} // namespace
