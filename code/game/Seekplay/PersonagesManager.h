@@ -34,6 +34,7 @@ public:
     CPersonage* AddPersonage(const std::string& name)
     {
         m_personages.push_back(std::make_shared<CPersonage>(name));
+        m_personages.back()->SetOwner(this);
         return m_personages.back().get();
     }
 

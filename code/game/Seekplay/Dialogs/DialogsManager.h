@@ -1,14 +1,18 @@
 // CDialogsManager: the in-game interface as one object: the game panel and every in-game dialog,
 // held by value and reached by their owners directly. The play controller owns one and hands it
-// to the investigation and to every room's Init. So far the panel and the message request.
+// to the investigation and to every room's Init. So far the panel and the message dialog.
 #pragma once
 
+#include "Seekplay/Dialogs/DialogMessage.h"
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
 
 #include <string>
 
 class CDialogsManager {
 public:
+    // How long a message shown with automatic closing stays.
+    static constexpr float kMessageAutoCloseSeconds = 30.f;
+
     // What the message dialog was asked to show last.
     struct Message {
         std::string key;     // text key
@@ -18,18 +22,15 @@ public:
     };
 
     CDialogSeekplayPanel& GetPanel() { return m_panel; }
+    CDialogMessage& GetMessageDialog() { return m_message; }
 
-    // Shows the text of the key in the section as a sliding message.
-    void ShowMessage(const std::string& key, const std::string& section, bool autoClose)
-    {
-        m_message.key = key;
-        m_message.section = section;
-        m_message.autoClose = autoClose;
-        ++m_message.count;
-    }
-    const Message& GetMessage() const { return m_message; }
+    // The text of the key in the section as a sliding message; with autoClose it closes itself
+    // after 30 seconds, otherwise it stays until clicked.
+    void ShowMessage(const std::string& key, const std::string& section, bool autoClose);
+    const Message& GetMessage() const { return m_lastMessage; }
 
 private:
     CDialogSeekplayPanel m_panel;
-    Message m_message;
+    CDialogMessage m_message;
+    Message m_lastMessage;
 };

@@ -1,6 +1,6 @@
 // Rooms for the room-base suites: the scene-item test engine plus an input server whose mouse the
-// test places, a personages manager with the current personage "Hero", and a dialog set that
-// records the messages asked for. Rooms are built from small item and object files and brought to
+// test places, a personages manager with the current personage "Hero" (whose ".ai" scripts the
+// test writes), and a dialog set that records the messages asked for. Rooms are built from small item and object files and brought to
 // any state; what the room's loading and frame would set (size, shuffle groups, auto-pick, hints,
 // sounds) the test sets directly.
 #pragma once
@@ -120,6 +120,16 @@ protected:
     }
 
     void Mouse(int32_t x, int32_t y) { m_input->SetMousePos(x, y); }
+
+    // Gives the personage its script file for the room, as a case's loading does, and resets it so
+    // that the script's texts are current.
+    void Script(CPersonage* personage, const std::string& room, const std::string& ai)
+    {
+        const std::string folder = "ai/" + room + "/";
+        m_dir.write(folder + personage->GetName() + ".ai", ai);
+        ASSERT_TRUE(personage->LoadRoomAiData(m_dir.path() + folder, room));
+        personage->Reset(false);
+    }
 
     aInputServer* m_input = nullptr;
     CPersonagesManager m_personages;

@@ -393,7 +393,7 @@ TEST_F(RoomBaseLifecycle, EnterRunsInFullEachTime)
     aSoundBase* entry = Sound("entry", "Hall");
     ASSERT_NE(entry, nullptr);
     room.SetEntrySound(entry);
-    m_hero->SetEnterRoomPhrase("hall_enter");
+    Script(m_hero, "Hall", "[ROOM]\nEnterToRoom = hall_enter\n");
     room.GetPropertys().m_inventoryUsable = false;
     room.AddBadUseMark();
 
@@ -402,7 +402,7 @@ TEST_F(RoomBaseLifecycle, EnterRunsInFullEachTime)
     EXPECT_EQ(room.GetEntryItem(), Item("Key"));
     EXPECT_EQ(room.GetPersonage(), m_hero);
     EXPECT_EQ(m_hero->GetCurrentRoom(), "Hall");
-    EXPECT_EQ(m_hero->GetVisitCount(), 1u);
+    EXPECT_EQ(m_hero->GetRoomVisitCount("Hall"), 1);
     EXPECT_EQ(m_dialogs.GetMessage().count, 1u);
     EXPECT_EQ(m_dialogs.GetMessage().key, "hall_enter");
     EXPECT_EQ(m_dialogs.GetMessage().section, "Hall");
@@ -419,13 +419,13 @@ TEST_F(RoomBaseLifecycle, EnterRunsInFullEachTime)
     EXPECT_EQ(room.GetState(), CRoomBase::kPlaying);
     EXPECT_EQ(room.GetEntryItem(), nullptr);
     EXPECT_EQ(m_dialogs.GetMessage().count, 2u);
-    EXPECT_EQ(m_hero->GetVisitCount(), 1u);
+    EXPECT_EQ(m_hero->GetRoomVisitCount("Hall"), 1);
     EXPECT_TRUE(m_hero->GetInventory().IsEnabled());
     EXPECT_TRUE(room.GetBadUseMarks().empty());
     EXPECT_TRUE(entry->IsPlaying());
 
     // No phrase, no message.
-    m_hero->SetEnterRoomPhrase("");
+    m_hero->ChangeRoomInfo("Hall", "EnterToRoom", "");
     room.Enter(nullptr);
     EXPECT_EQ(m_dialogs.GetMessage().count, 2u);
     entry->Stop();
@@ -494,7 +494,7 @@ TEST_F(RoomBaseLifecycle, LeaveStopsHintsSoundsAndShowsTheCursor)
     // Entering again synchronises the personage again.
     room.Enter(nullptr);
     EXPECT_EQ(m_hero->GetCurrentRoom(), "Hall");
-    EXPECT_EQ(m_hero->GetVisitCount(), 2u);
+    EXPECT_EQ(m_hero->GetRoomVisitCount("Hall"), 2);
     entry->Stop();
 }
 
@@ -527,10 +527,11 @@ TEST_F(RoomBaseLifecycle, ResetAutoPicksAndChecksTheScripts)
         QuestObjects(), QuestItems(), CRoomBase::kLoaded, kHallSize, QuestExt());
     room.SetAutoPickItems(
         {{"Hero", {"Coin", "Key"}}, {"Nobody", {"Key"}}, {"Watson", {"Missing"}}});
-    for (const char* name : {"Vase", "Key", "Gem", "Rope"}) {
-        m_hero->SetItemUseful(SItemFullId("Hall", name), true);
-        watson->SetItemUseful(SItemFullId("Hall", name), true);
-    }
+    std::string useful;
+    for (const char* name : {"Vase", "Key", "Gem", "Rope"})
+        useful += "[" + std::string(name) + "]\nUseTo = Hall:Door\n";
+    Script(m_hero, "Hall", useful);
+    Script(watson, "Hall", useful);
 
     vexo_test::LogCapture log;
     room.Reset();
@@ -641,7 +642,7 @@ TEST_F(RoomBaseLifecycle, WithoutManagersTheirStepsAreSkipped)
     room->SetItemOnCursor(room->GetItem("Key"), nullptr, nullptr);
     room->Leave();
     EXPECT_EQ(room->GetState(), CRoomBase::kReset);
-    EXPECT_EQ(m_hero->GetVisitCount(), 0u);
+    EXPECT_EQ(m_hero->GetRoomInfo("Bare"), nullptr) << "never entered";
     EXPECT_EQ(m_dialogs.GetMessage().count, 0u);
 }
 
@@ -653,23 +654,24 @@ TEST_F(RoomBaseServices, ThePersonageIsTakenAndEntersOnce)
 {
     TestRoom& room = MakeHall("", "");
     EXPECT_EQ(room.GetPersonage(), m_hero);
-    EXPECT_EQ(m_hero->GetVisitCount(), 1u);
+    EXPECT_EQ(m_hero->GetRoomVisitCount("Hall"), 1);
     room.UpdatePersonageInfo();
-    EXPECT_EQ(m_hero->GetVisitCount(), 1u) << "standing in the room already";
+    EXPECT_EQ(m_hero->GetRoomVisitCount("Hall"), 1) << "standing in the room already";
 
     CPersonage* watson = m_personages.AddPersonage("Watson");
     m_personages.SetCurrentPersonage("Watson");
     room.UpdatePersonageInfo();
     EXPECT_EQ(room.GetPersonage(), watson);
     EXPECT_EQ(watson->GetCurrentRoom(), "Hall");
-    EXPECT_EQ(watson->GetVisitCount(), 1u);
-    EXPECT_EQ(m_hero->GetVisitCount(), 1u);
+    EXPECT_EQ(watson->GetRoomVisitCount("Hall"), 1);
+    EXPECT_EQ(m_hero->GetRoomVisitCount("Hall"), 1);
 
     // A personage that walked elsewhere enters again.
     watson->EnterToRoom("Attic");
     room.UpdatePersonageInfo();
     EXPECT_EQ(watson->GetCurrentRoom(), "Hall");
-    EXPECT_EQ(watson->GetVisitCount(), 3u);
+    EXPECT_EQ(watson->GetRoomVisitCount("Hall"), 2);
+    EXPECT_EQ(watson->GetRoomVisitCount("Attic"), 1);
 }
 
 TEST_F(RoomBaseServices, HintsAvailableAndStopped)

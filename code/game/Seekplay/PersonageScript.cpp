@@ -1,0 +1,216 @@
+#include "Seekplay/PersonageScript.h"
+
+#include "util/a_log.h"
+
+#include <string_view>
+
+namespace PersonageScript {
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The count of a numbered token, read after its last '[' as a signed decimal number that stops
+// at the first non-digit. Magnitudes beyond the limit are not accumulated further, so any length
+// of digits reads without overflow.
+struct BracketCount {
+    bool negative = false;
+    bool tooLarge = false;
+    int32_t value = 0;
+};
+
+BracketCount ReadBracketCount(std::string_view text)
+{
+    BracketCount count;
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        count.negative = text[i++] == '-';
+    int64_t magnitude = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > kMaxNumberedItems) {
+            count.tooLarge = true;
+            break;
+        }
+    }
+    if (!count.tooLarge)
+        count.value = static_cast<int32_t>(magnitude);
+    if (count.value == 0 && !count.tooLarge)
+        count.negative = false;
+    return count;
+}
+
+} // namespace
+
+std::vector<std::string> SplitValue(
+    const std::string& value, const std::string& file, const std::string& key)
+{
+    std::vector<std::string> tokens;
+    if (value.size() > kMaxListValue) {
+        a_log("CPersonage::LoadRoomAiData(). File '%s', key '%s': value longer than %u characters, "
+              "skipped",
+            file.c_str(), key.c_str(), static_cast<unsigned>(kMaxListValue));
+        return tokens;
+    }
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t end = value.find_first_of(", ", start);
+        if (end == std::string::npos)
+            end = value.size();
+        if (end > start)
+            tokens.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+    return tokens;
+}
+
+void ParseTaskList(const std::string& value, int32_t action, bool roomForm,
+    const std::string& file, const std::string& key, FindItemsGroups& groups)
+{
+    for (std::string token : SplitValue(value, file, key)) {
+        const bool visible = token.front() != '*';
+        if (!visible)
+            token.erase(0, 1);
+
+        const size_t open = token.rfind('[');
+        if (!token.empty() && token.back() == ']' && open != std::string::npos) {
+            const BracketCount count = ReadBracketCount(std::string_view(token).substr(open + 1));
+            if (count.tooLarge) {
+                a_log("CPersonage::LoadRoomAiData(). File '%s', task '%s': more than %d items, "
+                      "nothing added",
+                    file.c_str(), token.c_str(), static_cast<int>(kMaxNumberedItems));
+                continue;
+            }
+            if (count.negative) {
+                a_log("CPersonage::LoadRoomAiData(). File '%s', task '%s': negative count, "
+                      "nothing added",
+                    file.c_str(), token.c_str());
+                continue;
+            }
+            if (count.value == 0)
+                continue;
+            const std::string base = token.substr(0, open);
+            CFindItemsGroup group = CFindItemsGroup::Named(base, action, visible);
+            for (int32_t i = 1; i <= count.value; ++i)
+                group.AddItem(base + "_" + std::to_string(i), action);
+            groups.push_back(std::move(group));
+            continue;
+        }
+
+        if (roomForm)
+            groups.push_back(CFindItemsGroup::Named(token, action, visible));
+        else
+            groups.emplace_back(token, action, visible).SetMask(action);
+    }
+}
+
+std::vector<SItemFullId> ParseUseTo(
+    const std::string& value, const std::string& file, const std::string& key)
+{
+    std::vector<SItemFullId> targets;
+    bool keyword = false;
+    for (const std::string& token : SplitValue(value, file, key)) {
+        keyword = keyword || token == "ONESELF" || token == "NONE";
+        targets.emplace_back(token);
+    }
+    if (keyword && targets.size() > 1)
+        a_log("CPersonage::LoadRoomAiData(). Error in expression: %s", value.c_str());
+    return targets;
+}
+
+namespace {
+
+// Rules shared by the prefixed parts: the part runs from after the prefix to the next ':', and
+// the search goes on after that ':'; without a ':' it runs to the end and the search starts again
+// at the beginning of the step.
+bool ReadPrefixedPart(
+    const std::string& step, char prefix, size_t searchFrom, std::string& part, size_t& next)
+{
+    const size_t at = step.find(prefix, searchFrom);
+    if (at == std::string::npos)
+        return false;
+    const size_t colon = step.find(':', at + 1);
+    if (colon == std::string::npos) {
+        part = step.substr(at + 1);
+        next = 0;
+    } else {
+        part = step.substr(at + 1, colon - at - 1);
+        next = colon + 1;
+    }
+    return true;
+}
+
+// The type up to the next ':' and the value after it; false when no ':' is left (the rest of the
+// step is then the value).
+bool ReadTypeAndValue(const std::string& step, size_t pos, std::string& type, std::string& value)
+{
+    const size_t colon = step.find(':', pos);
+    if (colon == std::string::npos) {
+        type.clear();
+        value = step.substr(pos);
+        return false;
+    }
+    type = step.substr(pos, colon - pos);
+    value = step.substr(colon + 1);
+    return true;
+}
+
+} // namespace
+
+CItemScript ParseItemScriptStep(const std::string& step, const std::string& personage)
+{
+    CItemScript script;
+    size_t pos = 0;
+    ReadPrefixedPart(step, '@', 0, script.personage, pos);
+    ReadPrefixedPart(step, '#', pos, script.target.room, pos);
+    ReadPrefixedPart(step, '$', pos, script.target.item, pos);
+    if (!ReadTypeAndValue(step, pos, script.type, script.value))
+        a_log("CPersonage::ParseKey_ChangeItemInfo(). [%s] Not found type in script '%s'",
+            personage.c_str(), step.c_str());
+    if (script.value == "CLS")
+        script.value.clear();
+    return script;
+}
+
+CStateScript ParseStateScriptStep(const std::string& step, const std::string& personage)
+{
+    CStateScript script;
+    size_t pos = 0;
+    ReadPrefixedPart(step, '@', 0, script.personage, pos);
+    if (!ReadTypeAndValue(step, pos, script.type, script.value))
+        a_log("CPersonage::ChangeState(). [%s] Not found type in script '%s'", personage.c_str(),
+            step.c_str());
+    return script;
+}
+
+uint32_t ParseUnsigned(const std::string& text)
+{
+    const char* p = text.c_str();
+    while (IsBlank(*p))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    if (!IsDigit(*p))
+        return 0;
+    uint64_t magnitude = 0;
+    for (; IsDigit(*p); ++p) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        if (magnitude > UINT32_MAX)
+            return UINT32_MAX;
+    }
+    const uint32_t value = static_cast<uint32_t>(magnitude);
+    return negative ? 0u - value : value;
+}
+
+} // namespace PersonageScript

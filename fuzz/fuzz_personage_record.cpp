@@ -1,0 +1,161 @@
+// A personage's save payload from arbitrary bytes, loaded over a personage fresh from its
+// scripts (item records, a room task, an investigation task). A refused payload must leave the
+// personage saving exactly what it saved before; an accepted one must save bytes that load back
+// into a fresh personage to the same bytes, with every group's remaining count between 0 and its
+// entries still to find. The personage then plays a little (entry, phrases, picks, scripts).
+//
+// Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_personage_record writes genuine payloads (and
+// damaged ones) and exits.
+#include "Seekplay/Personage.h"
+#include "fuzz_scratch.h"
+#include "kernel/a_saveload.h"
+#include "util/a_bytestream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* const kScript =
+    "[ROOM]\nFirstEnter = first\nEnterToRoom = again\nMustPickItems = CLUE[2], KEY\n"
+    "[INVESTIGATION]\nMustPickItems = KEY, *NOTE, PHOTO[3]\nMustUseItems = LEVER\n"
+    "[KEY]\nAbout = about\nUseTo = Hall:DOOR\nChangeItemInfoAtPick = $DOOR:About:open\n"
+    "[LEVER]\nUseTo = ONESELF\nChangeItemInfoAtUse = $ROOM:RoomTask:done, $NEW:About:made\n"
+    "[DOOR]\nBadUse = bad\n";
+
+Bytes Save(CPersonage& personage)
+{
+    SaveLoadSystem system;
+    aByteWriter out;
+    personage.SaveSelf(system, out);
+    return { out.data(), out.data() + out.size() };
+}
+
+bool Load(CPersonage& personage, const Bytes& bytes)
+{
+    SaveLoadSystem system;
+    aByteReader in(bytes.data(), bytes.size());
+    personage.LoadSelf(system, in);
+    return !in.failed();
+}
+
+void CheckGroups(const FindItemsGroups& groups)
+{
+    for (const CFindItemsGroup& group : groups) {
+        size_t notFound = 0;
+        for (const CFindItem& item : group.GetItems())
+            notFound += item.IsFound() ? 0 : 1;
+        if (group.GetRemaining() < 0 || static_cast<size_t>(group.GetRemaining()) > notFound)
+            std::abort();
+    }
+}
+
+void CheckPersonage(const CPersonage& personage)
+{
+    CheckGroups(personage.GetInvestigationInfo().task);
+    for (const auto& [room, info] : personage.GetRoomInfos()) {
+        CheckGroups(info.iSpyTask);
+        CheckGroups(info.roomTaskGroups);
+    }
+}
+
+struct World {
+    vexo_fuzz::ScratchFolder scratch { "vexo-fuzz-personage-record-" };
+
+    World() { scratch.write("Hero.ai", kScript); }
+
+    // A personage fresh from its scripts, as a case starts it.
+    std::unique_ptr<CPersonage> MakeHero() const
+    {
+        auto hero = std::make_unique<CPersonage>("Hero");
+        if (!hero->LoadRoomAiData(scratch.path("") + "/", "Hall"))
+            std::abort();
+        hero->Reset(true);
+        return hero;
+    }
+};
+
+// Genuine payloads of a personage that has played, and damaged copies of them.
+std::vector<std::pair<std::string, Bytes>> MakeSeeds()
+{
+    World world;
+    const std::unique_ptr<CPersonage> made = world.MakeHero();
+    CPersonage& hero = *made;
+    std::vector<std::pair<std::string, Bytes>> seeds { { "fresh", Save(hero) } };
+    hero.EnterToRoom("Hall");
+    hero.SetFocusedItem("LEVER");
+    hero.OnClickAtFocusedItem(SItemFullId("Hall", "LEVER"));
+    hero.SetFocusedItem("KEY");
+    hero.OnPickFocusedItem();
+    hero.SetItemPicked(SItemFullId("Hall", "CLUE_2"));
+    hero.ShowInvTask("NOTE", true, true);
+    hero.ChangeRoomInfo("Attic", "ISpyTaskRender", "0");
+    const Bytes played = Save(hero);
+    seeds.emplace_back("played", played);
+    seeds.emplace_back("cut", Bytes(played.begin(), played.begin() + played.size() / 2));
+    Bytes huge = played;
+    for (size_t i = 0; i < 4; ++i)
+        huge[huge.size() - 4 + i] = 0xFF; // the last group's entry count, or its tail
+    seeds.emplace_back("huge_count", huge);
+    return seeds;
+}
+
+void writeSeeds(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : MakeSeeds())
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
+        writeSeeds(seeds);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static World world;
+    const std::unique_ptr<CPersonage> made = world.MakeHero();
+    CPersonage& hero = *made;
+    const Bytes input(data, data + size);
+    const Bytes before = Save(hero);
+
+    if (!Load(hero, input)) {
+        if (Save(hero) != before)
+            std::abort();
+    } else {
+        CheckPersonage(hero);
+        const Bytes saved = Save(hero);
+        CPersonage copy("Hero");
+        if (!Load(copy, saved) || Save(copy) != saved)
+            std::abort();
+    }
+
+    hero.EnterToRoom(hero.GetCurrentRoom().empty() ? "Hall" : hero.GetCurrentRoom());
+    hero.GetEnterRoomPhrase();
+    hero.SetFocusedItem("LEVER");
+    hero.OnClickAtFocusedItem(SItemFullId(hero.GetCurrentRoom(), "LEVER"));
+    hero.SetFocusedItem("KEY");
+    hero.OnPickFocusedItem();
+    hero.SetItemPicked(SItemFullId("Hall", "CLUE_1"));
+    hero.SetItemUsed(SItemFullId("", "LEVER"));
+    hero.IsRoomTaskDone("Hall");
+    CheckPersonage(hero);
+    return 0;
+}

@@ -1,0 +1,165 @@
+// The inventory strip and the game panel on a headless frame: the scene-item test engine, a GUI
+// server holding a small panel layout (the window "SeekplayInterface" with its bar, button
+// containers, arrows, inventory area and score, and the message window), and the hall's items,
+// probes of 30 x 20 that go to the inventory ("A" to "H") and one that does not ("Plain").
+#pragma once
+
+#include "Seekplay/Dialogs/DialogSeekplayPanel.h"
+#include "Seekplay/Inventory.h"
+#include "game/Seekplay/spyitem_fixture.h"
+#include "gui/a_guiserver.h"
+#include "gui/a_widget.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace inventory_test {
+
+struct AreaRect {
+    int x, y, width, height;
+};
+
+inline std::string Rect(const AreaRect& r)
+{
+    return "AreaRect " + std::to_string(r.x) + " " + std::to_string(r.y) + " "
+        + std::to_string(r.width) + " " + std::to_string(r.height);
+}
+
+inline std::string Widget(const std::string& name, const AreaRect& r, bool visible = true,
+    const std::string& inner = std::string())
+{
+    return " widget " + name + "\n {\n  " + Rect(r) + "\n" + (visible ? "" : "  Visible 0\n")
+        + inner + " }\n";
+}
+
+// The panel window over the whole 1024 x 768 screen. `skip` leaves one widget out.
+inline std::string PanelLayout(
+    const AreaRect& inventory = {100, 700, 172, 50}, const std::string& skip = std::string())
+{
+    std::string text = "window SeekplayInterface\n{\n AreaRect 0 0 1024 768\n";
+    const auto add = [&](const std::string& name, const AreaRect& r, bool visible = true) {
+        if (name != skip)
+            text += Widget(name, r, visible);
+    };
+    add("GamePanel", {0, 0, 179, 768});
+    add("BlockWidget", {0, 0, 179, 768});
+    add("BackBtnPanel", {200, 10, 60, 30});
+    add("ContinueBtnPanel", {300, 10, 60, 30}, false);
+    add("Solve", {400, 10, 60, 30});
+    add("ArrowLeft", {60, 700, 30, 30});
+    add("ArrowRight", {300, 700, 30, 30});
+    add("InventoryArea", inventory);
+    add("GameScore", {10, 10, 100, 20});
+    text += "}\n";
+    text += "window Message\n{\n AreaRect 200 600 400 60\n"
+            " statictext text\n {\n  AreaRect 10 10 380 40\n }\n"
+            " widget Close\n {\n  AreaRect 380 0 20 20\n }\n}\n";
+    return text;
+}
+
+inline std::string HallObjects()
+{
+    std::string text;
+    int x = 0;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "plain"})
+        text += spyitem_test::Object(name, x += 40, 10, 30, 20);
+    return text;
+}
+inline std::string HallItems()
+{
+    std::string text;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+        text += spyitem_test::Section(name, {{"Object", std::string(1, char(name[0] + 32))}});
+    return text + spyitem_test::Section("Plain", {{"Object", "plain"}});
+}
+inline std::string HallExt()
+{
+    std::string text;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+        text += spyitem_test::Section(name, {{"IsQuestItem", "Inventory"}});
+    return text;
+}
+
+class PanelTest : public spyitem_test::ItemRoomTest {
+protected:
+    void TearDown() override
+    {
+        // Dialogs unsubscribe from their widgets: they go before the GUI server.
+        m_panel.reset();
+        m_gui.reset();
+        ItemRoomTest::TearDown();
+    }
+
+    // The GUI server with the layout and the panel initialised on it.
+    void BuildPanel(const std::string& layout = PanelLayout())
+    {
+        m_panel.reset();
+        m_gui.reset();
+        m_gui = std::make_unique<GUI::Server>(m_res->GetImageManager(), m_res->GetSoundManager());
+        m_gui->Load(m_dir.write("panel.agui", layout));
+        m_gui->InitWidgets();
+        m_panel = std::make_unique<CDialogSeekplayPanel>();
+        m_panel->Init();
+        m_panel->Show();
+    }
+
+    GUI::Widget* Find(const std::string& name) const
+    {
+        return m_gui->GetRoot()->FindChild(name, true);
+    }
+    // The widget's Click, as the GUI raises it on a release over the widget.
+    void Click(const std::string& name)
+    {
+        GUI::Widget* widget = Find(name);
+        ASSERT_NE(widget, nullptr) << name;
+        GUI::WidgetEventArgs args(widget);
+        widget->LaunchEvent(GUI::Widget::EventClick, args);
+    }
+    // A frame's draw of the whole GUI, which ends the frame's command.
+    void Draw()
+    {
+        ASSERT_TRUE(m_server->beginScene());
+        m_gui->Render();
+        m_server->endScene();
+    }
+
+    std::unique_ptr<GUI::Server> m_gui;
+    std::unique_ptr<CDialogSeekplayPanel> m_panel;
+};
+
+class InventoryTest : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        AddHall(HallObjects(), HallItems(), HallExt());
+    }
+
+    // The panel over the layout, and the strip of "Ann" on it.
+    void Build(const AreaRect& area = {100, 700, 172, 50})
+    {
+        BuildPanel(PanelLayout(area));
+        m_inventory.Init("Ann", m_panel.get(), m_rooms.get());
+    }
+    // Items appended in order.
+    void Fill(const std::string& names)
+    {
+        for (char name : names)
+            m_inventory.AddItem(Item(std::string(1, name)));
+    }
+    // The held items' names in strip order.
+    std::string Held() const
+    {
+        std::string names;
+        for (const CSpyItem* item : m_inventory.GetItems())
+            names += item->GetName();
+        return names;
+    }
+    bool LeftArrow() const { return m_panel->IsArrowVisible(CDialogSeekplayPanel::kArrowLeft); }
+    bool RightArrow() const { return m_panel->IsArrowVisible(CDialogSeekplayPanel::kArrowRight); }
+
+    CInventory m_inventory;
+};
+
+} // namespace inventory_test
