@@ -6,6 +6,7 @@
 // fresh personage to the same bytes.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_personage_ai writes them and exits.
+#include "fuzz_seeds.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonageScript.h"
 #include "fuzz_scratch.h"
@@ -86,11 +87,7 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

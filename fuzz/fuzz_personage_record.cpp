@@ -6,6 +6,7 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_personage_record writes genuine payloads (and
 // damaged ones) and exits.
+#include "fuzz_seeds.h"
 #include "Seekplay/Personage.h"
 #include "fuzz_scratch.h"
 #include "kernel/a_saveload.h"
@@ -121,11 +122,7 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,6 +6,7 @@
 // save bytes that load back to the same bytes.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_profiles writes genuine and damaged files and exits.
+#include "fuzz_seeds.h"
 #include "App/PlayerProfile.h"
 #include "App/ProfilesManager.h"
 #include "kernel/a_saveload.h"
@@ -119,11 +120,7 @@ void writeSeeds(const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -9,6 +9,7 @@
 // second time must change nothing.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_files writes them and exits.
+#include "fuzz_seeds.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -155,11 +156,7 @@ void loadRecords(CRoomBase& room, const std::vector<uint8_t>& records)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -9,6 +9,7 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_record writes genuine records of both rooms
 // (and damaged ones) and exits.
+#include "fuzz_seeds.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/InvDockets.h"
 #include "Seekplay/Rooms/RoomBase.h"
@@ -254,14 +255,7 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The harness runs without a display or sound device unless its user chose them.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -12,6 +12,7 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_records writes genuine records of the room
 // (and truncated ones) and exits.
+#include "fuzz_seeds.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -379,14 +380,7 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The harness runs without a display or sound device unless its user chose them.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,6 +7,7 @@
 // global room may be left, unless the list names it too.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_rooms_list writes them and exits.
+#include "fuzz_seeds.h"
 #include "App/GameIni.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/Rooms/RoomBase.h"
@@ -104,11 +105,7 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
-        writeSeeds(seeds);
-        std::exit(0);
-    }
-    return 0;
+    return vexo_fuzz::initialize(writeSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
