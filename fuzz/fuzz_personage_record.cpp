@@ -11,6 +11,7 @@
 #include "fuzz_scratch.h"
 #include "kernel/a_saveload.h"
 #include "util/a_bytestream.h"
+#include "../tests/support/entity_payload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,21 +33,8 @@ const char* const kScript =
     "[LEVER]\nUseTo = ONESELF\nChangeItemInfoAtUse = $ROOM:RoomTask:done, $NEW:About:made\n"
     "[DOOR]\nBadUse = bad\n";
 
-Bytes Save(CPersonage& personage)
-{
-    SaveLoadSystem system;
-    aByteWriter out;
-    personage.SaveSelf(system, out);
-    return { out.data(), out.data() + out.size() };
-}
-
-bool Load(CPersonage& personage, const Bytes& bytes)
-{
-    SaveLoadSystem system;
-    aByteReader in(bytes.data(), bytes.size());
-    personage.LoadSelf(system, in);
-    return !in.failed();
-}
+using vexo_test::LoadPayload;
+using vexo_test::SavePayload;
 
 void CheckGroups(const FindItemsGroups& groups)
 {
@@ -90,7 +78,7 @@ std::vector<std::pair<std::string, Bytes>> MakeSeeds()
     World world;
     const std::unique_ptr<CPersonage> made = world.MakeHero();
     CPersonage& hero = *made;
-    std::vector<std::pair<std::string, Bytes>> seeds { { "fresh", Save(hero) } };
+    std::vector<std::pair<std::string, Bytes>> seeds { { "fresh", SavePayload(hero) } };
     hero.EnterToRoom("Hall");
     hero.SetFocusedItem("LEVER");
     hero.OnClickAtFocusedItem(SItemFullId("Hall", "LEVER"));
@@ -99,7 +87,7 @@ std::vector<std::pair<std::string, Bytes>> MakeSeeds()
     hero.SetItemPicked(SItemFullId("Hall", "CLUE_2"));
     hero.ShowInvTask("NOTE", true, true);
     hero.ChangeRoomInfo("Attic", "ISpyTaskRender", "0");
-    const Bytes played = Save(hero);
+    const Bytes played = SavePayload(hero);
     seeds.emplace_back("played", played);
     seeds.emplace_back("cut", Bytes(played.begin(), played.begin() + played.size() / 2));
     Bytes huge = played;
@@ -111,11 +99,7 @@ std::vector<std::pair<std::string, Bytes>> MakeSeeds()
 
 void writeSeeds(const std::filesystem::path& folder)
 {
-    std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : MakeSeeds())
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
+    vexo_fuzz::writeSeedFiles(folder, MakeSeeds());
 }
 
 } // namespace
@@ -131,16 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<CPersonage> made = world.MakeHero();
     CPersonage& hero = *made;
     const Bytes input(data, data + size);
-    const Bytes before = Save(hero);
+    const Bytes before = SavePayload(hero);
 
-    if (!Load(hero, input)) {
-        if (Save(hero) != before)
+    if (!LoadPayload(hero, input)) {
+        if (SavePayload(hero) != before)
             std::abort();
     } else {
         CheckPersonage(hero);
-        const Bytes saved = Save(hero);
+        const Bytes saved = SavePayload(hero);
         CPersonage copy("Hero");
-        if (!Load(copy, saved) || Save(copy) != saved)
+        if (!LoadPayload(copy, saved) || SavePayload(copy) != saved)
             std::abort();
     }
 

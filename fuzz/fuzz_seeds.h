@@ -3,7 +3,13 @@
 // sound also get a display and sound driver that need no device, unless the user chose others.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vexo_fuzz {
 
@@ -21,6 +27,18 @@ int initialize(WriteSeeds writeSeeds, Devices devices = Devices::Untouched)
         std::exit(0);
     }
     return 0;
+}
+
+using Seeds = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Each seed as a file of its name in the folder, which is made when missing.
+inline void writeSeedFiles(const std::filesystem::path& folder, const Seeds& seeds)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : seeds)
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace vexo_fuzz

@@ -1,8 +1,15 @@
 #include "Seekplay/Personage.h"
 
+#include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyItemManager.h"
+
 #include "kernel/a_file.h"
 #include "kernel/a_fileserver.h"
 #include "util/a_log.h"
+#include "util/a_random.h"
 #include "util/a_string.h"
 
 #include <algorithm>
@@ -722,23 +729,128 @@ bool CPersonage::CompleteInvTask(const std::string& group)
     return false;
 }
 
-// The room task is the template as read. Resolving its names against the room's items and drawing
-// search groups need the rooms and the search pools of the personages manager; until it keeps
-// them, names stay unresolved (their groups count as done) and nothing is drawn.
 void CPersonage::GenItemsListToFind(const std::string& room, CRoomInfo& info)
 {
     info.roomTaskGroups = info.taskTemplate;
     info.iSpyTask.clear();
-    GenISpyTaskInRoom(room, static_cast<int32_t>(info.iSpyCount), true);
+    // A script or an event may name a room the case does not have: its names are never resolved
+    // against another room, and there is no pool to draw from.
+    CRoomsManager* rooms = m_owner ? m_owner->GetRoomsManager() : nullptr;
+    CRoomBase* place = rooms ? rooms->GetRoom(room) : nullptr;
+    if (!place)
+        return;
+
+    const CSpyItemManager& items = place->GetItemManager();
+    for (CFindItemsGroup& group : info.roomTaskGroups) {
+        if (group.GetOwnName().empty() || !group.GetItems().empty())
+            continue;
+        const std::string name = group.GetOwnName();
+        if (items.HasItem(name)) {
+            group.AddItem(name, group.GetMask());
+            group.SetName(std::string());
+        } else if (const CSpyItemManager::ItemList* members = items.GetISpyGroupItems(name)) {
+            for (const CSpyItem* item : *members)
+                group.AddItem(item->GetName(), group.GetMask());
+        } else {
+            a_log("CPersonage::GenItemsListToFind(). Room '%s', task '%s' - not found required "
+                  "item or ISpy group!",
+                room.c_str(), name.c_str());
+            a_log("CPersonage::GenItemsListToFind(). Not found ISpy group '%s' in room '%s'!",
+                name.c_str(), room.c_str());
+        }
+    }
+
+    GenISpyTaskInRoom(
+        room, static_cast<int32_t>(std::min<uint32_t>(info.iSpyCount, INT32_MAX)), true);
+    if (info.shuffleTasks)
+        ShuffleGroups(info.roomTaskGroups);
 }
 
-// Without a search pool for the room nothing is drawn; the pools come with the personages manager.
 void CPersonage::GenISpyTaskInRoom(const std::string& room, int32_t count, bool allowRefill)
 {
-    (void)count;
-    (void)allowRefill;
     if (!GetRoomInfoConst(room))
         return;
+    CRoomInfo& info = *FindRoomInfo(room);
+    if (!m_owner || !m_owner->GetISpyPool(room))
+        return;
+
+    // Start level by a draw modulo the difficulty + 1.
+    static constexpr uint32_t kStartLevel[kMaxDiffLevel + 1] = { 0, 1, 1, 2, 2, 2 };
+    constexpr uint32_t kLevels = 3;
+    FindItemsGroups drawn;
+    bool refilled = false;
+    for (int32_t i = 0; i < count;) {
+        ISpyPool* pool = m_owner->GetISpyPool(room);
+        if (!pool) {
+            // A refill found nothing left to search for in the room.
+            a_log("%s(). Room: %s. Warning, scarce ISpy items!", "CPersonage::GenISpyTaskInRoom",
+                room.c_str());
+            break;
+        }
+        const uint32_t difficulty = std::min(info.iSpyDiffLevel, kMaxDiffLevel);
+        uint32_t level = kStartLevel[static_cast<uint32_t>(a_rand()) % (difficulty + 1)];
+        bool down = true;
+        bool exhausted = false;
+        // Looking a level up creates it empty, as saved pools show.
+        while ((*pool)[level].empty()) {
+            if (down) {
+                if (level > 0)
+                    --level;
+                else
+                    down = false;
+            } else if (++level == kLevels) {
+                exhausted = true;
+                break;
+            }
+        }
+
+        if (exhausted) {
+            if (!allowRefill)
+                break;
+            if (refilled) {
+                a_log("%s(). Room: %s. Warning, scarce ISpy items!",
+                    "CPersonage::GenISpyTaskInRoom", room.c_str());
+                break;
+            }
+            m_owner->BuildISpyPool(room);
+            refilled = true;
+            pool = m_owner->GetISpyPool(room);
+            if (!pool)
+                continue;
+            // What this personage holds for the room, and what it drew just now, stays out.
+            const auto takeOut = [pool](const CFindItemsGroup& held) {
+                const std::string name = held.GetName();
+                for (uint32_t l = 0; l < kLevels; ++l) {
+                    const auto at = pool->find(l);
+                    if (at == pool->end())
+                        continue;
+                    FindItemsGroups& groups = at->second;
+                    const auto it = std::find_if(groups.begin(), groups.end(),
+                        [&name](const CFindItemsGroup& group) { return group.GetName() == name; });
+                    if (it != groups.end()) {
+                        groups.erase(it);
+                        return;
+                    }
+                }
+            };
+            for (const CFindItemsGroup& held : info.iSpyTask)
+                takeOut(held);
+            for (const CFindItemsGroup& held : drawn)
+                takeOut(held);
+            continue;
+        }
+
+        FindItemsGroups& candidates = (*pool)[level];
+        const size_t j = static_cast<size_t>(a_rand()) % candidates.size();
+        drawn.push_back(candidates[j]);
+        drawn.back().Reset();
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+        ++i;
+    }
+
+    ShuffleGroups(drawn);
+    info.iSpyTask.insert(info.iSpyTask.end(), drawn.begin(), drawn.end());
+    info.roomTaskGroups.insert(info.roomTaskGroups.end(), drawn.begin(), drawn.end());
 }
 
 // ---- item use

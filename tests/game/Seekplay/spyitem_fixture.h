@@ -104,7 +104,8 @@ protected:
     void SetUp() override
     {
         m_app = std::make_unique<aApplication>();
-        m_server = std::make_unique<aGraphServer>(64, 64, false, true, "test", 0, false, false,
+        m_server = std::make_unique<aGraphServer>(m_screenWidth, m_screenHeight, false, true,
+            "test", 0, false, false,
             [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
         m_res = std::make_unique<CResManager>();
     }
@@ -185,6 +186,9 @@ protected:
         m_res->GetParticleManager()->LoadList(list, "");
     }
 
+    // The back buffer; suites that click need it as large as their rooms.
+    int m_screenWidth = 64;
+    int m_screenHeight = 64;
     vexo_test::TempDir m_dir;
     std::unique_ptr<aApplication> m_app;
     std::unique_ptr<aGraphServer> m_server;

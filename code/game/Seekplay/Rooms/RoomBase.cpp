@@ -20,16 +20,13 @@
 
 A_OBJ_REGISTER(CRoomBase, CRoomBase);
 
-namespace {
-
-aInputServer* InputServer()
+aInputServer* CRoomBase::InputServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetInputServer() : nullptr;
 }
 
-// The mouse in back-buffer pixels; false without an input server (no mouse to follow).
-bool MousePos(int32_t& x, int32_t& y)
+bool CRoomBase::MousePos(int32_t& x, int32_t& y)
 {
     const aInputServer* input = InputServer();
     if (!input)
@@ -37,6 +34,8 @@ bool MousePos(int32_t& x, int32_t& y)
     input->GetMousePos(x, y);
     return true;
 }
+
+namespace {
 
 // Items that neither go to the inventory or the cursor nor are searched for, but that a
 // personage's scripts call useful: the scripts expect a quest item there.
@@ -250,23 +249,6 @@ std::string CRoomBase::GetZoomTarget()
     return m_targetRoom;
 }
 
-int32_t CRoomBase::Update(float dt, bool paused)
-{
-    if (!paused)
-        m_items.Update(dt);
-    return m_state;
-}
-
-void CRoomBase::Render()
-{
-    RenderItems();
-}
-
-void CRoomBase::RenderItems()
-{
-    m_items.Render(m_alpha);
-}
-
 // ---- Placement
 
 uint16_t CRoomBase::GetWidth() const
@@ -315,133 +297,4 @@ void CRoomBase::SetScale(const aVector2& scale, bool keepCentre)
                               (p.y - oldPosition.y) / oldScale.y * m_scale.y + m_position.y},
             false);
     }
-}
-
-// ---- Items under the mouse and on the cursor
-
-CSpyItem* CRoomBase::GetItemAtPoint(int32_t x, int32_t y)
-{
-    (void)x;
-    (void)y;
-    return nullptr;
-}
-
-CSpyItem* CRoomBase::GetItemUnderCursor()
-{
-    if (m_state != kPlaying)
-        return nullptr;
-    int32_t mx = 0;
-    int32_t my = 0;
-    if (!MousePos(mx, my) || !m_roomRect.Contains(mx, my))
-        return nullptr;
-    const auto& order = m_items.GetDrawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        CSpyItem* item = *it;
-        if (item == m_cursorItem)
-            continue;
-        if (item->IsVisible() && item->HitTest(mx, my))
-            return item;
-    }
-    return nullptr;
-}
-
-void CRoomBase::SetItemOnCursor(
-    CSpyItem* item, CSpyItem* bigItem, std::shared_ptr<std::pair<float, float>> offset)
-{
-    m_cursorItem = item;
-    m_bigCursorItem = bigItem;
-    m_cursorOffset = std::move(offset);
-    MoveItemOnCursor(0.f);
-}
-
-void CRoomBase::MoveItemOnCursor(float dt)
-{
-    int32_t mx = 0;
-    int32_t my = 0;
-    if (!MousePos(mx, my))
-        return;
-    aVector2 p{static_cast<float>(mx), static_cast<float>(my)};
-    // Inside the room the big item stands where the cursor item would go; it is shown only while
-    // it is updated and drawn.
-    if (m_bigCursorItem && m_roomRect.Contains(mx, my)) {
-        if (m_cursorOffset)
-            p = p + aVector2{m_cursorOffset->first, m_cursorOffset->second};
-        else
-            p = p - m_bigCursorItem->GetCursorHotSpot();
-        m_bigCursorItem->SetPosition(p, true);
-        m_bigCursorItem->SetVisible(true);
-        m_bigCursorItem->Update(dt);
-        m_bigCursorItem->SetVisible(false);
-        return;
-    }
-    if (!m_cursorItem)
-        return;
-    // An icon is drawn from the mouse itself.
-    if (!m_cursorItem->HasIcon())
-        p = p - m_cursorItem->GetCursorHotSpot();
-    m_cursorItem->SetPosition(p, true);
-    m_cursorItem->UpdateObject(dt);
-}
-
-void CRoomBase::RenderCursorItem()
-{
-    if (!IsActive() || !m_cursorItem)
-        return;
-    int32_t mx = 0;
-    int32_t my = 0;
-    if (m_bigCursorItem && MousePos(mx, my) && m_roomRect.Contains(mx, my)) {
-        m_bigCursorItem->SetShadowVisible(false);
-        m_bigCursorItem->SetVisible(true);
-        m_bigCursorItem->Render();
-        // The shadow flag first: hiding the item then hides its shadow item with it.
-        m_bigCursorItem->SetShadowVisible(true);
-        m_bigCursorItem->SetVisible(false);
-        return;
-    }
-    m_cursorItem->RenderIcon();
-}
-
-// ---- Personage, hints, messages and sounds
-
-void CRoomBase::UpdatePersonageInfo()
-{
-    if (m_personages)
-        m_personage = m_personages->GetCurrentPersonage();
-    if (m_personage && m_personage->GetCurrentRoom() != m_name)
-        m_personage->EnterToRoom(m_name);
-}
-
-bool CRoomBase::IsHintAvailable() const
-{
-    if (!m_runningHints.empty())
-        return false;
-    for (const auto& list : m_hintLists)
-        if (!list.empty())
-            return true;
-    return false;
-}
-
-void CRoomBase::StopHintForItem(CSpyItem* item)
-{
-    A_ASSERT(item, "CRoomBase::StopHintForItem");
-    const auto hint = m_runningHints.find(item);
-    if (hint == m_runningHints.end())
-        return;
-    item->SetFlashMode(CSpyItem::kFlashNone);
-    m_runningHints.erase(hint);
-}
-
-void CRoomBase::ShowMessage(const std::string& textKey)
-{
-    if (textKey.empty() || !m_dialogs)
-        return;
-    m_dialogs->ShowMessage(textKey, m_name, true);
-}
-
-void CRoomBase::StopSounds()
-{
-    if (m_ambience.GetState() == aAmbientSoundSystem::kPlaying)
-        m_ambience.Stop();
-    if (m_sounds.entry && m_sounds.entry->IsPlaying())
-        m_sounds.entry->Stop();
 }

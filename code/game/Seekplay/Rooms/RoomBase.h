@@ -10,8 +10,7 @@
 // item flies out, 8 a picked item waits for its dialog, 9 entered and playing. 5 to 9 are active.
 //
 // The virtual interface is declared in its final slot order; room classes append their own
-// operations after the last slot. Operations whose behaviour arrives with the room framework's
-// loading, input, hints, drawing and hand-over answer the neutral value for now.
+// operations after the last slot.
 #pragma once
 
 #include "Seekplay/Rooms/RoomPropertys.h"
@@ -34,6 +33,7 @@
 #include <vector>
 
 class aImage;
+class aInputServer;
 class aSoundBase;
 class CDialogsManager;
 class CFindItemsGroup;
@@ -209,42 +209,39 @@ public:
     virtual std::string GetDoorTarget();
     virtual std::string GetZoomTarget();
     virtual CSpyItem* GetPickedItem() const { return m_state == kItemPicked ? m_pickedItem : nullptr; }
-    virtual void PutPickedItemToInventory() {}
+    virtual void PutPickedItemToInventory();
     // The room takes the current personage, which enters it unless it stands in it already.
     virtual void UpdatePersonageInfo();
-    virtual void Skip() {}
-    virtual void ShowHint() {}
+    virtual void Skip();
+    virtual void ShowHint();
     // No hint runs and a hint list holds a name.
     virtual bool IsHintAvailable() const;
-    virtual bool CheckItemsFoundInOrigPlace(const std::string& group) { (void)group; return false; }
+    virtual bool CheckItemsFoundInOrigPlace(const std::string& group);
     virtual bool IsActive() const { return m_state >= kDoorClicked && m_state <= kPlaying; }
-    virtual void UpdateMouseWithItem(float dt) { (void)dt; }
-    virtual bool ApplyItemOnCursor() { return false; }
-    virtual void UpdateMouse(float dt) { (void)dt; }
-    virtual bool ClickAtFocusedItem() { return false; }
-    virtual bool PickItem(CSpyItem* item, bool fly) { (void)item; (void)fly; return false; }
-    virtual bool TakeItemToCursor(CSpyItem* item) { (void)item; return false; }
-    virtual void ShowHintForItem(const std::string& itemName) { (void)itemName; }
+    virtual void UpdateMouseWithItem(float dt);
+    virtual bool ApplyItemOnCursor();
+    virtual void UpdateMouse(float dt);
+    virtual bool ClickAtFocusedItem();
+    virtual bool PickItem(CSpyItem* item, bool fly);
+    virtual bool TakeItemToCursor(CSpyItem* item);
+    virtual void ShowHintForItem(const std::string& itemName);
     // The item's flash goes off and its hint stops running.
     virtual void StopHintForItem(CSpyItem* item);
-    virtual void UpdateHintTargets() {}
+    virtual void UpdateHintTargets();
     virtual void CollectHintTargets(const std::vector<CFindItemsGroup>& groups, bool quest,
-        bool use, bool click)
-    {
-        (void)groups; (void)quest; (void)use; (void)click;
-    }
+        bool use, bool click);
     // Places the big cursor item (inside the room rect) or the cursor item at the mouse.
     virtual void MoveItemOnCursor(float dt);
     // The dialog set shows the text of the key in the room's section, closing by itself; nothing
     // for an empty key.
     virtual void ShowMessage(const std::string& textKey);
-    virtual bool PickAutoPickItem() { return false; }
+    virtual bool PickAutoPickItem();
     // The item manager draws every item in draw order, each alpha times the room's.
     virtual void RenderItems();
     // The ambience stops, and the entry sound when it plays.
     virtual void StopSounds();
-    virtual void ShowBadUseMark(int x, int y) { (void)x; (void)y; }
-    virtual void FlushFlyingItems() {}
+    virtual void ShowBadUseMark(int x, int y);
+    virtual void FlushFlyingItems();
 
     // ---- Non-virtual.
 
@@ -289,6 +286,8 @@ public:
     const Sounds& GetSounds() const { return m_sounds; }
     aAmbientSoundSystem& GetAmbience() { return m_ambience; }
     CPersonage* GetPersonage() const { return m_personage; }
+    // The personages manager releases its personages; the room outlives them.
+    void ForgetPersonage() { m_personage = nullptr; }
     CSpyItem* GetBigCursorItem() const { return m_bigCursorItem; }
     const std::shared_ptr<std::pair<float, float>>& GetCursorOffset() const { return m_cursorOffset; }
     CSpyItem* GetEntryItem() const { return m_entryItem; }
@@ -304,6 +303,11 @@ public:
     bool IsCursorVisibleOutside() const { return m_cursorVisibleOutside; }
 
 protected:
+    // The application's input server; null without one (no mouse to follow).
+    static aInputServer* InputServer();
+    // The mouse in back-buffer pixels; false without an input server.
+    static bool MousePos(int32_t& x, int32_t& y);
+
     std::string m_name;
     aOptionsFile m_roomIni;
     aOptionsFile m_roomExtIni; // empty when the case has no room_ext.ini for the room
@@ -362,4 +366,19 @@ private:
         bool texts[3] = {}; // the common texts, then the room's and the items'
     };
     Queued m_queued;
+
+    // The parts of a frame (RoomBaseFrame.cpp calls them in their order).
+    // Bad-use marks age by 2 x dt and the expired ones go; each is drawn at its corner.
+    void UpdateBadUseMarks(float dt);
+    void RenderBadUseMarks();
+    // The fly-outs progress; ended ones hand their item on.
+    void UpdateFlyingItems(float dt);
+    // Flying items are hidden before the items are drawn and drawn on top after them.
+    void HideFlyingItems();
+    void RenderFlyingItems();
+    // Running hints age; the ones that reached their time stop.
+    void UpdateHints(float dt);
+    void RenderHintRings();
+    // One pass of Skip over the items; true when a click-use or an apply succeeded.
+    bool SkipPass(CPersonage& personage, std::set<const CSpyItem*>& clickUsed);
 };

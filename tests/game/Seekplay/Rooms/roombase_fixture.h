@@ -11,6 +11,9 @@
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "kernel/a_inputserver.h"
 #include "game/Seekplay/spyitem_fixture.h"
+#include "support/entity_payload.h"
+
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -19,6 +22,15 @@
 #include <vector>
 
 namespace roombase_test {
+
+// The item's flash mode, read from its saved state.
+inline int32_t FlashMode(CSpyItem& item)
+{
+    const std::vector<uint8_t> bytes = vexo_test::SavePayload(item);
+    int32_t mode = 0;
+    std::memcpy(&mode, bytes.data() + 6, sizeof mode);
+    return mode;
+}
 
 // A plain room whose protected state the tests reach.
 class TestRoom : public CRoomBase {
@@ -72,6 +84,8 @@ protected:
     }
     void TearDown() override
     {
+        // Personages made from a case's settings reach the rooms as they are released.
+        m_personages.Clear();
         m_app->DeleteInputServer();
         m_input = nullptr;
         ItemRoomTest::TearDown();
@@ -133,7 +147,9 @@ protected:
 
     aInputServer* m_input = nullptr;
     CPersonagesManager m_personages;
-    CDialogsManager m_dialogs;
+    // Owned apart so that suites with a GUI can release the dialogs before it.
+    std::unique_ptr<CDialogsManager> m_dialogsOwner = std::make_unique<CDialogsManager>();
+    CDialogsManager& m_dialogs = *m_dialogsOwner;
     CPersonage* m_hero = nullptr;
 };
 

@@ -27,16 +27,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The item's flash mode, read from its saved state.
-int32_t FlashMode(CSpyItem& item)
-{
-    SaveLoadSystem system;
-    aByteWriter out;
-    item.SaveSelf(system, out);
-    int32_t mode = 0;
-    std::memcpy(&mode, out.data() + 6, sizeof mode);
-    return mode;
-}
+using roombase_test::FlashMode;
 
 bool Holds(CPersonage& personage, const CSpyItem* item)
 {
