@@ -212,6 +212,29 @@ bool jpegTablesSound(const uint8_t* data, std::size_t size)
     return true;
 }
 
+// The PNG decoder we build on grows its buffer for the compressed data by each IDAT chunk's
+// declared length before reading it: a length field of a gigabyte in a small file makes it reserve
+// gigabytes. Every chunk up to IEND must lie inside the file.
+bool pngChunksSound(const uint8_t* data, std::size_t size)
+{
+    static const uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+        return true;
+    std::size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16
+            | uint32_t(data[at + 2]) << 8 | data[at + 3];
+        // Length, type and CRC around the chunk's data.
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + std::size_t(length);
+    }
+    // A file cut before IEND is the decoder's to refuse.
+    return true;
+}
+
 constexpr uint64_t kMaxPixelsPerByte = 16384;
 
 DecodeResult decodeWithStb(const uint8_t* data, std::size_t size)
@@ -222,6 +245,8 @@ DecodeResult decodeWithStb(const uint8_t* data, std::size_t size)
     // Before the decoder sees anything: reading the header alone already builds the tables.
     if (!jpegTablesSound(data, size))
         return failure("corrupt JPEG (bad Huffman table)");
+    if (!pngChunksSound(data, size))
+        return failure("corrupt PNG (chunk longer than the file)");
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         return failure(stbi_failure_reason() ? stbi_failure_reason() : "unknown image format");

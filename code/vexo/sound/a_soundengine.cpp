@@ -73,7 +73,10 @@ void aFModEngine::SetGlobalPause(bool paused)
 bool aFModEngine::GetGlobalPause()
 {
     bool paused = false;
-    if (m_system && !Check(m_system->getGlobalPause(paused), "aSound::aFModEngine::GetGlobalPause"))
+    // The music's fade thread asks every step, also before the engine is started or after it
+    // closed: nothing is paused then, and that is no error to log.
+    if (m_system && m_system->isInitialized()
+        && !Check(m_system->getGlobalPause(paused), "aSound::aFModEngine::GetGlobalPause"))
         paused = false;
     return paused;
 }

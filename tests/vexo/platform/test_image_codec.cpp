@@ -203,6 +203,27 @@ TEST(ImageCodec, JpegHuffmanTableWithTooManyCodesIsRefused)
     EXPECT_NE(std::string::npos, filled.error.find("Huffman")) << filled.error;
 }
 
+// A PNG whose IDAT chunk claims a gigabyte: the decoder would reserve that much before reading.
+TEST(ImageCodec, PngChunkLongerThanTheFileIsRefused)
+{
+    std::vector<uint8_t> rgb(4 * 4 * 3, 0x40);
+    Bytes file;
+    stbi_write_png_to_func(append, &file, 4, 4, 3, rgb.data(), 12);
+    ASSERT_TRUE(decodeBytes(file).ok);
+    std::size_t idat = 0;
+    for (std::size_t i = 12; i + 4 <= file.size() && !idat; ++i)
+        if (std::memcmp(&file[i], "IDAT", 4) == 0)
+            idat = i - 4;
+    ASSERT_NE(0u, idat);
+    for (uint8_t length : { uint8_t(0x40), uint8_t(0x7F) }) {
+        Bytes damaged = file;
+        damaged[idat] = length; // about a gigabyte, then about two
+        const DecodeResult r = decodeBytes(damaged);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ("corrupt PNG (chunk longer than the file)", r.error);
+    }
+}
+
 TEST(ImageCodec, DdsKeepsItsFormatAndFirstLevel)
 {
     // DXT blocks are kept as stored; a 5 x 5 picture takes 2 x 2 blocks.

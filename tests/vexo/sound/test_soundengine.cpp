@@ -43,6 +43,18 @@ TEST(SoundEngine, WithoutSystemEveryOperationIsHarmless)
     EXPECT_EQ(engine.GetMasterVolume(), 0.f);
 }
 
+// The music's fade thread asks for the pause at every step, also while the engine is closed.
+TEST(SoundEngine, AClosedSystemIsNotPausedAndSaysNothing)
+{
+    aFModEngine engine;
+    engine.Init();
+    ASSERT_NE(engine.GetSystem(), nullptr);
+    engine.GetSystem()->close();
+    vexo_test::LogCapture log;
+    EXPECT_FALSE(engine.GetGlobalPause());
+    EXPECT_FALSE(log.contains("GetGlobalPause"));
+}
+
 TEST(SoundEngine, FallsBackToNoSoundWhenNoDeviceOpens)
 {
     vexo_test::LogCapture log;
