@@ -16,6 +16,7 @@
 #include "kernel/a_resmanager.h"
 #include "kernel/a_saveload.h"
 #include "util/a_bytestream.h"
+#include "../tests/support/entity_payload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,32 +33,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kSaveKind = 255;
-
-Bytes payload(CInventory& inventory)
-{
-    SaveLoadSystem system;
-    aByteWriter out;
-    inventory.SaveSelf(system, out);
-    return Bytes(out.data(), out.data() + out.size());
-}
-
-bool loadRecord(CInventory& inventory, const Bytes& record)
-{
-    aByteWriter file;
-    file.writeI32(kSaveKind);
-    file.writeU32(1);
-    file.writeString(inventory.GetSaveName());
-    file.writeU32(static_cast<uint32_t>(record.size()));
-    file.writeBytes(record.data(), record.size());
-    file.writeU32(SaveLoadSystem::Checksum(file.data(), file.size()));
-    SaveLoadSystem::Scramble(file.data(), file.size());
-    SaveLoadSystem system;
-    if (!system.LoadFromMemory(file.data(), file.size(), kSaveKind, "fuzz.sav"))
-        std::abort();
-    const bool loaded = system.LoadEntity(inventory);
-    system.Finish();
-    return loaded;
-}
 
 class Fixture {
 public:
@@ -88,11 +63,11 @@ public:
             rooms.get(), "Hall", data, data + "ext/", data + "objects.ini", data + "layouts.list");
         hall = room.get();
         inventory.Init("Ann", nullptr, rooms.get());
-        fresh = payload(inventory);
+        fresh = vexo_test::SavePayload(inventory);
         for (int i = 0; i < 5; ++i)
             inventory.AddItem(hall->GetItem("item" + std::to_string(i)));
         inventory.AddItem(hall->GetItem("item0")); // held twice
-        genuine = payload(inventory);
+        genuine = vexo_test::SavePayload(inventory);
     }
     ~Fixture()
     {
@@ -116,7 +91,7 @@ public:
     }
     void restore()
     {
-        if (!loadRecord(inventory, genuine))
+        if (!vexo_test::LoadThroughSave(inventory, genuine, kSaveKind))
             std::abort();
     }
 
@@ -170,13 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fixture& f = fixture();
     const Bytes record(data, data + size);
-    const Bytes before = payload(f.inventory);
-    if (!loadRecord(f.inventory, record)) {
-        if (payload(f.inventory) != before)
+    const Bytes before = vexo_test::SavePayload(f.inventory);
+    if (!vexo_test::LoadThroughSave(f.inventory, record, kSaveKind)) {
+        if (vexo_test::SavePayload(f.inventory) != before)
             std::abort();
     } else {
-        const Bytes loaded = payload(f.inventory);
-        if (!loadRecord(f.inventory, loaded) || payload(f.inventory) != loaded)
+        const Bytes loaded = vexo_test::SavePayload(f.inventory);
+        if (!vexo_test::LoadThroughSave(f.inventory, loaded, kSaveKind) || vexo_test::SavePayload(f.inventory) != loaded)
             std::abort();
     }
     f.frame();

@@ -23,6 +23,7 @@
 #include "kernel/a_saveload.h"
 #include "util/a_bytestream.h"
 #include "util/a_random.h"
+#include "../tests/support/entity_payload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,39 +63,6 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-Bytes payload(CRoomBase& room)
-{
-    SaveLoadSystem system;
-    aByteWriter out;
-    room.SaveSelf(system, out);
-    return Bytes(out.data(), out.data() + out.size());
-}
-
-// A save container holding the one record, as the game writes it.
-Bytes makeSave(const std::string& name, const Bytes& record)
-{
-    aByteWriter file;
-    file.writeI32(kSaveKind);
-    file.writeU32(1);
-    file.writeString(name);
-    file.writeU32(static_cast<uint32_t>(record.size()));
-    file.writeBytes(record.data(), record.size());
-    file.writeU32(SaveLoadSystem::Checksum(file.data(), file.size()));
-    SaveLoadSystem::Scramble(file.data(), file.size());
-    return Bytes(file.data(), file.data() + file.size());
-}
-
-bool loadRecord(CRoomBase& room, const Bytes& record)
-{
-    const Bytes save = makeSave(room.GetSaveName(), record);
-    SaveLoadSystem system;
-    if (!system.LoadFromMemory(save.data(), save.size(), kSaveKind, "fuzz.sav"))
-        std::abort();
-    const bool loaded = system.LoadEntity(room);
-    system.Finish();
-    return loaded;
-}
-
 class Fixture {
 public:
     Fixture()
@@ -127,11 +95,11 @@ public:
             room->Enter(nullptr);
         }
         box->Reset(false, "Case");
-        freshHall = payload(*hall);
-        freshBox = payload(*box);
+        freshHall = vexo_test::SavePayload(*hall);
+        freshBox = vexo_test::SavePayload(*box);
         play();
-        genuineHall = payload(*hall);
-        genuineBox = payload(*box);
+        genuineHall = vexo_test::SavePayload(*hall);
+        genuineBox = vexo_test::SavePayload(*box);
 
         // Every room with its items, for putting things back after each input.
         const std::string path = m_folder.path("genuine.sav");
@@ -266,13 +234,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRoomBase& room = data[0] % 2 == 0 ? static_cast<CRoomBase&>(*f.hall) : *f.box;
     const Bytes record(data + 1, data + size);
 
-    const Bytes before = payload(room);
-    if (!loadRecord(room, record)) {
-        if (payload(room) != before)
+    const Bytes before = vexo_test::SavePayload(room);
+    if (!vexo_test::LoadThroughSave(room, record, kSaveKind)) {
+        if (vexo_test::SavePayload(room) != before)
             std::abort();
     } else {
-        const Bytes loaded = payload(room);
-        if (!loadRecord(room, loaded) || payload(room) != loaded)
+        const Bytes loaded = vexo_test::SavePayload(room);
+        if (!vexo_test::LoadThroughSave(room, loaded, kSaveKind) || vexo_test::SavePayload(room) != loaded)
             std::abort();
     }
 

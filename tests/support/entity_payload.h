@@ -6,6 +6,8 @@
 #include "util/a_bytestream.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace vexo_test {
@@ -25,6 +27,36 @@ inline bool LoadPayload(SaveLoadEntity& entity, const std::vector<uint8_t>& byte
     aByteReader in(bytes.data(), bytes.size());
     entity.LoadSelf(system, in);
     return !in.failed();
+}
+
+// A save file of the kind holding one record, the entity's own, with the record's bytes: what the
+// save container writes for it, checksummed and scrambled.
+inline std::vector<uint8_t> OneRecordSave(
+    const std::string& saveName, const std::vector<uint8_t>& record, int32_t kind)
+{
+    aByteWriter file;
+    file.writeI32(kind);
+    file.writeU32(1);
+    file.writeString(saveName);
+    file.writeU32(static_cast<uint32_t>(record.size()));
+    file.writeBytes(record.data(), record.size());
+    file.writeU32(SaveLoadSystem::Checksum(file.data(), file.size()));
+    SaveLoadSystem::Scramble(file.data(), file.size());
+    return { file.data(), file.data() + file.size() };
+}
+
+// The record loaded into the entity through the save container, as a continued game loads it;
+// false when the container refuses the record. A file the container cannot open is a fault of
+// the caller: it aborts.
+inline bool LoadThroughSave(SaveLoadEntity& entity, const std::vector<uint8_t>& record, int32_t kind)
+{
+    const std::vector<uint8_t> save = OneRecordSave(entity.GetSaveName(), record, kind);
+    SaveLoadSystem system;
+    if (!system.LoadFromMemory(save.data(), save.size(), kind, "fuzz.sav"))
+        std::abort();
+    const bool loaded = system.LoadEntity(entity);
+    system.Finish();
+    return loaded;
 }
 
 } // namespace vexo_test

@@ -2,7 +2,9 @@
 
 #include "gui/a_guiserver.h"
 #include "gui/a_widget.h"
+#include "kernel/a_resmanager.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
 
 CDialogBase::CDialogBase() = default;
 
@@ -35,6 +37,10 @@ void CDialogBase::Show()
 {
     if (m_state == 0)
         return;
+    if (!m_window && m_closeCode >= 3) {
+        m_state = m_closeCode;
+        return;
+    }
     if (m_window) {
         m_window->SetVisible(true);
         m_window->BringToFront();
@@ -115,4 +121,40 @@ GUI::Widget* CDialogBase::FindWidget(
     if (!widget)
         a_log("%s: widget \"%s\" not found", owner, name.c_str());
     return widget;
+}
+
+GUI::Widget* CDialogBase::InitWindow(const char* name, const char* owner)
+{
+    m_window = FindWidget(nullptr, name, true, owner);
+    if (m_window) {
+        m_window->SetNotifyRender(true);
+        BindEvent(m_window, GUI::Widget::EventBeginRender, 2);
+    }
+    return m_window;
+}
+
+GUI::Widget* CDialogBase::BindButton(const char* name, int32_t code, const char* owner)
+{
+    if (!m_window)
+        return nullptr;
+    GUI::Widget* button = FindWidget(m_window, name, true, owner);
+    BindEvent(button, GUI::Widget::EventClick, code);
+    return button;
+}
+
+std::wstring CDialogBase::TextByKey(const std::string& key, const std::string& section)
+{
+    const CResManager* resources = CResManager::getSingleton();
+    std::wstring text = resources ? resources->GetString(key, section) : std::wstring();
+    if (text.empty())
+        text = StrToWide("String '" + key + "' not found!", kCodePage1251);
+    return text;
+}
+
+void CDialogBase::SetTextNow(GUI::Widget* widget, const std::wstring& text)
+{
+    if (!widget)
+        return;
+    widget->SetText(text);
+    widget->Update(0.f);
 }

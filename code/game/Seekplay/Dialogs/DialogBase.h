@@ -32,6 +32,8 @@ public:
     // bind them, then call this last.
     virtual void Init();
     // Not in state 0: the window visible and in front of its siblings, no widget hovered, state 2.
+    // Without a window (missing from the layouts) nothing shows and the state becomes the closing
+    // code at once, when the dialog has one, so that no owner waits on it.
     virtual void Show();
     // The window's own visible flag (its parents are not asked); false without a window.
     virtual bool IsVisible();
@@ -58,6 +60,20 @@ protected:
     // The target of every BindEvent.
     bool OnBoundEvent(const GUI::EventArgs& args);
 
+    // The usual start of an Init: the window of that name found under the root, its drawing
+    // notified and its BeginRender bound to 2. Null, with one log line, when the layouts lack it.
+    GUI::Widget* InitWindow(const char* name, const char* owner);
+    // The button of that name under the window, its Click bound to the code; null (logged) when
+    // missing, and nothing to do without a window.
+    GUI::Widget* BindButton(const char* name, int32_t code, const char* owner);
+
+    // The text of the key in the section; a missing one reads "String '<key>' not found!" so
+    // that the player sees which text the data lacks.
+    static std::wstring TextByKey(const std::string& key, const std::string& section);
+    // The text into the widget, laid out at once (one update without time) so that its size can
+    // be read in the same frame. A null widget is skipped.
+    static void SetTextNow(GUI::Widget* widget, const std::wstring& text);
+
     // The widget of that name under the parent (null parent: under the root), or null with one
     // log line "<owner>: widget "<name>" not found" (a layout is data and may lack it).
     static GUI::Widget* FindWidget(
@@ -65,6 +81,9 @@ protected:
 
     GUI::Widget* m_window = nullptr; // not owned
     int32_t m_state = 0;
+    // What Show reports without a window: the code of the dialog's closing (cancelling) button;
+    // 0 for none (the window-less dialog then only counts as shown).
+    int32_t m_closeCode = 0;
 
 private:
     struct Binding {

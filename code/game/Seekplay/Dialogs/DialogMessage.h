@@ -2,28 +2,28 @@
 // below the screen edge while fading in, stays until clicked or until its timer runs out, and
 // slides back down while fading out. A message still fading in counts as visible even when a
 // click has hidden it meanwhile, so rooms keep their mouse handling off it until the slide ends.
-//
-// So far: showing a text with and without the timer, its visibility, the fades and its window,
-// whose area rooms test the mouse against.
+// The only in-game dialog saved with the game: the investigation writes its record with its
+// children and reads it back when a game is continued.
 #pragma once
 
 #include "Seekplay/Dialogs/DialogBase.h"
+#include "kernel/a_saveload.h"
 
 #include <cstdint>
 #include <string>
 
 class aSoundBase;
 
-class CDialogMessage : public CDialogBase {
+class CDialogMessage : public CDialogBase, public SaveLoadEntity {
 public:
     enum FadeMode : int32_t { kStill = 0, kFadingIn = 1, kFadingOut = 2 };
 
     static constexpr float kFadeSpeed = 3.f; // of the whole fade per second
 
     CDialogMessage();
-    ~CDialogMessage();
+    ~CDialogMessage() override;
 
-    // Once, after the layouts are loaded: the window "Message" and its "text".
+    // Once, after the layouts are loaded: the window "Message", its "text" and "PersIcon".
     void Init() override;
     // Below the screen edge, transparent, fading in, with the appear sound.
     void Show() override;
@@ -37,10 +37,25 @@ public:
     // Closes itself after the seconds. The same key already on screen only restarts the timer.
     void ShowTimed(const std::string& key, const std::string& section, float seconds);
 
+    // The icon of the personage ("<personage>_icon", no group) beside the text; none when the
+    // image is missing.
+    void SetPersonageIcon(const std::string& personage);
+
     // Timer and fades.
     void Update(float dt);
 
+    // Record "<DialogMessage>", packed little-endian:
+    //   i32 state, f32 auto-close time, u8 armed, f32 fade, i32 fade mode,
+    //   text on screen (UTF-16 units, 0 unit), key (bytes, 0 byte), icon personage (bytes, 0 byte),
+    //   i32 x, i32 y of the text widget in the window.
+    // A loaded message comes back without a new slide or sound; a damaged record (cut short, a
+    // fade out of 0..1 or a mode out of 0..2, a time that is not a number, a position the layout
+    // cannot hold) is refused whole and changes nothing.
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+
     const std::string& GetKey() const { return m_key; }
+    const std::string& GetIconPersonage() const { return m_iconPersonage; }
     float GetFade() const { return m_fade; }
     int32_t GetFadeMode() const { return m_fadeMode; }
     bool IsAutoCloseArmed() const { return m_autoCloseArmed; }
@@ -50,8 +65,11 @@ public:
 
 private:
     bool OnClick(const GUI::EventArgs& args);
+    // The window's alpha and height on screen for the fade.
+    void ApplyFade();
 
     GUI::Widget* m_text = nullptr; // not owned
+    GUI::Widget* m_icon = nullptr; // not owned; may be null
     float m_autoCloseTime = 0.f;
     bool m_autoCloseArmed = false;
     int32_t m_layoutX = 0;
@@ -61,5 +79,6 @@ private:
     float m_fade = 0.f;
     int32_t m_fadeMode = kStill;
     std::string m_key;
+    std::string m_iconPersonage;
     aSoundBase* m_appearSound = nullptr; // not owned; may be null
 };

@@ -1,6 +1,67 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 
-void CDialogsManager::ShowMessage(const std::string& key, const std::string& section, bool autoClose)
+#include "gui/a_guiserver.h"
+
+void CDialogsManager::InitAll()
+{
+    m_panel.Init();
+    m_message.Init();
+    m_itemIdent.Init();
+    m_pickItem.Init();
+    m_pickEvidence.Init();
+    m_invCard.Init();
+    m_hint.Init();
+    m_eventForItem.Init();
+    m_inGameMenu.Init();
+    m_confirmSaveExit.Init();
+    m_searchFinish.Init();
+    m_locFinish.Init();
+    m_solveConfirm.Init();
+    m_helpPers.Init();
+    m_yesNo.Init();
+}
+
+void CDialogsManager::Update(float dt)
+{
+    if (GUI::Server* server = GUI::Server::Get())
+        server->Update(dt);
+    m_panel.Update(dt);
+    m_message.Update(dt);
+    m_hint.Update(dt);
+}
+
+void CDialogsManager::Render()
+{
+    if (GUI::Server* server = GUI::Server::Get())
+        server->Render();
+}
+
+void CDialogsManager::HideAll()
+{
+    m_panel.Hide();
+    HideDialogs();
+}
+
+void CDialogsManager::HideDialogs()
+{
+    m_message.Hide();
+    m_itemIdent.Hide();
+    m_pickItem.Hide();
+    m_pickEvidence.Hide();
+    m_invCard.Hide();
+    m_hint.Hide();
+    m_eventForItem.Hide();
+    m_inGameMenu.Hide();
+    m_confirmSaveExit.Hide();
+    m_searchFinish.Hide();
+    m_locFinish.Hide();
+    m_solveConfirm.Hide();
+    m_helpPers.Hide();
+    m_yesNo.Hide();
+}
+
+void CDialogsManager::ShowMessage(
+    const std::string& key, const std::string& section, bool autoClose)
 {
     m_lastMessage.key = key;
     m_lastMessage.section = section;

@@ -1,0 +1,30 @@
+#include "Seekplay/Dialogs/DialogEventForItem.h"
+
+namespace {
+
+constexpr const char* kOwner = "CDialogEventForItem::Init()";
+
+} // namespace
+
+CDialogEventForItem::CDialogEventForItem()
+{
+    m_closeCode = 3;
+}
+
+CDialogEventForItem::~CDialogEventForItem() = default;
+
+void CDialogEventForItem::Init()
+{
+    if (m_state != 0)
+        return;
+    if (InitWindow("EventForItem", kOwner)) {
+        BindButton("Continue", 3, kOwner);
+        m_text = FindWidget(m_window, "text", true, kOwner);
+    }
+    CDialogBase::Init();
+}
+
+void CDialogEventForItem::SetTextByKey(const std::string& key, const std::string& section)
+{
+    SetTextNow(m_text, TextByKey(key, section));
+}

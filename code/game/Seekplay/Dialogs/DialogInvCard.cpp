@@ -1,0 +1,50 @@
+#include "Seekplay/Dialogs/DialogInvCard.h"
+
+#include "gfx/a_image.h"
+#include "gui/a_staticimage.h"
+#include "util/a_log.h"
+
+namespace {
+
+constexpr const char* kOwner = "CDialogInvCard::Init()";
+
+} // namespace
+
+CDialogInvCard::CDialogInvCard()
+{
+    m_closeCode = 3;
+}
+
+CDialogInvCard::~CDialogInvCard() = default;
+
+void CDialogInvCard::Init()
+{
+    if (m_state != 0)
+        return;
+    if (InitWindow("InvCard", kOwner)) {
+        BindButton("Continue", 3, kOwner);
+        GUI::Widget* area = FindWidget(m_window, "InvCardArea", true, kOwner);
+        m_cardArea = dynamic_cast<GUI::StaticImage*>(area);
+        if (area && !m_cardArea)
+            a_log("%s: widget \"%s\" is not an image", kOwner, "InvCardArea");
+    }
+    CDialogBase::Init();
+}
+
+void CDialogInvCard::Hide()
+{
+    if (m_state == 0)
+        return;
+    if (m_cardArea)
+        m_cardArea->SetImage(nullptr);
+    CDialogBase::Hide();
+}
+
+void CDialogInvCard::SetCardImage(const aImage* image)
+{
+    if (!m_cardArea)
+        return;
+    m_cardArea->SetImage(image);
+    if (image)
+        m_cardArea->SetSize(image->getWidth(), image->getHeight());
+}

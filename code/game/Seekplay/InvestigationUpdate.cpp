@@ -1,0 +1,503 @@
+// CInvestigation's frame: the states that wait for a dialog, a fade or an intro, the play frame
+// that feeds the panel and the room, and what the investigation does with the room's result.
+#include "Seekplay/Investigation.h"
+
+#include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/Inventory.h"
+#include "Seekplay/Personage.h"
+#include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/InvDockets.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItem.h"
+#include "kernel/a_application.h"
+#include "kernel/a_inputserver.h"
+#include "kernel/a_locale.h"
+#include "kernel/a_resmanager.h"
+#include "sound/a_soundbase.h"
+#include "util/a_log.h"
+
+#include <algorithm>
+
+namespace {
+
+aInputServer* Input()
+{
+    const aApplication* app = aApplication::Get();
+    return app ? app->GetInputServer() : nullptr;
+}
+
+// A click inside the room area cuts a message short to this many seconds.
+constexpr float kMessageCutSeconds = 0.5f;
+// A picked item's dialog leaves this margin around the item.
+constexpr int32_t kEvidenceMargin = 12;
+
+} // namespace
+
+bool CInvestigation::LeftPressed()
+{
+    const aInputServer* input = Input();
+    return input && input->GetMouseButtonState(0) == INPUT_PRESSED;
+}
+
+bool CInvestigation::MousePos(int32_t& x, int32_t& y)
+{
+    const aInputServer* input = Input();
+    if (!input)
+        return false;
+    input->GetMousePos(x, y);
+    return true;
+}
+
+void CInvestigation::Block()
+{
+    if (m_dialogs) {
+        m_dialogs->GetPanel().SetBlockWidgetVisible(true);
+        m_dialogs->GetPanel().SetHintsEnabled(false);
+    }
+}
+
+void CInvestigation::Unblock()
+{
+    if (m_dialogs)
+        m_dialogs->GetPanel().SetBlockWidgetVisible(false);
+}
+
+int32_t CInvestigation::PlayState() const
+{
+    return m_state == kTipPlayOn ? m_tipPlayState : m_state;
+}
+
+void CInvestigation::StoreReturnState()
+{
+    // Under a balloon that lets play go on, returning to 24 would come back to the balloon
+    // after it has closed: the play state it interrupted is what is returned to.
+    m_returnState = PlayState();
+}
+
+void CInvestigation::ReturnToStoredState()
+{
+    m_state = m_returnState;
+}
+
+void CInvestigation::PlaySound(aSoundBase* sound)
+{
+    if (sound) {
+        sound->Stop();
+        sound->Play(false, false);
+    }
+}
+
+void CInvestigation::UpdateRoomPaused(float dt)
+{
+    if (m_currentRoom)
+        m_currentRoom->Update(dt, true);
+}
+
+int32_t CInvestigation::WaitFrame(float dt, Wait wait)
+{
+    DialogsUpdate(dt);
+    UpdateRoomPaused(dt);
+    return PollDialog(wait);
+}
+
+void CInvestigation::Resume()
+{
+    if (m_state != kPaused)
+        return;
+    PlayCaseMusic();
+    ReturnToStoredState();
+}
+
+int32_t CInvestigation::Update(float dt)
+{
+    switch (m_state) {
+    case kIntro:
+        UpdateIntro(dt);
+        break;
+    case kIntroWait:
+        if (LeftPressed()) {
+            m_state = kPlayRoom;
+            break;
+        }
+        UpdateRoomPaused(dt);
+        m_introWaitTimer -= dt * m_introWaitSpeed;
+        if (m_introWaitTimer < 0.f)
+            m_state = kPlayRoom;
+        break;
+    case kPlayRoom:
+    case kPlayEvidenceBox:
+    case kPlayCards:
+    case kPlayMap:
+        UpdatePlay(dt);
+        break;
+    case kCloseUpFadeIn:
+        UpdateFadeIn(dt);
+        break;
+    case kCloseUpFadeOut:
+        UpdateFadeOut(dt);
+        break;
+    case kPickItem: {
+        DialogsUpdate(dt);
+        UpdateRoomPaused(dt);
+        if (m_pickedItem)
+            m_pickedItem->UpdateObject(dt);
+        if (PollDialog(Wait::kPickItem) != 0) {
+            HideDialog(Wait::kPickItem);
+            Unblock();
+            if (m_currentRoom)
+                m_currentRoom->PutPickedItemToInventory();
+            ReturnToStoredState();
+        }
+        break;
+    }
+    case kPickEvidence:
+        if (WaitFrame(dt, Wait::kPickEvidence) != 0) {
+            HideDialog(Wait::kPickEvidence);
+            Unblock();
+            if (m_currentRoom)
+                m_currentRoom->PutPickedItemToInventory();
+            ReturnToStoredState();
+        }
+        break;
+    case kInvCard:
+        if (WaitFrame(dt, Wait::kInvCard) != 0) {
+            HideDialog(Wait::kInvCard);
+            Unblock();
+            if (m_pickedItem && m_currentRoom)
+                m_currentRoom->PutPickedItemToInventory();
+            ReturnToStoredState();
+        }
+        break;
+    case kItemIdent:
+        if (WaitFrame(dt, Wait::kItemIdent) != 0) {
+            HideDialog(Wait::kItemIdent);
+            Unblock();
+            ReturnToStoredState();
+        }
+        break;
+    case kEventForItem:
+        if (WaitFrame(dt, Wait::kEventForItem) != 0) {
+            HideDialog(Wait::kEventForItem);
+            Unblock();
+            ReturnToStoredState();
+        }
+        break;
+    // The phone, conversation, comics, cut-scene and splash members are not part of the dialog
+    // set yet: what they would wait for is over at once.
+    case kPhoneBeforeChange:
+    case kConversation:
+    case kPhoneConversation:
+    case kTip:
+        DialogsUpdate(dt);
+        UpdateRoomPaused(dt);
+        Unblock();
+        ReturnToStoredState();
+        break;
+    case kComics:
+    case kFlash:
+    case kFlashSkipQuestion:
+        DialogsUpdate(dt);
+        if (m_dialogs && !m_dialogs->GetPanel().IsVisible())
+            m_dialogs->GetPanel().Show();
+        if (m_currentRoom)
+            m_currentRoom->Enter(nullptr);
+        ReturnToStoredState();
+        ProcessNextEvent();
+        break;
+    case kTipPlayOn:
+        // No balloon of the second kind exists yet: it has closed.
+        m_state = m_tipPlayState;
+        UpdatePlay(dt);
+        break;
+    case kPersonageHelp:
+        if (WaitFrame(dt, Wait::kHelpPers) != 0) {
+            Unblock();
+            HideDialog(Wait::kHelpPers);
+            ReturnToStoredState();
+        }
+        break;
+    case kSearchFinished:
+        if (WaitFrame(dt, Wait::kSearchFinish) != 0) {
+            HideDialog(Wait::kSearchFinish);
+            Unblock();
+            // The event's go-to-map flag arrives with the events; a case without a map returns.
+            ReturnToStoredState();
+        }
+        break;
+    case kLocationFinished:
+        if (WaitFrame(dt, Wait::kLocFinish) != 0) {
+            HideDialog(Wait::kLocFinish);
+            Unblock();
+            // Without a map there is nothing to open: play goes on where it was.
+            if (m_globalMap)
+                OpenGlobalMap();
+            else
+                ReturnToStoredState();
+            ProcessNextEvent();
+        }
+        break;
+    case kSolveConfirm: {
+        const int32_t code = WaitFrame(dt, Wait::kSolveConfirm);
+        if (code == 3) {
+            if (m_currentRoom) {
+                m_currentRoom->Skip();
+                if (!m_currentRoom->GetPropertys().m_puzzleRunning && m_dialogs)
+                    m_dialogs->GetPanel().SetSolveVisible(false);
+            }
+        }
+        if (code != 0) {
+            Unblock();
+            HideDialog(Wait::kSolveConfirm);
+            ReturnToStoredState();
+        }
+        break;
+    }
+    case kCaseWon:
+        DialogsUpdate(dt);
+        UpdateRoomPaused(dt);
+        Unblock();
+        ReturnToStoredState();
+        if (!ProcessNextEvent() && m_currentRoom)
+            m_currentRoom->Enter(nullptr);
+        break;
+    case kPaused:
+        UpdateRoomPaused(dt);
+        break;
+    default:
+        break;
+    }
+    return m_state;
+}
+
+void CInvestigation::UpdateFadeIn(float dt)
+{
+    DialogsUpdate(dt);
+    m_fadeAlpha = std::min(1.f, m_fadeAlpha + kFadeSpeed * dt);
+    if (m_currentRoom)
+        m_currentRoom->SetAlpha(m_fadeAlpha);
+    if (m_fadeAlpha >= 1.f) {
+        UpdatePanelButtons();
+        Unblock();
+        m_state = kPlayRoom;
+    }
+}
+
+void CInvestigation::UpdateFadeOut(float dt)
+{
+    DialogsUpdate(dt);
+    m_fadeAlpha = std::max(0.f, m_fadeAlpha - kFadeSpeed * dt);
+    if (m_currentRoom)
+        m_currentRoom->SetAlpha(m_fadeAlpha);
+    if (m_fadeAlpha > 0.f)
+        return;
+
+    CRoomBase* previous = nullptr;
+    while (!previous && !m_backHistory.empty()) {
+        previous = FindRoom(m_backHistory.back());
+        if (!previous)
+            a_log("CInvestigation::GoBack(). Room '%s' of the history does not exist",
+                m_backHistory.back().c_str());
+        m_backHistory.pop_back();
+    }
+    Unblock();
+    if (!previous) {
+        // Nothing left to go back to: the room that was left is entered again.
+        previous = m_currentRoom;
+    }
+    m_currentRoom = previous;
+    if (m_currentRoom && m_currentRoom == m_globalMap) {
+        OpenGlobalMap();
+        return;
+    }
+    if (m_currentRoom)
+        m_currentRoom->Enter(nullptr);
+    UpdatePanelButtons();
+    if (m_backHistory.empty() && m_dialogs)
+        m_dialogs->GetPanel().SetMapEnabled(m_mapAllowed && m_globalMap);
+    else if (!m_backHistory.empty())
+        m_fadeAlpha = 1.f;
+    m_state = kPlayRoom;
+}
+
+void CInvestigation::UpdatePlay(float dt)
+{
+    int32_t mx = 0;
+    int32_t my = 0;
+    MousePos(mx, my);
+
+    if (m_currentRoom && m_dialogs)
+        m_dialogs->GetPanel().SetHintsEnabled(m_currentRoom->IsHintAvailable());
+    if (m_state == kPlayRoom && MessageVisible() && LeftPressed() && m_roomArea.Contains(mx, my))
+        MessageShortenAutoClose(kMessageCutSeconds);
+    DialogsUpdate(dt);
+
+    CPersonage* personage = m_personages ? m_personages->GetCurrentPersonage() : nullptr;
+    if (personage)
+        personage->GetInventory().Update(dt);
+
+    // Story tips come with the story; nothing can interrupt the frame here yet.
+
+    if (m_currentRoom && m_currentRoom != m_evidenceBox && m_currentRoom != m_cardsRoom
+        && m_currentRoom->GetState() != CRoomBase::kItemFlying && ProcessNextEvent()) {
+        // A hint paid this frame is not taken: the panel gives it back.
+        return;
+    }
+
+    const int32_t command = m_dialogs ? m_dialogs->GetPanel().GetState() : 0;
+    switch (command) {
+    case kCommandBack:
+        GoBack();
+        break;
+    case kCommandMap:
+        OpenGlobalMap();
+        break;
+    case kCommandMenu:
+        StoreReturnState();
+        m_state = kPaused;
+        return;
+    case kCommandClues:
+        OpenInvCards();
+        break;
+    case kCommandEvidence:
+        OpenInvDockets();
+        break;
+    case kCommandHint:
+        // Without a room to show it in, the paid hint stays with the panel, which gives it back.
+        if (m_currentRoom && m_dialogs && m_dialogs->GetPanel().TakePaidHint())
+            m_currentRoom->ShowHint();
+        break;
+    case kCommandSolve:
+        Block();
+        ShowDialog(Wait::kSolveConfirm);
+        StoreReturnState();
+        m_state = kSolveConfirm;
+        break;
+    default:
+        break;
+    }
+
+    // A command may have left the room or opened a dialog over it: the room plays in the next
+    // frame, once it is entered.
+    if (!m_currentRoom || !IsPlayState(m_state))
+        return;
+    MousePos(mx, my);
+    OnRoomResult(m_currentRoom->Update(dt, false));
+}
+
+bool CInvestigation::IsPlayState(int32_t state)
+{
+    return state == kPlayRoom || state == kPlayEvidenceBox || state == kPlayCards
+        || state == kPlayMap || state == kTipPlayOn;
+}
+
+void CInvestigation::OnRoomResult(int32_t result)
+{
+    CRoomBase* room = m_currentRoom;
+    switch (result) {
+    case CRoomBase::kDoorClicked:
+    case CRoomBase::kZoomClicked: {
+        const bool closeUp = result == CRoomBase::kZoomClicked;
+        const std::string target = closeUp ? room->GetZoomTarget() : room->GetDoorTarget();
+        // Asking for the target has left the room; a jump that goes nowhere must not leave the
+        // player in a room that takes no click.
+        if (!JumpToRoom(target, closeUp) && m_currentRoom == room && !room->IsActive())
+            room->Enter(nullptr);
+        break;
+    }
+    case CRoomBase::kItemPicked:
+        HandlePickedItem();
+        break;
+    default:
+        HandleInventory();
+        break;
+    }
+}
+
+void CInvestigation::HandlePickedItem()
+{
+    CRoomBase* room = m_currentRoom;
+    CSpyItem* item = room->GetPickedItem();
+    CPersonage* personage = m_personages ? m_personages->GetCurrentPersonage() : nullptr;
+    if (!item || !personage) {
+        room->PutPickedItemToInventory();
+        return;
+    }
+    m_pickedItem = item;
+    personage->SetFocusedItem(item->GetName());
+    const std::string about = personage->GetThinkAboutFocusedItem();
+    const std::string kind = personage->GetClickUseForFocusedItem();
+
+    if (room == m_cardsRoom || kind == "INVCARD") {
+        if (!ShowInvCard(item->GetName())) {
+            // The card cannot be shown; holding the item would stop the room for good.
+            room->PutPickedItemToInventory();
+        }
+        return;
+    }
+    if (kind == "EVIDENCE" || kind == "EVIDENCE_WT") {
+        Block();
+        ShowDialog(Wait::kPickEvidence);
+        std::wstring text;
+        const aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr;
+        if (kind == "EVIDENCE_WT" && texts) {
+            if (const std::wstring* found = texts->Find(about, room->GetName()))
+                text = *found;
+        }
+        const aRect box
+            = ArrangePickEvidence(static_cast<int32_t>(item->GetWidth()) + kEvidenceMargin,
+                static_cast<int32_t>(item->GetHeight()) + kEvidenceMargin, text);
+        item->SetZoom(item->GetDefaultZoom(), false, false);
+        item->SetPosition(aVector2 { box.x + (box.width - item->GetWidth()) / 2.f,
+                              box.y + (box.height - item->GetHeight()) / 2.f },
+            false);
+        StoreReturnState();
+        m_state = kPickEvidence;
+        return;
+    }
+    if (about.empty()) {
+        room->PutPickedItemToInventory();
+        return;
+    }
+    const std::wstring text
+        = m_resources ? m_resources->GetString(about, room->GetName()) : std::wstring();
+    const aRect area = ArrangePickItem(text);
+    Block();
+    ShowDialog(Wait::kPickItem);
+    item->SetPosition(aVector2 { area.x + (area.width - item->GetWidth()) / 2.f,
+                          area.y + (area.height - item->GetHeight()) / 2.f },
+        false);
+    // Drawn by the investigation over the dialog instead.
+    item->SetVisible(false);
+    StoreReturnState();
+    m_state = kPickItem;
+}
+
+void CInvestigation::HandleInventory()
+{
+    CRoomBase* room = m_currentRoom;
+    if (!room || !room->GetPropertys().m_inventoryUsable
+        || room->GetState() == CRoomBase::kItemFlying)
+        return;
+    CPersonage* personage = m_personages ? m_personages->GetCurrentPersonage() : nullptr;
+    if (!personage || !LeftPressed())
+        return;
+    CInventory& inventory = personage->GetInventory();
+    int32_t mx = 0;
+    int32_t my = 0;
+    MousePos(mx, my);
+    if (CSpyItem* onCursor = room->GetItemOnCursor()) {
+        if (onCursor->GoesToInventory() && inventory.Contains(mx, my)) {
+            inventory.InsertItem(mx, my, onCursor);
+            room->SetItemOnCursor(nullptr, nullptr, nullptr);
+        }
+        return;
+    }
+    if (CSpyItem* taken = inventory.TakeItemAt(mx, my))
+        room->SetItemOnCursor(taken, nullptr, nullptr);
+}
+
+bool CInvestigation::ProcessNextEvent()
+{
+    return false;
+}
