@@ -61,6 +61,16 @@ CGameShell::CGameShell() = default;
 // while the GUI server that holds their widgets still exists.
 CGameShell::~CGameShell() = default;
 
+std::string CGameShell::PlayHost::GetSaveFileName() const
+{
+    return CurrentProfile.GetSaveFileName();
+}
+
+const float* CGameShell::PlayHost::GetMusicVolume() const
+{
+    return &CurrentProfile.m_musicVolume;
+}
+
 void CGameShell::Init(ProfilesManager* profiles)
 {
     if (m_state != kConstructed)
@@ -70,7 +80,7 @@ void CGameShell::Init(ProfilesManager* profiles)
     // The loading screen's own pictures and layout load at once: it shows before anything else.
     m_loader.Create();
     m_gui = GUI::Server::getSingleton();
-    m_play.OneTimeInit(&m_menus.GetOptions());
+    m_play.OneTimeInit(&m_menus.GetOptions(), &m_playHost);
     m_menuMusicPending = true;
 
     const CGameIni* settings = CGameIni::getSingleton();

@@ -101,6 +101,26 @@ private:
     void StopMusic() const;
     void PauseMusic() const;
 
+    // The front end's services the play controller uses: the loading screen, the profile's save
+    // file and music volume.
+    class PlayHost : public CSpyMain::Host {
+    public:
+        explicit PlayHost(CResLoader& loader)
+            : m_loader(loader)
+        {
+        }
+        void ShowLoading(int caseNumber) override { m_loader.Show(caseNumber); }
+        void BeginLoading() override { m_loader.BeginLoading(); }
+        int UpdateLoading(float dt) override { return m_loader.Update(dt); }
+        void RenderLoading() override { m_loader.Render(); }
+        void HideLoading() override { m_loader.HideWindow(); }
+        std::string GetSaveFileName() const override;
+        const float* GetMusicVolume() const override;
+
+    private:
+        CResLoader& m_loader;
+    };
+
     int m_state = kConstructed;
     std::shared_ptr<SplashManager> m_splash;
     std::shared_ptr<UCServer> m_credits;
@@ -108,6 +128,7 @@ private:
     GUI::Server* m_gui = nullptr; // not owned
     CMenuDialogs m_menus;
     CResLoader m_loader;
+    PlayHost m_playHost { m_loader };
     CSpyMain m_play;
     bool m_firstStart = true;
     bool m_menuMusicPending = false;

@@ -1,37 +1,501 @@
 #include "Seekplay/SpyMain.h"
 
+#include "App/GameIni.h"
+#include "Seekplay/Dialogs/DialogBase.h"
+#include "Seekplay/Dialogs/DialogConfirmSaveExit.h"
+#include "Seekplay/Dialogs/DialogInGameMenu.h"
+#include "Seekplay/Dialogs/DialogSeekplayPanel.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyNames.h"
+#include "gfx/a_graphserver.h"
+#include "gfx/a_image.h"
+#include "gfx/a_imagemanager.h"
+#include "kernel/a_application.h"
+#include "kernel/a_file.h"
+#include "kernel/a_fileserver.h"
+#include "kernel/a_inputserver.h"
+#include "kernel/a_resmanager.h"
 #include "util/a_log.h"
 
-void CSpyMain::OneTimeInit(CDialogOptions* options)
+namespace {
+
+constexpr int32_t kMenuResume = 3;
+constexpr int32_t kMenuOptions = 4;
+constexpr int32_t kMenuExit = 5;
+constexpr int32_t kMenuHelp = 6;
+constexpr int32_t kAnswerYes = 3;
+constexpr int32_t kAnswerNo = 4;
+constexpr int32_t kOptionsCancel = 3;
+constexpr int32_t kOptionsApply = 4;
+
+// What the case answers from its frame.
+constexpr int32_t kCaseClosed = CInvestigation::kCaseClosed;
+constexpr int32_t kCasePaused = CInvestigation::kPaused;
+
+bool DirExists(const std::string& path)
 {
+    const aFileServer* files = aFileServer::Get();
+    return files ? files->dirExists(path, true) : file_dirExists(path);
+}
+
+int ScreenWidth()
+{
+    const aApplication* app = aApplication::Get();
+    const aGraphServer* graph = app ? app->GetGraphServer() : nullptr;
+    return graph && graph->getBackBufferWidth() > 0 ? graph->getBackBufferWidth()
+                                                    : CGameIni::kDefaultWidth;
+}
+
+bool LeftReleased()
+{
+    const aApplication* app = aApplication::Get();
+    const aInputServer* input = app ? app->GetInputServer() : nullptr;
+    return input && input->GetMouseButtonState(0) == INPUT_RELEASED;
+}
+
+} // namespace
+
+CSpyMain::CSpyMain()
+    : SaveLoadEntity("<SpyMain>")
+{
+}
+
+CSpyMain::~CSpyMain()
+{
+    Unload();
+}
+
+void CSpyMain::OneTimeInit(CDialogBase* options, Host* host)
+{
+    if (m_flowState != kFlowConstructed)
+        return;
+    m_resources = CResManager::getSingleton();
     m_options = options;
+    m_host = host;
+    m_rooms.SetContext(&m_personages, &m_dialogs);
+    m_investigation.OneTimeInit(&m_dialogs, &m_rooms, &m_personages);
+    m_investigation.SetMusicVolume(host ? host->GetMusicVolume() : nullptr);
+    m_flowState = kFlowWired;
 }
 
 void CSpyMain::LoadGlobalData()
 {
-    a_log("CSpyMain::LoadGlobalData(). No global rooms or cases to queue in this build");
+    if (m_flowState != kFlowWired)
+        return;
+    if (DirExists(SpyNames::kGlobalMapDataFolder))
+        m_rooms.AddRoom(SpyNames::kGlobalMap, m_investigation.GetFolder(), &m_investigation);
+    if (DirExists(SpyNames::kInvCardsDataFolder))
+        m_rooms.AddRoom(SpyNames::kInvCards, m_investigation.GetFolder(), &m_investigation);
+    const std::string listPath
+        = std::string(SpyNames::kInvestigationsDataRoot) + SpyNames::kInvestigationsList;
+    m_list.LoadFromFile(listPath);
+    if (m_list.GetCount() == 0)
+        a_log("CSpyMain::LoadGlobalData(). No case listed in '%s': nothing can be played",
+            listPath.c_str());
+    m_list.First();
+    m_flowState = kFlowGlobalData;
 }
 
 void CSpyMain::InitInterface()
 {
-    a_log("CSpyMain::InitInterface(). No in-game windows in this build");
+    if (m_flowState != kFlowGlobalData || (m_resources && !m_resources->IsLoadingDone()))
+        return;
+    m_dialogs.InitAll();
+    for (const char* name : { SpyNames::kGlobalMap, SpyNames::kInvCards })
+        if (m_rooms.HasRoom(name))
+            m_rooms.AfterLoadInitRoom(name, nullptr, nullptr);
+    m_flowState = kFlowInterface;
 }
 
-void CSpyMain::ResetGlobalRooms() { }
-
-void CSpyMain::ContinuePlay()
+void CSpyMain::ResetGlobalRooms()
 {
-    a_log("CSpyMain::ContinuePlay(). No case can be played in this build: back to the menu");
+    if (m_flowState == kFlowConstructed || m_flowState == kFlowWired
+        || m_flowState == kFlowGlobalData)
+        return;
+    m_nextCasePending = false;
+    m_listIndex = -1;
+    const aVector2 position(
+        static_cast<float>(ScreenWidth() - CInvestigation::kRoomAreaWidth), 0.f);
+    for (const char* name : { SpyNames::kGlobalMap, SpyNames::kInvCards })
+        if (m_rooms.HasRoom(name)) {
+            CRoomBase* room = m_rooms.GetRoom(name);
+            room->Reset();
+            room->SetPosition(position, nullptr);
+        }
     m_flowState = kFlowBackToMenu;
 }
 
-void CSpyMain::Update(float /*dt*/) { }
-
-void CSpyMain::Render() { }
-
-int CSpyMain::OnWindowMessage(const platform::WindowEvent& /*event*/)
+bool CSpyMain::SavesDisabled() const
 {
-    return 0;
+    const CGameIni* settings = CGameIni::getSingleton();
+    return settings && settings->m_disableSaves;
 }
 
-void CSpyMain::Unload() { }
+std::string CSpyMain::SaveFileName() const
+{
+    return m_host ? m_host->GetSaveFileName() : std::string();
+}
+
+void CSpyMain::ContinuePlay()
+{
+    if (m_flowState != kFlowBackToMenu && m_flowState != kFlowGameOver)
+        return;
+    const std::string path = SaveFileName();
+    if (!SavesDisabled() && !path.empty() && file_canOpen(path) && m_saves.Load(path, kSaveKind)) {
+        m_saves.LoadEntity(*this);
+        if (m_nextCasePending && SelectInvestigationAt(m_listIndex))
+            m_investigationName = m_list.GetCurrent();
+        if (m_investigationName != kEndGame) {
+            if (SelectInvestigation(m_investigationName)) {
+                // The case's own records are read from the open file once it has started.
+                m_startMode = kContinue;
+                m_flowState = kFlowCaseChosen;
+                return;
+            }
+            a_log("CSpyMain::ContinuePlay(). Investigation '%s' not found!",
+                m_investigationName.c_str());
+        }
+        m_saves.Finish();
+    }
+    StartNewGame();
+}
+
+void CSpyMain::StartNewGame()
+{
+    if (m_flowState != kFlowBackToMenu && m_flowState != kFlowGameOver)
+        return;
+    // Without a case to play the player stays at the menu; the list's absence was logged.
+    if (m_list.GetCount() == 0) {
+        a_log("CSpyMain::StartNewGame(). No case to play");
+        m_flowState = kFlowBackToMenu;
+        return;
+    }
+    m_list.First();
+    m_nextCasePending = false;
+    m_listIndex = 0;
+    m_investigationName = m_list.GetCurrent();
+    m_startMode = kNewGame;
+    m_dialogs.GetPanel().SetScore(0);
+    m_dialogs.GetPanel().SetHintsCount(0);
+    m_flowState = kFlowCaseChosen;
+}
+
+bool CSpyMain::NextInvestigation()
+{
+    if (SelectInvestigationAt(GetInvestigationIndex() + 1)) {
+        ++m_listIndex;
+        m_nextCasePending = true;
+        // Written even with saves disabled: leaving now must not replay the finished case.
+        const std::string path = SaveFileName();
+        if (!path.empty()) {
+            m_saves.BeginSave(path, kSaveKind);
+            m_saves.SaveEntity(*this);
+            m_saves.Finish();
+        }
+        m_investigationName = m_list.GetCurrent();
+        m_startMode = kNextCase;
+        m_flowState = kFlowCaseChosen;
+        return true;
+    }
+    m_dialogs.HideAll();
+    m_investigationName = kEndGame;
+    Save();
+    m_flowState = kFlowGameOver;
+    return false;
+}
+
+void CSpyMain::Save()
+{
+    if (SavesDisabled())
+        return;
+    const std::string path = SaveFileName();
+    if (path.empty()) {
+        a_log("CSpyMain::Save(). No profile save file: the game is not saved");
+        return;
+    }
+    m_saves.BeginSave(path, kSaveKind);
+    m_saves.SaveEntity(*this);
+    m_saves.Finish();
+}
+
+bool CSpyMain::SelectInvestigation(const std::string& name)
+{
+    for (m_list.First(); !m_list.IsEnd(); m_list.Next())
+        if (m_list.GetCurrent() == name)
+            return true;
+    m_list.First();
+    return false;
+}
+
+bool CSpyMain::SelectInvestigationAt(int32_t index)
+{
+    m_list.First();
+    if (index < 0) // a damaged save's index stands on no line
+        return false;
+    for (int32_t i = 0; i < index && !m_list.IsEnd(); ++i)
+        m_list.Next();
+    if (m_list.IsEnd()) {
+        m_list.First();
+        return false;
+    }
+    return true;
+}
+
+int32_t CSpyMain::GetInvestigationIndex() const
+{
+    const auto& lines = m_list.GetLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == m_investigationName)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void CSpyMain::AbandonCase(const char* why)
+{
+    a_log("CSpyMain: case '%s' cannot be played (%s): back to the menu",
+        m_investigationName.c_str(), why);
+    if (m_saves.GetState() == SaveLoadSystem::kLoaded)
+        m_saves.Finish();
+    m_dialogs.HideAll();
+    if (m_host)
+        m_host->HideLoading();
+    m_flowState = kFlowBackToMenu;
+}
+
+void CSpyMain::StartInvestigation()
+{
+    m_dialogs.GetPanel().SetInvestigationNumber(GetInvestigationIndex() + 1);
+    m_nextCasePending = false;
+    bool entered = true;
+    switch (m_startMode) {
+    case kContinue: {
+        m_investigation.Start(false);
+        // The case's record tree is restored from the file here once the case saves one; until
+        // then a continued case is entered afresh.
+        if (m_saves.GetState() == SaveLoadSystem::kLoaded)
+            m_saves.Finish();
+        const int32_t state = m_investigation.GetState();
+        if (state == CInvestigation::kStarted)
+            entered = m_investigation.Entry();
+        else if (state == kCasePaused)
+            m_investigation.Resume();
+        break;
+    }
+    case kNextCase:
+        m_carriedScore = m_dialogs.GetPanel().GetScore();
+        m_carriedHints = m_dialogs.GetPanel().GetHintsCount();
+        m_investigation.Start(true);
+        Save();
+        entered = m_investigation.Entry();
+        break;
+    default:
+        m_carriedScore = 0;
+        m_carriedHints = 0;
+        m_investigation.Start(false);
+        entered = m_investigation.Entry();
+        break;
+    }
+    if (!entered) {
+        AbandonCase("it has nothing to enter");
+        return;
+    }
+    if (m_host)
+        m_host->HideLoading();
+    m_flowState = kFlowPlaying;
+}
+
+int CSpyMain::Update(float dt)
+{
+    switch (m_flowState) {
+    case kFlowLoadCase:
+        if (m_resources)
+            m_resources->ClearTasks();
+        m_investigation.Load(SpyNames::kInvestigationsDataRoot, m_investigationName);
+        if (m_host)
+            m_host->BeginLoading();
+        m_flowState = kFlowLoading;
+        break;
+    case kFlowCaseChosen:
+        if (m_investigation.GetName() == m_investigationName
+            && m_investigation.GetState() >= CInvestigation::kLinked) {
+            m_flowState = kFlowStartCase;
+        } else {
+            if (m_host)
+                m_host->ShowLoading(GetInvestigationIndex() + 1);
+            m_flowState = kFlowLoadCase;
+        }
+        break;
+    case kFlowLoading:
+        if (!m_host || m_host->UpdateLoading(dt) == kLoadingFinished) {
+            if (!m_investigation.Link()) {
+                AbandonCase("it does not link");
+                break;
+            }
+            m_flowState = kFlowStartCase;
+        }
+        break;
+    case kFlowStartCase:
+        StartInvestigation();
+        break;
+    case kFlowPlaying: {
+        const int32_t result = m_investigation.Update(dt);
+        if (result == kCaseClosed)
+            NextInvestigation();
+        else if (result == kCasePaused)
+            m_flowState = kFlowMenu;
+        break;
+    }
+    case kFlowMenu:
+        UpdateMenu(dt);
+        break;
+    case kFlowOptions:
+        UpdateOptions(dt);
+        break;
+    case kFlowHelp:
+        if (LeftReleased())
+            m_flowState = kFlowMenu;
+        break;
+    case kFlowConfirmExit:
+        UpdateConfirmExit(dt);
+        break;
+    default:
+        break;
+    }
+    return m_flowState;
+}
+
+void CSpyMain::UpdateMenu(float dt)
+{
+    CDialogInGameMenu& menu = m_dialogs.GetInGameMenu();
+    if (!menu.IsVisible())
+        menu.Show();
+    m_dialogs.Update(dt);
+    m_investigation.Update(dt);
+    switch (menu.GetState()) {
+    case kMenuResume:
+        menu.Hide();
+        m_investigation.Resume();
+        m_flowState = kFlowPlaying;
+        break;
+    case kMenuOptions:
+        m_flowState = kFlowOptions;
+        break;
+    case kMenuExit:
+        m_flowState = kFlowConfirmExit;
+        break;
+    case kMenuHelp:
+        m_flowState = kFlowHelp;
+        break;
+    default:
+        break;
+    }
+}
+
+void CSpyMain::UpdateOptions(float dt)
+{
+    if (!m_options) {
+        m_flowState = kFlowMenu;
+        return;
+    }
+    if (!m_options->IsVisible())
+        m_options->Show();
+    m_dialogs.Update(dt);
+    const int32_t result = m_options->GetState();
+    // A dialog that cannot show gives its closing code at once, so this wait always ends.
+    if (result == kOptionsCancel || result == kOptionsApply || !m_options->IsVisible()) {
+        m_options->Hide();
+        m_flowState = kFlowMenu;
+    }
+}
+
+void CSpyMain::UpdateConfirmExit(float dt)
+{
+    CDialogConfirmSaveExit& confirm = m_dialogs.GetConfirmSaveExit();
+    if (!confirm.IsVisible())
+        confirm.Show();
+    m_dialogs.Update(dt);
+    switch (confirm.GetState()) {
+    case kAnswerYes:
+        Save();
+        m_investigation.Exit();
+        m_dialogs.HideAll();
+        m_flowState = kFlowBackToMenu;
+        break;
+    case kAnswerNo:
+        confirm.Hide();
+        m_flowState = kFlowMenu;
+        break;
+    default:
+        break;
+    }
+}
+
+void CSpyMain::Render()
+{
+    switch (m_flowState) {
+    case kFlowLoadCase:
+    case kFlowLoading:
+    case kFlowStartCase:
+        if (m_host)
+            m_host->RenderLoading();
+        break;
+    case kFlowPlaying:
+    case kFlowMenu:
+    case kFlowOptions:
+    case kFlowConfirmExit:
+        m_investigation.Render();
+        break;
+    case kFlowHelp: {
+        aImageManager* images = m_resources ? m_resources->GetImageManager() : nullptr;
+        if (images && images->Exists(kHelpImage))
+            images->GetImage(kHelpImage)->draw(static_cast<int16_t>(0), static_cast<int16_t>(0));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int CSpyMain::OnWindowMessage(const platform::WindowEvent& event)
+{
+    return m_investigation.OnWindowMessage(nullptr, static_cast<uint32_t>(event.message), 0, 0);
+}
+
+void CSpyMain::Unload()
+{
+    if (m_flowState == kFlowConstructed)
+        return;
+    m_investigation.Unload();
+    m_flowState = kFlowWired;
+}
+
+// ---- record
+
+void CSpyMain::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    (void)system;
+    out.writeString(m_investigationName);
+    out.writeI32(m_carriedScore);
+    out.writeI32(m_carriedHints);
+    out.writeU8(m_nextCasePending ? 1 : 0);
+    out.writeI32(m_listIndex);
+}
+
+void CSpyMain::LoadSelf(SaveLoadSystem& system, aByteReader& in)
+{
+    (void)system;
+    const std::string name = in.readString();
+    const int32_t score = in.readI32();
+    const int32_t hints = in.readI32();
+    const uint8_t pending = in.readU8();
+    const int32_t index = in.readI32();
+    if (in.failed() || pending > 1) {
+        a_log("CSpyMain::LoadSelf(). Damaged record, the saved game is not continued");
+        return;
+    }
+    m_investigationName = name;
+    m_carriedScore = score;
+    m_carriedHints = hints;
+    m_nextCasePending = pending != 0;
+    m_listIndex = index;
+}

@@ -1,49 +1,158 @@
-// CSpyMain: the play controller. The game shell holds it, hands it the frames while the player is
-// in a case and reads its flow state after each update to learn when the player has left.
+// CSpyMain: the play controller. The game shell holds one for the program's life, drives it
+// through the calls below and reads its flow state after each update: 6 sends the player back to
+// the main menu, 7 rolls the credits. It owns the case being played, every room, the personages
+// and the in-game dialogs; it chooses the case from the chain in "_investigations.list", loads it
+// under the loading screen, saves and continues the game and runs the in-game menu.
 //
-// Until the investigation, the in-game windows and the cases are built, this controller has
-// nothing to play: each call that would need them writes one log line and returns, and
-// ContinuePlay hands the player straight back to the menu (flow state 6). Main thread only.
+// The front end's services (the loading screen, the profile's save file, the music volume) come
+// through a Host the shell hands in, so this library needs nothing of the front end's code.
+//
+// Flow states: 0 constructed, 1 wired, 3 global data read, 5 interface built, 6 outside a game,
+// 7 the last case is over, 8 a case chosen, 2 load it this frame, 9 loading, 10 start it, 12
+// playing, 13 in-game menu, 14 options over the menu, 15 help screen, 16 save-and-exit question.
+// Main thread only.
 #pragma once
 
+#include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/Investigation.h"
+#include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/RoomsManager.h"
+#include "kernel/a_saveload.h"
+#include "kernel/a_stringlist.h"
 #include "platform/window.h"
 
-class CDialogOptions;
+#include <cstdint>
+#include <string>
 
-class CSpyMain {
+class CDialogBase;
+class CResManager;
+
+class CSpyMain : public SaveLoadEntity {
 public:
-    // The flow state the shell reads after each update.
-    static constexpr int kFlowPlaying = 0;
-    static constexpr int kFlowBackToMenu = 6; // the player has left to the menu
-    static constexpr int kFlowGameOver = 7; // the last case is over
+    enum Flow : int {
+        kFlowConstructed = 0,
+        kFlowWired = 1,
+        kFlowLoadCase = 2,
+        kFlowGlobalData = 3,
+        kFlowInterface = 5,
+        kFlowBackToMenu = 6,
+        kFlowGameOver = 7,
+        kFlowCaseChosen = 8,
+        kFlowLoading = 9,
+        kFlowStartCase = 10,
+        kFlowPlaying = 12,
+        kFlowMenu = 13,
+        kFlowOptions = 14,
+        kFlowHelp = 15,
+        kFlowConfirmExit = 16,
+    };
 
-    CSpyMain() = default;
+    enum StartMode : int32_t { kNewGame = 0, kContinue = 1, kNextCase = 2 };
+
+    // The save container's kind for a game.
+    static constexpr int32_t kSaveKind = 255;
+    // The saved name after the last case: the next Play starts the chain again.
+    static constexpr const char* kEndGame = "EndGame";
+    static constexpr const char* kHelpImage = "Help_screen";
+
+    // What the controller uses of the front end.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // The loading screen: shown with a case number, loading begun, one slice a frame
+        // (answering 4 once finished), drawn, and its window hidden.
+        virtual void ShowLoading(int caseNumber) = 0;
+        virtual void BeginLoading() = 0;
+        virtual int UpdateLoading(float dt) = 0;
+        virtual void RenderLoading() = 0;
+        virtual void HideLoading() = 0;
+        // The current profile's save file; empty when there is none.
+        virtual std::string GetSaveFileName() const = 0;
+        // The profile's music volume (0..1), read whenever the case's music starts; may be null.
+        virtual const float* GetMusicVolume() const = 0;
+    };
+    static constexpr int kLoadingFinished = 4;
+
+    CSpyMain();
+    ~CSpyMain() override;
     CSpyMain(const CSpyMain&) = delete;
     CSpyMain& operator=(const CSpyMain&) = delete;
 
-    // The options dialog the in-game menu opens (the shell's own); not owned.
-    void OneTimeInit(CDialogOptions* options);
-    // Queues the global rooms and the list of cases with their resource lists.
+    // Flow 0 only: the options dialog the in-game menu opens and the front end's services (both
+    // not owned, either may be null); wires the rooms, personages, dialogs and the case; flow 1.
+    void OneTimeInit(CDialogBase* options, Host* host = nullptr);
+    // Flow 1 only: queues the global rooms and reads the chain of cases; flow 3.
     void LoadGlobalData();
-    // Creates the in-game windows; the GUI layouts are loaded by then.
+    // Flow 3 only, once every queued resource is loaded: the in-game windows; flow 5.
     void InitInterface();
+    // Not before the global data is read: the global rooms reset; flow 6.
     void ResetGlobalRooms();
-    // Continues the current profile's game, or starts a new one.
+    // The main menu's Play (flows 6 and 7 only): the saved game continued, or a new one.
     void ContinuePlay();
-    void Update(float dt);
+    // One frame; answers the flow state after it.
+    int Update(float dt);
     void Render();
-    // The developer command channel of window messages; the answer is ignored by the shell.
+    // The developer command channel, handed to the case; its answer.
     int OnWindowMessage(const platform::WindowEvent& event);
-    // Unloads the case being played.
+    // The case unloaded and every room removed; flow 1.
     void Unload();
 
     int GetFlowState() const { return m_flowState; }
-    // Where play stands; the case sets it while it runs.
+    // For the shell's tests, which play no case.
     void SetFlowState(int state) { m_flowState = state; }
 
-    CDialogOptions* GetOptionsDialog() const { return m_options; }
+    CDialogBase* GetOptionsDialog() const { return m_options; }
+    int32_t GetStartMode() const { return m_startMode; }
+    const std::string& GetInvestigationName() const { return m_investigationName; }
+    int32_t GetCarriedScore() const { return m_carriedScore; }
+    int32_t GetCarriedHints() const { return m_carriedHints; }
+    bool IsNextCasePending() const { return m_nextCasePending; }
+    int32_t GetListIndex() const { return m_listIndex; }
+    const aStringList& GetInvestigationsList() const { return m_list; }
+    // Position of the first line equal to the current name; -1 when none.
+    int32_t GetInvestigationIndex() const;
+
+    CInvestigation& GetInvestigation() { return m_investigation; }
+    CRoomsManager& GetRoomsManager() { return m_rooms; }
+    CPersonagesManager& GetPersonagesManager() { return m_personages; }
+    CDialogsManager& GetDialogs() { return m_dialogs; }
+    SaveLoadSystem& GetSaveSystem() { return m_saves; }
+
+    // A case finished: the next one chosen (true), or the chain is over (false, flow 7).
+    bool NextInvestigation();
+
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
 
 private:
-    CDialogOptions* m_options = nullptr;
-    int m_flowState = kFlowPlaying;
+    void StartNewGame();
+    // The whole game, unless saves are disabled.
+    void Save();
+    bool SelectInvestigation(const std::string& name);
+    bool SelectInvestigationAt(int32_t index);
+    void StartInvestigation();
+    // A case that cannot be played: logged, nothing saved, back to the menu.
+    void AbandonCase(const char* why);
+    void UpdateMenu(float dt);
+    void UpdateOptions(float dt);
+    void UpdateConfirmExit(float dt);
+    bool SavesDisabled() const;
+    std::string SaveFileName() const;
+
+    int m_flowState = kFlowConstructed;
+    SaveLoadSystem m_saves;
+    int32_t m_startMode = kNewGame;
+    CResManager* m_resources = nullptr; // not owned
+    Host* m_host = nullptr; // not owned
+    CDialogBase* m_options = nullptr; // not owned
+    aStringList m_list;
+    CInvestigation m_investigation;
+    CRoomsManager m_rooms;
+    CPersonagesManager m_personages;
+    CDialogsManager m_dialogs;
+    std::string m_investigationName;
+    int32_t m_carriedScore = 0;
+    int32_t m_carriedHints = 0;
+    bool m_nextCasePending = false;
+    int32_t m_listIndex = -1;
 };

@@ -197,8 +197,8 @@ TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
         { "fast start on a first run still makes the profile and stays in the menu", false, true,
             false, { Show, Queue, Load, Loaded, Profiles, Menu } },
         { "a profile: the menu", false, false, true, { Show, Queue, Load, Loaded, Menu } },
-        { "a profile and fast start: straight into the game, which hands back to the menu", true,
-            true, true, { Splash, Queue, Load, Loaded, Game, Menu } },
+        { "a profile and fast start: straight into the game", true, true, true,
+            { Splash, Queue, Load, Loaded, Game } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +208,10 @@ TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
             ini.m_splashScrEnabled = c.splash;
             ini.m_fastStart = c.fastStart;
         });
-        RunToMenu();
+        if (c.states.back() == Game)
+            ASSERT_TRUE(RunUntil(CGameShell::kInGame));
+        else
+            RunToMenu();
         if (m_shell->GetState() == CGameShell::kProfiles) {
             EXPECT_EQ(m_profiles->GetDialogMode(), ProfilesManager::kFirstProfile);
             // Escape makes a profile of the default name and closes the dialog.
@@ -219,8 +222,12 @@ TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
         for (int i = 0; i < 5; ++i)
             Frame();
         EXPECT_EQ(m_states, c.states);
-        EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
-        EXPECT_EQ(CurrentTrack(), CGameShell::kMenuTrack);
+        if (c.states.back() == Game) {
+            EXPECT_EQ(m_shell->GetState(), CGameShell::kInGame);
+        } else {
+            EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+            EXPECT_EQ(CurrentTrack(), CGameShell::kMenuTrack);
+        }
         // A new frame brings new, empty per-user folders.
         TearDown();
         SetUp();
@@ -249,15 +256,15 @@ TEST_F(ShellTest, MenuButtonsLeadToTheirScreensAndBack)
     Frame();
     EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
 
-    // This build's play controller hands the player straight back to the menu.
+    // Play goes into the demo case, which loads behind the loading screen.
     Click("Play");
     EXPECT_EQ(m_shell->GetState(), CGameShell::kInGame);
+    EXPECT_FALSE(m_shell->GetMenus().GetMainMenu().IsVisible());
     Frame();
-    EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
-    EXPECT_TRUE(m_shell->GetMenus().GetMainMenu().IsVisible());
+    EXPECT_EQ(m_shell->GetState(), CGameShell::kInGame);
+    EXPECT_NE(m_shell->GetPlayController().GetFlowState(), CSpyMain::kFlowBackToMenu);
 
     // A last case that ends rolls the credits, with their own music.
-    Click("Play");
     ASSERT_EQ(m_shell->GetState(), CGameShell::kInGame);
     m_shell->GetPlayController().SetFlowState(CSpyMain::kFlowGameOver);
     Frame();

@@ -1,0 +1,470 @@
+// The play controller over the demo folder: the flows from the shell's calls through loading and
+// playing the demo case, the in-game menu, save-and-exit and continuing; its record.
+#include "App/GameIni.h"
+#include "App/Main.h"
+#include "Seekplay/Dialogs/DialogBase.h"
+#include "Seekplay/Dialogs/DialogConfirmSaveExit.h"
+#include "Seekplay/Dialogs/DialogInGameMenu.h"
+#include "Seekplay/Dialogs/DialogSeekplayPanel.h"
+#include "Seekplay/Personage.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyMain.h"
+#include "ShowcaseCase.h"
+#include "gui/a_guiserver.h"
+#include "kernel/a_fileserver.h"
+#include "kernel/a_locale.h"
+#include "kernel/a_resmanager.h"
+#include "sound/a_soundmanager.h"
+#include "support/entity_payload.h"
+#include "support/test_support.h"
+#include "util/a_random.h"
+#include "vexo/gfx/frame_harness.h"
+#include "vexo/gui/gui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kDt = 0.04f;
+
+// The loading screen and the profile's save file, as the shell hands them in: loading runs the
+// resource manager's slices to their end.
+class TestHost : public CSpyMain::Host {
+public:
+    void ShowLoading(int caseNumber) override { shownNumbers.push_back(caseNumber); }
+    void BeginLoading() override
+    {
+        if (CResManager* resources = CResManager::getSingleton())
+            resources->BeginLoading();
+        ++loads;
+    }
+    int UpdateLoading(float) override
+    {
+        CResManager* resources = CResManager::getSingleton();
+        if (resources && !resources->IsLoadingDone())
+            resources->LoadStep();
+        return resources && resources->IsLoadingDone() ? CSpyMain::kLoadingFinished : 3;
+    }
+    void RenderLoading() override { }
+    void HideLoading() override { ++hides; }
+    std::string GetSaveFileName() const override { return saveFile; }
+    const float* GetMusicVolume() const override { return &volume; }
+
+    std::vector<int> shownNumbers;
+    int loads = 0;
+    int hides = 0;
+    std::string saveFile;
+    float volume = 0.5f;
+};
+
+// The shell's options dialog as the in-game menu sees it: shown, then closed with the code set.
+class FakeOptions : public CDialogBase {
+public:
+    void Show() override
+    {
+        visible = true;
+        code = 2;
+        ++shows;
+    }
+    bool IsVisible() override { return visible; }
+    void Hide() override
+    {
+        visible = false;
+        code = 1;
+    }
+    int32_t GetState() override { return code; }
+
+    bool visible = false;
+    int32_t code = 1;
+    int shows = 0;
+};
+
+class SpyMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a_srand(1);
+        m_frame = std::make_unique<vexo_test::FrameHarness>();
+        m_frame->input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_input));
+        m_log = std::make_unique<vexo_test::LogCapture>();
+        m_files = std::make_unique<aFileServer>(VEXO_DEMO_DIR);
+        m_gameIni = std::make_unique<CGameIni>();
+        m_gameIni->Load("home:Game.ini");
+        m_gameIni->m_disableSaves = false;
+        cMain::SetGameAssigns(*m_files, m_gameIni->GetLanguage());
+        m_resources = std::make_unique<CResManager>();
+        m_resources->GetLocaleServer()->Load("language:Text/Main.txt", "");
+        QueueShowcaseResources(*m_resources);
+        m_resources->GetSoundManager()->AddListToTask("sounds:_sounds.list", "", "");
+        LoadAll();
+        m_host.saveFile = m_dir.file("ann.save");
+    }
+    void TearDown() override
+    {
+        m_spy.reset();
+        m_gui.reset();
+        m_resources.reset();
+        m_gameIni.reset();
+        m_files.reset();
+        m_log.reset();
+        m_frame.reset();
+    }
+
+    void LoadAll()
+    {
+        m_resources->BeginLoading();
+        for (int step = 0; step < 2000 && !m_resources->IsLoadingDone(); ++step)
+            m_resources->LoadStep();
+        ASSERT_TRUE(m_resources->IsLoadingDone());
+    }
+
+    // The shell's start: the controller wired, its global data read, the layouts loaded, its
+    // interface built and the global rooms reset. The flows each call leaves are kept.
+    void Boot(const char* layouts = "gui:index.agui")
+    {
+        m_spy = std::make_unique<CSpyMain>();
+        m_flows.push_back(m_spy->GetFlowState());
+        m_spy->OneTimeInit(&m_options, &m_host);
+        m_flows.push_back(m_spy->GetFlowState());
+        m_spy->LoadGlobalData();
+        m_flows.push_back(m_spy->GetFlowState());
+        LoadAll();
+        m_gui = std::make_unique<GUI::Server>(
+            m_resources->GetImageManager(), m_resources->GetSoundManager());
+        m_gui->Load(layouts);
+        m_gui->InitWidgets();
+        m_spy->InitInterface();
+        m_flows.push_back(m_spy->GetFlowState());
+        m_spy->ResetGlobalRooms();
+        m_flows.push_back(m_spy->GetFlowState());
+    }
+
+    int Frame()
+    {
+        m_frame->input->Update();
+        const int flow = m_spy->Update(kDt);
+        if (m_flows.empty() || m_flows.back() != flow)
+            m_flows.push_back(flow);
+        EXPECT_TRUE(m_frame->graph->beginScene());
+        m_spy->Render();
+        m_frame->graph->endScene();
+        return flow;
+    }
+    // Frames until the flow leaves the given ones, at most maxFrames.
+    int RunUntil(int flow, int maxFrames = 200)
+    {
+        for (int i = 0; i < maxFrames && m_spy->GetFlowState() != flow; ++i)
+            Frame();
+        return m_spy->GetFlowState();
+    }
+    // A click on a widget of the window, as the GUI's dispatch delivers it, then the frame.
+    int Click(const std::string& window, const std::string& widget)
+    {
+        GUI::Widget* parent = m_gui->GetRoot()->FindChild(window, true);
+        GUI::Widget* target = parent ? parent->FindChild(widget, true) : nullptr;
+        EXPECT_NE(target, nullptr) << window << "/" << widget;
+        if (target) {
+            GUI::WidgetEventArgs args(target);
+            target->LaunchEvent(GUI::Widget::EventClick, args);
+        }
+        return Frame();
+    }
+
+    // The "<SpyMain>" record of the save file, loaded into a fresh controller; false without one.
+    bool SavedRecord(CSpyMain& into) const
+    {
+        SaveLoadSystem saves;
+        if (!saves.Load(m_host.saveFile, CSpyMain::kSaveKind))
+            return false;
+        const bool found = saves.LoadEntity(into);
+        saves.Finish();
+        return found;
+    }
+    void WriteSave(const std::string& name, bool pending, int32_t index)
+    {
+        CSpyMain record;
+        aByteWriter out;
+        out.writeString(name);
+        out.writeI32(0);
+        out.writeI32(0);
+        out.writeU8(pending ? 1 : 0);
+        out.writeI32(index);
+        const std::vector<uint8_t> file = vexo_test::OneRecordSave(
+            "<SpyMain>", { out.data(), out.data() + out.size() }, CSpyMain::kSaveKind);
+        m_dir.write("ann.save", std::string(file.begin(), file.end()));
+    }
+
+    vexo_test::TempDir m_dir;
+    TestHost m_host;
+    FakeOptions m_options;
+    std::unique_ptr<vexo_test::FrameHarness> m_frame;
+    vexo_test::InputState m_input;
+    std::unique_ptr<vexo_test::LogCapture> m_log;
+    std::unique_ptr<aFileServer> m_files;
+    std::unique_ptr<CGameIni> m_gameIni;
+    std::unique_ptr<CResManager> m_resources;
+    std::unique_ptr<GUI::Server> m_gui;
+    std::unique_ptr<CSpyMain> m_spy;
+    std::vector<int> m_flows;
+};
+
+TEST_F(SpyMainTest, PlayStartsTheDemoCaseAndSaveAndExitComesBackToTheMenu)
+{
+    Boot();
+    m_spy->ContinuePlay();
+    m_flows.push_back(m_spy->GetFlowState());
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kNewGame);
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    EXPECT_EQ(m_flows, (std::vector<int> { 0, 1, 3, 5, 6, 8, 2, 9, 10, 12 }));
+    EXPECT_EQ(m_host.shownNumbers, std::vector<int> { 1 });
+    EXPECT_GE(m_host.hides, 1);
+
+    CInvestigation& investigation = m_spy->GetInvestigation();
+    EXPECT_EQ(investigation.GetName(), "Demo");
+    EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayRoom);
+    ASSERT_NE(investigation.GetCurrentRoom(), nullptr);
+    EXPECT_EQ(investigation.GetCurrentRoom()->GetName(), "DemoStudy");
+    ASSERT_NE(m_spy->GetPersonagesManager().GetCurrentPersonage(), nullptr);
+    EXPECT_EQ(m_spy->GetPersonagesManager().GetCurrentPersonage()->GetName(), "Veska");
+    EXPECT_EQ(m_spy->GetDialogs().GetPanel().GetHintsCount(), CInvestigation::kStartHints);
+    EXPECT_EQ(m_spy->GetDialogs().GetPanel().GetScore(), 0);
+
+    // The panel's Menu pauses the case: the in-game menu.
+    Click("SeekplayInterface", "Menu");
+    EXPECT_EQ(RunUntil(CSpyMain::kFlowMenu, 5), CSpyMain::kFlowMenu);
+    Frame();
+    EXPECT_TRUE(m_spy->GetDialogs().GetInGameMenu().IsVisible());
+
+    // "help" until the left button is let go: a press alone keeps the help screen.
+    EXPECT_EQ(Click("InGameMenu", "help"), CSpyMain::kFlowHelp);
+    m_input.buttons = 1;
+    EXPECT_EQ(Frame(), CSpyMain::kFlowHelp);
+    m_input.buttons = 0;
+    EXPECT_EQ(Frame(), CSpyMain::kFlowMenu);
+    EXPECT_TRUE(m_spy->GetDialogs().GetInGameMenu().IsVisible());
+
+    // "options" over the menu, which stays; cancel or apply come back to the menu.
+    for (const int32_t close : { 3, 4 }) {
+        EXPECT_EQ(Click("InGameMenu", "options"), CSpyMain::kFlowOptions);
+        Frame();
+        EXPECT_TRUE(m_options.visible);
+        EXPECT_TRUE(m_spy->GetDialogs().GetInGameMenu().IsVisible());
+        m_options.code = close;
+        EXPECT_EQ(Frame(), CSpyMain::kFlowMenu);
+        EXPECT_FALSE(m_options.visible);
+        EXPECT_TRUE(m_spy->GetDialogs().GetInGameMenu().IsVisible());
+    }
+    EXPECT_EQ(m_options.shows, 2);
+
+    // "resume" plays on; Menu again, then "exit" and "no" come back to the menu.
+    EXPECT_EQ(Click("InGameMenu", "resume"), CSpyMain::kFlowPlaying);
+    EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayRoom);
+    Click("SeekplayInterface", "Menu");
+    RunUntil(CSpyMain::kFlowMenu, 5);
+    Frame();
+    EXPECT_EQ(Click("InGameMenu", "exit"), CSpyMain::kFlowConfirmExit);
+    Frame();
+    EXPECT_TRUE(m_spy->GetDialogs().GetConfirmSaveExit().IsVisible());
+    EXPECT_EQ(Click("ConfirmSaveExit", "btn_no"), CSpyMain::kFlowMenu);
+    EXPECT_FALSE(std::filesystem::exists(m_host.saveFile));
+
+    // "exit", "yes": saved, back to the menu.
+    Frame();
+    Click("InGameMenu", "exit");
+    Frame();
+    EXPECT_EQ(Click("ConfirmSaveExit", "btn_yes"), CSpyMain::kFlowBackToMenu);
+    EXPECT_FALSE(m_spy->GetDialogs().GetPanel().IsVisible());
+    CSpyMain saved;
+    ASSERT_TRUE(SavedRecord(saved));
+    EXPECT_EQ(saved.GetInvestigationName(), "Demo");
+    EXPECT_EQ(saved.GetListIndex(), 0);
+    EXPECT_FALSE(saved.IsNextCasePending());
+
+    // Play again: continued from the save without loading the case again.
+    const int loads = m_host.loads;
+    m_spy->ContinuePlay();
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kContinue);
+    EXPECT_EQ(Frame(), CSpyMain::kFlowStartCase);
+    EXPECT_EQ(Frame(), CSpyMain::kFlowPlaying);
+    EXPECT_EQ(m_host.loads, loads);
+    EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayRoom);
+    EXPECT_EQ(m_spy->GetSaveSystem().GetState(), SaveLoadSystem::kIdle);
+}
+
+TEST_F(SpyMainTest, SavedGamesThatCannotBeContinuedStartANewGame)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        bool pending;
+        int32_t index;
+        bool disableSaves;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "a name the list no longer holds", "Gone", false, 3, false,
+            "CSpyMain::ContinuePlay(). Investigation 'Gone' not found!" },
+        { "the chain ended", CSpyMain::kEndGame, false, 0, false, nullptr },
+        { "saves disabled", "Demo", false, 0, true, nullptr },
+        // The pending index past the list's end leaves the saved name to decide.
+        { "a pending index past the list", "Gone", true, 7, false,
+            "CSpyMain::ContinuePlay(). Investigation 'Gone' not found!" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_flows.clear();
+        WriteSave(c.name, c.pending, c.index);
+        m_gameIni->m_disableSaves = c.disableSaves;
+        Boot();
+        const size_t before = c.logged ? m_log->count(c.logged) : 0;
+        m_spy->ContinuePlay();
+        EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowCaseChosen);
+        EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kNewGame);
+        EXPECT_EQ(m_spy->GetInvestigationName(), "Demo");
+        EXPECT_EQ(m_spy->GetListIndex(), 0);
+        EXPECT_EQ(m_spy->GetSaveSystem().GetState(), SaveLoadSystem::kIdle);
+        if (c.logged) {
+            EXPECT_EQ(m_log->count(c.logged), before + 1);
+        }
+        m_spy.reset();
+        m_gui.reset();
+    }
+}
+
+TEST_F(SpyMainTest, APendingNextCaseContinuesAtTheSavedIndex)
+{
+    WriteSave("Gone", true, 0);
+    Boot();
+    m_spy->ContinuePlay();
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kContinue);
+    EXPECT_EQ(m_spy->GetInvestigationName(), "Demo");
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    // Entered afresh, with the hints of a new case.
+    EXPECT_EQ(m_spy->GetInvestigation().GetState(), CInvestigation::kPlayRoom);
+    EXPECT_EQ(m_spy->GetDialogs().GetPanel().GetHintsCount(), CInvestigation::kStartHints);
+    EXPECT_FALSE(m_spy->IsNextCasePending());
+}
+
+TEST_F(SpyMainTest, TheLastCaseEndsTheChainAndSavesEndGame)
+{
+    for (const bool disableSaves : { false, true }) {
+        SCOPED_TRACE(disableSaves ? "saves disabled" : "saves on");
+        std::filesystem::remove(m_host.saveFile);
+        m_gameIni->m_disableSaves = disableSaves;
+        Boot();
+        m_spy->ContinuePlay();
+        ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+        EXPECT_FALSE(m_spy->NextInvestigation());
+        EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGameOver);
+        EXPECT_EQ(m_spy->GetInvestigationName(), CSpyMain::kEndGame);
+        CSpyMain saved;
+        EXPECT_EQ(SavedRecord(saved), !disableSaves);
+        if (!disableSaves) {
+            EXPECT_EQ(saved.GetInvestigationName(), CSpyMain::kEndGame);
+        }
+        // Play from the credits starts the chain again.
+        m_spy->ContinuePlay();
+        EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowCaseChosen);
+        EXPECT_EQ(m_spy->GetInvestigationName(), "Demo");
+        m_spy.reset();
+        m_gui.reset();
+    }
+}
+
+TEST_F(SpyMainTest, ACaseThatCannotBePlayedGoesBackToTheMenuUnsaved)
+{
+    // Layouts without the game panel: the case does not link.
+    Boot("gui:Showcase.agui");
+    m_spy->ContinuePlay();
+    EXPECT_EQ(RunUntil(CSpyMain::kFlowBackToMenu), CSpyMain::kFlowBackToMenu);
+    EXPECT_EQ(std::count(m_flows.begin(), m_flows.end(), CSpyMain::kFlowPlaying), 0);
+    EXPECT_GE(m_log->count("cannot be played"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_host.saveFile));
+    EXPECT_GE(m_host.hides, 1);
+}
+
+TEST_F(SpyMainTest, WithoutAListOfCasesPlayStaysAtTheMenu)
+{
+    vexo_test::TempDir empty;
+    m_files->setAssign("gamedata", empty.path());
+    Boot();
+    EXPECT_GE(m_log->count("No case listed"), 1u);
+    m_spy->ContinuePlay();
+    EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowBackToMenu);
+    EXPECT_EQ(Frame(), CSpyMain::kFlowBackToMenu);
+}
+
+TEST_F(SpyMainTest, AFinishedCaseWithANextOneSavesTheChainAloneEvenWithSavesDisabled)
+{
+    vexo_test::TempDir chain;
+    chain.write("_Investigations/_investigations.list", "First\nSecond\n");
+    m_files->setAssign("gamedata", chain.path());
+    m_gameIni->m_disableSaves = true;
+    Boot();
+    m_spy->ContinuePlay();
+    ASSERT_EQ(m_spy->GetInvestigationName(), "First");
+
+    EXPECT_TRUE(m_spy->NextInvestigation());
+    EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowCaseChosen);
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kNextCase);
+    EXPECT_EQ(m_spy->GetInvestigationName(), "Second");
+    CSpyMain saved;
+    ASSERT_TRUE(SavedRecord(saved));
+    // Written before the name moved on: the index decides when the game is continued.
+    EXPECT_EQ(saved.GetInvestigationName(), "First");
+    EXPECT_TRUE(saved.IsNextCasePending());
+    EXPECT_EQ(saved.GetListIndex(), 1);
+
+    // The second case was the last.
+    EXPECT_FALSE(m_spy->NextInvestigation());
+    EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGameOver);
+}
+
+TEST(SpyMainRecord, RoundTripsAndRefusesADamagedPayloadWhole)
+{
+    CSpyMain source;
+    aByteWriter out;
+    out.writeString("Demo");
+    out.writeI32(1234);
+    out.writeI32(-3);
+    out.writeU8(1);
+    out.writeI32(2);
+    const std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
+    ASSERT_TRUE(vexo_test::LoadPayload(source, bytes));
+    // The name's length plus 14 bytes, written back as read.
+    EXPECT_EQ(vexo_test::SavePayload(source), bytes);
+    EXPECT_EQ(bytes.size(), 4u + 14u);
+
+    struct Damage {
+        const char* what;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<uint8_t> badFlag = bytes;
+    badFlag[5 + 8] = 7;
+    const Damage damages[] = {
+        { "cut in the numbers", { bytes.begin(), bytes.end() - 3 } },
+        { "a name without its end", { bytes.begin(), bytes.begin() + 3 } },
+        { "a flag that is no bool", badFlag },
+        { "empty", {} },
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        CSpyMain target;
+        vexo_test::LoadPayload(source, bytes);
+        vexo_test::LoadPayload(target, bytes);
+        vexo_test::LoadPayload(target, d.payload);
+        EXPECT_EQ(target.GetInvestigationName(), "Demo");
+        EXPECT_EQ(target.GetCarriedScore(), 1234);
+        EXPECT_EQ(target.GetCarriedHints(), -3);
+        EXPECT_TRUE(target.IsNextCasePending());
+        EXPECT_EQ(target.GetListIndex(), 2);
+    }
+}
+
+} // namespace
