@@ -858,7 +858,7 @@ void CPersonage::GenISpyTaskInRoom(const std::string& room, int32_t count, bool 
 void CPersonage::OnClickAtFocusedItem(const SItemFullId& id)
 {
     if (!IsUseToOneself(id)) {
-        a_log("CPersonage::OnClickAtFocusedItem(). [%s] Not specification use item '%s'",
+        a_log("CPersonage::OnClickAtFocusedItem(). [%s] No script allows use of item '%s'",
             m_name.c_str(), id.ToString().c_str());
         return;
     }
@@ -883,7 +883,7 @@ void CPersonage::OnApplyItemToFocusedItem(const std::string& appliedItem)
             break;
         }
     if (!applied) {
-        a_log("CPersonage::OnApplyItemToFocusedItem(). [%s] Not specification use item '%s' to "
+        a_log("CPersonage::OnApplyItemToFocusedItem(). [%s] No script allows use of item '%s' to "
               "'%s'",
             m_name.c_str(), appliedItem.c_str(), m_focused.item.c_str());
         return;

@@ -158,7 +158,7 @@ TEST_F(PersonageTest, TheFirstRecordInIdentityOrderDecidesAUse)
     vexo_test::LogCapture log;
     hero.OnApplyItemToFocusedItem("LOCK");
     EXPECT_TRUE(log.contains(
-        "CPersonage::OnApplyItemToFocusedItem(). [Hero] Not specification use item 'LOCK' to "
+        "CPersonage::OnApplyItemToFocusedItem(). [Hero] No script allows use of item 'LOCK' to "
         "'DOOR'"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(PersonageTest, ItemScriptsReachPatternsAndPersonages)
     EXPECT_EQ(hero.GetItemInfos().size(), 7u);
     hero.OnClickAtFocusedItem(SItemFullId("Hall", "DOOR"));
     EXPECT_TRUE(log.contains(
-        "CPersonage::OnClickAtFocusedItem(). [Hero] Not specification use item 'Hall:DOOR'"));
+        "CPersonage::OnClickAtFocusedItem(). [Hero] No script allows use of item 'Hall:DOOR'"));
 }
 
 TEST_F(PersonageTest, PicksStopAtTheFirstGroupTheyComplete)
