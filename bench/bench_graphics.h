@@ -21,17 +21,20 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexo_bench {
 
 class GraphicsBench {
 public:
-    explicit GraphicsBench(const std::string& name)
+    // factory: a renderer over the OpenGL one, for benchmarks that record what a frame draws.
+    explicit GraphicsBench(const std::string& name, aGraphServer::RendererFactory factory = {})
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         app = std::make_unique<aApplication>();
-        server = std::make_unique<aGraphServer>(1024, 768, false, true, "bench", 0, false, false);
+        server = std::make_unique<aGraphServer>(
+            1024, 768, false, true, "bench", 0, false, false, std::move(factory));
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         dir = std::filesystem::temp_directory_path() / ("vexo-bench-" + name + "-" + std::to_string(stamp));
         std::filesystem::create_directories(dir);

@@ -112,9 +112,7 @@ struct Game {
 
     void write(const std::string& name, const std::string& content) const
     {
-        const std::filesystem::path path = scratch.path(name);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
+        scratch.write(name, content);
     }
 
     void finishLoading() const
@@ -129,9 +127,7 @@ struct Game {
 
 void writeSeeds(const std::filesystem::path& folder)
 {
-    std::filesystem::create_directories(folder);
-    for (const auto& seed : kSeeds)
-        std::ofstream(folder / seed[0], std::ios::binary) << seed[1];
+    vexo_fuzz::writeTextSeeds(folder, kSeeds);
 }
 
 bool IsPlayState(int32_t state)

@@ -78,9 +78,7 @@ std::vector<uint8_t> Save(CPersonage& personage)
 
 void writeSeeds(const std::filesystem::path& folder)
 {
-    std::filesystem::create_directories(folder);
-    for (const auto& seed : kSeeds)
-        std::ofstream(folder / seed[0], std::ios::binary) << seed[1];
+    vexo_fuzz::writeTextSeeds(folder, kSeeds);
 }
 
 } // namespace

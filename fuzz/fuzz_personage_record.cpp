@@ -89,11 +89,7 @@ std::vector<std::pair<std::string, Bytes>> MakeSeeds()
     hero.ChangeRoomInfo("Attic", "ISpyTaskRender", "0");
     const Bytes played = SavePayload(hero);
     seeds.emplace_back("played", played);
-    seeds.emplace_back("cut", Bytes(played.begin(), played.begin() + played.size() / 2));
-    Bytes huge = played;
-    for (size_t i = 0; i < 4; ++i)
-        huge[huge.size() - 4 + i] = 0xFF; // the last group's entry count, or its tail
-    seeds.emplace_back("huge_count", huge);
+    vexo_fuzz::addDamagedSeeds(seeds, played); // its last four bytes: the last group's entry count, or its tail
     return seeds;
 }
 

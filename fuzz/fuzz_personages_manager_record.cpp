@@ -139,11 +139,7 @@ std::vector<std::pair<std::string, Bytes>> MakeSeeds()
         personage->GenISpyTaskInRoom("Hall", 3, true);
     const Bytes drawn = SavePayload(*manager);
     seeds.emplace_back("drawn", drawn);
-    seeds.emplace_back("cut", Bytes(pools.begin(), pools.begin() + pools.size() / 2));
-    Bytes huge = pools;
-    for (size_t i = 0; i < 4; ++i)
-        huge[huge.size() - 4 + i] = 0xFF; // the last entry's flags, or a count
-    seeds.emplace_back("huge_count", huge);
+    vexo_fuzz::addDamagedSeeds(seeds, pools); // its last four bytes: the last entry's flags, or a count
     return seeds;
 }
 

@@ -25,9 +25,12 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    // Writes the file, making the folders of a name with slashes.
     void write(const std::string& name, const std::string& content) const
     {
-        std::ofstream(m_dir / name, std::ios::binary) << content;
+        const std::filesystem::path file = m_dir / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
     }
 
 private:

@@ -3,6 +3,7 @@
 // sound also get a display and sound driver that need no device, unless the user chose others.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,27 @@ inline void writeSeedFiles(const std::filesystem::path& folder, const Seeds& see
         std::ofstream(folder / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// Two damaged copies of a genuine record: "cut" holds its first half; "huge_count" has its last
+// four bytes (a count or the tail that follows one) at their largest.
+inline void addDamagedSeeds(Seeds& seeds, const std::vector<uint8_t>& genuine)
+{
+    seeds.emplace_back("cut",
+        std::vector<uint8_t>(genuine.begin(), genuine.begin() + std::ptrdiff_t(genuine.size() / 2)));
+    std::vector<uint8_t> huge = genuine;
+    for (size_t i = 0; i < 4 && i < huge.size(); ++i)
+        huge[huge.size() - 1 - i] = 0xFF;
+    seeds.emplace_back("huge_count", huge);
+}
+
+// Text seeds given as {name, content} pairs.
+template <class TextSeeds>
+void writeTextSeeds(const std::filesystem::path& folder, const TextSeeds& seeds)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& seed : seeds)
+        std::ofstream(folder / seed[0], std::ios::binary) << seed[1];
 }
 
 } // namespace vexo_fuzz

@@ -3,9 +3,13 @@
 files under demo/GameData. Run it again after changing a picture; the output is committed.
 
 Besides the engine showcase's pictures it draws the rooms of the demo case: the study "DemoStudy"
-(its background, the pictures of its scene objects, the strips its frame and compound animations
-are cut from, and the star texture of the global "MagicStars" particle system), the close-up of its
-painting "DemoPortrait" and the evidence box "DemoEvidence". Each room's object layout
+(its background, the pictures of its scene objects and search items, the strips its frame and
+compound animations are cut from, and the star texture of the global "MagicStars" particle system),
+the close-up of its painting "DemoPortrait" with its lock plate, and the evidence box
+"DemoEvidence". Play's own pictures go to the global image group (Images/_images.list, which it
+completes): the help page "Help_screen", lettered with the demo font (make_demo_font.cpp), Veska's
+message icon "Veska_icon", the hint ring's "star" and the bad-use mark "bad_use_item". Each room's
+object layout
 (demo/GameData/Language/English/_Locations/<kind>/<room>/layouts.list) places the objects at the
 positions named below; change both together. The room's sounds come from make_demo_sounds.py and
 its video from make_demo_video.cpp."""
@@ -270,6 +274,14 @@ SCREEN = (472, 298, 128, 96)  # the video object; the encoder makes frames of th
 CUP = (250, 402)
 BOWL = (330, 386, 42)
 FISH = (48, 32)  # one cell of the goldfish strip
+# The search items Veska's room task draws from, none over another clickable item nor under the
+# sliding message (screen y 634 and below) or the panel's buttons in the room area. The coins lie
+# on the floor in plain sight (level 0); the feathers are small and pale, on the wall and the
+# wainscot (level 2); the two loose books are the level-1 group.
+COIN = (26, 26)
+COINS = ((60, 590), (300, 596), (560, 582), (700, 600))
+FEATHER = (18, 40)
+FEATHERS = ((250, 236, 0.35), (400, 246, -0.3), (215, 300, 0.1), (120, 520, 1.45))
 
 WOOD = (120, 78, 48)
 DARK_WOOD = (74, 46, 30)
@@ -549,6 +561,44 @@ def draw_note_paper():
     return c
 
 
+def draw_coin(turn):
+    # A gold coin seen from above; turn rotates the stamped cross so that no two look alike.
+    w, h = COIN
+    c = Canvas(w, h)
+    c.ellipse(w / 2 + 1, h / 2 + 1, w / 2 - 2, h / 2 - 2, (0, 0, 0, 90))
+    c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, (168, 124, 36))
+    c.ellipse(w / 2, h / 2, w / 2 - 4, h / 2 - 4, (232, 190, 80))
+    c.ring(w / 2, h / 2, w / 2 - 7, 1.2, (176, 132, 44))
+    for k in range(2):
+        a = turn + k * math.pi / 2
+        dx, dy = 4 * math.cos(a), 4 * math.sin(a)
+        c.line(w / 2 - dx, h / 2 - dy, w / 2 + dx, h / 2 + dy, 1.6, (150, 108, 30))
+    c.ellipse(w / 2 - 4, h / 2 - 5, 3, 2, (255, 240, 180, 200))
+    return c
+
+
+def draw_feather(angle):
+    # A pale grey feather whose quill leans by angle (radians from upright), within FEATHER's box
+    # or, leaning far, its transposed box.
+    w, h = FEATHER if abs(angle) < math.pi / 4 else FEATHER[::-1]
+    c = Canvas(w, h)
+    length = 36
+    cx, cy = w / 2, h / 2
+    dx, dy = math.sin(angle), -math.cos(angle)
+    nx, ny = -dy, dx
+    for i in range(31):
+        t = i / 30
+        px = cx + dx * length * (t - 0.5)
+        py = cy + dy * length * (t - 0.5)
+        spread = 6.5 * math.sin(math.pi * min(1.0, t * 1.15)) if t > 0.15 else 0
+        for side in (-1, 1):
+            c.line(px, py, px + side * nx * spread + dx * 2, py + side * ny * spread + dy * 2, 1.4,
+                   (214, 214, 220, 220))
+    c.line(cx - dx * length / 2, cy - dy * length / 2, cx + dx * length / 2, cy + dy * length / 2,
+           1.2, (150, 140, 130))
+    return c
+
+
 def draw_clock_strip():
     # Eight 64x128 cells of a wall clock whose pendulum swings once a cycle.
     cw, ch = CLOCK[2], CLOCK[3]
@@ -611,6 +661,8 @@ BIRD = (40, 24)             # both birds: one shuffle group, so of one size
 BIRD1 = (150, 100)
 BIRD2 = (330, 70)
 SIGNATURE = (420, 350, 90, 28)
+# A brass lock plate set in the frame's lower edge: shut until the study's key is used on it.
+LOCK = (252, 368, 56, 44)
 
 
 def draw_closeup_background():
@@ -646,6 +698,29 @@ def draw_bird(tone):
     c.line(12, 5, 20, 14, 3, tone)
     c.line(20, 14, 28, 5, 3, tone)
     c.line(28, 5, 37, 9, 3, tone)
+    return c
+
+
+def draw_lock(shut):
+    w, h = LOCK[2], LOCK[3]
+    c = Canvas(w, h)
+    c.rect(2, 2, w, h, (0, 0, 0, 80))
+    c.rect(0, 0, w - 2, h - 2, shade(BRASS, 0.8))
+    c.rect(3, 3, w - 5, h - 5, BRASS)
+    for sx, sy in ((7, 7), (w - 9, 7), (7, h - 9), (w - 9, h - 9)):
+        c.ellipse(sx, sy, 2.2, 2.2, shade(BRASS, 0.6))
+    mx, my = (w - 2) / 2, (h - 2) / 2
+    if shut:
+        # The keyhole.
+        c.ellipse(mx, my - 4, 4.5, 4.5, (30, 22, 14))
+        c.polygon([(mx - 3, my - 2), (mx + 3, my - 2), (mx + 5, my + 10), (mx - 5, my + 10)],
+                  (30, 22, 14))
+    else:
+        # The key turned in it, and the plate's little door swung open on the dark compartment.
+        c.rect(int(mx) - 12, int(my) - 10, int(mx) + 12, int(my) + 12, (36, 24, 14))
+        c.rect(int(mx) + 12, int(my) - 12, int(mx) + 18, int(my) + 14, shade(BRASS, 1.15))
+        c.ring(mx - 2, my, 5, 2.5, shade(BRASS, 1.1))
+        c.rect(int(mx) + 2, int(my) - 1, int(mx) + 11, int(my) + 2, shade(BRASS, 1.1))
     return c
 
 
@@ -719,6 +794,155 @@ def scaled(canvas, factor):
     return out
 
 
+# ---- Pictures of the global image group: the help page, Veska's message icon, the hint star and
+# the bad-use mark ------------------------------------------------------------------------------------
+
+FONT_FOLDER = os.path.join(ROOT, "Language", "English", "Fonts")
+
+
+class BitmapFont:
+    """The demo font (make_demo_font.cpp's texture and description), for lettering pictures."""
+
+    def __init__(self, folder):
+        with open(os.path.join(folder, "demo_font.bmp"), "rb") as f:
+            data = f.read()
+        offset, = struct.unpack_from("<I", data, 10)
+        self.width, height = struct.unpack_from("<ii", data, 18)
+        self.height = abs(height)
+        self.rows = []
+        for y in range(self.height):
+            source = self.height - 1 - y if height > 0 else y
+            start = offset + source * self.width * 4
+            self.rows.append(data[start:start + self.width * 4])
+        self.glyphs = {}
+        with open(os.path.join(folder, "demo_font.ini"), encoding="utf-8") as f:
+            section = None
+            for line in f:
+                line = line.strip()
+                if line.startswith("["):
+                    section = line
+                elif section == "[Charlist]" and "=" in line:
+                    code, numbers = line.split("=")
+                    x, y, w, h = (int(v) for v in numbers.split()[:4])
+                    self.glyphs[chr(int(code, 16))] = (x, y, w, h)
+
+    def text_width(self, text, scale):
+        return sum(self.glyphs.get(ch, self.glyphs[" "])[2] for ch in text) * scale
+
+    def draw(self, canvas, x, y, text, color, scale=1.0):
+        """Blends the text's glyphs (alpha from the texture) from its top-left corner at (x, y)."""
+        for ch in text:
+            gx, gy, gw, gh = self.glyphs.get(ch, self.glyphs[" "])
+            for row in range(int(gh * scale)):
+                src = self.rows[gy + int(row / scale)]
+                for col in range(int(gw * scale)):
+                    a = src[(gx + int(col / scale)) * 4 + 3]
+                    if a:
+                        canvas.blend(int(x) + col, int(y) + row, color[:3] + (a * color[3] // 255,))
+            x += gw * scale
+
+
+HELP_LINES = [
+    ("How to play", None),
+    ("Your notepad, in the panel on the left, lists what to look for.", "1"),
+    ("Click a thing to pick it up: search items fly away,", "2"),
+    ("clues go to the strip at the bottom of the panel.", None),
+    ("Click a clue in the strip to hold it, then click where it fits.", "3"),
+    ("The painting opens a close-up; Back returns to the room.", "4"),
+    ("Hints: a ring of stars shows something to do next.", "5"),
+    ("Menu: resume, options, this page, or save and leave.", "6"),
+    ("Let go of the mouse button to go back to the game.", None),
+]
+
+
+def draw_help_screen():
+    font = BitmapFont(FONT_FOLDER)
+    w, h = 1024, 768
+    c = Canvas(w, h, (0, 0, 0, 255))
+    c.vgradient(0, 0, w, h, (22, 30, 48), (12, 16, 28))
+    # The page: parchment on a dark wooden board.
+    c.rect(92, 72, w - 92, h - 72, shade(DARK_WOOD, 1.2))
+    c.rect(104, 84, w - 104, h - 84, (236, 224, 192))
+    c.rect(104, 84, w - 104, 90, (250, 242, 220))
+    title, _ = HELP_LINES[0]
+    scale = 2.0
+    c.line(180, 186, w - 180, 186, 2, (160, 120, 60))
+    font.draw(c, (w - font.text_width(title, scale)) / 2, 122, title, (90, 50, 24, 255), scale)
+    y = 222
+    for text, mark in HELP_LINES[1:]:
+        if mark:
+            c.ellipse(170, y + 12, 14, 14, (168, 124, 36))
+            c.ellipse(170, y + 12, 11, 11, (232, 190, 80))
+            font.draw(c, 171 - font.text_width(mark, 1.0) / 2, y + 5, mark, (70, 40, 16, 255), 1.0)
+            y += 6
+        else:
+            y -= 8
+        font.draw(c, 200, y, text, (50, 36, 24, 255), 1.0)
+        y += 50
+    return c
+
+
+def draw_personage_icon():
+    # Veska as the message shows her: a dark-haired head and shoulders in a round frame.
+    w = h = 96
+    c = Canvas(w, h)
+    c.ellipse(48, 48, 46, 46, shade(BRASS, 0.75))
+    c.ellipse(48, 48, 42, 42, (70, 84, 120))
+    c.ellipse(48, 40, 40, 30, (90, 110, 150, 120))
+    c.ellipse(48, 96, 34, 26, (120, 50, 60))           # shoulders
+    c.rect(42, 60, 54, 76, (226, 184, 150))           # neck
+    c.ellipse(48, 42, 19, 23, (60, 36, 28))           # hair behind
+    c.ellipse(48, 46, 15, 19, (236, 196, 162))        # face
+    c.polygon([(30, 38), (48, 20), (66, 38), (58, 30), (40, 32)], (60, 36, 28))  # fringe
+    c.ellipse(42, 46, 2.2, 2.2, (40, 30, 30))
+    c.ellipse(54, 46, 2.2, 2.2, (40, 30, 30))
+    c.line(44, 56, 52, 56, 1.5, (170, 80, 80))
+    # Cut to the frame's circle.
+    for y in range(h):
+        row = c.rows[y]
+        for x in range(w):
+            d = math.hypot(x + 0.5 - 48, y + 0.5 - 48)
+            if d > 46:
+                row[x * 4 + 3] = clamp(row[x * 4 + 3] * max(0.0, 47 - d))
+    return c
+
+
+def draw_hint_star():
+    # A five-pointed golden star; the hint ring turns it as it goes round.
+    w = h = 24
+    c = Canvas(w, h)
+    points = []
+    for k in range(10):
+        r = 11 if k % 2 == 0 else 4.6
+        a = -math.pi / 2 + k * math.pi / 5
+        points.append((12 + r * math.cos(a), 12.5 + r * math.sin(a)))
+    c.polygon(points, (255, 214, 90))
+    c.ellipse(12, 12.5, 3, 3, (255, 250, 220))
+    return c
+
+
+def draw_bad_use_mark():
+    # A red cross in a ring: the cursor item does not fit here.
+    w = h = 48
+    c = Canvas(w, h)
+    c.ring(24, 24, 19, 5, (200, 30, 30, 230))
+    c.line(14, 14, 34, 34, 5, (200, 30, 30, 230))
+    c.line(34, 14, 14, 34, 5, (200, 30, 30, 230))
+    return c
+
+
+def add_to_list(path, entries):
+    """Adds the lines of the entries that the image list lacks, keeping the lines it has."""
+    lines = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            lines = [line.rstrip("\n") for line in f if line.strip()]
+    names = {line.split()[0] for line in lines}
+    lines += [entry for entry in entries if entry.split()[0] not in names]
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join(line + "\n" for line in lines))
+
+
 def main():
     write_png(os.path.join(ROOT, "Images", "Particles", "spark.png"), 32, 32, spark)
     write_png(os.path.join(ROOT, "Images", "Particles", "star.png"), 32, 32, star)
@@ -741,6 +965,10 @@ def main():
         "clock_strip": draw_clock_strip(),
         "goldfish_strip": draw_goldfish_strip(),
     }
+    for i, _ in enumerate(COINS):
+        pictures["coin%d" % (i + 1)] = draw_coin(i * 0.4)
+    for i, (_, _, angle) in enumerate(FEATHERS):
+        pictures["feather%d" % (i + 1)] = draw_feather(angle)
     for name, canvas in pictures.items():
         canvas.save(os.path.join(images, name + ".png"))
 
@@ -750,6 +978,8 @@ def main():
         "bird1": draw_bird((60, 48, 58)),
         "bird2": draw_bird((44, 40, 70)),
         "signature": draw_signature(),
+        "lock": draw_lock(False),
+        "lock_shut": draw_lock(True),
     }
     for name, canvas in pictures.items():
         canvas.save(os.path.join(images, name + ".png"))
@@ -763,6 +993,19 @@ def main():
     }
     for name, canvas in pictures.items():
         canvas.save(os.path.join(images, name + ".png"))
+
+    # The global group: named by the code, without a group of their own.
+    images = os.path.join(ROOT, "Images")
+    pictures = {
+        "Help_screen": (draw_help_screen(), "0565"),
+        "Veska_icon": (draw_personage_icon(), "4444"),
+        "star": (draw_hint_star(), "4444"),
+        "bad_use_item": (draw_bad_use_mark(), "4444"),
+    }
+    for name, (canvas, format16) in pictures.items():
+        canvas.save(os.path.join(images, name + ".png"))
+    add_to_list(os.path.join(images, "_images.list"),
+                ["%s.png %s 8888" % (name, format16) for name, (_, format16) in pictures.items()])
 
 
 if __name__ == "__main__":

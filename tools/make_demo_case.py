@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Writes the demo case "Demo" as the game plays it: the chain of cases, the case's settings, the
-personage Veska's scripts for the case and its rooms, the case's texts and the global sounds the
-in-game dialogs play. Its rooms ("DemoStudy", the close-up "DemoPortrait", the evidence box
-"DemoEvidence") and their pictures come from make_demo_art.py. Run it again after a change; the
-output is committed."""
+personage Veska's scripts for the case and its rooms, the case's texts, the texts her scripts and
+the panel's task lists look up in the rooms' own sections, and the global sounds the in-game dialogs
+play. Its rooms ("DemoStudy", the close-up "DemoPortrait", the evidence box "DemoEvidence") and
+their pictures come from make_demo_art.py; their item files and the case's items_ext.ini are kept
+by hand. Run it again after a change; the output is committed.
+
+What the scripts make of the study: Veska must take the key from the desk drawer and draws three
+search groups from the room's coins (level 0), loose books (level 1) and feathers (level 2), the
+only search items of the case, so the draw takes all three in an order of the random source. The
+key opens the lock plate of the painting's close-up; the signature there is a piece of evidence
+shown with its text when picked."""
 import os
 import shutil
 
@@ -22,17 +29,25 @@ PersonagesList = {p}
 StartPersonages = {p}
 """.format(p=PERSONAGE)
 
-# Veska's script for the case as a whole.
+# Veska's script for the case as a whole: her task is the painter's signature.
 CASE_AI = """; Veska's task in the demo case.
 [INVESTIGATION]
 InvTask = task_demo
+MustPickItems = Signature
 """
 
 # Veska's scripts per room: the room task shown on the panel and what the items mean to her.
 ROOM_AI = {
-    "DemoStudy": """; Veska in the study. The door and the painting only lead elsewhere.
+    "DemoStudy": """; Veska in the study: she must take the key, and searches three groups drawn from the room's
+; coins (level 0), loose books (level 1) and feathers (level 2). The drawer, the door and the
+; painting are used by clicking them.
 [ROOM]
 RoomTask = task_study
+MustPickItems = Key
+ISpyItemsCount = 3
+
+[Drawer]
+UseTo = ONESELF
 
 [Door]
 UseTo = ONESELF
@@ -40,35 +55,60 @@ UseTo = ONESELF
 [Portrait]
 UseTo = ONESELF
 
+; The key opens the lock plate in the painting's frame.
 [Key]
 About = key_about
+UseTo = DemoPortrait:Lock
+AddScoreOnPick = 50
+AddScoreOnApplyItem = 100
+SuccessApply = key_success
 
+; The letter is to be held against the painter's signature.
 [Letter]
 About = letter_about
+UseTo = DemoPortrait:Signature
 """,
-    "DemoPortrait": """; Veska at the painting.
+    "DemoPortrait": """; Veska at the painting: the study's key must open the lock plate; the signature is a piece of
+; evidence, shown with its text when picked.
 [ROOM]
 RoomTask = task_portrait
+MustUseItems = Lock
+
+[Signature]
+ClickUse = EVIDENCE_WT
+About = signature_about
+UseTo = DemoStudy:Letter
 """,
 }
 
-# The case's texts (section: the case's name).
+# The case's texts (section: the case's name): the task title, the lines of its task list and
+# the intro's captions.
 TEXTS = """; Texts of the demo case, loaded under the case's name.
 task_demo = "Find out who painted the portrait."
+Signature = "The painter's signature"
 _INV_TITLE = "The Demo Case"
 _INV_NAME = "Veska"
 """
 
 # Texts Veska's room scripts name, looked up in the room's own section: added to each room's
-# room.txt (kept by hand otherwise) when missing.
+# room.txt (kept by hand otherwise) when missing. The task list shows a search group by its name
+# and the count still to find ("Coins_3"; a finished group keeps "_1" and is struck through), and
+# a single item by its name.
 ROOM_TEXTS = {
     ("Rooms", "DemoStudy"): [
         ("task_study", "Search the study."),
         ("key_about", "A small brass key. It must open something."),
         ("letter_about", "A letter with a signature you have seen before."),
-    ],
+        ("Key", "The key in the desk"),
+    ] + [("Coins_%d" % n, "Coins (%d)" % n) for n in range(1, 5)]
+      + [("Books_%d" % n, "Loose books (%d)" % n) for n in range(1, 3)]
+      + [("Feathers_%d" % n, "Feathers (%d)" % n) for n in range(1, 5)],
     ("CloseUps", "DemoPortrait"): [
         ("task_portrait", "Look closely at the painting."),
+        ("Lock", "Open the lock plate"),
+        ("signature_about", "The painter's signature: the same hand as the letter's."),
+        # Shown in the close-up, where the key is used: looked up in the close-up's section.
+        ("key_success", "The key turns: the lock plate opens."),
     ],
 }
 

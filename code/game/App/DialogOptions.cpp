@@ -31,7 +31,11 @@ T* FindControl(GUI::Widget* window, const std::string& name,
 
 } // namespace
 
-CDialogOptions::CDialogOptions() = default;
+CDialogOptions::CDialogOptions()
+{
+    // Without its window the dialog answers as if cancelled, so no owner waits on it.
+    m_closeCode = kResultCancel;
+}
 CDialogOptions::~CDialogOptions() = default;
 
 void CDialogOptions::Init()

@@ -200,6 +200,8 @@ public:
     CRoomBase* GetCardsRoom() const { return m_cardsRoom; }
     // Oldest first.
     const std::vector<std::string>& GetBackHistory() const { return m_backHistory; }
+    // The developer channel's text so far (at most 255 characters).
+    const std::string& GetCommandText() const { return m_commandText; }
     float GetFadeAlpha() const { return m_fadeAlpha; }
     bool IsMapAllowed() const { return m_mapAllowed; }
     const std::string& GetMapLocation() const { return m_mapLocation; }

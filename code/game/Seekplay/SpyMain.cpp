@@ -458,7 +458,11 @@ void CSpyMain::Render()
 
 int CSpyMain::OnWindowMessage(const platform::WindowEvent& event)
 {
-    return m_investigation.OnWindowMessage(nullptr, static_cast<uint32_t>(event.message), 0, 0);
+    // Only application messages have a number of their own; the system's mean nothing to the
+    // case.
+    if (event.message != platform::WindowMessage::User)
+        return 0;
+    return m_investigation.OnWindowMessage(nullptr, event.userMessage, event.first, event.second);
 }
 
 void CSpyMain::Unload()
@@ -466,6 +470,8 @@ void CSpyMain::Unload()
     if (m_flowState == kFlowConstructed)
         return;
     m_investigation.Unload();
+    // The global rooms too: the next LoadGlobalData adds them afresh.
+    m_rooms.RemoveAllRooms();
     m_flowState = kFlowWired;
 }
 

@@ -286,6 +286,8 @@ int aApplication::WindowProc(const platform::WindowEvent& event)
         return 0;
     case platform::WindowMessage::SizeChanged:
     case platform::WindowMessage::MouseWheel:
+    // Application messages are the game's own (cMain hands them on first).
+    case platform::WindowMessage::User:
         return 0;
     }
     return 0;

@@ -65,11 +65,28 @@ bool headlessDriver()
     return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
+// The event type of application messages, taken from SDL once; 0 when none was left.
+Uint32 userEventType()
+{
+    static const Uint32 type = [] {
+        const Uint32 taken = SDL_RegisterEvents(1);
+        return taken == static_cast<Uint32>(-1) ? 0u : taken;
+    }();
+    return type;
+}
+
 bool translate(const SDL_Event& e, WindowEvent& out)
 {
     // The input layer keeps the wheel and presses too short to show in a polled state.
     input::feedEvent(e);
     out = WindowEvent();
+    if (e.type != 0 && e.type == userEventType()) {
+        out.message = WindowMessage::User;
+        out.userMessage = static_cast<uint32_t>(e.user.code);
+        out.first = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.user.data1));
+        out.second = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.user.data2));
+        return true;
+    }
     switch (e.type) {
     case SDL_QUIT:
         out.message = WindowMessage::Quit;
@@ -293,6 +310,22 @@ void detail::setLastError(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     lastErrorText() = text;
+}
+
+bool postUserMessage(uint32_t message, uint32_t first, uint32_t second)
+{
+    const Uint32 type = userEventType();
+    if (type == 0)
+        return false;
+    // The parameters travel in the event itself: nothing is left to free when an event is
+    // dropped with the queue.
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.user.code = static_cast<Sint32>(message);
+    e.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(first));
+    e.user.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(second));
+    return SDL_PushEvent(&e) == 1;
 }
 
 DesktopRect desktopWorkArea()

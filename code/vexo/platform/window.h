@@ -51,6 +51,7 @@ enum class WindowMessage {
     SizeChanged, // width, height = new client size
     MouseWheel,  // wheelDelta = 120 per notch, positive away from the user
     Quit,        // the application is asked to end (also sent after the last window closed)
+    User,        // an application message from postUserMessage: userMessage, first, second
 };
 
 struct WindowEvent {
@@ -58,6 +59,9 @@ struct WindowEvent {
     int32_t wheelDelta = 0;
     int width = 0;
     int height = 0;
+    uint32_t userMessage = 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
 };
 
 class Window {
@@ -111,6 +115,12 @@ private:
     explicit Window(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
+
+// Queues an application message (number and two parameters, as given) behind the events already
+// waiting; the window's event pump hands it out as WindowMessage::User. It never leaves the
+// process. May be called from any thread. False when the event system is not running or the queue
+// is full.
+bool postUserMessage(uint32_t message, uint32_t first, uint32_t second);
 
 // The usable area of the primary display (without panels and task bars); empty when unknown.
 DesktopRect desktopWorkArea();

@@ -1,11 +1,15 @@
 // The game's application on the demo's data, headless: start-up and its failures, the frame step,
 // the render retries, the full-screen rules, and one run from the splash screens through the
-// first-profile dialog to the main menu and out through Exit.
+// first-profile dialog to the main menu and out through Exit, and the developer channel posted
+// into the window's queue reaching a played case.
 #include "App/GameShell.h"
 #include "App/Main.h"
 #include "App/PlayerProfile.h"
 #include "App/ProfilesManager.h"
 #include "App/SplashManager.h"
+#include "Seekplay/Investigation.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyMain.h"
 #include "frontend_fixture.h"
 #include "gfx/a_graphserver.h"
 #include "gui/a_guiserver.h"
@@ -16,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/image_codec.h"
 #include "platform/instance_lock.h"
+#include "platform/window.h"
 #include "support/scoped_env.h"
 #include "vexo/gui/gui_fixture.h"
 
@@ -417,6 +422,41 @@ TEST(Application, RunsTheDemoToTheMainMenuThroughTheFirstProfileDialog)
                  "ms_Singleton", "failed", "invalid" })
             EXPECT_EQ(line.find(fault), std::string::npos) << line;
     }
+}
+
+TEST(Application, TheDeveloperChannelReachesThePlayedCaseThroughTheMainLoop)
+{
+    ProgramRun run;
+    run.folder.SetGameIni("EnableCheatKeys", "1");
+    run.app->fixedStep = 0.04f;
+    ASSERT_EQ(run.Init(), 0);
+    ASSERT_TRUE(run.RunUntil(CGameShell::kProfiles));
+    for (const char c : std::string("ann"))
+        run.Press(frontend_test::KeyOf(c));
+    run.Press(frontend_test::kKeyEnter);
+    ASSERT_TRUE(run.RunUntil(CGameShell::kMainMenu));
+    GUI::Widget* menu = GUI::Server::getSingleton()->GetRoot()->FindChild("MainMenu", true);
+    ASSERT_NE(menu, nullptr);
+    run.Click(menu->FindChild("Play", true));
+    ASSERT_TRUE(run.RunUntil(CGameShell::kInGame));
+    CInvestigation& investigation = run.app->GetShell()->GetPlayController().GetInvestigation();
+    for (int i = 0; i < kMaxFrames && investigation.GetState() != CInvestigation::kPlayRoom; ++i)
+        run.Frame();
+    ASSERT_EQ(investigation.GetState(), CInvestigation::kPlayRoom);
+    ASSERT_NE(investigation.GetCurrentRoom(), nullptr);
+    EXPECT_EQ(investigation.GetCurrentRoom()->GetName(), "DemoStudy");
+
+    // The room's name posted character by character, then the close: the loop hands each
+    // message to the game before it ends.
+    ASSERT_TRUE(platform::postUserMessage(1024, 0, 0));
+    for (const char c : std::string("DemoPortrait"))
+        ASSERT_TRUE(platform::postUserMessage(1024, 1, static_cast<uint8_t>(c)));
+    ASSERT_TRUE(platform::postUserMessage(1024, 2, 0));
+    ASSERT_TRUE(platform::test_hooks::pushQuit());
+    EXPECT_EQ(run.app->Run(), 0);
+    ASSERT_NE(investigation.GetCurrentRoom(), nullptr);
+    EXPECT_EQ(investigation.GetCurrentRoom()->GetName(), "DemoPortrait");
+    EXPECT_EQ(investigation.GetBackHistory(), std::vector<std::string> { "DemoStudy" });
 }
 
 } // namespace

@@ -224,12 +224,12 @@ TEST(MainMenu, WidgetsMissingFromTheLayoutAreReportedOnceAndLeftOut)
     h.click(menus_test::kPlay);
     EXPECT_EQ(menu.GetState(), CDialogMainMenu::kResultPlay);
 
-    // The options dialog without its window shows nothing and still answers.
+    // The options dialog without its window shows nothing and answers Cancel at once.
     CDialogOptions& options = h.menus->GetOptions();
     EXPECT_EQ(countLines(log, "CDialogOptions::Init(): widget \"OptionsMenu\" not found"), 1);
     EXPECT_EQ(options.GetState(), 1);
     options.Show();
-    EXPECT_EQ(options.GetState(), 2);
+    EXPECT_EQ(options.GetState(), CDialogOptions::kResultCancel);
     EXPECT_FALSE(options.IsVisible());
     options.UpdateFullscreenCheckbox();
     options.ApplySettings();

@@ -12,6 +12,7 @@
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
 #include "ShowcaseCase.h"
+#include "item_point.h"
 #include "support/test_support.h"
 #include "util/a_random.h"
 #include "vexo/gfx/frame_harness.h"
@@ -124,23 +125,10 @@ protected:
         frame(x, y);
     }
 
-    // A screen point where the item itself takes the mouse (its picture is not transparent
-    // there), searched over its rectangle from the centre outwards; false when there is none.
+    // A screen point where the item itself takes the mouse (see item_point.h).
     static bool PointOn(CSpyItem& target, int& x, int& y)
     {
-        const aRect r = target.GetRect();
-        const int cx = r.x + r.width / 2;
-        const int cy = r.y + r.height / 2;
-        for (int d = 0; d <= std::max<int>(r.width, r.height) / 2; ++d)
-            for (int dy = -d; dy <= d; ++dy)
-                for (int dx = -d; dx <= d; ++dx)
-                    if ((std::abs(dx) == d || std::abs(dy) == d)
-                        && target.HitTest(cx + dx, cy + dy)) {
-                        x = cx + dx;
-                        y = cy + dy;
-                        return true;
-                    }
-        return false;
+        return vexo_test::PointOnItem(target, x, y);
     }
 
     std::unique_ptr<vexo_test::FrameHarness> m_frame;

@@ -6,9 +6,7 @@
 
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
 #include "Seekplay/Inventory.h"
-#include "game/Seekplay/spyitem_fixture.h"
-#include "gui/a_guiserver.h"
-#include "gui/a_widget.h"
+#include "game/Seekplay/gui_room_fixture.h"
 
 #include <memory>
 #include <string>
@@ -81,50 +79,19 @@ inline std::string HallExt()
     return text;
 }
 
-class PanelTest : public spyitem_test::ItemRoomTest {
+class PanelTest : public gui_room_test::GuiRoomTest {
 protected:
-    void TearDown() override
-    {
-        // Dialogs unsubscribe from their widgets: they go before the GUI server.
-        m_panel.reset();
-        m_gui.reset();
-        ItemRoomTest::TearDown();
-    }
+    void ReleaseDialogs() override { m_panel.reset(); }
 
     // The GUI server with the layout and the panel initialised on it.
     void BuildPanel(const std::string& layout = PanelLayout())
     {
-        m_panel.reset();
-        m_gui.reset();
-        m_gui = std::make_unique<GUI::Server>(m_res->GetImageManager(), m_res->GetSoundManager());
-        m_gui->Load(m_dir.write("panel.agui", layout));
-        m_gui->InitWidgets();
+        LoadGui("panel.agui", layout);
         m_panel = std::make_unique<CDialogSeekplayPanel>();
         m_panel->Init();
         m_panel->Show();
     }
 
-    GUI::Widget* Find(const std::string& name) const
-    {
-        return m_gui->GetRoot()->FindChild(name, true);
-    }
-    // The widget's Click, as the GUI raises it on a release over the widget.
-    void Click(const std::string& name)
-    {
-        GUI::Widget* widget = Find(name);
-        ASSERT_NE(widget, nullptr) << name;
-        GUI::WidgetEventArgs args(widget);
-        widget->LaunchEvent(GUI::Widget::EventClick, args);
-    }
-    // A frame's draw of the whole GUI, which ends the frame's command.
-    void Draw()
-    {
-        ASSERT_TRUE(m_server->beginScene());
-        m_gui->Render();
-        m_server->endScene();
-    }
-
-    std::unique_ptr<GUI::Server> m_gui;
     std::unique_ptr<CDialogSeekplayPanel> m_panel;
 };
 

@@ -196,9 +196,7 @@ protected:
         const size_t font = text.find("@FONT@");
         if (font != std::string::npos)
             text.replace(font, 6, FontPath());
-        m_gui = std::make_unique<GUI::Server>(m_res->GetImageManager(), m_res->GetSoundManager());
-        m_gui->Load(m_dir.write("game.agui", text));
-        m_gui->InitWidgets();
+        LoadGui("game.agui", text);
         LoadMagicStars();
         m_dialogs = std::make_unique<CDialogsManager>();
         m_dialogs->InitAll();
@@ -309,6 +307,17 @@ protected:
         return count;
     }
 
+    // The graphics server made again with the factory's renderer, before anything loads: the
+    // resource manager's textures belong to the server.
+    void RemakeServer(const aGraphServer::RendererFactory& renderer)
+    {
+        m_res.reset();
+        m_server.reset();
+        m_server = std::make_unique<aGraphServer>(
+            m_screenWidth, m_screenHeight, false, true, "test", 0, false, false, renderer);
+        m_res = std::make_unique<CResManager>();
+    }
+
     std::unique_ptr<CGameIni> m_gameIni;
     std::unique_ptr<aFileServer> m_files;
     std::unique_ptr<CDialogsManager> m_dialogs;
@@ -323,18 +332,13 @@ protected:
     void SetUp() override
     {
         InvestigationTest::SetUp();
-        // Made again before anything loads: the resource manager's textures belong to the server.
-        m_res.reset();
-        m_server.reset();
-        m_server = std::make_unique<aGraphServer>(m_screenWidth, m_screenHeight, false, true,
-            "test", 0, false, false,
+        RemakeServer(
             [this](platform::Window&, int w, int h) -> std::unique_ptr<platform::Renderer> {
                 auto recorder = std::make_unique<spyobj_test::DrawRecorder>(
                     platform::Renderer::createNull(w, h));
                 m_recorder = recorder.get();
                 return recorder;
             });
-        m_res = std::make_unique<CResManager>();
     }
 
     // The alphas of the quads drawn over the whole room area, in drawing order.

@@ -3,6 +3,7 @@
 // the case's files, reset and placed in the room area; the location entered; the painting's
 // close-up opened over it and closed again; and the rooms saved to a file and restored from it.
 #include "Seekplay/Rooms/InvDockets.h"
+#include "Seekplay/SpyObject.h"
 #include "demo_case_fixture.h"
 #include "kernel/a_saveload.h"
 #include "sound/a_soundmanager.h"
@@ -26,7 +27,7 @@ TEST_F(DemoCaseTest, EveryRoomOfTheListIsCreatedFromItsKindFolderAndStarted)
 {
     ASSERT_TRUE(m_started);
     EXPECT_TRUE(m_log->contains(
-        "Showcase: case 'Demo' started with 3 rooms; location 'DemoStudy' entered with 15 items"));
+        "Showcase: case 'Demo' started with 3 rooms; location 'DemoStudy' entered with 23 items"));
     for (const std::string& line : m_log->lines())
         for (const char* fault : FaultTexts())
             EXPECT_EQ(line.find(fault), std::string::npos) << line;
@@ -41,8 +42,8 @@ TEST_F(DemoCaseTest, EveryRoomOfTheListIsCreatedFromItsKindFolderAndStarted)
     // The location plays; the others wait, reset, for the player.
     const std::vector<Expected> expected = {
         { kEvidenceBox, "InvDockets/", "EvidenceBox", CRoomBase::kReset, 640.f, 440.f, 5 },
-        { kCloseUp, "CloseUps/", "RoomBase", CRoomBase::kReset, 560.f, 420.f, 5 },
-        { kLocation, "Rooms/", "RoomBase", CRoomBase::kPlaying, 845.f, 768.f, 15 },
+        { kCloseUp, "CloseUps/", "RoomBase", CRoomBase::kReset, 560.f, 420.f, 6 },
+        { kLocation, "Rooms/", "RoomBase", CRoomBase::kPlaying, 845.f, 768.f, 23 },
     };
     ASSERT_EQ(rooms().GetRooms().size(), expected.size());
     auto stored = rooms().GetRooms().begin();
@@ -100,6 +101,14 @@ TEST_F(DemoCaseTest, TheCaseFilesSetEachRoomUp)
     EXPECT_EQ(item(kCloseUp, "Signature")->GetQuestKind(), CSpyItem::kQuestInventory);
     EXPECT_FALSE(item(kCloseUp, "Signature")->IsISpyItem());
     EXPECT_TRUE(item(kCloseUp, "BIRD1")->IsISpyItem());
+    // The close-up's lock plate takes the study's key and shows its shut picture until then; it is
+    // no search item.
+    CSpyItem* lock = item(kCloseUp, "Lock");
+    EXPECT_EQ(lock->GetUsedItem(), "Key");
+    EXPECT_FALSE(lock->IsAccessible());
+    ASSERT_NE(lock->GetLockedObject(), nullptr);
+    EXPECT_EQ(lock->GetLockedObject()->GetName(), "lock_shut");
+    EXPECT_FALSE(lock->IsISpyItem());
     for (const char* name : { "Letter", "Key", "Signature" })
         EXPECT_FALSE(item(kEvidenceBox, name)->IsVisible()) << name;
     EXPECT_EQ(m_case->GetEvidenceBox()->GetClosedItemsCount(), 3u);

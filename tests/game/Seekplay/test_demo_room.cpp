@@ -39,7 +39,7 @@ TEST_F(DemoRoomTest, BuildsWithoutAMissingFileResourceOrReference)
     ASSERT_TRUE(m_started);
     EXPECT_EQ(room().GetName(), kRoom);
     EXPECT_EQ(room().GetState(), CRoomBase::kPlaying);
-    EXPECT_TRUE(m_log->contains("location 'DemoStudy' entered with 15 items"));
+    EXPECT_TRUE(m_log->contains("location 'DemoStudy' entered with 23 items"));
     // Whatever the data names exists: a missing list, picture, animation, particle system,
     // sound, font, text, object, item or class would have been logged.
     for (const std::string& line : m_log->lines())
@@ -64,6 +64,9 @@ TEST_F(DemoRoomTest, HasAnObjectOfEachKindInTheLayoutsDrawingOrder)
         { "note", "text" }, // placed after door_locked by objects.ini
         { "tv", "video" }, { "goldfish", "adv_animation" }, { "steam", "particles" },
         { "drawer", "image" }, { "key", "image" }, { "letter", "image" },
+        { "coin1", "image" }, { "coin2", "image" }, { "coin3", "image" }, { "coin4", "image" },
+        { "feather1", "image" }, { "feather2", "image" }, { "feather3", "image" },
+        { "feather4", "image" },
         { "title", "strline" }, // only in objects.ini: after every layout object
     };
     std::vector<std::pair<std::string, std::string>> actual;
@@ -110,6 +113,14 @@ TEST_F(DemoRoomTest, MakesTheItemsItsFilesDescribe)
         { "Drawer", "Container", "drawer", true },
         { "Key", "Item", "key", false },
         { "Letter", "Item", "letter", false },
+        { "COIN1", "Item", "coin1", true },
+        { "COIN2", "Item", "coin2", true },
+        { "COIN3", "Item", "coin3", true },
+        { "COIN4", "Item", "coin4", true },
+        { "FEATHER1", "Item", "feather1", true },
+        { "FEATHER2", "Item", "feather2", true },
+        { "FEATHER3", "Item", "feather3", true },
+        { "FEATHER4", "Item", "feather4", true },
         { "TITLE", "Item", "title", true },
     };
     ASSERT_EQ(items().GetCount(), expected.size());
@@ -125,11 +136,34 @@ TEST_F(DemoRoomTest, MakesTheItemsItsFilesDescribe)
         EXPECT_EQ(it.GetQuestKind(), inventory ? CSpyItem::kQuestInventory : CSpyItem::kQuestNone);
     }
 
-    // The two-object section makes two items of one ISpy group and no item of its own name.
-    EXPECT_FALSE(items().HasItem("Books"));
-    const CSpyItemManager::ItemList* books = items().GetISpyGroup("Books");
-    ASSERT_NE(books, nullptr);
-    EXPECT_EQ(*books, (CSpyItemManager::ItemList { item("BOOK1"), item("BOOK2") }));
+    // A several-object section makes one item per object, all of one ISpy group named after the
+    // section, and no item of its own name; each item keeps the section's difficulty.
+    struct SearchGroup {
+        std::string name;
+        std::vector<std::string> members;
+        uint8_t level;
+    };
+    const std::vector<SearchGroup> groups = {
+        { "Coins", { "COIN1", "COIN2", "COIN3", "COIN4" }, 0 },
+        { "Books", { "BOOK1", "BOOK2" }, 1 },
+        { "Feathers", { "FEATHER1", "FEATHER2", "FEATHER3", "FEATHER4" }, 2 },
+    };
+    for (const SearchGroup& group : groups) {
+        SCOPED_TRACE(group.name);
+        EXPECT_FALSE(items().HasItem(group.name));
+        const CSpyItemManager::ItemList* found = items().GetISpyGroup(group.name);
+        ASSERT_NE(found, nullptr);
+        CSpyItemManager::ItemList members;
+        for (const std::string& name : group.members) {
+            members.push_back(item(name));
+            EXPECT_TRUE(item(name)->IsISpyItem()) << name;
+            EXPECT_EQ(item(name)->GetDiffLevel(), group.level) << name;
+        }
+        EXPECT_EQ(*found, members);
+    }
+    // Only those are searched for: the case's items_ext.ini takes the flag from the rest.
+    for (const char* name : { "Drawer", "Door", "Portrait", "Window" })
+        EXPECT_FALSE(item(name)->IsISpyItem()) << name;
     // Both are in the shuffle group of the case's room_ext.ini.
     const CSpyItemManager::ItemList* shelf = items().GetGroup("Shelf");
     ASSERT_NE(shelf, nullptr);

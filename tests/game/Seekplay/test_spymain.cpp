@@ -13,7 +13,9 @@
 #include "gui/a_guiserver.h"
 #include "kernel/a_fileserver.h"
 #include "kernel/a_locale.h"
+#include "kernel/a_options.h"
 #include "kernel/a_resmanager.h"
+#include "platform/window.h"
 #include "sound/a_soundmanager.h"
 #include "support/entity_payload.h"
 #include "support/test_support.h"
@@ -424,6 +426,81 @@ TEST_F(SpyMainTest, AFinishedCaseWithANextOneSavesTheChainAloneEvenWithSavesDisa
     // The second case was the last.
     EXPECT_FALSE(m_spy->NextInvestigation());
     EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGameOver);
+}
+
+TEST_F(SpyMainTest, UnloadRemovesEveryRoomTheGlobalOnesToo)
+{
+    Boot();
+    // A room that is not the case's, kept across cases as the map and the cards board are.
+    auto kept = std::make_shared<CRoomBase>();
+    kept->Init(&m_spy->GetRoomsManager(), nullptr, nullptr);
+    kept->Create("Kept", "", m_dir.path(), m_dir.path(), m_dir.path(), aOptionsFile());
+    ASSERT_TRUE(m_spy->GetRoomsManager().AddRoom(kept));
+    const std::weak_ptr<CRoomBase> keptAlive = kept;
+    kept.reset();
+    m_spy->ContinuePlay();
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    EXPECT_TRUE(m_spy->GetRoomsManager().HasRoom("DemoStudy"));
+
+    m_spy->Unload();
+    EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowWired);
+    EXPECT_TRUE(m_spy->GetRoomsManager().GetRooms().empty());
+    EXPECT_TRUE(keptAlive.expired());
+    // Wired again: the global data is read afresh.
+    m_spy->LoadGlobalData();
+    EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGlobalData);
+}
+
+TEST_F(SpyMainTest, TheDeveloperChannelArrivesThroughTheWindowsEventPump)
+{
+    Boot();
+    m_spy->ContinuePlay();
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    platform::Window* window = m_frame->graph->getWindow();
+    ASSERT_NE(window, nullptr);
+    CInvestigation& investigation = m_spy->GetInvestigation();
+
+    // What a developer's tool posts: the text cleared, its characters one by one, then the run.
+    const auto post = [](const std::string& text, uint32_t message = 1024) {
+        EXPECT_TRUE(platform::postUserMessage(message, 0, 0));
+        for (const char c : text)
+            EXPECT_TRUE(platform::postUserMessage(message, 1, static_cast<uint8_t>(c)));
+        EXPECT_TRUE(platform::postUserMessage(message, 2, 0));
+    };
+    // The main loop's pump, every message handed to the controller, then a frame.
+    const auto pump = [&] {
+        platform::WindowEvent event;
+        for (int round = 0; round < 3; ++round)
+            while (window->pollEvent(event))
+                m_spy->OnWindowMessage(event);
+        Frame();
+    };
+    const auto current = [&] {
+        return investigation.GetCurrentRoom() ? investigation.GetCurrentRoom()->GetName() : "";
+    };
+
+    m_gameIni->m_enableCheatKeys = false;
+    post("DemoPortrait");
+    pump();
+    EXPECT_EQ(current(), "DemoStudy");
+    EXPECT_TRUE(investigation.GetCommandText().empty());
+
+    m_gameIni->m_enableCheatKeys = true;
+    post("DemoPortrait", 1025); // another application's number
+    pump();
+    EXPECT_EQ(current(), "DemoStudy");
+
+    post("DemoPortrait.ini");
+    pump();
+    EXPECT_EQ(current(), "DemoPortrait");
+    EXPECT_EQ(investigation.GetBackHistory(), std::vector<std::string> { "DemoStudy" });
+    EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayRoom);
+
+    // A text past 255 characters stops growing there and names no room.
+    post(std::string(300, 'x'));
+    pump();
+    EXPECT_EQ(investigation.GetCommandText(), std::string(255, 'x'));
+    EXPECT_EQ(current(), "DemoPortrait");
 }
 
 TEST(SpyMainRecord, RoundTripsAndRefusesADamagedPayloadWhole)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "gl_fixture.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -78,6 +80,44 @@ TEST(WindowEvents, WheelGives120PerNotch)
         EXPECT_EQ(e.message, WindowMessage::MouseWheel);
         EXPECT_EQ(e.wheelDelta, 120 * n);
     }
+}
+
+TEST(WindowEvents, UserMessagesComeOutWithTheirNumberAndParametersInQueueOrder)
+{
+    drain();
+    struct Case {
+        uint32_t message, first, second;
+    } const cases[] = {
+        {1024, 0, 0},
+        {1024, 1, 'A'},
+        {1024, 2, 0},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0x80000000u}, // every bit of each word survives the queue
+    };
+    // Interleaved with a system event: one queue, one order.
+    ASSERT_TRUE(platform::postUserMessage(cases[0].message, cases[0].first, cases[0].second));
+    ASSERT_TRUE(hooks::pushWindowEvent(window(), WindowMessage::Paint));
+    for (size_t i = 1; i < std::size(cases); ++i)
+        ASSERT_TRUE(platform::postUserMessage(cases[i].message, cases[i].first, cases[i].second));
+    WindowEvent e;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(next(e));
+        if (i == 1) {
+            EXPECT_EQ(e.message, WindowMessage::Paint);
+            EXPECT_EQ(e.userMessage, 0u);
+            ASSERT_TRUE(next(e));
+        }
+        EXPECT_EQ(e.message, WindowMessage::User);
+        EXPECT_EQ(e.userMessage, cases[i].message);
+        EXPECT_EQ(e.first, cases[i].first);
+        EXPECT_EQ(e.second, cases[i].second);
+    }
+    EXPECT_FALSE(next(e));
+    // waitEvent hands them out as well.
+    ASSERT_TRUE(platform::postUserMessage(1025, 7, 9));
+    ASSERT_TRUE(window().waitEvent(e, 1000));
+    EXPECT_EQ(e.message, WindowMessage::User);
+    EXPECT_EQ(e.userMessage, 1025u);
 }
 
 TEST(WindowEvents, WaitReturnsAQueuedEventOrTimesOut)

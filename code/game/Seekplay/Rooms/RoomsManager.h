@@ -82,6 +82,8 @@ public:
         const std::string& investigationFolder, CInvDockets* evidenceBox, CInvCards* cards);
     void ResetRooms(const std::string& investigationFolder);
     void RemoveRooms(const std::string& investigationFolder);
+    // Every room, the global ones included (the play controller's Unload).
+    void RemoveAllRooms() { m_rooms.clear(); }
 
     const std::map<std::string, std::shared_ptr<CRoomBase>>& GetRooms() const { return m_rooms; }
 

@@ -5,16 +5,9 @@
 // so a line of n characters is 4n pixels wide and every line 8 high.
 #pragma once
 
-#include "game/Seekplay/spyitem_fixture.h"
-#include "gui/a_guiserver.h"
-#include "gui/a_widget.h"
-#include "kernel/a_inputserver.h"
+#include "game/Seekplay/gui_room_fixture.h"
 #include "kernel/a_locale.h"
-#include "vexo/gfx/bmp_fixture.h"
-#include "vexo/gui/gui_fixture.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace messages_test {
@@ -36,43 +29,24 @@ inline std::string HintWindow()
            " statictext text\n {\n  AreaRect 6 6 88 8\n  Font Main\n  WordWrap 1\n }\n}\n";
 }
 
-class MessagesTest : public spyitem_test::ItemRoomTest {
+class MessagesTest : public gui_room_test::GuiRoomTest {
 protected:
-    MessagesTest()
-    {
-        m_screenWidth = 1024;
-        m_screenHeight = 768;
-    }
+    MessagesTest() { UseGameScreen(); }
 
     void SetUp() override
     {
-        ItemRoomTest::SetUp();
-        m_input = new aInputServer(); // the application owns it
-        m_input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_now));
+        GuiRoomTest::SetUp();
+        UseLiveInput();
         m_now.x = 500;
         m_now.y = 400;
     }
-    void TearDown() override
-    {
-        // Dialogs unsubscribe from their widgets: the owner releases them before the GUI.
-        ReleaseDialogs();
-        m_gui.reset();
-        m_app->DeleteInputServer();
-        m_input = nullptr;
-        ItemRoomTest::TearDown();
-    }
-
-    // Lets the test's dialogs go before the GUI server.
-    virtual void ReleaseDialogs() { }
 
     // The GUI server with the font "Main" and the windows of the layout text.
     void BuildGui(const std::string& windows = MessageWindow() + HintWindow())
     {
-        ReleaseDialogs();
-        m_gui.reset();
-        m_gui = std::make_unique<GUI::Server>(m_res->GetImageManager(), m_res->GetSoundManager());
-        m_gui->Load(m_dir.write("messages.agui", FontList() + windows));
-        m_gui->InitWidgets();
+        const std::string font = gui_room_test::WriteGlyphFont(
+            m_dir, " '!ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        LoadGui("messages.agui", "fontlist\n{\n    Main " + font + "\n}\n" + windows);
     }
 
     // Texts of a section, one "key = \"text\"" per line.
@@ -81,57 +55,12 @@ protected:
         m_res->GetLocaleServer()->Load(m_dir.write("texts_" + section + ".txt", lines), section);
     }
 
-    GUI::Widget* Find(const std::string& path) const
-    {
-        GUI::Widget* widget = m_gui->GetRoot();
-        size_t start = 0;
-        while (widget && start <= path.size()) {
-            const size_t slash = path.find('/', start);
-            widget = widget->FindChild(path.substr(start, slash - start), true);
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        return widget;
-    }
-
-    // The widget's Click, as the GUI raises it on a release over the widget.
-    void Click(const std::string& path)
-    {
-        GUI::Widget* widget = Find(path);
-        ASSERT_NE(widget, nullptr) << path;
-        GUI::WidgetEventArgs args(widget);
-        widget->LaunchEvent(GUI::Widget::EventClick, args);
-    }
-
     // The mouse for the next input read; buttons: bit 0 left, bit 1 right.
     void Mouse(int32_t x, int32_t y, uint8_t buttons = 0)
     {
         m_now.x = x;
         m_now.y = y;
         m_now.buttons = buttons;
-    }
-
-    aInputServer* m_input = nullptr;
-    vexo_test::InputState m_now;
-    std::unique_ptr<GUI::Server> m_gui;
-
-private:
-    std::string FontList()
-    {
-        static const std::string kGlyphs
-            = " '!ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        vexo_test::writeBmp(m_dir, "font.bmp", 6 * uint32_t(kGlyphs.size()), 8,
-            [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
-        std::string ini = "[General]\nFormat16 = 8888\nFormat32 = 8888\nTexture = font.bmp\n"
-                          "CharSpacing = 0\n[Charlist]\n";
-        for (size_t i = 0; i < kGlyphs.size(); ++i) {
-            char line[64];
-            std::snprintf(
-                line, sizeof line, "%X = %d 0 4 8 0 0\n", unsigned(kGlyphs[i]), int(i) * 6);
-            ini += line;
-        }
-        return "fontlist\n{\n    Main " + m_dir.write("main.ini", ini) + "\n}\n";
     }
 };
 

@@ -5,15 +5,9 @@
 #pragma once
 
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
-#include "game/Seekplay/spyitem_fixture.h"
-#include "gui/a_guiserver.h"
-#include "gui/a_widget.h"
-#include "kernel/a_inputserver.h"
+#include "game/Seekplay/gui_room_fixture.h"
 #include "kernel/a_locale.h"
-#include "vexo/gfx/bmp_fixture.h"
-#include "vexo/gui/gui_fixture.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -84,56 +78,30 @@ inline std::string FullLayout(const std::string& skip = std::string())
     return text;
 }
 
-class FullPanelTest : public spyitem_test::ItemRoomTest {
+class FullPanelTest : public gui_room_test::GuiRoomTest {
 protected:
-    FullPanelTest()
-    {
-        m_screenWidth = 1024;
-        m_screenHeight = 768;
-    }
+    FullPanelTest() { UseGameScreen(); }
     void SetUp() override
     {
-        ItemRoomTest::SetUp();
-        m_input = new aInputServer(); // the application owns it
-        m_input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_now));
+        GuiRoomTest::SetUp();
+        UseLiveInput();
     }
-    void TearDown() override
-    {
-        // Dialogs unsubscribe from their widgets: they go before the GUI server.
-        m_panel.reset();
-        m_gui.reset();
-        m_app->DeleteInputServer();
-        ItemRoomTest::TearDown();
-    }
+    void ReleaseDialogs() override { m_panel.reset(); }
 
+    // The font "Main" the layouts name as "@FONT@".
     std::string FontPath()
     {
-        static const std::string kGlyphs
-            = " -_@:0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        vexo_test::writeBmp(m_dir, "font.bmp", 6 * uint32_t(kGlyphs.size()), 8,
-            [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
-        std::string ini = "[General]\nFormat16 = 8888\nFormat32 = 8888\nTexture = font.bmp\n"
-                          "CharSpacing = 0\n[Charlist]\n";
-        for (size_t i = 0; i < kGlyphs.size(); ++i) {
-            char line[64];
-            std::snprintf(
-                line, sizeof line, "%X = %d 0 4 8 0 0\n", unsigned(kGlyphs[i]), int(i) * 6);
-            ini += line;
-        }
-        return m_dir.write("main.ini", ini);
+        return gui_room_test::WriteGlyphFont(
+            m_dir, " -_@:0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     }
 
     // The GUI server with the layout and the panel initialised on it (hidden, as Init leaves it).
     void Build(std::string layout = FullLayout())
     {
-        m_panel.reset();
-        m_gui.reset();
         const size_t font = layout.find("@FONT@");
         if (font != std::string::npos)
             layout.replace(font, 6, FontPath());
-        m_gui = std::make_unique<GUI::Server>(m_res->GetImageManager(), m_res->GetSoundManager());
-        m_gui->Load(m_dir.write("panel.agui", layout));
-        m_gui->InitWidgets();
+        LoadGui("panel.agui", layout);
         m_panel = std::make_unique<CDialogSeekplayPanel>();
         m_panel->Init();
     }
@@ -142,25 +110,6 @@ protected:
         m_res->GetLocaleServer()->Load(m_dir.write("texts" + section + ".txt", lines), section);
     }
 
-    GUI::Widget* Find(const std::string& name) const
-    {
-        return m_gui->GetRoot()->FindChild(name, true);
-    }
-    // The widget's Click, as the GUI raises it on a release over the widget.
-    void Click(const std::string& name)
-    {
-        GUI::Widget* widget = Find(name);
-        ASSERT_NE(widget, nullptr) << name;
-        GUI::WidgetEventArgs args(widget);
-        widget->LaunchEvent(GUI::Widget::EventClick, args);
-    }
-    // A frame's draw of the whole GUI, which ends the frame's command.
-    void Draw()
-    {
-        ASSERT_TRUE(m_server->beginScene());
-        m_gui->Render();
-        m_server->endScene();
-    }
     // The mouse at the point with the left button down or up, read by the input server.
     void Mouse(int32_t x, int32_t y, bool down)
     {
@@ -170,9 +119,6 @@ protected:
         m_input->Update();
     }
 
-    vexo_test::InputState m_now;
-    aInputServer* m_input = nullptr; // owned by the application
-    std::unique_ptr<GUI::Server> m_gui;
     std::unique_ptr<CDialogSeekplayPanel> m_panel;
 };
 

@@ -1,0 +1,163 @@
+// Scripted play of the demo case through the whole program: the game shell brought up headless
+// (shell_fixture.h; per-user files in a temporary XDG_DATA_HOME) on offscreen video and dummy
+// audio, with no splash screens and a profile "Ann" already made, the random source seeded, every
+// frame run as the application runs it, dt 0.04. The mouse goes through the input server's devices
+// only: a click is a move, a press and a release, each in a frame of its own, at the centre of a
+// scene item or of a widget's absolute rectangle from the loaded layout.
+#pragma once
+
+#include "Seekplay/Dialogs/DialogSeekplayPanel.h"
+#include "Seekplay/FindItemsGroup.h"
+#include "Seekplay/Inventory.h"
+#include "Seekplay/Personage.h"
+#include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyMain.h"
+#include "game/Seekplay/item_point.h"
+#include "kernel/a_file.h"
+#include "shell_fixture.h"
+#include "support/scoped_env.h"
+#include "support/test_support.h"
+#include "util/a_random.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace play_script_test {
+
+constexpr uint32_t kSeed = 1;
+
+class PlayScript : public frontend_test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_log = std::make_unique<vexo_test::LogCapture>();
+        frontend_test::WriteProfilesFile({ "Ann" }, true);
+        Start([](CGameIni& ini) {
+            ini.m_splashScrEnabled = false;
+            ini.m_fastStart = false;
+            ini.m_disableSaves = false;
+        });
+        m_flows = { Play().GetFlowState() };
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        m_log.reset();
+    }
+
+    // The shell to its main menu, the random source seeded, then the menu's Play, and frames until
+    // the case plays. False when either is never reached.
+    bool StartCase()
+    {
+        if (!RunUntil(CGameShell::kMainMenu))
+            return false;
+        // The case's start draws the search tasks and shuffles its groups from this source.
+        a_srand(kSeed);
+        Click("Play");
+        return RunUntilFlow(CSpyMain::kFlowPlaying);
+    }
+
+    // The flow after each frame is kept when it changed.
+    void AfterFrame() override
+    {
+        const int flow = Play().GetFlowState();
+        if (flow != m_flows.back())
+            m_flows.push_back(flow);
+    }
+
+    bool RunUntilFlow(int flow)
+    {
+        for (int i = 0; i < frontend_test::kMaxFrames && Play().GetFlowState() != flow; ++i)
+            Frame();
+        return Play().GetFlowState() == flow;
+    }
+
+    bool RunUntilState(int32_t state, int maxFrames = 200)
+    {
+        for (int i = 0; i < maxFrames && Case().GetState() != state; ++i)
+            Frame();
+        return Case().GetState() == state;
+    }
+
+    void ClickItem(CSpyItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(vexo_test::PointOnItem(*item, x, y)) << item->GetName();
+        ClickAt(x, y);
+    }
+
+    // The item's screen point in the strip: the middle of its slot.
+    void ClickInStrip(CSpyItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const aRect r = item->GetRect();
+        const aRect area = Strip().GetArea();
+        ClickAt(r.x + r.width / 2, area.y + area.height / 2);
+    }
+
+    // Frames while the investigation stays in the state (at most 2 s); their number.
+    int FramesWhile(int32_t state)
+    {
+        int frames = 0;
+        while (Case().GetState() == state && frames < 50) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    // Frames until the room has no item in flight (at most 4 s).
+    void RunOutFlights()
+    {
+        for (int i = 0; i < 100 && Room() && !Room()->GetFlyingItems().empty(); ++i)
+            Frame();
+        ASSERT_TRUE(Room()->GetFlyingItems().empty());
+    }
+
+    bool HasTaskLine(const std::string& key) const
+    {
+        for (const CDialogSeekplayPanel::TaskLine& line : Panel().GetTaskLines())
+            if (line.key == key)
+                return true;
+        return false;
+    }
+
+    std::wstring Text(const std::string& window, const std::string& widget) const
+    {
+        const GUI::Widget* found = Widget(widget, window.c_str());
+        return found ? found->GetText() : std::wstring();
+    }
+
+    CSpyMain& Play() const { return m_shell->GetPlayController(); }
+    CInvestigation& Case() const { return Play().GetInvestigation(); }
+    CDialogSeekplayPanel& Panel() const { return Play().GetDialogs().GetPanel(); }
+    CPersonage* Personage() const { return Play().GetPersonagesManager().GetCurrentPersonage(); }
+    CRoomBase* Room() const { return Case().GetCurrentRoom(); }
+    std::string RoomName() const { return Room() ? Room()->GetName() : std::string(); }
+    CRoomBase& RoomNamed(const std::string& name) const
+    {
+        return *Play().GetRoomsManager().GetRoom(name);
+    }
+    CSpyItem* Item(const std::string& room, const std::string& name) const
+    {
+        return RoomNamed(room).GetItem(name);
+    }
+    CInventory& Strip() const { return Personage()->GetInventory(); }
+    std::string SaveFile() const { return file_mangle(CurrentProfile.GetSaveFileName()); }
+
+    vexo_test::ScopedEnv m_video { "SDL_VIDEODRIVER", "offscreen" };
+    vexo_test::ScopedEnv m_audio { "SDL_AUDIODRIVER", "dummy" };
+    std::unique_ptr<vexo_test::LogCapture> m_log;
+    std::vector<int> m_flows; // the controller's flow after Init and whenever a frame changed it
+};
+
+} // namespace play_script_test
