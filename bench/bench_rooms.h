@@ -37,7 +37,9 @@ public:
         std::string layouts;
     };
 
-    explicit RoomsBench(const std::string& name)
+    // items: per room; the benchmarks of the room framework take kItems.
+    explicit RoomsBench(const std::string& name, int items = kItems)
+        : itemCount(items)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string pattern
@@ -92,12 +94,13 @@ public:
         for (const std::string& name : names) {
             const auto found = rooms.GetRooms().find(name);
             if (found == rooms.GetRooms().end() || found->second->GetState() != CRoomBase::kReset
-                || found->second->GetItemManager().GetCount() != size_t(kItems))
+                || found->second->GetItemManager().GetCount() != size_t(itemCount))
                 return false;
         }
         return true;
     }
 
+    const int itemCount;
     std::unique_ptr<aApplication> app;
     std::unique_ptr<aGraphServer> server;
     std::unique_ptr<CGameIni> gameIni;
@@ -132,29 +135,29 @@ private:
     static std::string objectName(int i) { return "obj" + std::to_string(i); }
 
     // Rectangles in a grid; the room has no pictures.
-    static std::string makeLayouts()
+    std::string makeLayouts() const
     {
         std::string text;
-        for (int i = 0; i < kItems; ++i)
+        for (int i = 0; i < itemCount; ++i)
             text += '@' + objectName(i) + " {X=" + std::to_string(i % 20 * 50) + ", Y="
                 + std::to_string(i / 20 * 70) + ", Width=40, Height=60}\n";
         return text;
     }
 
     // Overrides a share of the layout's objects.
-    static std::string makeObjects()
+    std::string makeObjects() const
     {
         std::string text;
-        for (int i = 0; i < kItems; i += 10)
+        for (int i = 0; i < itemCount; i += 10)
             text += '[' + objectName(i) + "]\nColor=ff808080\nZoomX=1.5\n";
         return text;
     }
 
     // One section per object: some in groups, some with a difficulty or hidden, some with data.
-    static std::string makeItems()
+    std::string makeItems() const
     {
         std::string text;
-        for (int i = 0; i < kItems; ++i) {
+        for (int i = 0; i < itemCount; ++i) {
             text += "[Item" + std::to_string(i) + "]\nObject=" + objectName(i) + "\n";
             if (i % 4 == 0)
                 text += "Group=G" + std::to_string(i % 5) + "\n";

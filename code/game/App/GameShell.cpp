@@ -5,6 +5,7 @@
 #include "App/ProfilesManager.h"
 #include "App/SplashManager.h"
 #include "App/UCServer.h"
+#include "Seekplay/Dialogs/TipManager.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
 #include "gui/a_guiserver.h"
@@ -80,6 +81,8 @@ void CGameShell::Init(ProfilesManager* profiles)
     // The loading screen's own pictures and layout load at once: it shows before anything else.
     m_loader.Create();
     m_gui = GUI::Server::getSingleton();
+    // The tip balloons, the story tips and the options dialog share the profile's flag.
+    CTipBalloons::SetShowTipsSetting(&CurrentProfile.m_showTips);
     m_play.OneTimeInit(&m_menus.GetOptions(), &m_playHost);
     m_menuMusicPending = true;
 

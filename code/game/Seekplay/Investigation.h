@@ -21,7 +21,9 @@
 #pragma once
 
 #include "Seekplay/SpyEventsManager.h"
+#include "Seekplay/TipEvents.h"
 #include "kernel/a_options.h"
+#include "kernel/a_saveload.h"
 #include "kernel/a_types.h"
 
 #include <cstdint>
@@ -45,7 +47,7 @@ class Style;
 class Window;
 } // namespace GUI
 
-class CInvestigation {
+class CInvestigation : public SaveLoadEntity {
 public:
     enum State : int32_t {
         kConstructed = 0,
@@ -154,6 +156,18 @@ public:
     // which the options dialog changes under the in-game menu. Not owned; null plays at 1.
     void SetMusicVolume(const float* volume) { m_musicVolume = volume; }
 
+    // ---- Record "Investigation : <name>" and its children (InvestigationRecord.cpp).
+    static constexpr const char* kRecordPrefix = "Investigation : ";
+    // A record play cannot go on from (damaged, a state other than 4 or 32, 32 over no play
+    // state, a current room that no longer exists) is refused whole, logged: the case stays as
+    // Start left it and is entered fresh.
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+    // The story tips, the first tip manager, the panel, the message dialog, the personages
+    // manager, the rooms manager and the case's events, in that order.
+    void SaveChildren(SaveLoadSystem& system) override;
+    void LoadChildren(SaveLoadSystem& system) override;
+
     // ---- Per frame.
     // The state after this frame's work; the controller answers 30 and 32.
     virtual int32_t Update(float dt);
@@ -207,6 +221,11 @@ public:
     const std::string& GetMapLocation() const { return m_mapLocation; }
     CSpyItem* GetPickedItem() const { return m_pickedItem; }
     CSpyEventsManager& GetEvents() { return m_events; }
+    CTipEvents& GetTipEvents() { return m_tipEvents; }
+    // As wired by OneTimeInit; null before.
+    CDialogsManager* GetDialogsManager() const { return m_dialogs; }
+    CRoomsManager* GetRoomsManager() const { return m_rooms; }
+    CPersonagesManager* GetPersonagesManager() const { return m_personages; }
     GUI::Window* GetFrameWindow() const { return m_frameWindow.get(); }
 
 protected:
@@ -317,6 +336,7 @@ protected:
     std::string m_mapLocation;
     CRoomBase* m_currentRoom = nullptr;
     CSpyEventsManager m_events;
+    CTipEvents m_tipEvents;
     // Room names, oldest first; looked up again when Back reaches them.
     std::vector<std::string> m_backHistory;
     float m_fadeAlpha = 1.f;

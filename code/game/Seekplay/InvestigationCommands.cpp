@@ -7,6 +7,8 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/GlobalMap.h"
+#include "Seekplay/Rooms/InvCards.h"
 #include "Seekplay/Rooms/InvDockets.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -83,8 +85,10 @@ bool CInvestigation::JumpToRoom(const std::string& target, bool closeUp)
             if (m_dialogs)
                 m_dialogs->GetPanel().SetMapEnabled(m_mapAllowed && m_globalMap);
             m_state = kPlayRoom;
+        } else if (auto* map = dynamic_cast<CGlobalMap*>(m_globalMap);
+                   map && map->IsLocation(room->GetName())) {
+            m_mapLocation = room->GetName();
         }
-        // The map's own locations arrive with the map; until then a door sets none.
     } else {
         if (room == m_globalMap)
             a_log("%s: %s %s", "CInvestigation::JumpToRoom", "currRoom != globalMap",
@@ -161,7 +165,18 @@ bool CInvestigation::OpenInvCards()
 
 bool CInvestigation::ShowInvCard(const std::string& card)
 {
-    // The cards board, which holds the big pictures, arrives with the cards.
+    auto* cards = dynamic_cast<CInvCards*>(m_cardsRoom);
+    const std::shared_ptr<aImage> image = cards ? cards->GetBigImage(card) : nullptr;
+    if (image) {
+        Block();
+        if (m_dialogs) {
+            m_dialogs->GetInvCard().SetCardImage(image.get());
+            ShowDialog(Wait::kInvCard);
+        }
+        StoreReturnState();
+        m_state = kInvCard;
+        return true;
+    }
     a_log("CInvestigation:ShowInvCard(). Not find investigation card '%s'.", card.c_str());
     return false;
 }

@@ -5,6 +5,8 @@
 #include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/GlobalMap.h"
+#include "Seekplay/Rooms/InvCards.h"
 #include "Seekplay/Rooms/InvDockets.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -102,6 +104,7 @@ void CInvestigation::OneTimeInit(
     m_personages = personages;
     m_resources = CResManager::getSingleton();
     m_events.SetInvestigation(this);
+    m_tipEvents.Init(dialogs, this);
     m_roomArea = aRect(static_cast<int16_t>(ScreenWidth() - kRoomAreaWidth), 0,
         static_cast<uint16_t>(kRoomAreaWidth), static_cast<uint16_t>(kRoomAreaHeight));
     m_frameWindow = std::make_shared<GUI::Window>("");
@@ -197,9 +200,9 @@ bool CInvestigation::Link()
     m_personages->LoadRoomAi(m_folder + SpyNames::kGlobalMapAiFolder, SpyNames::kGlobalMap);
     m_personages->LoadRoomsAi(m_folder, m_name);
 
-    // The cards board's own class arrives with the cards; until then no room passes as one.
     if (m_rooms)
-        m_rooms->AfterLoadInitRooms(m_folder, m_evidenceBox, nullptr);
+        m_rooms->AfterLoadInitRooms(
+            m_folder, m_evidenceBox, dynamic_cast<CInvCards*>(m_cardsRoom));
 
     const std::string events = m_folder + SpyNames::kEventsIni;
     if (CanOpen(events))
@@ -243,6 +246,13 @@ void CInvestigation::Start(bool nextCase)
         m_personages->Reset(nextCase);
     if (m_rooms)
         m_rooms->ResetRooms(m_folder);
+    if (auto* cards = dynamic_cast<CInvCards*>(m_cardsRoom))
+        cards->ResetCards(nextCase, m_name);
+    // A new or continued game counts the tips afresh (a continued one's save then restores them).
+    if (m_dialogs)
+        m_dialogs->GetTipManager().ResetCounters(!nextCase);
+    if (!nextCase)
+        m_tipEvents.ClearOneShotFlags();
 
     m_intro.pauseTimer = 0.f;
     m_intro.titleAlpha = 0.f;
@@ -300,8 +310,8 @@ bool CInvestigation::Entry()
         if (room) {
             m_currentRoom = room;
             room->Enter(nullptr);
-            // The map's locations arrive with the map itself; until then none is known.
-            m_mapLocation.clear();
+            auto* map = dynamic_cast<CGlobalMap*>(m_globalMap);
+            m_mapLocation = map && map->IsLocation(m_startRoom) ? m_startRoom : std::string();
             UpdatePanelButtons();
             m_state = kPlayRoom;
         } else {

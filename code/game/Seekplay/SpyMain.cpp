@@ -53,6 +53,45 @@ bool LeftReleased()
     return input && input->GetMouseButtonState(0) == INPUT_RELEASED;
 }
 
+// An entity's own record without its children: the personages manager between cases, whose
+// personages belong to the finished case.
+class OwnRecordOnly : public SaveLoadEntity {
+public:
+    explicit OwnRecordOnly(SaveLoadEntity& entity)
+        : SaveLoadEntity(entity.GetSaveName())
+        , m_entity(entity)
+    {
+    }
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override
+    {
+        m_entity.SaveSelf(system, out);
+    }
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override
+    {
+        m_entity.LoadSelf(system, in);
+    }
+
+private:
+    SaveLoadEntity& m_entity;
+};
+
+// What outlives a case, in the order a whole save holds it: the story tips' help flags, the tip
+// counters, the panel (score, hints), the personages manager's search pools and both global rooms
+// with their children.
+template <typename Visit>
+void ForEachLastingRecord(CInvestigation& investigation, CDialogsManager& dialogs,
+    CPersonagesManager& personages, CRoomsManager& rooms, Visit&& visit)
+{
+    visit(static_cast<SaveLoadEntity&>(investigation.GetTipEvents()));
+    visit(static_cast<SaveLoadEntity&>(dialogs.GetTipManager()));
+    visit(static_cast<SaveLoadEntity&>(dialogs.GetPanel()));
+    OwnRecordOnly manager(personages);
+    visit(static_cast<SaveLoadEntity&>(manager));
+    for (const char* name : { SpyNames::kGlobalMap, SpyNames::kInvCards })
+        if (rooms.HasRoom(name))
+            visit(static_cast<SaveLoadEntity&>(*rooms.GetRoom(name)));
+}
+
 } // namespace
 
 CSpyMain::CSpyMain()
@@ -142,10 +181,16 @@ void CSpyMain::ContinuePlay()
         return;
     const std::string path = SaveFileName();
     if (!SavesDisabled() && !path.empty() && file_canOpen(path) && m_saves.Load(path, kSaveKind)) {
-        m_saves.LoadEntity(*this);
-        if (m_nextCasePending && SelectInvestigationAt(m_listIndex))
+        m_recordRefused = false;
+        // Without a usable record the file says nothing of the game: a new one starts, and the
+        // file stays as it is until the next save.
+        const bool loaded = m_saves.LoadEntity(*this) && !m_recordRefused;
+        m_continueBetweenCases = false;
+        if (loaded && m_nextCasePending && SelectInvestigationAt(m_listIndex)) {
             m_investigationName = m_list.GetCurrent();
-        if (m_investigationName != kEndGame) {
+            m_continueBetweenCases = true;
+        }
+        if (loaded && m_investigationName != kEndGame) {
             if (SelectInvestigation(m_investigationName)) {
                 // The case's own records are read from the open file once it has started.
                 m_startMode = kContinue;
@@ -187,11 +232,8 @@ bool CSpyMain::NextInvestigation()
         m_nextCasePending = true;
         // Written even with saves disabled: leaving now must not replay the finished case.
         const std::string path = SaveFileName();
-        if (!path.empty()) {
-            m_saves.BeginSave(path, kSaveKind);
-            m_saves.SaveEntity(*this);
-            m_saves.Finish();
-        }
+        if (!path.empty())
+            SaveBetweenCases(path);
         m_investigationName = m_list.GetCurrent();
         m_startMode = kNextCase;
         m_flowState = kFlowCaseChosen;
@@ -204,18 +246,39 @@ bool CSpyMain::NextInvestigation()
     return false;
 }
 
-void CSpyMain::Save()
+bool CSpyMain::Save()
 {
     if (SavesDisabled())
-        return;
+        return true;
     const std::string path = SaveFileName();
     if (path.empty()) {
         a_log("CSpyMain::Save(). No profile save file: the game is not saved");
-        return;
+        return false;
     }
     m_saves.BeginSave(path, kSaveKind);
     m_saves.SaveEntity(*this);
-    m_saves.Finish();
+    m_saves.SaveEntity(m_investigation);
+    return m_saves.Finish();
+}
+
+bool CSpyMain::SaveBetweenCases(const std::string& path)
+{
+    m_saves.BeginSave(path, kSaveKind);
+    m_saves.SaveEntity(*this);
+    ForEachLastingRecord(m_investigation, m_dialogs, m_personages, m_rooms,
+        [this](SaveLoadEntity& record) { m_saves.SaveEntity(record); });
+    return m_saves.Finish();
+}
+
+void CSpyMain::LoadLastingRecords()
+{
+    // Read into the freshly linked case's objects, as the finished case would have left them; a
+    // record the file lacks (a file of "<SpyMain>" alone) leaves its object fresh.
+    if (m_saves.GetState() == SaveLoadSystem::kLoaded) {
+        ForEachLastingRecord(m_investigation, m_dialogs, m_personages, m_rooms,
+            [this](SaveLoadEntity& record) { m_saves.LoadEntity(record); });
+        m_saves.Finish();
+    }
 }
 
 bool CSpyMain::SelectInvestigation(const std::string& name)
@@ -262,6 +325,15 @@ void CSpyMain::AbandonCase(const char* why)
     m_flowState = kFlowBackToMenu;
 }
 
+bool CSpyMain::StartNextCase()
+{
+    m_carriedScore = m_dialogs.GetPanel().GetScore();
+    m_carriedHints = m_dialogs.GetPanel().GetHintsCount();
+    m_investigation.Start(true);
+    Save();
+    return m_investigation.Entry();
+}
+
 void CSpyMain::StartInvestigation()
 {
     m_dialogs.GetPanel().SetInvestigationNumber(GetInvestigationIndex() + 1);
@@ -269,11 +341,18 @@ void CSpyMain::StartInvestigation()
     bool entered = true;
     switch (m_startMode) {
     case kContinue: {
+        if (m_continueBetweenCases) {
+            m_continueBetweenCases = false;
+            LoadLastingRecords();
+            entered = StartNextCase();
+            break;
+        }
         m_investigation.Start(false);
-        // The case's record tree is restored from the file here once the case saves one; until
-        // then a continued case is entered afresh.
-        if (m_saves.GetState() == SaveLoadSystem::kLoaded)
+        // Every record overwrites the fresh start; a refused one leaves it, entered below.
+        if (m_saves.GetState() == SaveLoadSystem::kLoaded) {
+            m_saves.LoadEntity(m_investigation);
             m_saves.Finish();
+        }
         const int32_t state = m_investigation.GetState();
         if (state == CInvestigation::kStarted)
             entered = m_investigation.Entry();
@@ -282,11 +361,7 @@ void CSpyMain::StartInvestigation()
         break;
     }
     case kNextCase:
-        m_carriedScore = m_dialogs.GetPanel().GetScore();
-        m_carriedHints = m_dialogs.GetPanel().GetHintsCount();
-        m_investigation.Start(true);
-        Save();
-        entered = m_investigation.Entry();
+        entered = StartNextCase();
         break;
     default:
         m_carriedScore = 0;
@@ -416,7 +491,13 @@ void CSpyMain::UpdateConfirmExit(float dt)
     m_dialogs.Update(dt);
     switch (confirm.GetState()) {
     case kAnswerYes:
-        Save();
+        if (!Save()) {
+            // Nothing is lost yet: the player stays in the game, told, with the old file whole.
+            confirm.Hide();
+            m_dialogs.ShowMessage(kSaveFailedText, m_investigation.GetName(), true);
+            m_flowState = kFlowMenu;
+            break;
+        }
         m_investigation.Exit();
         m_dialogs.HideAll();
         m_flowState = kFlowBackToMenu;
@@ -495,8 +576,10 @@ void CSpyMain::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const int32_t hints = in.readI32();
     const uint8_t pending = in.readU8();
     const int32_t index = in.readI32();
-    if (in.failed() || pending > 1) {
+    // A pending next case is found by its index alone: one that stands on no line is damage.
+    if (in.failed() || pending > 1 || (pending && index < 0)) {
         a_log("CSpyMain::LoadSelf(). Damaged record, the saved game is not continued");
+        m_recordRefused = true;
         return;
     }
     m_investigationName = name;

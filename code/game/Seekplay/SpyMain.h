@@ -54,6 +54,8 @@ public:
     // The saved name after the last case: the next Play starts the chain again.
     static constexpr const char* kEndGame = "EndGame";
     static constexpr const char* kHelpImage = "Help_screen";
+    // The text shown when save-and-exit could not write the file.
+    static constexpr const char* kSaveFailedText = "save_failed";
 
     // What the controller uses of the front end.
     class Host {
@@ -120,14 +122,22 @@ public:
 
     // A case finished: the next one chosen (true), or the chain is over (false, flow 7).
     bool NextInvestigation();
+    // The whole game, unless saves are disabled (then true). False, logged, when the file could
+    // not be written: the old file stays as it was.
+    bool Save();
 
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
 
 private:
     void StartNewGame();
-    // The whole game, unless saves are disabled.
-    void Save();
+    // Between cases: "<SpyMain>" and the records that outlive a case. False when not written.
+    bool SaveBetweenCases(const std::string& path);
+    // A continued game whose file was written between cases: what outlives a case read back into
+    // the freshly linked objects, and the file released.
+    void LoadLastingRecords();
+    // The case started as the next of the chain: carried values, Start (true), saved, entered.
+    bool StartNextCase();
     bool SelectInvestigation(const std::string& name);
     bool SelectInvestigationAt(int32_t index);
     void StartInvestigation();
@@ -155,4 +165,8 @@ private:
     int32_t m_carriedHints = 0;
     bool m_nextCasePending = false;
     int32_t m_listIndex = -1;
+    // The open file was written between cases: the case starts as the next of the chain.
+    bool m_continueBetweenCases = false;
+    // The last LoadSelf refused its record.
+    bool m_recordRefused = false;
 };

@@ -46,7 +46,7 @@ TEST(SceneRegistries, EveryItemKind)
 
 TEST(SceneRegistries, TheRoomsBuiltSoFar)
 {
-    ExpectRegistered<CRoomBase>({"RoomBase", "EvidenceBox"});
+    ExpectRegistered<CRoomBase>({"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"});
 }
 
 namespace {
@@ -77,7 +77,8 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
     EXPECT_EQ(GameKeys<CSpyItem>(), (std::set<std::string>{"Item", "Container", "Door", "ZoomRoom"}));
     EXPECT_EQ(GameKeys<CSpyObject>(), (std::set<std::string>{"object", "image", "animation",
                                           "adv_animation", "particles", "strline", "text", "video"}));
-    EXPECT_EQ(GameKeys<CRoomBase>(), (std::set<std::string>{"RoomBase", "EvidenceBox"}));
+    EXPECT_EQ(GameKeys<CRoomBase>(),
+        (std::set<std::string>{"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"}));
 }
 
 TEST(SceneRegistries, KeysCompareWithCase)
@@ -94,7 +95,7 @@ TEST(SceneRegistries, KeysCompareWithCase)
 
 TEST(SceneRegistries, ASecondRegistrationKeepsTheFirstCreator)
 {
-    for (const char* key : {"RoomBase", "EvidenceBox"}) {
+    for (const char* key : {"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"}) {
         EXPECT_FALSE(aObjFactory<CRoomBase>::Register(key, &MakeImpostor)) << key;
         const std::unique_ptr<CRoomBase> made(aObjFactory<CRoomBase>::Create(key));
         ASSERT_NE(made, nullptr) << key;

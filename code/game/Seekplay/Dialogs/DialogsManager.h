@@ -5,9 +5,8 @@
 // click has set its dialog's state before any owner polls; it holds no game logic of its own.
 //
 // Members are constructed and initialised in declaration order and destroyed in reverse. They
-// unsubscribe from their widgets as they go, so the set dies before the GUI server. Not held yet:
-// the investigation-complete splash, the comics viewer, the tip balloons, the conversation, phone
-// and cut-scene dialogs.
+// unsubscribe from their widgets as they go, so the set dies before the GUI server. The two tip
+// managers are single-instance, so one dialog set exists at a time.
 #pragma once
 
 #include "Seekplay/Dialogs/DialogConfirmSaveExit.h"
@@ -21,10 +20,16 @@
 #include "Seekplay/Dialogs/DialogMessage.h"
 #include "Seekplay/Dialogs/DialogPickEvidence.h"
 #include "Seekplay/Dialogs/DialogPickItem.h"
+#include "Seekplay/Dialogs/DialogPhoneRing.h"
 #include "Seekplay/Dialogs/DialogSearchFinish.h"
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
 #include "Seekplay/Dialogs/DialogSolveConfirm.h"
+#include "Seekplay/Dialogs/DialogSpeakPersonages.h"
 #include "Seekplay/Dialogs/DialogYesNo.h"
+#include "Seekplay/Dialogs/DlgFlashPlayer.h"
+#include "Seekplay/Dialogs/InvestigationComplete.h"
+#include "Seekplay/Dialogs/ScenePlayer.h"
+#include "Seekplay/Dialogs/TipManager.h"
 
 #include <string>
 
@@ -75,10 +80,18 @@ public:
     CDialogSolveConfirm& GetSolveConfirm() { return m_solveConfirm; }
     CDialogHelpPers& GetHelpPers() { return m_helpPers; }
     CDialogYesNo& GetYesNo() { return m_yesNo; }
+    CInvestigationComplete& GetInvestigationComplete() { return m_complete; }
+    CTipManager& GetTipManager() { return m_tipManager; }
+    CTipManager2& GetTipManager2() { return m_tipManager2; }
+    ScenePlayer& GetComics() { return m_comics; }
+    CDialogSpeakPersonages& GetSpeakPersonages() { return m_speakPersonages; }
+    CDialogPhoneRing& GetPhoneRing() { return m_phoneRing; }
+    CDlgFlashPlayer& GetFlashPlayer() { return m_flashPlayer; }
 
 private:
     CDialogSeekplayPanel m_panel;
     CDialogMessage m_message;
+    CInvestigationComplete m_complete;
     CDialogItemIdent m_itemIdent;
     CDialogPickItem m_pickItem;
     CDialogPickEvidence m_pickEvidence;
@@ -87,10 +100,16 @@ private:
     CDialogEventForItem m_eventForItem;
     CDialogInGameMenu m_inGameMenu;
     CDialogConfirmSaveExit m_confirmSaveExit;
+    ScenePlayer m_comics;
     CDialogSearchFinish m_searchFinish;
     CDialogLocFinish m_locFinish;
     CDialogSolveConfirm m_solveConfirm;
+    CTipManager m_tipManager;
+    CTipManager2 m_tipManager2;
     CDialogHelpPers m_helpPers;
+    CDialogSpeakPersonages m_speakPersonages;
+    CDialogPhoneRing m_phoneRing;
     CDialogYesNo m_yesNo;
+    CDlgFlashPlayer m_flashPlayer;
     Message m_lastMessage;
 };

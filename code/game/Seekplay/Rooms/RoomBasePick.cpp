@@ -6,6 +6,7 @@
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/InvCards.h"
 #include "Seekplay/Rooms/InvDockets.h"
 #include "util/a_assert.h"
 #include "util/a_log.h"
@@ -16,17 +17,6 @@ namespace {
 constexpr float kFlySpeed = 1.3f;
 constexpr float kFlyFadeFrom = 2.f;
 constexpr float kFlyEnd = 3.f;
-
-// Where a picked card goes onto the investigation's cards board. The board's room class is not
-// part of the game yet, so no card can be opened: the caller reports the card as not opened.
-bool OpenNewInvestigationCard(
-    CInvCards* cards, const std::string& itemName, const std::string& investigationName)
-{
-    (void)cards;
-    (void)itemName;
-    (void)investigationName;
-    return false;
-}
 
 // How much larger than itself a flying item is drawn at its progress: it swells, shrinks, then
 // grows while it fades.
@@ -59,7 +49,7 @@ void CRoomBase::PutPickedItemToInventory()
         const SItemFullId id = item->GetId();
         const bool card = m_cards && m_personage && m_personage->GetClickUsePhrase(id) == "INVCARD";
         if (card) {
-            if (!OpenNewInvestigationCard(m_cards, item->GetName(), m_investigationName))
+            if (!m_cards->OpenNewCard(item->GetName(), m_investigationName))
                 a_log("CRoomBase::PutPickedItemToInventory(). Not open investigation card '%s'.",
                     item->GetName().c_str());
         } else if (m_personage && !m_personage->IsUseToNone(id)) {
