@@ -194,6 +194,23 @@ public:
     void ShowMessage(const std::string& key);
     CSpyItem* GetObjectUnderCursor();
 
+    // ---- Scripted events (InvestigationEvents.cpp).
+    // Runs the action of the event's class; the context is the section its text keys are looked
+    // up in (the room's name for a room's event, the case's name for the case's). True when the
+    // action took over the frame.
+    bool OnEvent(CSpyEventBase* event, const std::string& context);
+    // The personage change of the current event (a ChangePersonages event): quits, joins, item
+    // and task transfers, then the map or the room again.
+    void OnEventChangePersonages();
+    // The item half of the current event (an EventForItem event): items hidden and shown, score.
+    void ApplyEventItems();
+    // The identification dialog closed: the current event's (an NpcItemIdent event's) open item
+    // becomes visible.
+    void ShowIdentOpenItem();
+    // The event acted on last; it stays current while its action waits in a dialog. Null before
+    // the first event of the case.
+    CSpyEventBase* GetCurrentEvent() const { return m_currentEvent; }
+
     // ---- Accessors.
     int32_t GetState() const { return m_state; }
     int32_t GetReturnState() const { return m_returnState; }
@@ -231,9 +248,11 @@ public:
 protected:
     // The play frame: panel and room input, events, the panel's command, the room's result.
     virtual void UpdatePlay(float dt);
-    // Takes at most one due scripted event; true when it took over the frame. No event class
-    // exists yet, so none is ever due.
+    // Takes at most one due scripted event, the current room's before the case's, set done before
+    // its action runs; true when the action took over the frame.
     virtual bool ProcessNextEvent();
+    // The panel's score plus the points, unless the current room was skipped.
+    void AddEventScore(int32_t points);
     virtual void RenderRooms();
     void RenderIdentifiedItem();
     virtual void UpdateIntro(float dt);
@@ -251,6 +270,9 @@ protected:
         kLocFinish,
         kSolveConfirm,
         kYesNo,
+        kPhone,
+        kConversation,
+        kFlash,
     };
 
     // ---- The dialog set's members (InvestigationDialogs.cpp).
@@ -296,6 +318,23 @@ protected:
     void UpdateFadeOut(float dt);
     // A wait on a dialog over the paused room: dialogs, room paused, then the poll.
     int32_t WaitFrame(float dt, Wait wait);
+    // The waits on the story's dialogs and tips (states 10, 18 to 24, 29); each ends when what
+    // it waits for has gone, however it went.
+    void UpdatePhoneBeforeChange(float dt);
+    void UpdateComics(float dt);
+    void UpdateFlash(float dt);
+    void UpdateFlashSkipQuestion(float dt);
+    void UpdateCaseWon(float dt);
+    // After a cut-scene or comic page: the panel back, the room entered again, the next event.
+    void EndCutScene(bool showPanel);
+    // The story tips asked in the play frame; true when a tip or help panel took the frame.
+    bool CheckStoryTips(float dt);
+    // Whether the search-finished event being waited on sends the player to the map.
+    bool CurrentEventGoesToMap() const;
+    bool IsFlashVisible();
+    bool IsComicsActive() const;
+    bool IsSplashRunning() const;
+    bool IsTipShown(bool playGoesOn) const;
     void UpdateRoomPaused(float dt);
     static bool IsPlayState(int32_t state);
     static bool LeftPressed();
@@ -336,6 +375,7 @@ protected:
     std::string m_mapLocation;
     CRoomBase* m_currentRoom = nullptr;
     CSpyEventsManager m_events;
+    CSpyEventBase* m_currentEvent = nullptr; // owned by the case's or a room's events
     CTipEvents m_tipEvents;
     // Room names, oldest first; looked up again when Back reaches them.
     std::vector<std::string> m_backHistory;

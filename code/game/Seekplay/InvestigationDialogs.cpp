@@ -28,6 +28,12 @@ CDialogBase* CInvestigation::GetDialog(Wait wait) const
         return &m_dialogs->GetSolveConfirm();
     case Wait::kYesNo:
         return &m_dialogs->GetYesNo();
+    case Wait::kPhone:
+        return &m_dialogs->GetPhoneRing();
+    case Wait::kConversation:
+        return &m_dialogs->GetSpeakPersonages();
+    case Wait::kFlash:
+        return &m_dialogs->GetFlashPlayer();
     }
     return nullptr;
 }
@@ -84,6 +90,29 @@ void CInvestigation::MessageShortenAutoClose(float seconds)
     // The message on screen keeps its text: a timed show of the same key only sets the timer.
     if (message.IsVisible() && message.IsAutoCloseArmed() && message.GetAutoCloseTime() > seconds)
         message.ShowTimed(message.GetKey(), m_dialogs->GetMessage().section, seconds);
+}
+
+bool CInvestigation::IsFlashVisible()
+{
+    return m_dialogs && m_dialogs->GetFlashPlayer().IsVisible();
+}
+
+bool CInvestigation::IsComicsActive() const
+{
+    return m_dialogs && m_dialogs->GetComics().IsActive();
+}
+
+bool CInvestigation::IsSplashRunning() const
+{
+    return m_dialogs && m_dialogs->GetInvestigationComplete().IsRunning();
+}
+
+bool CInvestigation::IsTipShown(bool playGoesOn) const
+{
+    if (!m_dialogs)
+        return false;
+    return playGoesOn ? m_dialogs->GetTipManager2().IsTipShown()
+                      : m_dialogs->GetTipManager().IsTipShown();
 }
 
 bool CInvestigation::MessageVisible()

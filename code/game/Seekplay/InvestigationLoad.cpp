@@ -274,6 +274,7 @@ void CInvestigation::Start(bool nextCase)
         }
     }
     m_events.Reset(m_name);
+    m_currentEvent = nullptr;
 
     DialogsHideDialogs();
     if (m_dialogs)
@@ -368,6 +369,7 @@ void CInvestigation::Unload()
             texts->Unload(m_textFile, m_name);
     }
     m_events.Clear();
+    m_currentEvent = nullptr;
 
     m_currentRoom = nullptr;
     m_globalMap = nullptr;

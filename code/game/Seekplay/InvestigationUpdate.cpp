@@ -9,6 +9,7 @@
 #include "Seekplay/Rooms/InvDockets.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyEvents.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
@@ -173,6 +174,7 @@ int32_t CInvestigation::Update(float dt)
         if (WaitFrame(dt, Wait::kItemIdent) != 0) {
             HideDialog(Wait::kItemIdent);
             Unblock();
+            ShowIdentOpenItem();
             ReturnToStoredState();
         }
         break;
@@ -180,34 +182,47 @@ int32_t CInvestigation::Update(float dt)
         if (WaitFrame(dt, Wait::kEventForItem) != 0) {
             HideDialog(Wait::kEventForItem);
             Unblock();
+            ApplyEventItems();
             ReturnToStoredState();
         }
         break;
-    // The phone, conversation, comics, cut-scene and splash members are not part of the dialog
-    // set yet: what they would wait for is over at once.
     case kPhoneBeforeChange:
+        UpdatePhoneBeforeChange(dt);
+        break;
     case kConversation:
+        if (WaitFrame(dt, Wait::kConversation) != 0) {
+            Unblock();
+            ReturnToStoredState();
+        }
+        break;
     case kPhoneConversation:
+        if (WaitFrame(dt, Wait::kPhone) != 0) {
+            Unblock();
+            ReturnToStoredState();
+        }
+        break;
+    case kComics:
+        UpdateComics(dt);
+        break;
+    case kFlash:
+        UpdateFlash(dt);
+        break;
+    case kFlashSkipQuestion:
+        UpdateFlashSkipQuestion(dt);
+        break;
     case kTip:
         DialogsUpdate(dt);
         UpdateRoomPaused(dt);
-        Unblock();
-        ReturnToStoredState();
-        break;
-    case kComics:
-    case kFlash:
-    case kFlashSkipQuestion:
-        DialogsUpdate(dt);
-        if (m_dialogs && !m_dialogs->GetPanel().IsVisible())
-            m_dialogs->GetPanel().Show();
-        if (m_currentRoom)
-            m_currentRoom->Enter(nullptr);
-        ReturnToStoredState();
-        ProcessNextEvent();
+        if (!IsTipShown(false)) {
+            Unblock();
+            ReturnToStoredState();
+        }
         break;
     case kTipPlayOn:
-        // No balloon of the second kind exists yet: it has closed.
-        m_state = m_tipPlayState;
+        // The balloon lets play go on: the play frame runs under it, in the play state it
+        // interrupted once it has closed.
+        if (!IsTipShown(true))
+            m_state = m_tipPlayState;
         UpdatePlay(dt);
         break;
     case kPersonageHelp:
@@ -221,8 +236,11 @@ int32_t CInvestigation::Update(float dt)
         if (WaitFrame(dt, Wait::kSearchFinish) != 0) {
             HideDialog(Wait::kSearchFinish);
             Unblock();
-            // The event's go-to-map flag arrives with the events; a case without a map returns.
-            ReturnToStoredState();
+            // Without a map to go to, play goes on where it was.
+            if (CurrentEventGoesToMap() && m_globalMap)
+                OpenGlobalMap();
+            else
+                ReturnToStoredState();
         }
         break;
     case kLocationFinished:
@@ -254,12 +272,7 @@ int32_t CInvestigation::Update(float dt)
         break;
     }
     case kCaseWon:
-        DialogsUpdate(dt);
-        UpdateRoomPaused(dt);
-        Unblock();
-        ReturnToStoredState();
-        if (!ProcessNextEvent() && m_currentRoom)
-            m_currentRoom->Enter(nullptr);
+        UpdateCaseWon(dt);
         break;
     case kPaused:
         UpdateRoomPaused(dt);
@@ -268,6 +281,107 @@ int32_t CInvestigation::Update(float dt)
         break;
     }
     return m_state;
+}
+
+void CInvestigation::UpdatePhoneBeforeChange(float dt)
+{
+    DialogsUpdate(dt);
+    UpdateRoomPaused(dt);
+    if (PollDialog(Wait::kPhone) == 0)
+        return;
+    OnEventChangePersonages();
+    Unblock();
+    // A change that found no map to open has nowhere to go on from; play goes on where the call
+    // came, rather than the change being made again every frame.
+    if (m_state == kPhoneBeforeChange) {
+        if (m_currentRoom && !m_currentRoom->IsActive())
+            m_currentRoom->Enter(nullptr);
+        ReturnToStoredState();
+    }
+}
+
+void CInvestigation::EndCutScene(bool showPanel)
+{
+    if (showPanel && m_dialogs)
+        m_dialogs->GetPanel().Show();
+    if (m_currentRoom)
+        m_currentRoom->Enter(nullptr);
+    ReturnToStoredState();
+    ProcessNextEvent();
+}
+
+void CInvestigation::UpdateComics(float dt)
+{
+    DialogsUpdate(dt);
+    if (!IsComicsActive())
+        EndCutScene(false);
+}
+
+void CInvestigation::UpdateFlash(float dt)
+{
+    DialogsUpdate(dt);
+    if (!IsFlashVisible()) {
+        EndCutScene(true);
+        return;
+    }
+    if (LeftPressed() && m_dialogs) {
+        m_dialogs->GetFlashPlayer().Pause(true);
+        m_dialogs->GetYesNo().ShowQuestion("skip_scene_confirm", std::string());
+        m_state = kFlashSkipQuestion;
+    }
+}
+
+void CInvestigation::UpdateFlashSkipQuestion(float dt)
+{
+    DialogsUpdate(dt);
+    const int32_t answer = PollDialog(Wait::kYesNo);
+    if (answer == 3) {
+        HideDialog(Wait::kFlash);
+        HideDialog(Wait::kYesNo);
+        EndCutScene(true);
+    } else if (answer != 0) {
+        // "No", or the question gone without an answer: the movie goes on where it stopped.
+        if (m_dialogs)
+            m_dialogs->GetFlashPlayer().Pause(false);
+        HideDialog(Wait::kYesNo);
+        m_state = kFlash;
+    }
+}
+
+void CInvestigation::UpdateCaseWon(float dt)
+{
+    DialogsUpdate(dt);
+    UpdateRoomPaused(dt);
+    if (IsSplashRunning())
+        return;
+    Unblock();
+    ReturnToStoredState();
+    if (!ProcessNextEvent() && m_currentRoom)
+        m_currentRoom->Enter(nullptr);
+}
+
+bool CInvestigation::CurrentEventGoesToMap() const
+{
+    const auto* search = dynamic_cast<const SpyEvents::ESearchFinish*>(GetCurrentEvent());
+    return search && search->m_isGoToMap;
+}
+
+bool CInvestigation::CheckStoryTips(float dt)
+{
+    if (!m_tipEvents.CheckTips(dt))
+        return false;
+    const int32_t interrupted = PlayState();
+    StoreReturnState();
+    if (m_dialogs && m_dialogs->GetHelpPers().IsVisible()) {
+        m_dialogs->GetPanel().SetHintsEnabled(false);
+        m_state = kPersonageHelp;
+    } else if (m_tipEvents.IsLastTipModal()) {
+        m_state = kTip;
+    } else {
+        m_tipPlayState = interrupted;
+        m_state = kTipPlayOn;
+    }
+    return true;
 }
 
 void CInvestigation::UpdateFadeIn(float dt)
@@ -336,7 +450,8 @@ void CInvestigation::UpdatePlay(float dt)
     if (personage)
         personage->GetInventory().Update(dt);
 
-    // Story tips come with the story; nothing can interrupt the frame here yet.
+    if (CheckStoryTips(dt))
+        return;
 
     if (m_currentRoom && m_currentRoom != m_evidenceBox && m_currentRoom != m_cardsRoom
         && m_currentRoom->GetState() != CRoomBase::kItemFlying && ProcessNextEvent()) {
@@ -495,9 +610,4 @@ void CInvestigation::HandleInventory()
     }
     if (CSpyItem* taken = inventory.TakeItemAt(mx, my))
         room->SetItemOnCursor(taken, nullptr, nullptr);
-}
-
-bool CInvestigation::ProcessNextEvent()
-{
-    return false;
 }

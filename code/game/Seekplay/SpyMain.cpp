@@ -227,6 +227,8 @@ void CSpyMain::StartNewGame()
 
 bool CSpyMain::NextInvestigation()
 {
+    // The tips' counters move on before the between-cases save, which then holds the new level.
+    m_dialogs.GetTipManager().NextLevel();
     if (SelectInvestigationAt(GetInvestigationIndex() + 1)) {
         ++m_listIndex;
         m_nextCasePending = true;

@@ -61,7 +61,26 @@ protected:
         // The case's start draws the search tasks and shuffles its groups from this source.
         a_srand(kSeed);
         Click("Play");
-        return RunUntilFlow(CSpyMain::kFlowPlaying);
+        if (!RunUntilFlow(CSpyMain::kFlowPlaying))
+            return false;
+        // The first play frames open the personage's help panel and the hint tips; the player
+        // closes each.
+        for (int quiet = 0, i = 0; quiet < 3 && i < 40; ++i) {
+            const int32_t state = Case().GetState();
+            if (state == CInvestigation::kPersonageHelp) {
+                Click("Continue", "PersonagesHelp");
+                quiet = 0;
+            } else if (state == CInvestigation::kTip) {
+                // As its close button does.
+                Play().GetDialogs().GetTipManager().HideTip();
+                Frame();
+                quiet = 0;
+            } else {
+                Frame();
+                ++quiet;
+            }
+        }
+        return Case().GetState() == CInvestigation::kPlayRoom;
     }
 
     // The flow after each frame is kept when it changed.

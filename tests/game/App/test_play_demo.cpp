@@ -228,7 +228,7 @@ TEST_F(PlayDemo, ANewGameIsPlayedThroughTheStudyAndItsCloseUpThenSavedAndContinu
     }
 }
 
-TEST_F(PlayDemo, ADoorToAMissingRoomAndBackWithNowhereToGoLeaveThePlayerPlaying)
+TEST_F(PlayDemo, ADoorToAMissingRoomLeavesThePlayerPlayingAndBackWithNowhereToGoOpensTheMap)
 {
     ASSERT_TRUE(StartCase());
     CRoomBase& study = RoomNamed(kStudy);
@@ -246,17 +246,23 @@ TEST_F(PlayDemo, ADoorToAMissingRoomAndBackWithNowhereToGoLeaveThePlayerPlaying)
     EXPECT_EQ(study.GetState(), CRoomBase::kPlaying);
     EXPECT_TRUE(Case().GetBackHistory().empty());
 
-    // Back (the "Continue" of a finished puzzle does the same) with no history and no map: the
-    // study stays entered, and this is said once.
-    ASSERT_EQ(Case().GetGlobalMap(), nullptr);
+    // Back (the "Continue" of a finished puzzle does the same) with no history: the demo has a
+    // travel map, which opens in its place; its door to the study leads back.
+    CRoomBase* map = Case().GetGlobalMap();
+    ASSERT_NE(map, nullptr);
     Panel().SetContinueVisible(true);
-    for (int i = 0; i < 2; ++i) {
-        Click("Continue", kPanel);
-        EXPECT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
-        EXPECT_EQ(Room(), &study);
-        EXPECT_EQ(study.GetState(), CRoomBase::kPlaying);
-    }
-    EXPECT_EQ(m_log->count("no room to go back to and no map"), 1u);
+    Click("Continue", kPanel);
+    EXPECT_EQ(Case().GetState(), CInvestigation::kPlayMap);
+    ASSERT_EQ(Room(), map);
+    CSpyItem* toStudy = Item("GlobalMap", "ToStudy");
+    ASSERT_NE(toStudy, nullptr);
+    ASSERT_TRUE(toStudy->IsVisible());
+    ClickItem(toStudy);
+    RunUntilState(CInvestigation::kPlayRoom);
+    EXPECT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
+    EXPECT_EQ(Room(), &study);
+    EXPECT_EQ(study.GetState(), CRoomBase::kPlaying);
+    EXPECT_EQ(m_log->count("no room to go back to and no map"), 0u);
 
     // Play goes on: the key, shown by the drawer, is picked into its dialog.
     ClickItem(Item(kStudy, "Key"));
@@ -265,6 +271,26 @@ TEST_F(PlayDemo, ADoorToAMissingRoomAndBackWithNowhereToGoLeaveThePlayerPlaying)
     Click("Continue", "PickItem");
     EXPECT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
     EXPECT_TRUE(Strip().HasItem("Key"));
+}
+
+// The first case's story waits for the letter, which the case itself does not ask for: once it is
+// in the strip, the message comes (with its score), then Orrin's call.
+TEST_F(PlayDemo, TakingTheLetterStartsTheFirstCasesStory)
+{
+    ASSERT_TRUE(StartCase());
+    ClickItem(Item(kStudy, "Drawer"));
+    Frame();
+    const int scoreBefore = Panel().GetScore();
+    ClickItem(Item(kStudy, "Letter"));
+    ASSERT_TRUE(RunUntilState(CInvestigation::kPickItem));
+    Click("Continue", "PickItem");
+    ASSERT_TRUE(Strip().HasItem("Letter"));
+    Frame();
+    EXPECT_EQ(Case().GetCurrentEvent() ? Case().GetCurrentEvent()->GetName() : "", "LetterFound");
+    EXPECT_GE(Panel().GetScore(), scoreBefore + 50);
+    ASSERT_TRUE(RunUntilState(CInvestigation::kPhoneConversation, 2000));
+    EXPECT_EQ(Case().GetCurrentEvent()->GetName(), "CallOrrin");
+    EXPECT_TRUE(Play().GetDialogs().GetPhoneRing().IsVisible());
 }
 
 } // namespace

@@ -85,6 +85,8 @@ protected:
         const fs::path root(m_game.path());
         fs::copy(VEXO_DEMO_DIR, root, fs::copy_options::recursive);
         const fs::path cases = root / "GameData" / "_Investigations";
+        // The demo's own second case gives way to the copy.
+        fs::remove_all(cases / "Demo2");
         fs::copy(cases / "Demo", cases / "Demo2", fs::copy_options::recursive);
         m_game.write("GameData/_Investigations/_investigations.list", "Demo\nDemo2\n");
     }

@@ -109,6 +109,9 @@ protected:
     void SetUp() override
     {
         FullPanelTest::SetUp();
+        // The story tips would open the personage help in the first play frame; tests of tips
+        // switch them on.
+        CTipBalloons::SetShowTipsSetting(&m_tipsSetting);
         m_gameIni = std::make_unique<CGameIni>();
         m_files = std::make_unique<aFileServer>(m_dir.path());
         m_files->setAssign("gamedata", "home:GameData/");
@@ -129,6 +132,7 @@ protected:
         FullPanelTest::TearDown();
         m_files.reset();
         m_gameIni.reset();
+        CTipBalloons::SetShowTipsSetting(nullptr);
     }
 
     // ---- The case's files.
@@ -232,6 +236,11 @@ protected:
     void Play(bool withMap = false)
     {
         Wire();
+        PlayWired(withMap);
+    }
+    // The same once wired.
+    void PlayWired(bool withMap = false)
+    {
         if (withMap)
             AddMap();
         Load();
@@ -324,6 +333,7 @@ protected:
     std::unique_ptr<CPersonagesManager> m_personages;
     std::unique_ptr<TestInvestigation> m_investigation;
     std::unique_ptr<vexo_test::LogCapture> m_log;
+    bool m_tipsSetting = false;
 };
 
 // The same, with the graphics server's draw calls recorded (over the null renderer).

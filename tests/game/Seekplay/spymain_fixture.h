@@ -9,6 +9,7 @@
 #include "Seekplay/Dialogs/DialogConfirmSaveExit.h"
 #include "Seekplay/Dialogs/DialogInGameMenu.h"
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
+#include "Seekplay/Dialogs/TipManager.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyMain.h"
@@ -98,6 +99,8 @@ protected:
     void SetUp() override
     {
         a_srand(1);
+        // The story tips would open the personage help in the first play frame.
+        CTipBalloons::SetShowTipsSetting(&m_tipsSetting);
         m_frame = std::make_unique<vexo_test::FrameHarness>();
         m_frame->input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_input));
         m_log = std::make_unique<vexo_test::LogCapture>();
@@ -122,6 +125,7 @@ protected:
         m_files.reset();
         m_log.reset();
         m_frame.reset();
+        CTipBalloons::SetShowTipsSetting(nullptr);
     }
 
     void LoadAll()
@@ -220,6 +224,7 @@ protected:
     std::unique_ptr<GUI::Server> m_gui;
     std::unique_ptr<CSpyMain> m_spy;
     std::vector<int> m_flows;
+    bool m_tipsSetting = false;
 };
 
 } // namespace spymain_test

@@ -4,6 +4,10 @@
 // intro's and the fault notice's fonts, the rooms' text font, the dialogs' frame.
 #include "App/GameIni.h"
 #include "App/Main.h"
+#include "Seekplay/Rooms/GlobalMap.h"
+#include "Seekplay/Rooms/InvCards.h"
+#include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItemDoor.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
@@ -11,26 +15,124 @@
 #include "kernel/a_fileserver.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
+#include "platform/flash.h"
+#include "sound/a_soundbase.h"
 #include "sound/a_soundmanager.h"
 #include "support/test_support.h"
 #include "vexo/gfx/frame_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-TEST(DemoPlayData, TheGlobalGroupAndTheGameLayoutsHoldEveryNamePlayAsksFor)
+const std::string kData = std::string(VEXO_DEMO_DIR) + "/GameData/";
+const std::string kLanguage = kData + "Language/English/";
+constexpr const char* kPlayer = "Veska";
+
+std::string ReadWhole(const std::string& path)
 {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\xEF\xBB\xBF");
+    const size_t last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The non-empty lines of a list file.
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadWhole(path));
+    for (std::string line; std::getline(in, line);)
+        if (!Trim(line).empty())
+            lines.push_back(Trim(line));
+    return lines;
+}
+
+// The sections of an ini file in order, each with its keys; ";" starts a comment.
+using Section = std::pair<std::string, std::map<std::string, std::string>>;
+std::vector<Section> Sections(const std::string& path)
+{
+    std::vector<Section> sections;
+    for (const std::string& raw : Lines(path)) {
+        const std::string line = Trim(raw.substr(0, raw.find(';')));
+        if (line.empty())
+            continue;
+        if (line.front() == '[') {
+            sections.emplace_back(line.substr(1, line.find(']') - 1), std::map<std::string, std::string> {});
+        } else if (const size_t eq = line.find('='); eq != std::string::npos && !sections.empty()) {
+            sections.back().second[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+        }
+    }
+    return sections;
+}
+
+std::vector<std::string> List(const std::string& value)
+{
+    std::vector<std::string> out;
+    std::string piece;
+    for (char c : value + ",") {
+        if (c == ',' || c == ' ' || c == '\t') {
+            if (!piece.empty())
+                out.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    return out;
+}
+
+// The demo folder as the game shell opens it: the settings, the assigns and the resource managers.
+struct DemoGame {
+    DemoGame()
+        : files(VEXO_DEMO_DIR)
+    {
+        settings.Load("home:Game.ini");
+        cMain::SetGameAssigns(files, settings.GetLanguage());
+        resources = std::make_unique<CResManager>();
+    }
     vexo_test::FrameHarness frame;
     vexo_test::LogCapture log;
-    aFileServer files(VEXO_DEMO_DIR);
+    aFileServer files;
     CGameIni settings;
-    settings.Load("home:Game.ini");
-    cMain::SetGameAssigns(files, settings.GetLanguage());
-    CResManager resources;
+    // Made once the assigns are set; it goes first.
+    std::unique_ptr<CResManager> resources;
+};
+
+// No line of the log tells of something missing or damaged.
+void ExpectNoFault(const vexo_test::LogCapture& log)
+{
+    for (const std::string& line : log.lines()) {
+        // The GUI's own mouse cursor is not in the layouts yet: the system arrow stands in for it.
+        if (line.find("mouse cursor 'default'") != std::string::npos)
+            continue;
+        for (const char* fault : { "not found", "Not found", "not exist", "Not find", "Cannot",
+                 "cannot", "Error", "error", "already exists" })
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+}
+
+TEST(DemoPlayData, TheGlobalGroupAndTheGameLayoutsHoldEveryNamePlayAsksFor)
+{
+    DemoGame game;
+    vexo_test::LogCapture& log = game.log;
+    CResManager& resources = *game.resources;
     resources.GetLocaleServer()->Load("language:Text/Main.txt", "");
     aImageManager* images = resources.GetImageManager();
     // The global group, and the groups the layouts and the particle systems draw from.
@@ -78,15 +180,196 @@ TEST(DemoPlayData, TheGlobalGroupAndTheGameLayoutsHoldEveryNamePlayAsksFor)
     EXPECT_EQ(resources.GetString("game_score", ""), L"Score: %d");
     EXPECT_EQ(resources.GetString("investigation", ""), L"Case");
 
-    // The layouts name nothing the demo lacks. (The GUI's own mouse cursor is not in the layouts
-    // yet: the system arrow stands in for it.)
-    for (const std::string& line : log.lines()) {
-        if (line.find("mouse cursor 'default'") != std::string::npos)
-            continue;
-        for (const char* fault : { "not found", "Not found", "not exist", "Cannot", "cannot",
-                 "Error", "error", "already exists" })
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    // The layouts name nothing the demo lacks.
+    ExpectNoFault(log);
+}
+
+// What the story events, the tips, the splash, the map and the cards board ask for by name, in
+// every case of the chain: texts in the case's section, portraits, sounds, comic pages, the movie
+// and its key frames, rooms, earlier events; and the order that ends a case.
+TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
+{
+    DemoGame game;
+    vexo_test::LogCapture& log = game.log;
+    aFileServer& files = game.files;
+    CResManager& resources = *game.resources;
+    aLocaleServer& texts = *resources.GetLocaleServer();
+    texts.Load("language:Text/Main.txt", "");
+    const std::vector<std::string> cases = Lines(kData + "_Investigations/_investigations.list");
+    ASSERT_EQ(cases, (std::vector<std::string> { "Demo", "Demo2" }));
+    for (const std::string& name : cases)
+        texts.Load("language:_Investigations/" + name + "/investigation.txt", name);
+    aImageManager* images = resources.GetImageManager();
+    images->AddListToTask("images:_images.list", "", "");
+    images->AddListToTask("images:PhoneRings/_images.list", "PhoneRings", "");
+    aSoundManager* sounds = resources.GetSoundManager();
+    sounds->AddListToTask("sounds:_sounds.list", "", "~SFX~");
+    resources.BeginLoading();
+    for (int step = 0; step < 1000 && !resources.IsLoadingDone(); ++step)
+        resources.LoadStep();
+    ASSERT_TRUE(resources.IsLoadingDone());
+
+    // The splash: both titles, and a jingle long enough to grow the title over half of it.
+    EXPECT_TRUE(images->Exists("Investigation_complete"));
+    EXPECT_TRUE(images->Exists("The_end"));
+    ASSERT_TRUE(sounds->Exists("investigation_completed"));
+    EXPECT_GE(sounds->GetSound("investigation_completed")->GetLength(), 1000u);
+    EXPECT_TRUE(sounds->Exists("location_completed"));
+    // Every tip of tips.ini has its text.
+    for (const auto& [tip, keys] : Sections(kData + "tips.ini"))
+        if (tip != "General") {
+            EXPECT_NE(texts.Find("tip." + tip, ""), nullptr) << tip;
+        }
+
+    const std::map<std::string, std::string> keyFrames
+        = Sections(kLanguage + "Flash/key_frames.ini").at(0).second;
+    std::set<std::string> seenClasses;
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(texts.Find("save_failed", name), nullptr);
+        const std::string folder = kData + "_Investigations/" + name + "/";
+        const std::vector<std::string> rooms = Lines(folder + "_rooms.list");
+        auto hasRoom = [&](const std::string& room) {
+            return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
+        };
+        const std::vector<Section> events = Sections(folder + "_events.ini");
+        ASSERT_GE(events.size(), 2u);
+        // A case ends by being won, then closed.
+        EXPECT_EQ(events[events.size() - 2].first, "InvestigationWin");
+        EXPECT_EQ(events.back().first, "InvestigationClose");
+        std::set<std::string> named;
+        for (const auto& [cls, keys] : events) {
+            SCOPED_TRACE(cls);
+            seenClasses.insert(cls);
+            auto value = [&keys = keys](const char* key) {
+                const auto found = keys.find(key);
+                return found == keys.end() ? std::string() : found->second;
+            };
+            for (const std::string& after : List(value("AfterEvents")))
+                EXPECT_TRUE(named.count(after)) << after;
+            if (!value("EventName").empty())
+                named.insert(value("EventName"));
+            if (!value("Location").empty()) {
+                EXPECT_TRUE(hasRoom(value("Location")));
+            }
+            for (const std::string& entry : List(value("WinItemsList"))) {
+                const size_t colon = entry.find(':');
+                const size_t second = entry.find(':', colon + 1);
+                EXPECT_EQ(entry.substr(0, colon), std::string("@") + kPlayer);
+                EXPECT_TRUE(hasRoom(entry.substr(colon + 1, second - colon - 1))) << entry;
+            }
+            if (!value("TaskItem").empty()) {
+                EXPECT_TRUE(hasRoom(value("TaskItem").substr(0, value("TaskItem").find(':'))));
+            }
+            if (!value("TextId").empty()) {
+                EXPECT_NE(texts.Find(value("TextId"), name), nullptr) << value("TextId");
+            }
+            if (!value("Ringtone").empty()) {
+                EXPECT_TRUE(sounds->Exists(value("Ringtone")));
+            }
+            if (!value("TextIdPrefix").empty()) {
+                // The first line exists; every speaker has both portraits and name plates.
+                const std::vector<std::string> others = List(value("DialogWithPersonages"));
+                ASSERT_FALSE(others.empty());
+                bool first = false;
+                for (const std::string& who : others)
+                    first = first || texts.Find(value("TextIdPrefix") + "_" + who + "_1", name);
+                first = first || texts.Find(value("TextIdPrefix") + "_" + kPlayer + "_1", name);
+                EXPECT_TRUE(first);
+                std::vector<std::string> portraits
+                    = { std::string(kPlayer) + "_Left_1", std::string(kPlayer) + "_Left_0" };
+                for (const std::string& who : others)
+                    portraits.insert(portraits.end(), { who + "_Right_1", who + "_Right_0" });
+                for (const std::string& who : others)
+                    portraits.insert(portraits.end(), { who + "_name", who + "_name_gray" });
+                portraits.insert(portraits.end(),
+                    { std::string(kPlayer) + "_name", std::string(kPlayer) + "_name_gray" });
+                for (const std::string& portrait : portraits)
+                    EXPECT_NE(images->GetImage(portrait, "PhoneRings"), nullptr) << portrait;
+            }
+            if (!value("ComicsName").empty()) {
+                // Two pages, JPEG, of the comics window's picture size.
+                for (int page = 1; page <= 2; ++page) {
+                    const std::string file = "language:Comics/" + value("ComicsName") + "_p"
+                        + std::to_string(page) + ".jpg";
+                    ASSERT_TRUE(files.exists(file, true)) << file;
+                    const aImage picture(file, aImage::Format::R5G6B5, aImage::Format::R5G6B5);
+                    EXPECT_EQ(picture.getWidth(), 800);
+                    EXPECT_EQ(picture.getHeight(), 660);
+                }
+                EXPECT_FALSE(files.exists(
+                    "language:Comics/" + value("ComicsName") + "_p3.jpg", true));
+            }
+            if (!value("FlashFile").empty()) {
+                const std::string movie = ReadWhole(kLanguage + "Flash/" + value("FlashFile"));
+                const auto header = platform::flash::parseMovieHeader(
+                    reinterpret_cast<const uint8_t*>(movie.data()), movie.size());
+                EXPECT_TRUE(header.ok) << header.error;
+                EXPECT_EQ(header.header.widthPixels(), 800);
+                EXPECT_EQ(header.header.heightPixels(), 600);
+                ASSERT_TRUE(keyFrames.count(value("FlashFile")));
+                for (const std::string& key : List(keyFrames.at(value("FlashFile"))))
+                    EXPECT_LT(std::stoi(key), int(header.header.frameCount));
+            }
+        }
+        // The map's doors lead to rooms of the case, each open to the player.
+        const std::vector<Section> mapAi = Sections(folder + "GlobalMap.AI/" + kPlayer + ".ai");
+        for (const auto& [item, keys] : Sections(kData + "_Locations/Global/GlobalMap/items.ini")) {
+            if (!keys.count("UseRoom"))
+                continue;
+            EXPECT_TRUE(hasRoom(keys.at("UseRoom"))) << item;
+            EXPECT_TRUE(std::any_of(mapAi.begin(), mapAi.end(), [&item = item](const Section& s) {
+                return s.first == item && s.second.count("UseTo") && s.second.at("UseTo") == "ONESELF";
+            })) << item;
+        }
     }
+    // The story of the two cases uses these kinds of event.
+    for (const char* cls : { "ShowMessage", "PersonagesPhoneDialog", "PersonagesDialog",
+             "SetTaskCompleted", "AddScore", "EventForComics", "PlayFlash", "SearchFinish",
+             "LocationFinish", "InvestigationWin", "InvestigationClose" })
+        EXPECT_TRUE(seenClasses.count(cls)) << cls;
+    ExpectNoFault(log);
+}
+
+// The travel map and the cards board load as the play controller adds them, without a missing
+// file, picture, sound or text; the map's doors lead to rooms, and each card has its big picture.
+TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
+{
+    DemoGame game;
+    vexo_test::LogCapture& log = game.log;
+    CResManager& resources = *game.resources;
+    resources.GetLocaleServer()->Load("language:Text/Main.txt", "");
+    {
+        CRoomsManager rooms;
+        rooms.SetContext(nullptr, nullptr);
+        for (const char* name : { "GlobalMap", "InvCards" })
+            ASSERT_TRUE(rooms.AddRoom(name, "gamedata:_Investigations/Demo/", nullptr)) << name;
+        resources.BeginLoading();
+        for (int step = 0; step < 1000 && !resources.IsLoadingDone(); ++step)
+            resources.LoadStep();
+        ASSERT_TRUE(resources.IsLoadingDone());
+        for (const char* name : { "GlobalMap", "InvCards" }) {
+            ASSERT_TRUE(rooms.AfterLoadInitRoom(name, nullptr, nullptr)) << name;
+            rooms.GetRoom(name)->Reset();
+        }
+        auto* map = dynamic_cast<CGlobalMap*>(rooms.GetRoom("GlobalMap"));
+        ASSERT_NE(map, nullptr);
+        std::vector<std::string> doors;
+        for (const auto& item : map->GetItemManager().GetItems())
+            if (const auto* door = dynamic_cast<const CSpyItemDoor*>(item.get()))
+                doors.push_back(door->GetUseRoom());
+        EXPECT_EQ(doors, (std::vector<std::string> { "DemoStudy", "DemoPortrait" }));
+        auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
+        ASSERT_NE(cards, nullptr);
+        for (const char* card : { "Signature", "Letter" }) {
+            SCOPED_TRACE(card);
+            EXPECT_NE(cards->GetCardItem(card), nullptr);
+            const std::shared_ptr<aImage> big = cards->GetBigImage(card);
+            ASSERT_NE(big, nullptr);
+            EXPECT_EQ(big->getWidth(), 400);
+        }
+    }
+    ExpectNoFault(log);
 }
 
 } // namespace

@@ -143,9 +143,13 @@ TEST_F(GameSaveTest, BetweenCasesTheLastingRecordsAreKeptAndTheNextCaseStartsAsT
     m_spy->GetDialogs().GetPanel().SetScore(900);
     ASSERT_TRUE(m_spy->NextInvestigation());
     const SaveFile between = ParseSave(SaveBytes());
+    // The demo has both global rooms: the map and the board go with their children.
     EXPECT_EQ(between.Names(),
         (std::vector<std::string> { "<SpyMain>", "<TipEvents>", "<tip_manager>",
-            "<SeekplayInterface>", "<PersonagesManager>" }));
+            "<SeekplayInterface>", "<PersonagesManager>", "SpyObjManager : GlobalMap",
+            "SpyItemManager : GlobalMap", "CSpyEventsManager : GlobalMap", "GlobalMap : GlobalMap",
+            "SpyObjManager : InvCards", "SpyItemManager : InvCards", "CSpyEventsManager : InvCards",
+            "InvCards : InvCards" }));
     const std::string betweenBytes = SaveBytes();
     ASSERT_EQ(RunUntil(CSpyMain::kFlowStartCase), CSpyMain::kFlowStartCase);
     a_srand(7);

@@ -246,9 +246,11 @@ TEST_F(InvestigationTest, TheCaseAndEachRoomReadTheirOwnEventsFiles)
     EXPECT_EQ(hall.GetSaveName(), "CSpyEventsManager : Hall");
     EXPECT_EQ(hall.GetEvents()[0]->GetInvestigation(), &Inv());
     EXPECT_EQ(hall.GetEvents()[0]->GetManager(), &hall);
-    // The case's event is unknown to the hall's conditions.
-    own.FindEvent("Hello")->SetDone();
-    EXPECT_EQ(hall.GetNextEvent(), hall.FindEvent("InHall"));
+    // The case's event is unknown to the hall's conditions: the entry took the hall's event
+    // although "Hello" was not done yet.
+    EXPECT_FALSE(own.FindEvent("Hello")->IsDone());
+    EXPECT_TRUE(hall.FindEvent("InHall")->IsDone());
+    EXPECT_EQ(hall.GetCurrentEvent(), hall.FindEvent("InHall"));
     EXPECT_TRUE(Room("Lens").GetEventsManager().GetEvents().empty());
 }
 

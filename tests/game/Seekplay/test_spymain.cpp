@@ -160,6 +160,13 @@ TEST_F(SpyMainTest, TheLastCaseEndsTheChainAndSavesEndGame)
         Boot();
         m_spy->ContinuePlay();
         ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+        // The demo chains two cases: the first leads on to the second, which ends the chain.
+        ASSERT_TRUE(m_spy->NextInvestigation());
+        ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+        EXPECT_EQ(m_spy->GetInvestigationName(), "Demo2");
+        // Finishing a case writes its between-cases file even with saves disabled: only what the
+        // end of the chain writes is looked at.
+        std::filesystem::remove(m_host.saveFile);
         EXPECT_FALSE(m_spy->NextInvestigation());
         EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGameOver);
         EXPECT_EQ(m_spy->GetInvestigationName(), CSpyMain::kEndGame);

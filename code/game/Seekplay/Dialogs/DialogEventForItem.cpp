@@ -1,5 +1,8 @@
 #include "Seekplay/Dialogs/DialogEventForItem.h"
 
+#include "gui/a_staticimage.h"
+#include "gui/a_widget.h"
+
 namespace {
 
 constexpr const char* kOwner = "CDialogEventForItem::Init()";
@@ -27,4 +30,12 @@ void CDialogEventForItem::Init()
 void CDialogEventForItem::SetTextByKey(const std::string& key, const std::string& section)
 {
     SetTextNow(m_text, TextByKey(key, section));
+}
+
+void CDialogEventForItem::SetNpcImage(const aImage* image)
+{
+    if (!m_window)
+        return;
+    if (auto* npc = dynamic_cast<GUI::StaticImage*>(m_window->FindChild("NPC", true)))
+        npc->SetImage(image);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class aImage;
+
 class CDialogEventForItem : public CDialogBase {
 public:
     CDialogEventForItem();
@@ -16,6 +18,8 @@ public:
 
     // The text of the key in the section (or the visible not-found text), laid out at once.
     void SetTextByKey(const std::string& key, const std::string& section);
+    // The picture of the window's "NPC" (looked up at each call); null empties it.
+    void SetNpcImage(const aImage* image);
 
 private:
     GUI::Widget* m_text = nullptr; // not owned
