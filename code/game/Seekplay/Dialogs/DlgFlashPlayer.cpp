@@ -7,6 +7,7 @@
 #include "kernel/a_resmanager.h"
 #include "sound/a_musicmanager.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ bool CDlgFlashPlayer::PlayFlash(
     const std::string& movie, const std::string& musicTrack, const std::string& musicGroup)
 {
     const std::string path = "flash:" + movie;
-    // Without a window nothing would show the movie or ever close it.
-    if (m_state != 0 && m_window) {
+    // Without a window nothing would show the movie or ever close it. The name comes from a
+    // case's files and must stay inside the movies' folder.
+    if (m_state != 0 && m_window && StrIsOnePathComponent(movie)) {
         if (!m_player)
             m_player = std::make_shared<aFlashPlayer>();
         if (m_player->load(path, kMovieWidth, kMovieHeight)) {

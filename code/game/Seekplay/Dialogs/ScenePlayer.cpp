@@ -11,6 +11,7 @@
 #include "kernel/a_resmanager.h"
 #include "sound/a_musicmanager.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,9 @@ void ScenePlayer::Init(CResManager* resources)
 
 std::string ScenePlayer::PageFile(int32_t page) const
 {
+    // The scene's name comes from a case's files: it must stay inside the comics' folder.
+    if (!StrIsOnePathComponent(m_sceneName))
+        return std::string();
     std::string name = m_folder + m_sceneName + "_p" + std::to_string(int64_t(page) + 1) + ".jpg";
     if (name.size() > kMaxPageName)
         name.clear();

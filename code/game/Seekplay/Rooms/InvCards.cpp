@@ -8,6 +8,7 @@
 #include "kernel/a_fileserver.h"
 #include "kernel/a_inputserver.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
 
 A_OBJ_REGISTER(CRoomBase, CInvCards);
 
@@ -180,6 +181,10 @@ std::shared_ptr<aImage> CInvCards::GetBigImage(const std::string& card)
     std::string name = card;
     if (name.size() >= 5 && name.rfind(kThumbnailPrefix, 0) == 0)
         name.erase(0, 4);
+    // Card names come from the case's files: a picture is only ever looked up inside the board's
+    // folders.
+    if (!StrIsOnePathComponent(name))
+        return nullptr;
     if (!m_bigImageFoldersSet) {
         m_bigImageFolders[0] = FolderOf(m_paths.imageList) + kBigImagesFolder;
         m_bigImageFolders[1] = FolderOf(m_paths.localImageList) + kBigImagesFolder;

@@ -180,6 +180,17 @@ TEST_F(ComicsTest, PagesAreCountedUpToTheFirstGap)
     EXPECT_NE(m_comics->PageFile(0), "");
 }
 
+TEST_F(ComicsTest, ASceneNameThatLeavesTheComicsFolderHasNoPages)
+{
+    Pages("sub/inner", { 1, 2 });
+    Build();
+    for (const char* name : { "sub/inner", "../comics/sub/inner", "sub\\inner" }) {
+        m_comics->PlayScene(kFolder, name, true, "", "");
+        EXPECT_EQ(m_comics->GetPageCount(), 0) << name;
+        EXPECT_FALSE(m_comics->IsActive()) << name;
+    }
+}
+
 TEST_F(ComicsTest, FadeTimesOfNothingOrBelowSwitchPagesWithinAFrame)
 {
     Pages("case", { 1, 2, 3 });

@@ -234,6 +234,20 @@ TEST_F(FlashDialogTest, WithoutAPlayerOnThisSystemTheCutSceneIsPassedOver)
     EXPECT_EQ(CurrentTrack(), "game");
 }
 
+TEST_F(FlashDialogTest, AMovieNameThatLeavesTheMoviesFolderIsNotPlayed)
+{
+    m_dir.write("secret.swf", "FWS");
+    Scripted();
+    Build();
+    for (const char* name : { "../secret.swf", "sub/intro.swf", "sub\\intro.swf", "" }) {
+        vexo_test::LogCapture log;
+        EXPECT_FALSE(m_dialog->PlayFlash(name, "cut", "")) << name;
+        EXPECT_TRUE(log.contains("Error play flash")) << name;
+        EXPECT_FALSE(m_dialog->IsVisible()) << name;
+    }
+    EXPECT_EQ(CurrentTrack(), "game");
+}
+
 TEST_F(FlashDialogTest, MissingWindowOrWidgetsAreLoggedAndNothingWaits)
 {
     Scripted();

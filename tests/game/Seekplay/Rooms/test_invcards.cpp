@@ -175,6 +175,15 @@ TEST_F(InvCardsTest, ADamagedPictureIsNoPicture)
     EXPECT_EQ(Board().GetBigImage("Card"), nullptr);
 }
 
+TEST_F(InvCardsTest, ACardNameThatLeavesTheBoardsFoldersHasNoPicture)
+{
+    WriteBigImage("Card.png", vexo_test::makeSolidPng(12, 8, 0xFF00FF00u));
+    PlayShared();
+    ASSERT_NE(Board().GetBigImage("Card"), nullptr);
+    for (const char* name : { "../BigImages/Card", "x/../Card", "ICO_../BigImages/Card" })
+        EXPECT_EQ(Board().GetBigImage(name), nullptr) << name;
+}
+
 TEST_F(InvCardsTest, ACardPickedInARoomIsShownWithItsPictureThenCollected)
 {
     WriteBigImage("Card.png", vexo_test::makeSolidPng(12, 8, 0xFF00FF00u));
