@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
 #include "Seekplay/SpyObject.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,22 @@ struct PictureRoom {
         room.AfterLoadInit(nullptr, nullptr);
         room.Reset();
         room.Enter(nullptr);
+    }
+
+    // The grid of `items` written into `files`, its pictures loaded, and a plain room of it added
+    // to the rooms manager and started.
+    static CRoomBase* open(CRoomsManager& rooms, CResManager& resources,
+        const std::filesystem::path& files, int items)
+    {
+        std::filesystem::create_directories(files);
+        write(files, items);
+        resources.GetImageManager()->LoadList((files / "_images.list").string(), kName);
+        auto made = std::make_shared<CRoomBase>();
+        CRoomBase* room = made.get();
+        room->Init(&rooms, nullptr, nullptr);
+        rooms.AddRoom(std::move(made));
+        start(*room, resources, files.string() + "/");
+        return room;
     }
 
     // The pictures the items show, where they show them, in drawing order.

@@ -12,7 +12,9 @@ only search items of the case, so the draw takes all three in an order of the ra
 key opens the lock plate of the painting's close-up; the signature there is a piece of evidence
 shown with its text when picked.
 
-A second case, "Demo2", follows it in the chain: Veska comes back to the same rooms for the letter.
+A second case, "Demo2", follows it in the chain: Veska comes back to the same rooms for the letter,
+and the travel map opens the letter desk to her, the puzzle screen "DemoPuzzle" that only this
+case lists (its room comes from make_demo_puzzle.py).
 Both cases carry a story in "_events.ini" (see EVENTS). The first case's events all wait for the
 letter in Veska's inventory, which the first case does not ask for, so the events begin once the
 player takes it; the second case's begin on entering the study. The pictures, sounds, comic pages
@@ -141,6 +143,12 @@ ROOM_AI2 = {
     .replace("the signature is a piece of\n; evidence, shown with its text when picked.",
              "the signature is a\n; card: picking it puts it on the cards board.")
     .replace("ClickUse = EVIDENCE_WT", "ClickUse = INVCARD"),
+    # The demo's puzzle screen, in this case only (make_demo_puzzle.py): the letter is laid on
+    # its place there by the screen itself, so no script names it.
+    "DemoPuzzle": """; Veska at the letter desk: who wrote the letter, and when.
+[ROOM]
+RoomTask = task_puzzle
+""",
 }
 # Veska's script for the travel map, the same in both cases: both places are open to her.
 MAP_AI = """; Veska on the travel map: the study and the painting are open to her.
@@ -148,6 +156,12 @@ MAP_AI = """; Veska on the travel map: the study and the painting are open to he
 UseTo = ONESELF
 
 [ToPortrait]
+UseTo = ONESELF
+"""
+# The second case adds the letter desk, the puzzle screen of its own.
+MAP_AI2 = MAP_AI.replace("the study and the painting are open to her.",
+                         "the study, the painting and the letter desk are\n; open to her.") + """
+[ToPuzzle]
 UseTo = ONESELF
 """
 # The story of each case (its "_events.ini"), one section per event, asked in file order. Event
@@ -311,27 +325,29 @@ def add_texts(path, texts):
         write(path, text + "\n".join(added) + "\n", bom=True)
 
 
-def write_case(name, settings, case_ai, room_ai):
+def write_case(name, settings, case_ai, room_ai, map_ai=MAP_AI):
     folder = os.path.join(DATA, "_Investigations", name)
     write(os.path.join(folder, "_investigation.ini"), settings)
     write(os.path.join(folder, PERSONAGE + ".ai"), case_ai)
     for room, text in room_ai.items():
         write(os.path.join(folder, room, PERSONAGE + ".ai"), text)
     write(os.path.join(folder, "_events.ini"), EVENTS[name])
-    write(os.path.join(folder, "GlobalMap.AI", PERSONAGE + ".ai"), MAP_AI)
+    write(os.path.join(folder, "GlobalMap.AI", PERSONAGE + ".ai"), map_ai)
 
 
 def main():
     cases = os.path.join(DATA, "_Investigations")
     write(os.path.join(cases, "_investigations.list"), CASE + "\n" + CASE2 + "\n")
     write_case(CASE, SETTINGS, CASE_AI, ROOM_AI)
-    write_case(CASE2, SETTINGS2, CASE2_AI, ROOM_AI2)
+    write_case(CASE2, SETTINGS2, CASE2_AI, ROOM_AI2, MAP_AI2)
     # The second case plays the first one's rooms with the same additions and room list.
     for entry in ["_rooms.list"] + [os.path.join(room, f) for room in ("DemoStudy", "DemoPortrait",
               "DemoEvidence") for f in ("items_ext.ini", "room_ext.ini")]:
         target = os.path.join(cases, CASE2, entry)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(os.path.join(cases, CASE, entry), target)
+    with open(os.path.join(cases, CASE2, "_rooms.list"), "a", encoding="utf-8", newline="\n") as f:
+        f.write("DemoPuzzle\n")
     texts = os.path.join(DATA, "Language", "English", "_Investigations")
     write(os.path.join(texts, CASE, "investigation.txt"), TEXTS, bom=True)
     add_texts(os.path.join(texts, CASE, "investigation.txt"), EVENT_TEXTS[CASE])

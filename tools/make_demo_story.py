@@ -11,8 +11,9 @@ empty frames, there for the header check and the key frames.
 
 It also writes the two rooms the whole game shares, under _Locations/Global/ with their layouts and
 texts under Language/English/_Locations/Global/: the travel map "GlobalMap" (a background of the
-tag "GLOBAL" and two location doors, to the study and to the painting, each shown to Veska by the
-cases' "GlobalMap.AI/Veska.ai", which make_demo_case.py writes) and the cards board "InvCards" (two
+tag "GLOBAL" and three location doors, to the study, to the painting and to the puzzle screen of
+the second case, each shown to Veska by the cases' "GlobalMap.AI/Veska.ai", which
+make_demo_case.py writes) and the cards board "InvCards" (two
 pages, each with its tab, its open indicator "PAGE<n>_OPENED", its closer and one card thumbnail
 "ICO_Signature" or "ICO_Letter"; the big pictures in Images/BigImages/).
 
@@ -285,7 +286,7 @@ def draw_card(thing, size):
     return c
 
 
-MAP_ITEMS = """; The travel map: one background (tag GLOBAL, the fallback) and two location doors. A door shows
+MAP_ITEMS = """; The travel map: one background (tag GLOBAL, the fallback) and three location doors. A door shows
 ; when its room exists in the game and the personage's script for it begins with ONESELF.
 [Background]
 Object=background
@@ -301,13 +302,19 @@ UseRoom=DemoStudy
 Class=Door
 Object=to_portrait
 UseRoom=DemoPortrait
+
+; The demo's puzzle screen, a room of the second case only.
+[ToPuzzle]
+Class=Door
+Object=to_puzzle
+UseRoom=DemoPuzzle
 """
 
 BOARD_ITEMS = """; The cards board. A page is the items of its Group; a page shows its items that carry a
 ; UserData; "<page>_OPENED" tells it is open. A tab (UserData: the page) opens its page, an item
 ; whose name begins with CLOSE closes it. A thumbnail "ICO_<card>" shows once its card is
-; collected; its big picture is Images/BigImages/<card>.png. (A thumbnail opens its card when it
-; is a quest item, a key of the case's extension of the board, not of this file.)
+; collected; its big picture is Images/BigImages/<card>.png. A thumbnail opens its card because
+; items_ext.ini beside this file makes it a quest item.
 [Background]
 Object=background
 
@@ -354,12 +361,21 @@ Group=PAGE2
 Visible=0
 """
 
+BOARD_EXT = """; The board's thumbnails are kept (a click opens the big picture); the rest is clicked and
+; nothing on the board is searched for.
+""" + "".join("[%s]\nIsQuestItem=%s\n\n" % (name, "Inventory" if name.startswith("ICO_") else "No")
+              for name in ("Background", "OpenPage1", "OpenPage2", "PAGE1_OPENED", "PAGE2_OPENED",
+                           "CLOSE_Page1", "CLOSE_Page2", "ICO_Signature", "ICO_Letter"))
 
-def write_global_room(name, description, items, pictures, layout, texts, sounds=()):
+
+def write_global_room(name, description, items, pictures, layout, texts, sounds=(), ext=None):
     data = os.path.join(ROOT, "_Locations", "Global", name)
     write_text(os.path.join(data, "room.ini"),
                "; %s\n[Room]\nClass=%s\nRoomSize=845 768\n" % (description, name))
     write_text(os.path.join(data, "items.ini"), items)
+    if ext is not None:
+        # A global room has no case of its own: its extension lies beside its data.
+        write_text(os.path.join(data, "items_ext.ini"), ext)
     images = os.path.join(data, "Images")
     lines = []
     for file, (canvas, format16) in pictures.items():
@@ -393,11 +409,12 @@ def write_map_and_board():
         MAP_ITEMS,
         {"background": (draw_map(), "0565"),
          "to_study": (draw_map_place((150, 60, 50), (220, 200, 170)), "4444"),
-         "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444")},
+         "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444"),
+         "to_puzzle": (draw_map_place((70, 120, 70), (220, 210, 160)), "4444")},
         "background {X=0, Y=0, AlphaClick=255}\nto_study {X=150, Y=260}\n"
-        "to_portrait {X=560, Y=450}\n",
+        "to_portrait {X=560, Y=450}\nto_puzzle {X=600, Y=150}\n",
         "; Texts of the travel map: a door's tooltip is its item name.\n"
-        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\n",
+        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\nToPuzzle = \"The letter desk\"\n",
         sounds=[("cursor_hover_icon", hover_tick())])
     write_global_room(
         "InvCards", "The cards board: the cards of every case",
@@ -411,7 +428,8 @@ def write_map_and_board():
         "background {X=0, Y=0, AlphaClick=255}\ntab1 {X=40, Y=90}\ntab2 {X=180, Y=90}\n"
         "page1 {X=100, Y=150}\npage2 {X=100, Y=150}\nclose1 {X=700, Y=160}\n"
         "close2 {X=700, Y=160}\nico_signature {X=160, Y=220}\nico_letter {X=160, Y=220}\n",
-        "; Texts of the cards board.\ntitle = \"Cards\"\n")
+        "; Texts of the cards board.\ntitle = \"Cards\"\n",
+        ext=BOARD_EXT)
     big = os.path.join(ROOT, "_Locations", "Global", "InvCards", "Images", "BigImages")
     draw_card(art.draw_signature(), 400).save(os.path.join(big, "Signature.png"))
     draw_card(art.draw_letter(), 400).save(os.path.join(big, "Letter.png"))

@@ -60,6 +60,8 @@ LAYOUT = """; The tip balloons. The code finds: the window "ToolTip" with "ballo
 ; default width and the least height), "text" (its y is the inner margin), "close" and the check
 ; box "dont_show" (its y is the gap above it) with its tick "dont_show_auto_check"; the window
 ; "balloon2", itself the balloon, with "text". The balloon takes the style tip_style<quarter>.
+; "ToolTip" covers the screen and takes the clicks: a click anywhere closes a balloon once its
+; close-anywhere time is over, and a static window would hand its close button's clicks to the room.
 fontlist
 {
     TipsFont fonts:demo_font.ini
@@ -70,7 +72,6 @@ window ToolTip
 {
     AreaRect 0 0 1024 768
     Visible 0
-    Static 1
     AlwaysOnTop 1
 
     window balloon

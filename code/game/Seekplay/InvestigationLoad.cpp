@@ -359,8 +359,11 @@ void CInvestigation::Unload()
         m_dialogs->GetPanel().ForgetPersonages();
     if (m_personages)
         m_personages->Clear();
-    if (m_dialogs)
+    if (m_dialogs) {
         m_dialogs->GetPanel().ClearTasks();
+        // Its text and key are the case's, whose texts go below.
+        m_dialogs->GetMessageDialog().Forget();
+    }
 
     if (aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr) {
         if (CanOpen(SpyNames::kInvCommonTexts))

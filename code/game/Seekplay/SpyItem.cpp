@@ -537,9 +537,11 @@ CSpyObject* CSpyItem::GetShownObject() const
 {
     if (!m_mainObject)
         return nullptr;
-    if (IsLocked() && m_lockedObject)
+    // The object tests first: most items have neither, and then the per-frame callers (alpha,
+    // colour, drawing) need not reach the item's virtual table.
+    if (m_lockedObject && IsLocked())
         return m_lockedObject;
-    if (m_hovered && m_hoverObject)
+    if (m_hoverObject && m_hovered)
         return m_hoverObject;
     return m_mainObject;
 }

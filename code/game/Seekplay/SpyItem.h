@@ -293,6 +293,10 @@ protected:
     CSpyObject* m_hoverObject = nullptr;
     CSpyObject* m_lockedObject = nullptr;
     bool m_isShadow = false;       // the name begins "#S_"
+    // Beside the objects: GetShownObject reads them with the objects in one cache line.
+    bool m_hovered = false;
+    bool m_disabled = false;
+    bool m_locked = false;
     CSpyItem* m_shadow = nullptr;  // owned by the item manager
     std::shared_ptr<aParticleSystem> m_magicStars;
 
@@ -308,9 +312,6 @@ protected:
     bool m_flashRising = false;
     bool m_magicStarsOn = false;
     bool m_highlightForLocked = false;
-    bool m_hovered = false;
-    bool m_disabled = false;
-    bool m_locked = false;
     bool m_shadowVisible = false;
     bool m_animWasPlaying = false;
     float m_restartTimer = 0.f; // seconds

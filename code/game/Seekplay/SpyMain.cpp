@@ -121,10 +121,14 @@ void CSpyMain::LoadGlobalData()
 {
     if (m_flowState != kFlowWired)
         return;
+    // No case is loaded yet, so the global rooms' own extension, room settings and events
+    // ("items_ext.ini", "room_ext.ini", "_events.ini") are read beside their data. A case's
+    // folder, empty here, would make both rooms read the same files from the program folder.
     if (DirExists(SpyNames::kGlobalMapDataFolder))
-        m_rooms.AddRoom(SpyNames::kGlobalMap, m_investigation.GetFolder(), &m_investigation);
+        m_rooms.AddRoom(
+            SpyNames::kGlobalMap, SpyNames::kGlobalMapDataFolder, &m_investigation);
     if (DirExists(SpyNames::kInvCardsDataFolder))
-        m_rooms.AddRoom(SpyNames::kInvCards, m_investigation.GetFolder(), &m_investigation);
+        m_rooms.AddRoom(SpyNames::kInvCards, SpyNames::kInvCardsDataFolder, &m_investigation);
     const std::string listPath
         = std::string(SpyNames::kInvestigationsDataRoot) + SpyNames::kInvestigationsList;
     m_list.LoadFromFile(listPath);
@@ -280,6 +284,10 @@ void CSpyMain::LoadLastingRecords()
         ForEachLastingRecord(m_investigation, m_dialogs, m_personages, m_rooms,
             [this](SaveLoadEntity& record) { m_saves.LoadEntity(record); });
         m_saves.Finish();
+        // The panel's record was written before the finished case was unloaded, which takes
+        // the new-evidence and new-card markers with it in the unbroken chain.
+        m_dialogs.GetPanel().SetNewEvidence(false);
+        m_dialogs.GetPanel().SetNewCard(false);
     }
 }
 

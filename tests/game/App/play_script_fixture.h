@@ -38,12 +38,28 @@ protected:
         ShellTest::SetUp();
         m_log = std::make_unique<vexo_test::LogCapture>();
         frontend_test::WriteProfilesFile({ "Ann" }, true);
+        StartProgram();
+    }
+
+    void StartProgram()
+    {
         Start([](CGameIni& ini) {
             ini.m_splashScrEnabled = false;
             ini.m_fastStart = false;
             ini.m_disableSaves = false;
         });
         m_flows = { Play().GetFlowState() };
+    }
+
+    // The program ended and started again over the same folders: a fresh shell, controller and
+    // dialog set that know only the files the last one left. False when it never reaches the
+    // main menu.
+    bool RestartProgram()
+    {
+        StopProgram();
+        CurrentProfile = PlayerProfile();
+        StartProgram();
+        return RunUntil(CGameShell::kMainMenu);
     }
 
     void TearDown() override
@@ -63,24 +79,59 @@ protected:
         Click("Play");
         if (!RunUntilFlow(CSpyMain::kFlowPlaying))
             return false;
-        // The first play frames open the personage's help panel and the hint tips; the player
-        // closes each.
-        for (int quiet = 0, i = 0; quiet < 3 && i < 40; ++i) {
+        return CloseOpeningPanels();
+    }
+
+    // The first play frames of a case open the personage's help panel and the hint tips; the
+    // player closes each, the tips by their close button. True once the room plays for three
+    // frames in a row.
+    bool CloseOpeningPanels()
+    {
+        for (int quiet = 0, i = 0; quiet < 3 && i < 200; ++i) {
             const int32_t state = Case().GetState();
             if (state == CInvestigation::kPersonageHelp) {
                 Click("Continue", "PersonagesHelp");
                 quiet = 0;
-            } else if (state == CInvestigation::kTip) {
-                // As its close button does.
-                Play().GetDialogs().GetTipManager().HideTip();
-                Frame();
+            } else if (state == CInvestigation::kTip && Tips().IsTipShown()
+                && Tips().GetTimer() > 0.f) {
+                // The balloon fades out over the next frames.
+                m_tipsClosed.push_back(Tips().GetShownTip()->name);
+                Click("close", "ToolTip");
                 quiet = 0;
             } else {
                 Frame();
-                ++quiet;
+                quiet = Case().GetState() == CInvestigation::kPlayRoom ? quiet + 1 : 0;
             }
         }
         return Case().GetState() == CInvestigation::kPlayRoom;
+    }
+
+    // Menu, exit, yes: the game saved and the player back in the main menu.
+    void SaveAndExit()
+    {
+        Click("Menu", "SeekplayInterface");
+        ASSERT_EQ(Play().GetFlowState(), CSpyMain::kFlowMenu);
+        Click("exit", "InGameMenu");
+        ASSERT_EQ(Play().GetFlowState(), CSpyMain::kFlowConfirmExit);
+        Click("btn_yes", "ConfirmSaveExit");
+        EXPECT_EQ(Play().GetFlowState(), CSpyMain::kFlowBackToMenu);
+        EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+    }
+
+    // No log line tells of a fault, but those holding one of the allowed texts. The GUI's default
+    // widget cursor is the one thing the demo's layouts do not define.
+    void ExpectNoFaultLogged(const std::vector<std::string>& allowed) const
+    {
+        for (const std::string& line : m_log->lines()) {
+            bool skip = line.find("mouse cursor 'default' not found") != std::string::npos;
+            for (const std::string& text : allowed)
+                skip = skip || line.find(text) != std::string::npos;
+            if (skip)
+                continue;
+            for (const char* fault : { "Cannot", "cannot", "Not find", "not find", "Not found",
+                     "not found", "not exist", "Error", "error", "Warning", "failed", "Damaged" })
+                EXPECT_EQ(line.find(fault), std::string::npos) << line;
+        }
     }
 
     // The flow after each frame is kept when it changed.
@@ -159,6 +210,7 @@ protected:
     CSpyMain& Play() const { return m_shell->GetPlayController(); }
     CInvestigation& Case() const { return Play().GetInvestigation(); }
     CDialogSeekplayPanel& Panel() const { return Play().GetDialogs().GetPanel(); }
+    CTipManager& Tips() const { return Play().GetDialogs().GetTipManager(); }
     CPersonage* Personage() const { return Play().GetPersonagesManager().GetCurrentPersonage(); }
     CRoomBase* Room() const { return Case().GetCurrentRoom(); }
     std::string RoomName() const { return Room() ? Room()->GetName() : std::string(); }
@@ -177,6 +229,7 @@ protected:
     vexo_test::ScopedEnv m_audio { "SDL_AUDIODRIVER", "dummy" };
     std::unique_ptr<vexo_test::LogCapture> m_log;
     std::vector<int> m_flows; // the controller's flow after Init and whenever a frame changed it
+    std::vector<std::string> m_tipsClosed; // the tips CloseOpeningPanels closed, in order
 };
 
 } // namespace play_script_test

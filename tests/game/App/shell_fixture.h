@@ -46,16 +46,22 @@ protected:
 
     void TearDown() override
     {
+        StopProgram();
+        m_frame.reset();
+        CurrentProfile = m_savedCurrent;
+        ApplicationName.clear();
+        platform::shell::setLauncher({});
+    }
+
+    // What Start made, in the reverse order; the frame harness and the folders stay.
+    void StopProgram()
+    {
         m_shell.reset();
         m_profiles.reset();
         m_gui.reset();
         m_resources.reset();
         m_settings.reset();
         m_files.reset();
-        m_frame.reset();
-        CurrentProfile = m_savedCurrent;
-        ApplicationName.clear();
-        platform::shell::setLauncher({});
     }
 
     // The engine over the program folder, the profiles read and the shell initialised, as the

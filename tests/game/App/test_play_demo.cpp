@@ -3,7 +3,8 @@
 // study, takes the key, opens the painting's close-up, uses the key on its lock, picks the
 // signature, comes back, asks for a hint, and saves and leaves through the in-game menu before
 // continuing; the second walks into navigation with nowhere to go: a door to a room the case
-// lacks, and Back with an empty history and no map.
+// lacks, and Back with an empty history and no map. Shorter ones take the letter that starts the
+// story and close the first hint tips on the demo's balloon layout.
 #include "play_script_fixture.h"
 
 #include "Seekplay/FindItemsGroup.h"
@@ -191,13 +192,7 @@ TEST_F(PlayDemo, ANewGameIsPlayedThroughTheStudyAndItsCloseUpThenSavedAndContinu
     EXPECT_EQ(Room()->GetRunningHints().size(), 1u);
 
     // ---- 8. Menu, save and exit, back to the main menu; Play continues without loading again.
-    Click("Menu", kPanel);
-    EXPECT_EQ(Play().GetFlowState(), CSpyMain::kFlowMenu);
-    Click("exit", "InGameMenu");
-    EXPECT_EQ(Play().GetFlowState(), CSpyMain::kFlowConfirmExit);
-    Click("btn_yes", "ConfirmSaveExit");
-    EXPECT_EQ(Play().GetFlowState(), CSpyMain::kFlowBackToMenu);
-    EXPECT_EQ(m_shell->GetState(), CGameShell::kMainMenu);
+    SaveAndExit();
     // The file holds the controller's record, naming the case.
     {
         SaveLoadSystem file;
@@ -217,15 +212,8 @@ TEST_F(PlayDemo, ANewGameIsPlayedThroughTheStudyAndItsCloseUpThenSavedAndContinu
     EXPECT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
     EXPECT_EQ(RoomName(), kStudy);
 
-    // Nothing the script did found a file, picture, font, text or room missing. The GUI's default
-    // widget cursor is the one thing the demo's layouts do not define.
-    for (const std::string& line : m_log->lines()) {
-        if (line.find("mouse cursor 'default' not found") != std::string::npos)
-            continue;
-        for (const char* fault : { "Cannot", "cannot", "Not find", "not find", "Not found",
-                 "not found", "not exist", "Error", "error", "Warning", "failed", "Damaged" })
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
-    }
+    // Nothing the script did found a file, picture, font, text or room missing.
+    ExpectNoFaultLogged({});
 }
 
 TEST_F(PlayDemo, ADoorToAMissingRoomLeavesThePlayerPlayingAndBackWithNowhereToGoOpensTheMap)
@@ -291,6 +279,51 @@ TEST_F(PlayDemo, TakingTheLetterStartsTheFirstCasesStory)
     ASSERT_TRUE(RunUntilState(CInvestigation::kPhoneConversation, 2000));
     EXPECT_EQ(Case().GetCurrentEvent()->GetName(), "CallOrrin");
     EXPECT_TRUE(Play().GetDialogs().GetPhoneRing().IsVisible());
+}
+
+// The hint tips of the case's first frames, on the demo's balloon layout: the close button closes
+// a balloon at once; a click elsewhere on the screen is taken by the balloon's window, ignored
+// until the close-anywhere time is over, then closes it too.
+TEST_F(PlayDemo, AHintTipClosesByItsButtonAtOnceAndByAClickAnywhereOnlyAfterItsTime)
+{
+    ASSERT_TRUE(RunUntil(CGameShell::kMainMenu));
+    a_srand(play_script_test::kSeed);
+    Click("Play");
+    ASSERT_TRUE(RunUntilFlow(CSpyMain::kFlowPlaying));
+    ASSERT_TRUE(RunUntilState(CInvestigation::kPersonageHelp));
+    Click("Continue", "PersonagesHelp");
+
+    // The first: its close button.
+    ASSERT_TRUE(RunUntilState(CInvestigation::kTip));
+    ASSERT_TRUE(Tips().IsTipShown());
+    const std::string first = Tips().GetShownTip()->name;
+    Frame();
+    ASSERT_TRUE(Tips().GetClose()->IsVisible());
+    Click("close", "ToolTip");
+    EXPECT_LT(Tips().GetTimer(), 0.f);
+    FramesWhile(CInvestigation::kTip);
+    EXPECT_FALSE(Tips().IsTipShown() && Tips().GetShownTip()->name == first);
+
+    // The second: a click far from the balloon, early, then after fade and close-anywhere time.
+    ASSERT_TRUE(RunUntilState(CInvestigation::kTip));
+    ASSERT_TRUE(Tips().IsTipShown());
+    EXPECT_NE(Tips().GetShownTip()->name, first);
+    const aRect balloon = Tips().GetBalloon()->GetAbsoluteRect();
+    const int x = balloon.x > 512 ? 100 : 900;
+    const int y = balloon.y > 384 ? 100 : 700;
+    ClickAt(x, y);
+    EXPECT_TRUE(Tips().IsTipShown());
+    EXPECT_GE(Tips().GetTimer(), 0.f);
+    const float ready = Tips().GetFadeTime() + Tips().GetCloseAnywhereTime();
+    EXPECT_GT(ready, 1.f);
+    for (int i = 0; i < 200 && Tips().GetTimer() < ready; ++i)
+        Frame();
+    ClickAt(x, y);
+    EXPECT_LT(Tips().GetTimer(), 0.f);
+    for (int i = 0; i < 50 && Case().GetState() == CInvestigation::kTip; ++i)
+        Frame();
+    EXPECT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
+    EXPECT_FALSE(Tips().IsTipShown());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyMain.h"
 #include "ShowcaseCase.h"
+#include "game/Seekplay/item_point.h"
 #include "gui/a_guiserver.h"
 #include "kernel/a_fileserver.h"
 #include "kernel/a_locale.h"
@@ -186,6 +187,27 @@ protected:
             target->LaunchEvent(GUI::Widget::EventClick, args);
         }
         return Frame();
+    }
+
+    // A left click where the player points: moved there, pressed, let go, one frame each.
+    void ClickAt(int x, int y)
+    {
+        m_input.x = x;
+        m_input.y = y;
+        m_input.buttons = 0;
+        Frame();
+        m_input.buttons = 1;
+        Frame();
+        m_input.buttons = 0;
+        Frame();
+    }
+    // The same on a scene item, at a point the item takes the mouse at.
+    void ClickItem(CSpyItem* item)
+    {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(item && vexo_test::PointOnItem(*item, x, y)) << (item ? item->GetName() : "");
+        ClickAt(x, y);
     }
 
     // The "<SpyMain>" record of the save file, loaded into a fresh controller; false without one.

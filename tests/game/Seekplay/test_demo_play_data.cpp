@@ -7,7 +7,9 @@
 #include "Seekplay/Rooms/GlobalMap.h"
 #include "Seekplay/Rooms/InvCards.h"
 #include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemDoor.h"
+#include "Seekplay/SpyNames.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
@@ -312,15 +314,19 @@ TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
                     EXPECT_LT(std::stoi(key), int(header.header.frameCount));
             }
         }
-        // The map's doors lead to rooms of the case, each open to the player.
+        // The map's doors to rooms of the case are open to the player; a door to a room the case
+        // does not list (the puzzle screen, the second case's only) is not.
         const std::vector<Section> mapAi = Sections(folder + "GlobalMap.AI/" + kPlayer + ".ai");
         for (const auto& [item, keys] : Sections(kData + "_Locations/Global/GlobalMap/items.ini")) {
             if (!keys.count("UseRoom"))
                 continue;
-            EXPECT_TRUE(hasRoom(keys.at("UseRoom"))) << item;
-            EXPECT_TRUE(std::any_of(mapAi.begin(), mapAi.end(), [&item = item](const Section& s) {
-                return s.first == item && s.second.count("UseTo") && s.second.at("UseTo") == "ONESELF";
-            })) << item;
+            EXPECT_EQ(hasRoom(keys.at("UseRoom")),
+                std::any_of(mapAi.begin(), mapAi.end(), [&item = item](const Section& s) {
+                    return s.first == item && s.second.count("UseTo")
+                        && s.second.at("UseTo") == "ONESELF";
+                }))
+                << item;
+            EXPECT_TRUE(hasRoom(keys.at("UseRoom")) || keys.at("UseRoom") == "DemoPuzzle") << item;
         }
     }
     // The story of the two cases uses these kinds of event.
@@ -342,8 +348,9 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
     {
         CRoomsManager rooms;
         rooms.SetContext(nullptr, nullptr);
-        for (const char* name : { "GlobalMap", "InvCards" })
-            ASSERT_TRUE(rooms.AddRoom(name, "gamedata:_Investigations/Demo/", nullptr)) << name;
+        // As the play controller adds them: their extension read beside their data.
+        ASSERT_TRUE(rooms.AddRoom("GlobalMap", SpyNames::kGlobalMapDataFolder, nullptr));
+        ASSERT_TRUE(rooms.AddRoom("InvCards", SpyNames::kInvCardsDataFolder, nullptr));
         resources.BeginLoading();
         for (int step = 0; step < 1000 && !resources.IsLoadingDone(); ++step)
             resources.LoadStep();
@@ -358,7 +365,7 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
         for (const auto& item : map->GetItemManager().GetItems())
             if (const auto* door = dynamic_cast<const CSpyItemDoor*>(item.get()))
                 doors.push_back(door->GetUseRoom());
-        EXPECT_EQ(doors, (std::vector<std::string> { "DemoStudy", "DemoPortrait" }));
+        EXPECT_EQ(doors, (std::vector<std::string> { "DemoStudy", "DemoPortrait", "DemoPuzzle" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
         for (const char* card : { "Signature", "Letter" }) {
@@ -367,6 +374,14 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
             const std::shared_ptr<aImage> big = cards->GetBigImage(card);
             ASSERT_NE(big, nullptr);
             EXPECT_EQ(big->getWidth(), 400);
+        }
+        // Only a thumbnail is kept, so that a click on it opens its big picture; nothing on the
+        // board is searched for.
+        for (const auto& item : cards->GetItemManager().GetItems()) {
+            SCOPED_TRACE(item->GetName());
+            EXPECT_FALSE(item->IsISpyItem());
+            EXPECT_EQ(item->GetQuestKind() == CSpyItem::kQuestInventory,
+                item->GetName().rfind("ICO_", 0) == 0);
         }
     }
     ExpectNoFault(log);

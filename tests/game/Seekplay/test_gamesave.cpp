@@ -197,6 +197,88 @@ TEST_F(GameSaveTest, BetweenCasesTheLastingRecordsAreKeptAndTheNextCaseStartsAsT
     EXPECT_EQ(m_spy->GetCarriedScore(), 900);
 }
 
+// The file's bytes with the investigation's state put back from the play state, which Resume
+// took it to, to the menu's pause it was saved in.
+std::string AsSavedFromTheMenu(const std::string& bytes, const std::string& caseName)
+{
+    SaveFile file = ParseSave(bytes);
+    Record* record = file.Find(std::string(CInvestigation::kRecordPrefix) + caseName);
+    if (!record || record->payload.size() < 8)
+        return bytes;
+    EXPECT_EQ(record->payload[0], CInvestigation::kPlayRoom);
+    record->payload[0] = CInvestigation::kPaused;
+    return BuildSave(file);
+}
+
+TEST_F(GameSaveTest, AStoryKeepsEveryMarkThroughSaveAndExitAndBetweenCases)
+{
+    Boot();
+    PlayAStory();
+    const std::string played = Marks();
+    // The course left its marks: an event fired and its score, the letter taken, a card, the
+    // tips counted, Veska's help shown, the close-up open.
+    for (const char* mark :
+        { "room DemoPortrait", "back DemoStudy", "score 50 hints 3", "LetterFound+ CallOrrin-",
+            "inventory Letter", "cards Letter=Demo Signature= new", "markers new-card",
+            "notepad:on/0/2", "use_hints:on/0/1", "help 1 0 0 0", "message msg_letter_found" }) {
+        EXPECT_NE(played.find(mark), std::string::npos) << mark << " in\n" << played;
+    }
+    ASSERT_EQ(SaveAndExit(), CSpyMain::kFlowBackToMenu);
+    const std::string saved = SaveBytes();
+
+    // A new program continues it as it was left, and saves it to the same bytes.
+    Restart();
+    Play();
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kContinue);
+    EXPECT_EQ(Marks(), played);
+    ASSERT_TRUE(m_spy->Save());
+    const std::string resaved = AsSavedFromTheMenu(SaveBytes(), "Demo");
+    EXPECT_TRUE(resaved == saved) << Differences(saved, resaved);
+
+    // The case finished from there: the chain played on without a break, then the same left
+    // between the cases and continued by a new program. The player has switched tips off, which
+    // the profile keeps, not the save.
+    m_tipsSetting = false;
+    ASSERT_TRUE(m_spy->NextInvestigation());
+    const std::string betweenBytes = SaveBytes();
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowStartCase), CSpyMain::kFlowStartCase);
+    a_srand(7);
+    ASSERT_EQ(Frame(), CSpyMain::kFlowPlaying);
+    const std::string chained = SaveBytes();
+    const std::string chainedMarks = Marks();
+    // What outlives a case: the score, the card, the help shown, the tips a level on; the
+    // panel's new-card marker went with the finished case.
+    for (const char* mark : { "case Demo2", "room DemoStudy", "score 50 hints 5",
+             "cards Letter=Demo Signature=", "markers\n", "notepad:on/1/1", "use_hints:on/1/0",
+             "help 1 0 0 0" }) {
+        EXPECT_NE(chainedMarks.find(mark), std::string::npos) << mark << " in\n" << chainedMarks;
+    }
+    EXPECT_EQ(chainedMarks.find("LetterFound+"), std::string::npos);
+    ASSERT_EQ(SaveAndExit(), CSpyMain::kFlowBackToMenu);
+    const std::string chainedExit = SaveBytes();
+
+    m_dir.write("ann.save", betweenBytes);
+    Restart();
+    m_spy->ContinuePlay();
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowStartCase), CSpyMain::kFlowStartCase);
+    a_srand(7);
+    ASSERT_EQ(Frame(), CSpyMain::kFlowPlaying);
+    EXPECT_EQ(Marks(), chainedMarks);
+    const std::string continued = SaveBytes();
+    EXPECT_TRUE(continued == chained) << Differences(chained, continued);
+    ASSERT_EQ(SaveAndExit(), CSpyMain::kFlowBackToMenu);
+    EXPECT_TRUE(SaveBytes() == chainedExit) << Differences(chainedExit, SaveBytes());
+
+    // The save at the next case's start, continued by a new program: the same game.
+    m_dir.write("ann.save", chained);
+    Restart();
+    Play();
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kContinue);
+    EXPECT_EQ(Marks(), chainedMarks);
+    ASSERT_EQ(SaveAndExit(), CSpyMain::kFlowBackToMenu);
+    EXPECT_TRUE(SaveBytes() == chainedExit) << Differences(chainedExit, SaveBytes());
+}
+
 TEST_F(GameSaveTest, AFileOfSpyMainAloneStillContinuesTheNextCase)
 {
     WriteSave("Demo", true, 1);

@@ -1,5 +1,6 @@
 // The investigation carrying out scripted events: which event an asking takes, and what each
 // class's action does to the state, score, items, personages and the player's room.
+#include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/SpyEvents.h"
 #include "Seekplay/SpyEventsManager.h"
@@ -8,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
+
+using spyitem_test::Object;
+using spyitem_test::Section;
 
 using investigation_test::InvestigationTest;
 
@@ -66,6 +71,34 @@ protected:
         const CPersonage::CItemInfo* info
             = Personage(personage).GetItemInfo(SItemFullId("Hall", "Key"));
         return info ? info->about : std::string();
+    }
+
+    // Veska's script for the hall: her room and case tasks, and the items' own sections.
+    void WriteHallScript(const std::string& tasks)
+    {
+        m_dir.write(std::string(kCase) + "Hall/Veska.ai",
+            tasks
+                + "[Key]\nAbout = key_about\n[Proof]\nAbout = proof_about\n"
+                  "[Note]\nAbout = missing_about\n");
+    }
+    // The task groups, "name" for one not found yet, "name+" once found, "(name)" hidden.
+    static std::string Groups(const FindItemsGroups& groups)
+    {
+        std::string out;
+        for (const CFindItemsGroup& group : groups) {
+            std::string name = group.GetName() + (group.IsDone() ? "+" : "");
+            out += (out.empty() ? "" : " ") + (group.IsVisible() ? name : "(" + name + ")");
+        }
+        return out;
+    }
+    std::string RoomTask(const std::string& personage = "Veska") const
+    {
+        const CPersonage::CRoomInfo* info = Personage(personage).GetRoomInfo("Hall");
+        return info ? Groups(info->roomTaskGroups) : "no room";
+    }
+    std::string CaseTask(const std::string& personage = "Veska") const
+    {
+        return Groups(Personage(personage).GetInvestigationInfo().task);
     }
 
     CSpyEventsManager m_script;
@@ -439,6 +472,219 @@ TEST_F(InvestigationEventsTest, FinishedDialogsWithoutAMapGoBackToPlay)
         EXPECT_EQ(Inv().GetState(), CInvestigation::kPlayRoom);
         EXPECT_EQ(Inv().GetCurrentRoom(), &Room("Hall"));
     }
+}
+
+// ---- Tasks.
+
+TEST_F(InvestigationEventsTest, TaskCompletedMarksTheActionItNamesOnly)
+{
+    WriteHallScript("[INVESTIGATION]\nMustClickItems = Key\n"
+                    "[ROOM]\nMustClickItems = Plain\nMustUseItems = Proof\n"
+                    "MustPickItems = Note\n");
+    Play();
+    Script("[SetTaskCompleted]\nEventName = ClickKey\nTaskItem = Hall:Key\nActionType = Click\n"
+           "[SetTaskCompleted]\nEventName = UseNote\nTaskItem = Hall:Note\nActionType = Use\n"
+           "[SetTaskCompleted]\nEventName = ClickPlain\nTaskItem = Hall:Plain\n"
+           "ActionType = Click\n"
+           "[SetTaskCompleted]\nEventName = PickProof\nTaskItem = Hall:Proof\nActionType = Pick\n"
+           "[SetTaskCompleted]\nEventName = UseProof\nTaskItem = Hall:Proof\nActionType = Use\n"
+           "AddScore = 6\n"
+           "[SetTaskCompleted]\nEventName = PickNote\nTaskItem = Hall:Note\nActionType = Pick\n"
+           "[SetTaskCompleted]\nEventName = Elsewhere\nTaskItem = Lens:Note\nActionType = Pick\n");
+    ASSERT_EQ(RoomTask(), "Plain Proof Note");
+    ASSERT_EQ(CaseTask(), "Key");
+    // Each event in turn: the tasks after it. An action other than the entry's own finds nothing.
+    const struct {
+        const char* event;
+        const char* room;
+        const char* caseTask;
+    } steps[] = {
+        { "ClickKey", "Plain Proof Note", "Key+" },
+        { "UseNote", "Plain Proof Note", "Key+" },
+        { "ClickPlain", "Plain+ Proof Note", "Key+" },
+        { "PickProof", "Plain+ Proof Note", "Key+" },
+        { "UseProof", "Plain+ Proof+ Note", "Key+" },
+        { "Elsewhere", "Plain+ Proof+ Note", "Key+" },
+        { "PickNote", "Plain+ Proof+ Note+", "Key+" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.event);
+        EXPECT_TRUE(Run(step.event));
+        EXPECT_EQ(RoomTask(), step.room);
+        EXPECT_EQ(CaseTask(), step.caseTask);
+    }
+    EXPECT_EQ(Score(), 6);
+    EXPECT_EQ(RoomTask("Bob"), "no room") << "only the current personage's tasks change";
+}
+
+TEST_F(InvestigationEventsTest, VisibleTasksAreHiddenShownAndMovedToTheEnd)
+{
+    WriteHallScript("[INVESTIGATION]\nMustPickItems = Key, *Proof, Note\n"
+                    "[ROOM]\nMustClickItems = Plain, *Key\nMustUseItems = Proof\n");
+    Play();
+    Script("[ChangeVisibleTasks]\nEventName = Swap\nHideInvTasks = Key, Nothing\n"
+           "ShowInvTasks = Proof\nHideRoomTasks = Hall:Plain, Lens:Proof\n"
+           "ShowRoomTasks = Hall:Key\n"
+           "[ChangeVisibleTasks]\nEventName = ToEnd\nShowInvTasks = Key\n"
+           "ShowRoomTasks = Hall:Plain\nMoveShowTaskToBottom = 1\n"
+           "[ChangeVisibleTasks]\nEventName = HideToEnd\nHideRoomTasks = Hall:Key\n"
+           "MoveShowTaskToBottom = 1\n");
+    ASSERT_EQ(CaseTask(), "Key (Proof) Note");
+    ASSERT_EQ(RoomTask(), "Plain (Key) Proof");
+    EXPECT_TRUE(Run("Swap"));
+    EXPECT_EQ(CaseTask(), "(Key) Proof Note");
+    EXPECT_EQ(RoomTask(), "(Plain) Key Proof") << "another room's task stays as it was";
+    EXPECT_TRUE(Run("ToEnd"));
+    EXPECT_EQ(CaseTask(), "Proof Note Key");
+    EXPECT_EQ(RoomTask(), "Key Proof Plain");
+    EXPECT_TRUE(Run("HideToEnd")) << "a task hidden stays in its place";
+    EXPECT_EQ(RoomTask(), "(Key) Proof Plain");
+}
+
+TEST_F(InvestigationEventsTest, AddISpyDrawsSearchGroupsIntoTheCurrentRoomsTask)
+{
+    // Two search items and no search group drawn at the start.
+    std::string items;
+    for (const char* name : { "Key", "Proof", "Note", "Card" })
+        items += Section(
+            name, { { "Object", std::string(1, static_cast<char>(name[0] + 32)) + (name + 1) } });
+    items
+        += Section("Plain", { { "Object", "plain" }, { "IsISpyItem", "1" }, { "DiffLevel", "0" } });
+    items
+        += Section("Spare", { { "Object", "spare" }, { "IsISpyItem", "1" }, { "DiffLevel", "0" } });
+    m_dir.write("GameData/_Locations/Rooms/Hall/items.ini", items);
+    const std::string objects = "Language/_Locations/Rooms/Hall/objects.ini";
+    m_dir.write(
+        objects, vexo_test::readFile(m_dir.file(objects)) + Object("spare", 400, 100, 40, 30));
+    WriteHallScript("[ROOM]\nMustUseItems = Proof\n");
+    Play();
+    Script("[AddISpyToTask]\nEventName = One\nISpyCount = 1\n"
+           "[AddISpyToTask]\nEventName = Three\nISpyCount = 3\n");
+    const CPersonage::CRoomInfo* info = Personage("Veska").GetRoomInfo("Hall");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->iSpyTask.empty());
+    ASSERT_NE(m_personages->GetISpyPool("Hall"), nullptr);
+
+    EXPECT_TRUE(Run("One"));
+    ASSERT_EQ(info->iSpyTask.size(), 1u);
+    const std::string drawn = info->iSpyTask[0].GetName();
+    EXPECT_TRUE(drawn == "Plain" || drawn == "Spare") << drawn;
+    EXPECT_EQ(RoomTask(), "Proof " + drawn);
+    // More than the pool holds: the rest, then a refill that leaves out what Veska holds.
+    EXPECT_TRUE(Run("Three"));
+    EXPECT_EQ(info->iSpyTask.size(), 2u);
+    EXPECT_EQ(CountLogged("Warning, scarce ISpy items!"), 1u);
+    EXPECT_EQ(Personage("Bob").GetRoomInfo("Hall"), nullptr);
+}
+
+// ---- The end of the case.
+
+TEST_F(InvestigationEventsTest, ClosingWarnsOfEvidenceNotYetOpenedInTheBox)
+{
+    // The close-up "Box" made the case's evidence box, with three pieces, one of them found.
+    const std::string data = "GameData/_Locations/CloseUps/Box/";
+    m_dir.write(data + "room.ini", Section("Room", { { "Class", "EvidenceBox" } }));
+    m_dir.write(data + "items.ini",
+        Section("Key", { { "Object", "boxkey" }, { "Visible", "0" } })
+            + Section("Proof", { { "Object", "boxproof" }, { "Visible", "0" } })
+            + Section("Note", { { "Object", "boxnote" } }));
+    m_dir.write("Language/_Locations/CloseUps/Box/objects.ini",
+        Object("boxkey", 0, 0, 20, 20) + Object("boxproof", 30, 0, 20, 20)
+            + Object("boxnote", 60, 0, 20, 20));
+    WriteSettings("[Main]\nStartRoom = Hall\nInvDocketsRoom = Box\n"
+                  "[Personages]\nPersonagesList = Veska, Bob\nStartPersonages = Veska\n");
+    Play();
+    ASSERT_NE(Inv().GetInvDocketsRoom(), nullptr);
+    Script("[InvestigationClose]\nEventName = Close\n");
+    const char* kWarning = "Warning, remain not opened '2' items in evidence box!";
+    EXPECT_TRUE(Run("Close"));
+    EXPECT_EQ(CountLogged(kWarning), 1u);
+    EXPECT_EQ(Inv().GetState(), CInvestigation::kCaseClosed);
+    EXPECT_EQ(Inv().GetCurrentRoom(), nullptr);
+
+    // Every piece found: closed without a word.
+    Inv().SetCurrentRoom(&Room("Hall"));
+    Inv().ForceState(CInvestigation::kPlayRoom, -1);
+    Room("Hall").Enter(nullptr);
+    CRoomBase& box = *m_rooms->GetRoom("Box");
+    box.GetItem("Key")->SetVisible(true);
+    box.GetItem("Proof")->SetVisible(true);
+    EXPECT_TRUE(Run("Close"));
+    EXPECT_EQ(CountLogged("remain not opened"), 1u);
+    EXPECT_EQ(Inv().GetState(), CInvestigation::kCaseClosed);
+}
+
+// ---- A personage change after a phone call.
+
+class PhoneChangeTest : public InvestigationEventsTest {
+protected:
+    // The phone's window beside the others, and the call's lines in the hall's texts.
+    void PlayWithPhone(bool withMap)
+    {
+        m_dir.write("Language/_Locations/Rooms/Hall/room.txt",
+            "key_about = \"An old brass key\"\ncall_Bob_1 = \"Come over\"\n"
+            "call_Veska_2 = \"On my way\"\n");
+        Wire(panel_test::FullLayout() + investigation_test::DialogWindows()
+            + "window PhoneRing\n{\n AreaRect 100 100 600 300\n Visible 0\n"
+              "  statictext PhoneDialogText\n  {\n   AreaRect 120 10 360 200\n  }\n"
+              "  widget Continue\n  {\n   AreaRect 250 240 100 40\n  }\n}\n");
+        PlayWired(withMap);
+        Script("[ChangePersonages]\nEventName = Change\nQuitPersonages = Veska\n"
+               "NewPersonages = Bob\nTextIdPrefix = call\nRingtone = ring\n"
+               "SendItemsList = Veska:Key>Bob\n"
+            + std::string(withMap ? "" : "IsGoToMap = 0\n"));
+        Personage("Veska").GetInventory().AddItem(Item("Hall", "Key"));
+    }
+    bool PhoneVisible() const { return m_dialogs->GetPhoneRing().IsVisible(); }
+
+    // The call taken: nothing changes while it lasts; its two lines clicked through.
+    void TakeTheCall()
+    {
+        EXPECT_TRUE(Run("Change"));
+        EXPECT_EQ(Inv().GetState(), CInvestigation::kPhoneBeforeChange);
+        EXPECT_EQ(Inv().GetReturnState(), CInvestigation::kPlayRoom);
+        EXPECT_TRUE(PhoneVisible());
+        EXPECT_TRUE(BlockShown());
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ(Inv().GetState(), CInvestigation::kPhoneBeforeChange);
+        EXPECT_EQ(m_personages->GetCurrentPersonage(), &Personage("Veska"));
+        EXPECT_TRUE(Personage("Veska").GetInventory().HasItem("Key"));
+        for (int i = 0; i < 4 && PhoneVisible(); ++i) {
+            ClickFrame("Continue", "PhoneRing");
+            Frame();
+        }
+        EXPECT_FALSE(PhoneVisible());
+    }
+};
+
+TEST_F(PhoneChangeTest, AfterTheCallThePersonagesChangeAndTheRoomIsEnteredAgain)
+{
+    PlayWithPhone(false);
+    const int entered = Room("Hall").GetEnterCount();
+    TakeTheCall();
+    RunWhile(CInvestigation::kPhoneBeforeChange, 5);
+    EXPECT_EQ(Inv().GetState(), CInvestigation::kPlayRoom);
+    EXPECT_EQ(m_personages->GetCurrentPersonage(), &Personage("Bob"));
+    EXPECT_EQ(m_personages->GetActivePersonages(), std::vector<std::string> { "Bob" });
+    EXPECT_TRUE(Personage("Bob").GetInventory().HasItem("Key"));
+    EXPECT_EQ(Inv().GetCurrentRoom(), &Room("Hall"));
+    EXPECT_EQ(Room("Hall").GetEnterCount(), entered + 1);
+    EXPECT_FALSE(BlockShown());
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(Room("Hall").GetEnterCount(), entered + 1) << "the change is made once";
+    EXPECT_EQ(Inv().GetState(), CInvestigation::kPlayRoom);
+}
+
+TEST_F(PhoneChangeTest, WithAMapTheCallEndsOnTheMap)
+{
+    PlayWithPhone(true);
+    TakeTheCall();
+    RunWhile(CInvestigation::kPhoneBeforeChange, 5);
+    EXPECT_EQ(m_personages->GetCurrentPersonage(), &Personage("Bob"));
+    EXPECT_EQ(Inv().GetCurrentRoom(), m_rooms->GetRoom("GlobalMap"));
+    EXPECT_EQ(Inv().GetState(), CInvestigation::kPlayMap);
 }
 
 } // namespace

@@ -77,8 +77,10 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
     EXPECT_EQ(GameKeys<CSpyItem>(), (std::set<std::string>{"Item", "Container", "Door", "ZoomRoom"}));
     EXPECT_EQ(GameKeys<CSpyObject>(), (std::set<std::string>{"object", "image", "animation",
                                           "adv_animation", "particles", "strline", "text", "video"}));
-    EXPECT_EQ(GameKeys<CRoomBase>(),
-        (std::set<std::string>{"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"}));
+    // The game's rooms, and apart from them the demo's own puzzle screen.
+    std::set<std::string> rooms{"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"};
+    rooms.insert("DemoPuzzle");
+    EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }
 
 TEST(SceneRegistries, KeysCompareWithCase)

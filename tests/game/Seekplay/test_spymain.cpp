@@ -1,11 +1,14 @@
 // The play controller over the demo folder: the flows from the shell's calls through loading and
 // playing the demo case, the in-game menu, save-and-exit and continuing; its record.
+#include "gamesave_fixture.h"
 #include "spymain_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +185,89 @@ TEST_F(SpyMainTest, TheLastCaseEndsTheChainAndSavesEndGame)
         m_spy.reset();
         m_gui.reset();
     }
+}
+
+// A tip's counters as "enabled/times left/levels left".
+std::string Counters(CTipManager& tips, const std::string& name)
+{
+    const CTipBalloons::Tip* tip = tips.FindTip(name);
+    if (!tip)
+        return "none";
+    return std::string(tip->enabled ? "on" : "off") + "/" + std::to_string(tip->timesLeft) + "/"
+        + std::to_string(tip->levelsLeft);
+}
+
+TEST_F(SpyMainTest, FinishingACaseMovesTheTipsOnALevelBeforeTheBetweenCasesSave)
+{
+    Boot();
+    m_spy->ContinuePlay();
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    CTipManager& tips = m_spy->GetDialogs().GetTipManager();
+    // Asked with tips off: each request still uses up its time. One more is asked with tips on
+    // and stays on screen.
+    EXPECT_FALSE(tips.ShowTip("notepad"));
+    EXPECT_FALSE(tips.ShowTip("uv_lighter"));
+    m_tipsSetting = true;
+    ASSERT_TRUE(tips.ShowTip("inv_cards"));
+    m_tipsSetting = false;
+    const std::map<std::string, std::string> asked = { { "notepad", "on/0/2" },
+        { "uv_lighter", "on/0/-1" }, { "inv_cards", "on/0/1" }, { "use_hints", "on/1/1" } };
+    for (const auto& [name, counters] : asked)
+        ASSERT_EQ(Counters(tips, name), counters) << name;
+
+    ASSERT_TRUE(m_spy->NextInvestigation());
+    EXPECT_FALSE(tips.IsTipShown());
+    // A tip asked in the case has its times back and one level less (an unlimited one counts on
+    // below -1 and never reaches 0); one never asked keeps both.
+    const std::map<std::string, std::string> next = { { "notepad", "on/1/1" },
+        { "uv_lighter", "on/1/-2" }, { "inv_cards", "on/1/0" }, { "use_hints", "on/1/1" } };
+    for (const auto& [name, counters] : next)
+        EXPECT_EQ(Counters(tips, name), counters) << name;
+
+    // The between-cases file already counts the new level: per tip in name order, u8 enabled,
+    // i32 times left, i32 levels left.
+    gamesave_test::SaveFile file = gamesave_test::ParseSave(vexo_test::readFile(m_host.saveFile));
+    const gamesave_test::Record* record = file.Find(CTipManager::kRecordName);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->payload.size(), 4 + 9 * tips.GetTips().size());
+    size_t at = 4;
+    for (const auto& [name, tip] : tips.GetTips()) {
+        SCOPED_TRACE(name);
+        int32_t times = 0;
+        int32_t levels = 0;
+        std::memcpy(&times, record->payload.data() + at + 1, 4);
+        std::memcpy(&levels, record->payload.data() + at + 5, 4);
+        EXPECT_EQ(record->payload[at], tip.enabled ? 1 : 0);
+        EXPECT_EQ(times, tip.timesLeft);
+        EXPECT_EQ(levels, tip.levelsLeft);
+        at += 9;
+    }
+
+    // The next case starts with the counters as they were carried.
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    for (const auto& [name, counters] : next)
+        EXPECT_EQ(Counters(tips, name), counters) << name;
+}
+
+TEST_F(SpyMainTest, AnUnloadedCaseTakesItsMessageWithIt)
+{
+    Boot();
+    m_spy->ContinuePlay();
+    ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
+    CInvestigation& investigation = m_spy->GetInvestigation();
+    investigation.ShowMessage("msg_letter_found");
+    Frame();
+    CDialogMessage& message = m_spy->GetDialogs().GetMessageDialog();
+    ASSERT_TRUE(message.IsVisible());
+    ASSERT_EQ(message.GetKey(), "msg_letter_found");
+
+    investigation.Unload();
+    EXPECT_FALSE(message.IsVisible());
+    EXPECT_EQ(message.GetKey(), "");
+    EXPECT_FALSE(message.IsAutoCloseArmed());
+    EXPECT_EQ(message.GetAutoCloseTime(), 0.f);
+    EXPECT_EQ(message.GetFade(), 0.f);
+    EXPECT_EQ(message.GetFadeMode(), CDialogMessage::kStill);
 }
 
 TEST_F(SpyMainTest, ACaseThatCannotBePlayedGoesBackToTheMenuUnsaved)

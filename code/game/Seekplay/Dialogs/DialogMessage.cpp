@@ -194,6 +194,20 @@ void CDialogMessage::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     out.writeI32(m_text ? m_text->GetArea().y : 0);
 }
 
+void CDialogMessage::Forget()
+{
+    if (m_state == 0)
+        return;
+    CDialogBase::Hide();
+    m_autoCloseTime = 0.f;
+    m_autoCloseArmed = false;
+    m_fade = 0.f;
+    m_fadeMode = kStill;
+    m_key.clear();
+    if (m_text)
+        m_text->SetText(std::wstring());
+}
+
 void CDialogMessage::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;

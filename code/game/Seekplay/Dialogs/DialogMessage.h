@@ -43,6 +43,9 @@ public:
 
     // Timer and fades.
     void Update(float dt);
+    // Hidden at once, with the text, key, timer and fade of the last message gone, as Init
+    // leaves it; the icon and the text's place stay.
+    void Forget();
 
     // Record "<DialogMessage>", packed little-endian:
     //   i32 state, f32 auto-close time, u8 armed, f32 fade, i32 fade mode,

@@ -248,6 +248,9 @@ public:
     // One item reference: the item's name and its room's name, each with a zero byte; two zero
     // bytes for none.
     static void SaveItemRef(aByteWriter& out, const CSpyItem* item);
+    // A signed 32-bit count, then each item's reference, nulls as two zero bytes: what
+    // cLoadContext::LoadItemList reads.
+    static void SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items);
     // Resolves a reference through the rooms manager (null when either name is empty or the item
     // is missing). A reference without its zero bytes fails the reader.
     void LoadItemRef(aByteReader& in, CSpyItem*& item) const;

@@ -17,6 +17,7 @@
 #include "Seekplay/Rooms/RoomBase.h"
 
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Puzzles/LoadContext.h"
 #include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -254,8 +255,14 @@ void CRoomBase::SaveItemRef(aByteWriter& out, const CSpyItem* item)
         out.writeU8(0);
         return;
     }
-    out.writeString(item->GetName());
-    out.writeString(item->GetId().room);
+    WriteItemId(SItemFullId(item->GetId().room, item->GetName()), out);
+}
+
+void CRoomBase::SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items)
+{
+    out.writeI32(static_cast<int32_t>(items.size()));
+    for (const CSpyItem* item : items)
+        SaveItemRef(out, item);
 }
 
 void CRoomBase::LoadItemRef(aByteReader& in, CSpyItem*& item) const

@@ -1,0 +1,189 @@
+#include "Seekplay/Puzzles/ItemsFader.h"
+
+#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyItem.h"
+#include "util/a_bytestream.h"
+#include "util/a_log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// An entry's smallest form: an empty reference (two zero bytes), the rate and the flag.
+constexpr size_t kMinEntryBytes = 2 + 4 + 1;
+
+// One step of a fade; true when it finished.
+bool FadeStep(CSpyItem& item, const cItemsFader::Entry& entry, float dt)
+{
+    float alpha = item.GetAlpha();
+    bool finished = false;
+    if (entry.fadeOut) {
+        alpha -= entry.rate * dt;
+        if (alpha < 0.f) {
+            item.SetVisible(false);
+            alpha = 1.f;
+            finished = true;
+        }
+    } else {
+        alpha += entry.rate * dt;
+        if (alpha > 1.f) {
+            alpha = 1.f;
+            finished = true;
+        }
+    }
+    item.SetAlpha(alpha, true);
+    return finished;
+}
+
+} // namespace
+
+bool cItemsFader::AddItem(CSpyItem* item, int direction, float duration)
+{
+    if (!item)
+        return false;
+    Entry entry;
+    entry.fadeOut = direction == kDefaultDirection ? m_defaultFadeOut : direction == kFadeOut;
+    entry.rate = duration > 0.f ? 1.f / duration : m_defaultRate;
+    if (!entry.fadeOut && !item->IsVisible())
+        item->SetAlpha(0.f, true);
+    item->SetVisible(true);
+    FadeStep(*item, entry, 0.f);
+    const auto at = Find(item);
+    if (at != m_items.end() && at->first == item)
+        at->second = entry;
+    else
+        m_items.insert(at, Item(item, entry));
+    return true;
+}
+
+std::vector<cItemsFader::Item>::iterator cItemsFader::Find(const CSpyItem* item)
+{
+    return std::lower_bound(
+        m_items.begin(), m_items.end(), item, [](const Item& entry, const CSpyItem* key) {
+            return std::less<const CSpyItem*>()(entry.first, key);
+        });
+}
+
+std::vector<cItemsFader::Item>::const_iterator cItemsFader::Find(const CSpyItem* item) const
+{
+    return std::lower_bound(
+        m_items.begin(), m_items.end(), item, [](const Item& entry, const CSpyItem* key) {
+            return std::less<const CSpyItem*>()(entry.first, key);
+        });
+}
+
+const cItemsFader::Entry* cItemsFader::FindEntry(const CSpyItem* item) const
+{
+    const auto found = Find(item);
+    return item && found != m_items.end() && found->first == item ? &found->second : nullptr;
+}
+
+bool cItemsFader::StopItem(CSpyItem* item)
+{
+    const auto found = Find(item);
+    if (!item || found == m_items.end() || found->first != item)
+        return false;
+    item->SetAlpha(1.f, true);
+    m_items.erase(found);
+    return true;
+}
+
+bool cItemsFader::IsFading(const CSpyItem* item) const
+{
+    return FindEntry(item) != nullptr;
+}
+
+void cItemsFader::Update(float dt)
+{
+    // Finished fades are dropped in the same pass, the rest close up in order.
+    auto kept = m_items.begin();
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (FadeStep(*it->first, it->second, dt))
+            continue;
+        if (kept != it)
+            *kept = *it;
+        ++kept;
+    }
+    m_items.erase(kept, m_items.end());
+}
+
+void cItemsFader::Save(aByteWriter& out) const
+{
+    struct Saved {
+        SItemFullId id;
+        const CSpyItem* item;
+        Entry entry;
+    };
+    std::vector<Saved> entries;
+    entries.reserve(m_items.size());
+    for (const auto& [item, entry] : m_items)
+        entries.push_back({ item->GetId(), item, entry });
+    // Addresses differ from run to run; names do not.
+    std::sort(entries.begin(), entries.end(), [](const Saved& a, const Saved& b) {
+        return std::tie(a.id.item, a.id.room) < std::tie(b.id.item, b.id.room);
+    });
+    out.writeF32(m_defaultRate);
+    out.writeU8(m_defaultFadeOut ? 1 : 0);
+    out.writeI32(static_cast<int32_t>(entries.size()));
+    for (const Saved& saved : entries) {
+        CRoomBase::SaveItemRef(out, saved.item);
+        out.writeF32(saved.entry.rate);
+        out.writeU8(saved.entry.fadeOut ? 1 : 0);
+    }
+}
+
+void cItemsFader::Load(aByteReader& in, const cLoadContext& context)
+{
+    const float defaultRate = in.readF32();
+    const bool defaultFadeOut = in.readU8() != 0;
+    const int32_t count = in.readI32();
+    std::vector<Item> items;
+    if (!in.failed() && std::isfinite(defaultRate) && count >= 0
+        && static_cast<size_t>(count) <= in.remaining() / kMinEntryBytes) {
+        for (int32_t i = 0; i < count && !in.failed(); ++i) {
+            CSpyItem* item = nullptr;
+            context.LoadItemRef(in, item);
+            Entry entry;
+            entry.rate = in.readF32();
+            entry.fadeOut = in.readU8() != 0;
+            // No fade runs at such a rate: the item's alpha would stay no number for ever.
+            if (!std::isfinite(entry.rate))
+                in.fail();
+            // A fade of an item that is gone is over.
+            if (item)
+                items.emplace_back(item, entry);
+        }
+    } else {
+        in.fail();
+    }
+    if (in.failed()) {
+        a_log("cItemsFader::Load(). Damaged record");
+        return;
+    }
+    // One entry per item, the record's last for an item named twice.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return std::less<const CSpyItem*>()(a.first, b.first);
+    });
+    std::vector<Item> unique;
+    unique.reserve(items.size());
+    for (const Item& entry : items) {
+        if (!unique.empty() && unique.back().first == entry.first)
+            unique.back().second = entry.second;
+        else
+            unique.push_back(entry);
+    }
+    m_defaultRate = defaultRate;
+    m_defaultFadeOut = defaultFadeOut;
+    m_items = std::move(unique);
+}
+
+void cItemsFader::Load(aByteReader& in, const CRoomBase& room)
+{
+    Load(in, cLoadContext(room.GetRoomsManager()));
+}

@@ -1,0 +1,243 @@
+#include "Seekplay/Puzzles/Menu.h"
+
+#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyItem.h"
+#include "kernel/a_application.h"
+#include "kernel/a_inputserver.h"
+#include "sound/a_soundbase.h"
+#include "util/a_bytestream.h"
+#include "util/a_log.h"
+
+#include <utility>
+
+namespace {
+
+int32_t LeftButtonState()
+{
+    const aApplication* app = aApplication::Get();
+    const aInputServer* input = app ? app->GetInputServer() : nullptr;
+    return input ? input->GetMouseButtonState(0) : INPUT_UP;
+}
+
+// One saved reference: the item it resolves to, and whether it named any item at all (a null
+// item is saved as two empty names).
+struct LoadedRef {
+    CSpyItem* item = nullptr;
+    bool named = false;
+};
+
+LoadedRef ReadRef(aByteReader& in, const cLoadContext& context)
+{
+    LoadedRef ref;
+    aByteReader names = in;
+    ref.named = !names.readString().empty();
+    ref.named = !names.readString().empty() || ref.named;
+    context.LoadItemRef(in, ref.item);
+    return ref;
+}
+
+} // namespace
+
+cMenu::Entry* cMenu::FindEntry(const CSpyItem* item)
+{
+    for (Entry& entry : m_entries) {
+        if (entry.item == item)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void cMenu::AddItem(CSpyItem* item, GUI::Subscriber* handler, CSpyItem* pressed,
+    aSoundBase* clickSound, aSoundBase* hoverSound)
+{
+    if (!item || !handler) {
+        a_log("cMenu::AddItem(). A button needs an item and a handler");
+        return;
+    }
+    item->SetHighlightOnMouseHover(true);
+    m_entries.push_back({item, pressed, handler, clickSound, hoverSound});
+}
+
+void cMenu::RemoveItem(CSpyItem* item)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->item == item) {
+            if (item)
+                item->SetHighlightOnMouseHover(false);
+            m_entries.erase(it);
+            return;
+        }
+    }
+}
+
+void cMenu::ReplaceItem(CSpyItem* oldItem, CSpyItem* item, CSpyItem* pressed)
+{
+    Entry* entry = oldItem ? FindEntry(oldItem) : (m_entries.empty() ? nullptr : &m_entries.front());
+    if (!entry)
+        return;
+    entry->item = item;
+    entry->pressed = pressed;
+}
+
+void cMenu::Clear()
+{
+    for (Entry& entry : m_entries) {
+        if (entry.item)
+            entry.item->SetHighlightOnMouseHover(false);
+    }
+    m_entries.clear();
+}
+
+void cMenu::SetItemEnabled(CSpyItem* item, bool enabled)
+{
+    Entry* entry = item ? FindEntry(item) : nullptr;
+    if (!entry)
+        return;
+    item->SetHighlightOnMouseHover(enabled);
+    item->SetDisabled(!enabled);
+}
+
+void cMenu::Reset()
+{
+    m_lastHovered = nullptr;
+    m_visible = false;
+    for (Entry& entry : m_entries) {
+        if (entry.item) {
+            entry.item->SetDisabled(false);
+            entry.item->SetHighlightOnMouseHover(true);
+        }
+    }
+}
+
+void cMenu::SetVisible(bool visible)
+{
+    m_visible = visible;
+    if (m_background)
+        m_background->SetVisible(visible);
+    for (Entry& entry : m_entries) {
+        if (entry.item)
+            entry.item->SetVisible(visible);
+        // A pressed look only ever comes from a press, never from showing the menu.
+        if (entry.pressed && entry.pressed->IsVisible())
+            entry.pressed->SetVisible(visible);
+    }
+    for (CSpyItem* decoration : m_decorations) {
+        if (decoration)
+            decoration->SetVisible(visible);
+    }
+}
+
+void cMenu::Update(float dt)
+{
+    for (CSpyItem* decoration : m_decorations) {
+        if (decoration)
+            decoration->Update(dt);
+    }
+}
+
+void cMenu::Render(float alpha)
+{
+    auto draw = [alpha](CSpyItem* item) {
+        if (item && item->IsVisible()) {
+            item->SetAlpha(alpha, false);
+            item->Render();
+        }
+    };
+    draw(m_background);
+    for (CSpyItem* decoration : m_decorations)
+        draw(decoration);
+    for (const Entry& entry : m_entries) {
+        draw(entry.item);
+        draw(entry.pressed);
+    }
+}
+
+void cMenu::ProcessMouse(CSpyItem* hovered)
+{
+    if (!m_visible)
+        return;
+    const int32_t button = LeftButtonState();
+    const bool pressedNow = button == INPUT_PRESSED;
+    const bool down = pressedNow || button == INPUT_HELD;
+    GUI::Subscriber* handler = nullptr;
+    for (Entry& entry : m_entries) {
+        // An entry without an item is no button, and must not match "nothing under the cursor".
+        if (!entry.item)
+            continue;
+        if (entry.item == hovered) {
+            if (entry.item->IsLocked())
+                break;
+            if (entry.hoverSound && hovered != m_lastHovered)
+                entry.hoverSound->Play(false, false);
+            if (pressedNow) {
+                if (entry.pressed) {
+                    entry.item->SetVisible(false);
+                    entry.pressed->SetVisible(true);
+                }
+                if (entry.clickSound && !entry.clickSound->IsPlaying())
+                    entry.clickSound->Play(false, false);
+                handler = entry.handler;
+            }
+            break;
+        }
+        if (entry.pressed && entry.pressed->IsVisible()
+            && (button == INPUT_RELEASED || (down && hovered != entry.pressed))) {
+            entry.item->SetVisible(true);
+            entry.pressed->SetVisible(false);
+        }
+    }
+    m_lastHovered = hovered;
+    // Last: the handler may clear or rebuild the entries.
+    if (handler) {
+        GUI::EventArgs args;
+        handler->call(args);
+    }
+}
+
+void cMenu::Save(aByteWriter& out) const
+{
+    out.writeU8(m_visible ? 1 : 0);
+    CRoomBase::SaveItemRef(out, m_background);
+    CRoomBase::SaveItemRef(out, m_lastHovered);
+    CRoomBase::SaveItemList(out, m_decorations);
+    for (const Entry& entry : m_entries) {
+        CRoomBase::SaveItemRef(out, entry.item);
+        CRoomBase::SaveItemRef(out, entry.pressed);
+    }
+}
+
+void cMenu::Load(aByteReader& in, const cLoadContext& context)
+{
+    const bool visible = in.readU8() != 0;
+    CSpyItem* background = nullptr;
+    context.LoadItemRef(in, background);
+    CSpyItem* lastHovered = nullptr;
+    context.LoadItemRef(in, lastHovered);
+    std::vector<CSpyItem*> decorations;
+    context.LoadItemList(in, decorations);
+    std::vector<std::pair<LoadedRef, LoadedRef>> entries;
+    entries.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size() && !in.failed(); ++i) {
+        LoadedRef item = ReadRef(in, context);
+        LoadedRef pressed = ReadRef(in, context);
+        entries.emplace_back(item, pressed);
+    }
+    if (in.failed()) {
+        a_log("cMenu::Load(). Damaged record");
+        return;
+    }
+    m_visible = visible;
+    m_background = background;
+    m_lastHovered = lastHovered;
+    m_decorations = std::move(decorations);
+    auto loaded = entries.begin();
+    for (Entry& entry : m_entries) {
+        const auto& [item, pressed] = *loaded++;
+        // A button that is gone from the room data keeps the item the room gave it.
+        if (item.item)
+            entry.item = item.item;
+        if (pressed.item || !pressed.named)
+            entry.pressed = pressed.item;
+    }
+}
