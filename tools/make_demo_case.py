@@ -19,7 +19,9 @@ Both cases carry a story in "_events.ini" (see EVENTS). The first case's events 
 letter in Veska's inventory, which the first case does not ask for, so the events begin once the
 player takes it; the second case's begin on entering the study. The pictures, sounds, comic pages
 and cut-scene the events name come from make_demo_story.py; the texts they name are written here,
-with the tips' texts and the failed-save message in the game's texts (Text/Main.txt)."""
+with the tips' texts, the failed-save message and the skip-scene question in the game's texts
+(Text/Main.txt), the cases' shared text table (Text/Inv_common.txt) and the global sounds of play,
+for which the study's click stands in."""
 import os
 import shutil
 
@@ -32,6 +34,7 @@ PERSONAGE = "Veska"
 SETTINGS = """; The demo case: Veska searches the study and its painting's close-up.
 [Main]
 StartRoom = DemoStudy
+Music = the_study
 
 [Personages]
 PersonagesList = {p}
@@ -298,11 +301,16 @@ MAIN_TEXTS = [
     ("tip.map_puzzle", "Put the map's pieces in place."),
     ("tip.click_disabled_hints", "No hints during a puzzle."),
     ("tip.click_hints_on_map", "Hints show in the rooms, not on the map."),
+    ("skip_scene_confirm", "Skip this scene?"),
     SAVE_FAILED,
 ]
 
-# Global sounds of the in-game dialogs and close-ups: the study's click stands in for each.
-SOUNDS = ["message_appear", "show_hint", "dialog_show", "closeup_zoomin", "closeup_zoomout"]
+# Global sounds of the in-game dialogs, close-ups, tips, scene clicks and picks and the inventory:
+# the study's click stands in for each.
+SOUNDS = ["message_appear", "show_hint", "dialog_show", "closeup_zoomin", "closeup_zoomout",
+          "show_tip", "object_click_good", "object_click_bad", "pick_quest_item",
+          "pick_item_on_cursor", "found_clue", "found_inv_card", "inventory_item_put",
+          "inventory_item_take"]
 
 
 def write(path, text, bom=False):
@@ -355,6 +363,10 @@ def main():
           "; Texts of the second demo case, loaded under the case's name.\n", bom=True)
     add_texts(os.path.join(texts, CASE2, "investigation.txt"), EVENT_TEXTS[CASE2])
     add_texts(os.path.join(DATA, "Language", "English", "Text", "Main.txt"), MAIN_TEXTS)
+    # Loaded beside every case's own texts under the case's name; the demo's cases share nothing
+    # yet, so it holds only this note.
+    write(os.path.join(DATA, "Language", "English", "Text", "Inv_common.txt"),
+          "; Texts every case shares, loaded under each case's name.\n", bom=True)
 
     for (kind, room), texts in ROOM_TEXTS.items():
         add_texts(os.path.join(DATA, "Language", "English", "_Locations", kind, room, "room.txt"),

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Composes the front end's two music tracks (our own, made from sine and triangle waves) and writes
-them as 16-bit mono WAV files with their playlist under demo/GameData/Music:
+"""Composes the demo's music tracks (our own, made from sine and triangle waves) and writes them as
+16-bit mono WAV files with their playlist under demo/GameData/Music:
 
     warning_moon.wav  the main menu's track: a slow minor arpeggio over a soft pad
     my_clue.wav       the credits' track: a brighter walking tune over the same pad
+    the_study.wav     the cases' track (their "Music"): a quiet, unhurried line in D minor
 
 Each track is a whole number of bars and every note dies away inside it, so the loop has no seam.
 Run it again after changing a track; the output is committed.
@@ -91,6 +92,15 @@ def my_clue():
     return track(4, beat, chords, melody)
 
 
+def the_study():
+    # D minor: Dm, Bb, Gm, A, at 60 beats per minute; a half-note line that leaves room to search.
+    beat = 60 / 60
+    chords = [[-19, -16, -12], [-23, -19, -16], [-14, -11, -7], [-12, -8, -5]]
+    line = [-7, -4, -2, -4, -11, -9, -8, -12]
+    melody = [(2 * k, 2, pitch) for k, pitch in enumerate(line)]
+    return track(4, beat, chords, melody)
+
+
 def write_wav(path, signal):
     peak = max(1e-9, max(abs(v) for v in signal))
     scale = 0.8 / peak
@@ -104,7 +114,7 @@ def write_wav(path, signal):
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    tracks = {"warning_moon": warning_moon(), "my_clue": my_clue()}
+    tracks = {"warning_moon": warning_moon(), "my_clue": my_clue(), "the_study": the_study()}
     for name, signal in tracks.items():
         write_wav(os.path.join(ROOT, name + ".wav"), signal)
     with open(os.path.join(ROOT, "playlist.txt"), "w", newline="\n") as f:

@@ -2,9 +2,10 @@
 """Draws and writes what the demo's story events show and play, besides the rooms: the case-complete
 splash's titles "Investigation_complete" and "The_end" (global image group) with its jingle
 "investigation_completed", the portraits and name plates of the phone call and the conversation
-(image group "PhoneRings": "<personage>_Left_1" in colour and "_0" in grey for the player's
-side, "_Right_" for the other party, "<personage>_name" and "_name_gray"), the ring tone
-"phone_ring" and the location-finished sound "location_completed", the two comic pages
+(image group "PhoneRings": "<personage>_Left_1" in colour and "_0" in grey, the same with
+"_Right_" for the other side, "<personage>_name" and "_name_gray", for either speaker on either
+side), the witness's picture "Orrin" (global image group, shown by an event for an item), the ring
+tone "phone_ring" and the location-finished sound "location_completed", the two comic pages
 "letter_p1.jpg" and "letter_p2.jpg" (language:Comics/) and the cut-scene "study.swf" with its key
 frames (language:Flash/). Cut-scenes are passed over on Linux: the movie is a valid header with
 empty frames, there for the header check and the key frames.
@@ -446,11 +447,16 @@ def main():
                     ["%s.png 4444 8888" % name for name in titles])
 
     portraits = {}
-    for who, side, look in ((PLAYER, "Left", ((60, 36, 28), (236, 196, 162), (120, 50, 60), 1)),
-                            (OTHER, "Right", ((150, 150, 156), (214, 170, 140), (50, 64, 90), -1))):
-        photo = draw_photo(*look)
-        portraits["%s_%s_1" % (who, side)] = photo
-        portraits["%s_%s_0" % (who, side)] = greyed(photo)
+    # Each speaker may take either side; a portrait faces the middle of the dialog.
+    for who, hair, skin, coat in ((PLAYER, (60, 36, 28), (236, 196, 162), (120, 50, 60)),
+                                  (OTHER, (150, 150, 156), (214, 170, 140), (50, 64, 90))):
+        for side, facing in (("Left", 1), ("Right", -1)):
+            photo = draw_photo(hair, skin, coat, facing)
+            portraits["%s_%s_1" % (who, side)] = photo
+            portraits["%s_%s_0" % (who, side)] = greyed(photo)
+            if who == OTHER and side == "Right":
+                photo.save(os.path.join(images, OTHER + ".png"))
+                art.add_to_list(os.path.join(images, "_images.list"), [OTHER + ".png 0565 8888"])
         plate = draw_name_plate(who)
         portraits[who + "_name"] = plate
         portraits[who + "_name_gray"] = greyed(plate)

@@ -16,6 +16,9 @@
 #include "Seekplay/SpyMain.h"
 #include "game/Seekplay/item_point.h"
 #include "kernel/a_file.h"
+#include "kernel/a_saveload.h"
+#include "platform/render.h"
+#include "play_script_runner.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
 #include "support/test_support.h"
@@ -207,6 +210,17 @@ protected:
         return found ? found->GetText() : std::wstring();
     }
 
+    // The controller's record in the current profile's save file; false when it does not load.
+    bool LoadSavedController(CSpyMain& record) const
+    {
+        SaveLoadSystem file;
+        if (!file.Load(SaveFile(), CSpyMain::kSaveKind))
+            return false;
+        const bool loaded = file.LoadEntity(record);
+        file.Finish();
+        return loaded;
+    }
+
     CSpyMain& Play() const { return m_shell->GetPlayController(); }
     CInvestigation& Case() const { return Play().GetInvestigation(); }
     CDialogSeekplayPanel& Panel() const { return Play().GetDialogs().GetPanel(); }
@@ -230,6 +244,133 @@ protected:
     std::unique_ptr<vexo_test::LogCapture> m_log;
     std::vector<int> m_flows; // the controller's flow after Init and whenever a frame changed it
     std::vector<std::string> m_tipsClosed; // the tips CloseOpeningPanels closed, in order
+};
+
+// The same program played by a play script (play_script_runner.h) instead of code: the script
+// starts from the first frame, the random source seeded, and the screen is drawn by OpenGL on the
+// offscreen driver, so that the script can read pixels back.
+class ScriptedPlay : public PlayScript, public play_script::Driver {
+protected:
+    ScriptedPlay() { m_realRenderer = true; }
+
+    void SetUp() override
+    {
+        PlayScript::SetUp();
+        a_srand(kSeed);
+    }
+
+    // The script file under tests/game/App/scripts/, parsed and run; its failure, with the
+    // script's line, fails the test.
+    play_script::RunResult RunScript(const std::string& file)
+    {
+        const play_script::Script script = play_script::ParseFile(
+            std::string(VEXO_DEMO_DIR) + "/../tests/game/App/scripts/" + file);
+        for (const std::string& error : script.errors)
+            ADD_FAILURE() << file << ": " << error;
+        const play_script::RunResult result = play_script::Run(script, *this);
+        EXPECT_TRUE(result.ok) << file << ": " << result.message;
+        return result;
+    }
+
+    void SetMouse(int x, int y, bool leftDown) override
+    {
+        m_input.x = x;
+        m_input.y = y;
+        m_input.buttons = leftDown ? 1 : 0;
+    }
+    void SetKeys(const std::vector<uint8_t>& keys) override { m_input.keys = keys; }
+    void RunFrame() override { Frame(); }
+
+    bool WidgetPoint(const std::string& window, const std::string& name, int& x, int& y,
+        std::string& why) override
+    {
+        GUI::Widget* widget = FindWidget(window, name);
+        if (!widget) {
+            why = "no widget " + window + "/" + name;
+            return false;
+        }
+        const aRect r = widget->GetAbsoluteRect();
+        x = r.x + r.width / 2;
+        y = r.y + r.height / 2;
+        return true;
+    }
+    bool WidgetShown(const std::string& window, const std::string& name) override
+    {
+        GUI::Widget* widget = FindWidget(window, name);
+        return widget && widget->IsVisible();
+    }
+    // As Widget() finds it, without failing the test when it is not there.
+    GUI::Widget* FindWidget(const std::string& window, const std::string& name) const
+    {
+        GUI::Widget* parent = m_gui->GetRoot()->FindChild(window, false);
+        if (!parent)
+            parent = m_gui->GetRoot()->FindChild(window, true);
+        return parent ? parent->FindChild(name, true) : nullptr;
+    }
+    bool ItemPoint(
+        const std::string& room, const std::string& name, int& x, int& y, std::string& why) override
+    {
+        CRoomBase* found = m_shell ? Play().GetRoomsManager().GetRoom(room) : nullptr;
+        CSpyItem* item = found ? found->GetItem(name) : nullptr;
+        if (!item) {
+            why = found ? "no item " + room + ":" + name : "no room " + room;
+            return false;
+        }
+        if (!vexo_test::PointOnItem(*item, x, y)) {
+            why = "no point of " + room + ":" + name + " takes a click";
+            return false;
+        }
+        return true;
+    }
+    bool InventoryPoint(const std::string& name, int& x, int& y, std::string& why) override
+    {
+        CSpyItem* item = Personage() ? Strip().FindItem(name) : nullptr;
+        if (!item) {
+            why = "no " + name + " in the inventory";
+            return false;
+        }
+        const aRect r = item->GetRect();
+        const aRect area = Strip().GetArea();
+        x = r.x + r.width / 2;
+        y = area.y + area.height / 2;
+        return true;
+    }
+
+    int ShellState() override { return m_shell->GetState(); }
+    int Flow() override { return Play().GetFlowState(); }
+    int CaseState() override { return Case().GetState(); }
+    std::string ProfileName() override { return CurrentProfile.m_name; }
+    std::string CurrentRoom() override { return RoomName(); }
+    bool InInventory(const std::string& name) override
+    {
+        return Personage() && Strip().HasItem(name);
+    }
+    int Score() override { return Panel().GetScore(); }
+    int Hints() override { return Panel().GetHintsCount(); }
+    bool TasksLeft(const std::string& room, int& left) override
+    {
+        const CPersonage::CRoomInfo* info = Personage() ? Personage()->GetRoomInfo(room) : nullptr;
+        if (!info)
+            return false;
+        left = 0;
+        for (const CFindItemsGroup& group : info->roomTaskGroups)
+            left += group.GetRemaining();
+        return true;
+    }
+    // The screen as the next frame draws it, without the cursor.
+    bool Pixel(int x, int y, uint32_t& rgb) override
+    {
+        aGraphServer& graph = *m_frame->graph;
+        if (!graph.beginScene())
+            return false;
+        m_shell->Render();
+        uint32_t argb = 0;
+        const bool read
+            = graph.getRenderer()->readPixels(platform::PixelRect { x, y, 1, 1 }, &argb);
+        graph.endScene();
+        rgb = argb & 0xFFFFFFu;
+        return read;
+    }
 };
 
 } // namespace play_script_test

@@ -40,7 +40,7 @@ protected:
         m_savedCurrent = CurrentProfile;
         CurrentProfile = PlayerProfile();
         ApplicationName = "QELM3";
-        m_frame = std::make_unique<vexo_test::FrameHarness>();
+        m_frame = std::make_unique<vexo_test::FrameHarness>(m_realRenderer);
         m_frame->input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_input));
     }
 
@@ -174,6 +174,7 @@ protected:
     }
 
     ProgramFolder m_folder;
+    bool m_realRenderer = false; // set before SetUp: OpenGL, so that pixels can be read back
     vexo_test::InputState m_input;
     std::unique_ptr<vexo_test::FrameHarness> m_frame;
     std::unique_ptr<aFileServer> m_files;

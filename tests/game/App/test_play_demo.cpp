@@ -195,11 +195,8 @@ TEST_F(PlayDemo, ANewGameIsPlayedThroughTheStudyAndItsCloseUpThenSavedAndContinu
     SaveAndExit();
     // The file holds the controller's record, naming the case.
     {
-        SaveLoadSystem file;
-        ASSERT_TRUE(file.Load(SaveFile(), CSpyMain::kSaveKind));
         CSpyMain record;
-        EXPECT_TRUE(file.LoadEntity(record));
-        file.Finish();
+        ASSERT_TRUE(LoadSavedController(record));
         EXPECT_EQ(record.GetInvestigationName(), "Demo");
         EXPECT_EQ(record.GetListIndex(), 0);
     }

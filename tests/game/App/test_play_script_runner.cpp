@@ -1,0 +1,318 @@
+// Play scripts (play_script_runner.h): the parser on good and bad lines, the runner's input and
+// failures on a recording driver, and scripts that play the first minutes of the demo through the
+// whole program, save, and continue after the program started again.
+#include "play_script_fixture.h"
+#include "play_script_runner.h"
+
+#include "Seekplay/SpyMain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using play_script::Command;
+using play_script::Op;
+using play_script::Subject;
+
+// ---- The parser.
+
+TEST(PlayScriptParse, GoodLinesGiveTheirCommands)
+{
+    struct Case {
+        const char* line;
+        Command::Kind kind;
+        std::string first, second;
+        int x, y, frames;
+    } cases[] = {
+        { "click at 512 300", Command::kClickAt, "", "", 512, 300, 0 },
+        { "click widget SeekplayInterface/Menu", Command::kClickWidget, "SeekplayInterface", "Menu",
+            0, 0, 0 },
+        { "  click item DemoStudy:Drawer   # the desk", Command::kClickItem, "DemoStudy", "Drawer",
+            0, 0, 0 },
+        { "click inventory Key", Command::kClickInventory, "Key", "", 0, 0, 0 },
+        { "frames 10", Command::kFrames, "", "", 0, 0, 10 },
+        { "until state 7 within 200", Command::kUntil, "", "", 0, 0, 200 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const play_script::Script script = play_script::Parse(c.line);
+        ASSERT_TRUE(script.ok()) << script.errors.front();
+        ASSERT_EQ(script.commands.size(), 1u);
+        const Command& cmd = script.commands.front();
+        EXPECT_EQ(cmd.kind, c.kind);
+        EXPECT_EQ(cmd.line, 1);
+        EXPECT_EQ(cmd.first, c.first);
+        EXPECT_EQ(cmd.second, c.second);
+        EXPECT_EQ(cmd.x, c.x);
+        EXPECT_EQ(cmd.y, c.y);
+        EXPECT_EQ(cmd.frames, c.frames);
+    }
+}
+
+TEST(PlayScriptParse, KeysAndTypedTextBecomeEngineKeys)
+{
+    const play_script::Script script = play_script::Parse("key ESCAPE\ntype Ann 2  # a name\n");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].keys, std::vector<uint8_t> { 1 });
+    // A, n, n, blank, 2: the capital with SHIFT; the comment is not typed.
+    EXPECT_EQ(script.commands[1].keys, (std::vector<uint8_t> { 30, 49, 49, 57, 3 }));
+    EXPECT_EQ(script.commands[1].shifted, (std::vector<bool> { true, false, false, false, false }));
+    EXPECT_EQ(play_script::KeyNamed("RETURN"), 28);
+    EXPECT_EQ(play_script::KeyNamed("escape"), 0) << "key names are upper case";
+}
+
+TEST(PlayScriptParse, ConditionsReadTheirSubjectOperatorAndValue)
+{
+    struct Case {
+        const char* line;
+        Subject subject;
+        Op op;
+        int32_t value;
+        std::string name;
+        int tolerance;
+    } cases[] = {
+        { "expect shell Credits", Subject::kShell, Op::kEq, 12, "", 0 },
+        { "expect flow != Playing", Subject::kFlow, Op::kNe, 12, "", 0 },
+        { "expect state = PlayRoom", Subject::kState, Op::kEq, 7, "", 0 },
+        { "expect state 25", Subject::kState, Op::kEq, 25, "", 0 },
+        { "expect profile Ann", Subject::kProfile, Op::kEq, 0, "Ann", 0 },
+        { "expect room DemoStudy", Subject::kRoom, Op::kEq, 0, "DemoStudy", 0 },
+        { "expect room != DemoPortrait", Subject::kRoom, Op::kNe, 0, "DemoPortrait", 0 },
+        { "expect inventory has Key", Subject::kInventory, Op::kEq, 0, "Key", 0 },
+        { "expect inventory lacks Key", Subject::kInventory, Op::kNe, 0, "Key", 0 },
+        { "expect score >= 50", Subject::kScore, Op::kGe, 50, "", 0 },
+        { "expect hints < 5", Subject::kHints, Op::kLt, 5, "", 0 },
+        { "expect tasks DemoStudy <= 3", Subject::kTasks, Op::kLe, 3, "DemoStudy", 0 },
+        { "expect tasks DemoStudy 0", Subject::kTasks, Op::kEq, 0, "DemoStudy", 0 },
+        { "expect pixel 10 20 = #a0B0c0 ±8", Subject::kPixel, Op::kEq, 0xA0B0C0, "", 8 },
+        { "expect pixel 10 20 != #000000 +-3", Subject::kPixel, Op::kNe, 0, "", 3 },
+        { "expect pixel 10 20 #ffffff # white", Subject::kPixel, Op::kEq, 0xFFFFFF, "", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const play_script::Script script = play_script::Parse(c.line);
+        ASSERT_TRUE(script.ok()) << script.errors.front();
+        ASSERT_EQ(script.commands.size(), 1u);
+        const play_script::Condition& cond = script.commands.front().condition;
+        EXPECT_EQ(cond.subject, c.subject);
+        EXPECT_EQ(cond.op, c.op);
+        EXPECT_EQ(cond.value, c.value);
+        EXPECT_EQ(cond.name, c.name);
+        EXPECT_EQ(cond.tolerance, c.tolerance);
+        if (c.subject == Subject::kPixel) {
+            EXPECT_EQ(cond.x, 10);
+            EXPECT_EQ(cond.y, 20);
+        }
+    }
+}
+
+TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
+{
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        { "clik at 1 2", "unknown command 'clik'" },
+        { "click 1 2", "'click' needs 'at', 'widget', 'item' or 'inventory'" },
+        { "click at 1", "'click at' needs a point: two whole numbers" },
+        { "click at 1 x", "'click at' needs a point: two whole numbers" },
+        { "click widget Menu", "'click widget' needs <Window>/<Widget>" },
+        { "click widget /Menu", "'click widget' needs <Window>/<Widget>" },
+        { "click item Drawer", "'click item' needs <Room>:<Item>" },
+        { "click inventory", "'click inventory' needs an item" },
+        { "key ESC", "unknown key 'ESC'" },
+        { "key", "'key' needs a key name" },
+        { "type Ann!", "cannot type '!'" },
+        { "type   # nothing", "'type' needs text" },
+        { "frames 0", "'frames' needs a count from 1" },
+        { "frames 3 4", "extra words from '4'" },
+        { "until state 7", "'until' needs 'within <frames>' after its condition" },
+        { "until state 7 within 0", "'until' needs 'within <frames>' after its condition" },
+        { "expect", "a condition is missing" },
+        { "expect scroe 5", "unknown condition 'scroe'" },
+        { "expect state Playing", "unknown state 'Playing'" },
+        { "expect score >= lots", "'score' needs a whole number, not 'lots'" },
+        { "expect score >=", "'score' needs a value" },
+        { "expect room < DemoStudy", "'room' compares only with = or !=" },
+        { "expect profile >= Ann", "'profile' compares only with = or !=" },
+        { "expect inventory Key", "'inventory' needs 'has' or 'lacks' and an item" },
+        { "expect pixel 1 = #ffffff", "'pixel' needs a point: two whole numbers" },
+        { "expect pixel 1 2 = red", "bad colour 'red': #rrggbb" },
+        { "expect pixel 1 2 > #ffffff", "'pixel' compares only with = or !=" },
+        { "expect pixel 1 2 = #ffffff ±300", "bad tolerance '±300': ±n, n from 0 to 255" },
+        { "expect pixel 1 2 = #ffffff 8", "extra words from '8'" },
+    };
+    // Each bad line between two good ones: the error names its line, both good ones parse.
+    std::string text = "frames 1\n";
+    std::vector<std::string> expected;
+    int line = 1;
+    for (const auto& c : cases) {
+        text += std::string(c.line) + "\n# a comment\nframes 2\n";
+        expected.push_back("line " + std::to_string(line + 1) + ": " + c.error);
+        line += 3;
+    }
+    const play_script::Script script = play_script::Parse(text);
+    EXPECT_EQ(script.errors, expected);
+    ASSERT_EQ(script.commands.size(), std::size(cases) + 1);
+    EXPECT_EQ(script.commands.back().line, line);
+}
+
+// ---- The runner, on a driver that records what it is given.
+
+class RecordingDriver : public play_script::Driver {
+public:
+    std::vector<std::string> input; // "frame", "mouse x y up|down", "keys k..."
+    int frames = 0;
+    int stateFrom = 3; // the case state is 7 from this frame on, 0 before
+
+    void SetMouse(int x, int y, bool down) override
+    {
+        input.push_back(
+            "mouse " + std::to_string(x) + " " + std::to_string(y) + (down ? " down" : " up"));
+    }
+    void SetKeys(const std::vector<uint8_t>& keys) override
+    {
+        std::string text = "keys";
+        for (uint8_t k : keys)
+            text += " " + std::to_string(k);
+        input.push_back(text);
+    }
+    void RunFrame() override
+    {
+        input.push_back("frame");
+        ++frames;
+    }
+    bool WidgetPoint(const std::string& window, const std::string& widget, int& x, int& y,
+        std::string& why) override
+    {
+        if (window != "MainMenu" || (widget != "Play" && widget != "Exit")) {
+            why = "no widget " + window + "/" + widget;
+            return false;
+        }
+        x = 500;
+        y = 400;
+        return true;
+    }
+    bool WidgetShown(const std::string&, const std::string& widget) override
+    {
+        return widget == "Play" && frames > 0;
+    }
+    bool ItemPoint(const std::string&, const std::string&, int&, int&, std::string& why) override
+    {
+        why = "no room";
+        return false;
+    }
+    bool InventoryPoint(const std::string&, int&, int&, std::string& why) override
+    {
+        why = "no inventory";
+        return false;
+    }
+    int ShellState() override { return 13; }
+    int Flow() override { return 12; }
+    int CaseState() override { return frames >= stateFrom ? 7 : 0; }
+    std::string ProfileName() override { return "Ann"; }
+    std::string CurrentRoom() override { return "DemoStudy"; }
+    bool InInventory(const std::string& item) override { return item == "Key"; }
+    int Score() override { return 50; }
+    int Hints() override { return 5; }
+    bool TasksLeft(const std::string& room, int& left) override
+    {
+        left = 9;
+        return room == "DemoStudy";
+    }
+    bool Pixel(int x, int y, uint32_t& rgb) override
+    {
+        rgb = 0x102030;
+        return x >= 0 && y >= 0;
+    }
+};
+
+TEST(PlayScriptRun, ClicksAndKeysAreFramesOfTheirOwnAndACapitalHoldsShiftFirst)
+{
+    RecordingDriver driver;
+    const play_script::RunResult result = play_script::Run(
+        play_script::Parse("click widget MainMenu/Play\ntype Ab\nframes 2\n"), driver);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(driver.input,
+        (std::vector<std::string> { "mouse 500 400 up", "frame", "mouse 500 400 down", "frame",
+            "mouse 500 400 up", "frame", "keys 42", "frame", "keys 42 30", "frame", "keys", "frame",
+            "keys 48", "frame", "keys", "frame", "frame", "frame" }));
+    EXPECT_EQ(result.frames, 10);
+}
+
+TEST(PlayScriptRun, TheFirstFailingCommandStopsTheRunWithItsLineAndWhatWasFound)
+{
+    const struct {
+        const char* script;
+        int line;
+        const char* message;
+        int frames;
+    } cases[] = {
+        { "until state PlayRoom within 5\nexpect state 7\nexpect score = 50\nexpect hints 5\n"
+          "expect room DemoStudy\nexpect inventory has Key\nexpect inventory lacks Letter\n"
+          "expect tasks DemoStudy < 10\nexpect pixel 1 1 = #132333 ±3\nexpect shell InGame\n"
+          "expect flow Playing\nexpect profile != Bo\n",
+            0, "", 3 },
+        { "until state PlayRoom within 2\nframes 5\n", 1,
+            "line 1: state PlayRoom not reached within 2 frames, found 0 (Constructed)", 2 },
+        { "frames 1\n\nexpect score > 50\nframes 5\n", 3, "line 3: expected score > 50, found 50",
+            1 },
+        { "expect inventory has Letter", 1,
+            "line 1: expected inventory has Letter, found it "
+            "lacks Letter",
+            0 },
+        { "expect tasks DemoHall = 0", 1,
+            "line 1: expected tasks DemoHall = 0, found no task "
+            "for DemoHall",
+            0 },
+        { "expect pixel 1 1 = #132333 ±2", 1,
+            "line 1: expected pixel 1 1 = #132333 ±2, found #102030", 0 },
+        { "expect pixel -1 1 != #000000", 1,
+            "line 1: expected pixel -1 1 != #000000, found no pixel read", 0 },
+        { "expect room != DemoStudy", 1, "line 1: expected room != DemoStudy, found DemoStudy", 0 },
+        { "expect profile Bo", 1, "line 1: expected profile Bo, found Ann", 0 },
+        { "frames 2\nclick widget MainMenu/Options\n", 2, "line 2: no widget MainMenu/Options", 2 },
+        { "click item DemoStudy:Drawer", 1, "line 1: no room", 0 },
+        // The mouse goes to the widget before it must be shown.
+        { "click widget MainMenu/Exit", 1, "line 1: widget MainMenu/Exit is hidden", 1 },
+        // Nothing runs when a line does not parse.
+        { "frames 2\nclik\n", 0, "line 2: unknown command 'clik'", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RecordingDriver driver;
+        const play_script::RunResult result
+            = play_script::Run(play_script::Parse(c.script), driver);
+        EXPECT_EQ(result.ok, *c.message == 0);
+        EXPECT_EQ(result.failedLine, c.line);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.frames, c.frames);
+        EXPECT_EQ(driver.frames, c.frames);
+    }
+}
+
+// ---- The demo, played by script through the whole program.
+
+using play_script_test::ScriptedPlay;
+
+TEST_F(ScriptedPlay, TheDemosFirstMinutesAreSavedAndContinuedAfterARestart)
+{
+    ASSERT_TRUE(RunScript("demo_first_steps.play").ok);
+    // The save names the case.
+    {
+        CSpyMain record;
+        ASSERT_TRUE(LoadSavedController(record));
+        EXPECT_EQ(record.GetInvestigationName(), "Demo");
+    }
+
+    ASSERT_TRUE(RestartProgram());
+    ASSERT_TRUE(RunScript("demo_continue.play").ok);
+    EXPECT_EQ(Play().GetStartMode(), CSpyMain::kContinue);
+    ExpectNoFaultLogged({});
+}
+
+} // namespace
