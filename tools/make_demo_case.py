@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the demo case "Demo" as the game plays it: the chain of cases, the case's settings, the
+"""Writes the demo case "Demo" as the game plays it: the case's settings, the
 personage Veska's scripts for the case and its rooms, the case's texts, the texts her scripts and
 the panel's task lists look up in the rooms' own sections, and the global sounds the in-game dialogs
 play. Its rooms ("DemoStudy", the close-up "DemoPortrait", the evidence box "DemoEvidence") and
@@ -344,8 +344,9 @@ def write_case(name, settings, case_ai, room_ai, map_ai=MAP_AI):
 
 
 def main():
+    # The chain of cases (_investigations.list) is the lodge's alone (make_demo_lodge.py); these two
+    # cases stay beside it for the story tests, which list them in a chain of their own.
     cases = os.path.join(DATA, "_Investigations")
-    write(os.path.join(cases, "_investigations.list"), CASE + "\n" + CASE2 + "\n")
     write_case(CASE, SETTINGS, CASE_AI, ROOM_AI)
     write_case(CASE2, SETTINGS2, CASE2_AI, ROOM_AI2, MAP_AI2)
     # The second case plays the first one's rooms with the same additions and room list.

@@ -12,11 +12,12 @@ empty frames, there for the header check and the key frames.
 
 It also writes the two rooms the whole game shares, under _Locations/Global/ with their layouts and
 texts under Language/English/_Locations/Global/: the travel map "GlobalMap" (a background of the
-tag "GLOBAL" and three location doors, to the study, to the painting and to the puzzle screen of
-the second case, each shown to Veska by the cases' "GlobalMap.AI/Veska.ai", which
-make_demo_case.py writes) and the cards board "InvCards" (two
-pages, each with its tab, its open indicator "PAGE<n>_OPENED", its closer and one card thumbnail
-"ICO_Signature" or "ICO_Letter"; the big pictures in Images/BigImages/).
+tag "GLOBAL" and five location doors: to the study, to the painting and to the puzzle screen of
+the story cases, and to the lodge's hall and garden; each shown to Veska by the cases'
+"GlobalMap.AI/Veska.ai", which make_demo_case.py and make_demo_lodge.py write) and the cards board
+"InvCards" (two pages, each with its tab, its open indicator "PAGE<n>_OPENED", its closer and its
+card thumbnails "ICO_Signature" and the lodge's "ICO_Note", or "ICO_Letter"; the big pictures in
+Images/BigImages/).
 
 The comic pages are JPEG files: the pages are drawn here and handed to make_demo_jpeg.cpp, which
 this script builds with the system's C++ compiler and libjpeg. Run it again after a change; the
@@ -35,6 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_demo_art as art  # noqa: E402
+import make_demo_lodge as lodge  # noqa: E402
 import make_demo_sounds as snd  # noqa: E402
 
 ROOT = art.ROOT
@@ -309,6 +311,17 @@ UseRoom=DemoPortrait
 Class=Door
 Object=to_puzzle
 UseRoom=DemoPuzzle
+
+; The lodge case's hall and garden.
+[ToHall]
+Class=Door
+Object=to_hall
+UseRoom=LodgeHall
+
+[ToGarden]
+Class=Door
+Object=to_garden
+UseRoom=LodgeGarden
 """
 
 BOARD_ITEMS = """; The cards board. A page is the items of its Group; a page shows its items that carry a
@@ -360,13 +373,19 @@ Visible=0
 Object=ico_letter
 Group=PAGE2
 Visible=0
+
+; The lodge case's note.
+[ICO_Note]
+Object=ico_note
+Group=PAGE1
+Visible=0
 """
 
 BOARD_EXT = """; The board's thumbnails are kept (a click opens the big picture); the rest is clicked and
 ; nothing on the board is searched for.
 """ + "".join("[%s]\nIsQuestItem=%s\n\n" % (name, "Inventory" if name.startswith("ICO_") else "No")
               for name in ("Background", "OpenPage1", "OpenPage2", "PAGE1_OPENED", "PAGE2_OPENED",
-                           "CLOSE_Page1", "CLOSE_Page2", "ICO_Signature", "ICO_Letter"))
+                           "CLOSE_Page1", "CLOSE_Page2", "ICO_Signature", "ICO_Letter", "ICO_Note"))
 
 
 def write_global_room(name, description, items, pictures, layout, texts, sounds=(), ext=None):
@@ -411,11 +430,15 @@ def write_map_and_board():
         {"background": (draw_map(), "0565"),
          "to_study": (draw_map_place((150, 60, 50), (220, 200, 170)), "4444"),
          "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444"),
-         "to_puzzle": (draw_map_place((70, 120, 70), (220, 210, 160)), "4444")},
+         "to_puzzle": (draw_map_place((70, 120, 70), (220, 210, 160)), "4444"),
+         "to_hall": (draw_map_place((110, 70, 40), (170, 120, 80)), "4444"),
+         "to_garden": (draw_map_place((50, 110, 50), (190, 220, 170)), "4444")},
         "background {X=0, Y=0, AlphaClick=255}\nto_study {X=150, Y=260}\n"
-        "to_portrait {X=560, Y=450}\nto_puzzle {X=600, Y=150}\n",
+        "to_portrait {X=560, Y=450}\nto_puzzle {X=600, Y=150}\n"
+        "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
         "; Texts of the travel map: a door's tooltip is its item name.\n"
-        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\nToPuzzle = \"The letter desk\"\n",
+        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\nToPuzzle = \"The letter desk\"\n"
+        "ToHall = \"The lodge's hall\"\nToGarden = \"The lodge's garden\"\n",
         sounds=[("cursor_hover_icon", hover_tick())])
     write_global_room(
         "InvCards", "The cards board: the cards of every case",
@@ -425,15 +448,18 @@ def write_map_and_board():
          "page1": (draw_page(), "4444"), "page2": (draw_page(), "4444"),
          "close1": (draw_close(), "4444"), "close2": (draw_close(), "4444"),
          "ico_signature": (draw_card(art.draw_signature(), 96), "4444"),
-         "ico_letter": (draw_card(art.draw_letter(), 96), "4444")},
+         "ico_letter": (draw_card(art.draw_letter(), 96), "4444"),
+         "ico_note": (draw_card(lodge.draw_note(), 96), "4444")},
         "background {X=0, Y=0, AlphaClick=255}\ntab1 {X=40, Y=90}\ntab2 {X=180, Y=90}\n"
         "page1 {X=100, Y=150}\npage2 {X=100, Y=150}\nclose1 {X=700, Y=160}\n"
-        "close2 {X=700, Y=160}\nico_signature {X=160, Y=220}\nico_letter {X=160, Y=220}\n",
+        "close2 {X=700, Y=160}\nico_signature {X=160, Y=220}\nico_letter {X=160, Y=220}\n"
+        "ico_note {X=300, Y=220}\n",
         "; Texts of the cards board.\ntitle = \"Cards\"\n",
         ext=BOARD_EXT)
     big = os.path.join(ROOT, "_Locations", "Global", "InvCards", "Images", "BigImages")
     draw_card(art.draw_signature(), 400).save(os.path.join(big, "Signature.png"))
     draw_card(art.draw_letter(), 400).save(os.path.join(big, "Letter.png"))
+    draw_card(lodge.draw_note(), 400).save(os.path.join(big, "Note.png"))
 
 
 # ---- Writing -----------------------------------------------------------------------------------

@@ -37,14 +37,14 @@ inline uint8_t KeyOf(char c)
     return 0;
 }
 
-// A program folder: the demo's game data and splash screens linked in, and its own copies of the
-// settings files, which a test may change.
+// A program folder: a game's data and splash screens linked in (the demo's story cases unless told
+// otherwise), and its own copies of the settings files, which a test may change.
 class ProgramFolder {
 public:
-    ProgramFolder()
+    explicit ProgramFolder(const std::string& game = VEXO_STORY_DEMO_DIR)
     {
         namespace fs = std::filesystem;
-        const fs::path demo = VEXO_DEMO_DIR;
+        const fs::path demo = game;
         fs::create_directories(m_dir.path() + "program");
         for (const char* linked : { "GameData", "SplashScr" })
             if (fs::exists(demo / linked))

@@ -36,6 +36,11 @@ constexpr uint32_t kSeed = 1;
 
 class PlayScript : public frontend_test::ShellTest {
 protected:
+    explicit PlayScript(const std::string& game = VEXO_STORY_DEMO_DIR)
+        : ShellTest(game)
+    {
+    }
+
     void SetUp() override
     {
         ShellTest::SetUp();
@@ -251,7 +256,11 @@ protected:
 // offscreen driver, so that the script can read pixels back.
 class ScriptedPlay : public PlayScript, public play_script::Driver {
 protected:
-    ScriptedPlay() { m_realRenderer = true; }
+    explicit ScriptedPlay(const std::string& game = VEXO_STORY_DEMO_DIR)
+        : PlayScript(game)
+    {
+        m_realRenderer = true;
+    }
 
     void SetUp() override
     {
@@ -264,7 +273,7 @@ protected:
     play_script::RunResult RunScript(const std::string& file)
     {
         const play_script::Script script = play_script::ParseFile(
-            std::string(VEXO_DEMO_DIR) + "/../tests/game/App/scripts/" + file);
+            std::string(VEXO_TESTS_DIR) + "/game/App/scripts/" + file);
         for (const std::string& error : script.errors)
             ADD_FAILURE() << file << ": " << error;
         const play_script::RunResult result = play_script::Run(script, *this);

@@ -35,6 +35,12 @@ constexpr int kMaxFrames = 10000;
 
 class ShellTest : public ::testing::Test {
 protected:
+    // The program runs over the given game's folder: the demo's story cases by default.
+    explicit ShellTest(const std::string& game = VEXO_STORY_DEMO_DIR)
+        : m_folder(game)
+    {
+    }
+
     void SetUp() override
     {
         m_savedCurrent = CurrentProfile;

@@ -320,7 +320,8 @@ TEST_F(DemoShellData, TheTextsHoldEveryKeyTheGameShows)
         EXPECT_TRUE(s_data->files.exists(file, true)) << file;
     aLocaleServer* texts = s_data->resources->GetLocaleServer();
     for (const char* key :
-        { "app_name", "default_player", "game_score", "investigation", "skip_scene_confirm" })
+        { "app_name", "default_player", "game_score", "investigation", "skip_scene_confirm",
+            "_INV_TITLE", "_INV_NAME" })
         EXPECT_NE(texts->Find(key, ""), nullptr) << key;
     aOptionsFile tips("gamedata:tips.ini");
     EXPECT_TRUE(tips.HasKey("General", "FadeTime"));

@@ -56,7 +56,7 @@ protected:
         m_frame->input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_input));
         m_log = std::make_unique<vexo_test::LogCapture>();
         // The demo folder is the program folder; this server is the one paths resolve through.
-        m_files = std::make_unique<aFileServer>(VEXO_DEMO_DIR);
+        m_files = std::make_unique<aFileServer>(VEXO_STORY_DEMO_DIR);
         m_gameIni = std::make_unique<CGameIni>();
         m_gameIni->Load("home:Game.ini");
         cMain::SetGameAssigns(*m_files, m_gameIni->GetLanguage());

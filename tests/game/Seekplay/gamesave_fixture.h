@@ -84,7 +84,7 @@ protected:
     {
         namespace fs = std::filesystem;
         const fs::path root(m_game.path());
-        fs::copy(VEXO_DEMO_DIR, root, fs::copy_options::recursive);
+        fs::copy(VEXO_STORY_DEMO_DIR, root, fs::copy_options::recursive);
         const fs::path cases = root / "GameData" / "_Investigations";
         // The demo's own second case gives way to the copy.
         fs::remove_all(cases / "Demo2");

@@ -95,7 +95,7 @@ public:
 class SpyMainTest : public ::testing::Test {
 protected:
     // The game's folder the files are read from.
-    virtual std::string Root() const { return VEXO_DEMO_DIR; }
+    virtual std::string Root() const { return VEXO_STORY_DEMO_DIR; }
 
     void SetUp() override
     {

@@ -38,7 +38,7 @@
 
 namespace {
 
-const std::string kData = std::string(VEXO_DEMO_DIR) + "/GameData/";
+const std::string kData = std::string(VEXO_STORY_DEMO_DIR) + "/GameData/";
 const std::string kLanguage = kData + "Language/English/";
 constexpr const char* kPlayer = "Veska";
 
@@ -103,7 +103,7 @@ std::vector<std::string> List(const std::string& value)
 // The demo folder as the game shell opens it: the settings, the assigns and the resource managers.
 struct DemoGame {
     DemoGame()
-        : files(VEXO_DEMO_DIR)
+        : files(VEXO_STORY_DEMO_DIR)
     {
         settings.Load("home:Game.ini");
         cMain::SetGameAssigns(files, settings.GetLanguage());
@@ -147,6 +147,7 @@ TEST(DemoPlayData, TheGlobalGroupAndTheGameLayoutsHoldEveryNamePlayAsksFor)
         { "images:Menu/_images.list", "Menu" },
         { "language:Images/MoreGames/_images.list", "MoreGames" },
         { "images:Particles/_images.list", "Particles" },
+        { "images:GamePanel/_images.list", "GamePanel" },
     };
     for (const auto& entry : lists)
         images->AddListToTask(entry.list, entry.group, "");
@@ -315,7 +316,8 @@ TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
             }
         }
         // The map's doors to rooms of the case are open to the player; a door to a room the case
-        // does not list (the puzzle screen, the second case's only) is not.
+        // does not list (the puzzle screen, the second case's only, or a room of the lodge) is
+        // not.
         const std::vector<Section> mapAi = Sections(folder + "GlobalMap.AI/" + kPlayer + ".ai");
         for (const auto& [item, keys] : Sections(kData + "_Locations/Global/GlobalMap/items.ini")) {
             if (!keys.count("UseRoom"))
@@ -326,7 +328,9 @@ TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
                         && s.second.at("UseTo") == "ONESELF";
                 }))
                 << item;
-            EXPECT_TRUE(hasRoom(keys.at("UseRoom")) || keys.at("UseRoom") == "DemoPuzzle") << item;
+            const std::set<std::string> otherCases = { "DemoPuzzle", "LodgeHall", "LodgeGarden" };
+            EXPECT_TRUE(hasRoom(keys.at("UseRoom")) || otherCases.count(keys.at("UseRoom")))
+                << item;
         }
     }
     // The story of the two cases uses these kinds of event.
@@ -365,10 +369,12 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
         for (const auto& item : map->GetItemManager().GetItems())
             if (const auto* door = dynamic_cast<const CSpyItemDoor*>(item.get()))
                 doors.push_back(door->GetUseRoom());
-        EXPECT_EQ(doors, (std::vector<std::string> { "DemoStudy", "DemoPortrait", "DemoPuzzle" }));
+        EXPECT_EQ(doors,
+            (std::vector<std::string> {
+                "DemoStudy", "DemoPortrait", "DemoPuzzle", "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
-        for (const char* card : { "Signature", "Letter" }) {
+        for (const char* card : { "Signature", "Letter", "Note" }) {
             SCOPED_TRACE(card);
             EXPECT_NE(cards->GetCardItem(card), nullptr);
             const std::shared_ptr<aImage> big = cards->GetBigImage(card);
