@@ -36,7 +36,6 @@ ROOT = art.ROOT
 LANGUAGE = os.path.join(ROOT, "Language", "English")
 CASE = "Lodge"
 PLAYER = "Veska"
-WITNESS = "Orrin"
 HALL = "LodgeHall"
 CABINET = "LodgeCabinet"
 GARDEN = "LodgeGarden"

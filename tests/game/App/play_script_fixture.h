@@ -51,8 +51,8 @@ protected:
 
     void StartProgram()
     {
-        Start([](CGameIni& ini) {
-            ini.m_splashScrEnabled = false;
+        Start([splash = m_splashScreens](CGameIni& ini) {
+            ini.m_splashScrEnabled = splash;
             ini.m_fastStart = false;
             ini.m_disableSaves = false;
         });
@@ -246,6 +246,8 @@ protected:
 
     vexo_test::ScopedEnv m_video { "SDL_VIDEODRIVER", "offscreen" };
     vexo_test::ScopedEnv m_audio { "SDL_AUDIODRIVER", "dummy" };
+    // The splash screens are shown (and may be skipped by the script) only when set before SetUp.
+    bool m_splashScreens = false;
     std::unique_ptr<vexo_test::LogCapture> m_log;
     std::vector<int> m_flows; // the controller's flow after Init and whenever a frame changed it
     std::vector<std::string> m_tipsClosed; // the tips CloseOpeningPanels closed, in order

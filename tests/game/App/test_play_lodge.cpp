@@ -15,6 +15,7 @@ protected:
     PlayLodge()
         : ScriptedPlay(VEXO_DEMO_DIR)
     {
+        m_splashScreens = true;
     }
 
     gamesave_test::SaveFile Saved() const
