@@ -1,10 +1,33 @@
 // Every image file format the engine reads, through the decoder, then through the conversions a
 // loaded picture may meet.
+//
+// Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_image_codec writes the run-length BMPs (8 and 4 bits
+// per pixel) and exits; the other seeds of the corpus are kept as files.
 #include "platform/image_codec.h"
 
+#include "../tests/vexo/platform/media_fixtures.h"
+#include "fuzz_seeds.h"
+
 #include <cstdlib>
+#include <filesystem>
 
 using namespace platform::image_codec;
+
+namespace {
+
+void writeSeeds(const std::filesystem::path& folder)
+{
+    namespace media = vexo_test::media;
+    vexo_fuzz::writeSeedFiles(
+        folder, {{"rle8.bmp", media::rle8Bmp().file}, {"rle4.bmp", media::rle4Bmp().file}});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return vexo_fuzz::initialize(writeSeeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,8 +17,13 @@ struct YuvSample {
 };
 
 struct TheoraVideoDesc {
-    int width = 64; // rounded up to whole 16-pixel blocks, as the format stores frames
+    // The picture. The coded frame around it is the picture and its offset rounded up to whole
+    // 16-pixel blocks, as the format stores frames; the rest of the frame is padding.
+    int width = 64;
     int height = 48;
+    int pictureX = 0; // the picture's top left corner in the frame
+    int pictureY = 0;
+    th_pixel_fmt pixelFormat = TH_PF_420;
     int frames = 5;
     uint32_t fpsNumerator = 10;
     uint32_t fpsDenominator = 1;
@@ -28,7 +33,8 @@ struct TheoraVideoDesc {
     bool foreignStream = false;
 };
 
-// The sample at luma position (x, y) of a frame; chroma is taken at the even positions.
+// The sample at luma position (x, y) of a coded frame (padding included); chroma is taken at the
+// even positions of the directions the pixel format halves.
 using YuvFill = std::function<YuvSample(int frame, int x, int y)>;
 
 // One flat colour per frame.
@@ -46,22 +52,22 @@ inline std::string makeTheoraVideo(const TheoraVideoDesc& desc, const YuvFill& f
         out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
     };
 
-    const int fw = (desc.width + 15) & ~15;
-    const int fh = (desc.height + 15) & ~15;
+    const int fw = (desc.pictureX + desc.width + 15) & ~15;
+    const int fh = (desc.pictureY + desc.height + 15) & ~15;
     th_info ti;
     th_info_init(&ti);
     ti.frame_width = uint32_t(fw);
     ti.frame_height = uint32_t(fh);
-    ti.pic_width = uint32_t(fw);
-    ti.pic_height = uint32_t(fh);
-    ti.pic_x = 0;
-    ti.pic_y = 0;
+    ti.pic_width = uint32_t(desc.width);
+    ti.pic_height = uint32_t(desc.height);
+    ti.pic_x = uint32_t(desc.pictureX);
+    ti.pic_y = uint32_t(desc.pictureY);
     ti.fps_numerator = desc.fpsNumerator;
     ti.fps_denominator = desc.fpsDenominator;
     ti.aspect_numerator = 1;
     ti.aspect_denominator = 1;
     ti.colorspace = TH_CS_UNSPECIFIED;
-    ti.pixel_fmt = TH_PF_420;
+    ti.pixel_fmt = desc.pixelFormat;
     ti.target_bitrate = 0;
     ti.quality = desc.quality;
     th_enc_ctx* enc = th_encode_alloc(&ti);
@@ -111,20 +117,24 @@ inline std::string makeTheoraVideo(const TheoraVideoDesc& desc, const YuvFill& f
         writePage();
     th_comment_clear(&tc);
 
-    std::vector<unsigned char> y(size_t(fw) * fh), u(size_t(fw / 2) * (fh / 2)),
-        v(size_t(fw / 2) * (fh / 2));
+    // Luma samples per chroma sample across and down.
+    const int xStep = desc.pixelFormat == TH_PF_444 ? 1 : 2;
+    const int yStep = desc.pixelFormat == TH_PF_420 ? 2 : 1;
+    const int cw = fw / xStep;
+    const int ch = fh / yStep;
+    std::vector<unsigned char> y(size_t(fw) * fh), u(size_t(cw) * ch), v(size_t(cw) * ch);
     th_ycbcr_buffer planes;
     planes[0] = th_img_plane { fw, fh, fw, y.data() };
-    planes[1] = th_img_plane { fw / 2, fh / 2, fw / 2, u.data() };
-    planes[2] = th_img_plane { fw / 2, fh / 2, fw / 2, v.data() };
+    planes[1] = th_img_plane { cw, ch, cw, u.data() };
+    planes[2] = th_img_plane { cw, ch, cw, v.data() };
     for (int f = 0; f < desc.frames; ++f) {
         for (int r = 0; r < fh; ++r)
             for (int c = 0; c < fw; ++c) {
                 const YuvSample s = fill(f, c, r);
                 y[size_t(r) * fw + c] = s.y;
-                if (r % 2 == 0 && c % 2 == 0) {
-                    u[size_t(r / 2) * (fw / 2) + c / 2] = s.u;
-                    v[size_t(r / 2) * (fw / 2) + c / 2] = s.v;
+                if (r % yStep == 0 && c % xStep == 0) {
+                    u[size_t(r / yStep) * cw + c / xStep] = s.u;
+                    v[size_t(r / yStep) * cw + c / xStep] = s.v;
                 }
             }
         th_encode_ycbcr_in(enc, planes);

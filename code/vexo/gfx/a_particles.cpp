@@ -5,6 +5,7 @@
 #include "kernel/a_application.h"
 #include "kernel/a_stringlist.h"
 #include "platform/render.h"
+#include "util/a_log.h"
 #include "util/a_random.h"
 
 #include <algorithm>
@@ -122,15 +123,21 @@ void aParticleSystem::load(
     const std::string& path, aImageManager* images, const std::string& imageGroup)
 {
     const aStringList lines(path);
+    bool anySetting = false;
     for (const std::string& line : lines.GetLines())
-        parseLine(line);
+        anySetting = parseLine(line) || anySetting;
+    // Such a system never shows a particle; without this line it would vanish unexplained.
+    if (lines.GetLines().empty())
+        a_log("aParticleSystem. Particle file '%s' is empty or missing", path.c_str());
+    else if (!anySetting)
+        a_log("aParticleSystem. Particle file '%s' holds no particle settings", path.c_str());
     if (images && !m_textureName.empty()) {
         if (const aImage* image = images->GetImage(m_textureName, imageGroup))
             setTexture(image, nullptr);
     }
 }
 
-void aParticleSystem::parseLine(const std::string& line)
+bool aParticleSystem::parseLine(const std::string& line)
 {
     const char* text = line.c_str();
     // The key is the first blank-separated token, as "%s" reads it.
@@ -141,7 +148,7 @@ void aParticleSystem::parseLine(const std::string& line)
     while (text[end] && !std::isspace(static_cast<unsigned char>(text[end])))
         ++end;
     if (end - start > kMaxToken)
-        return;
+        return false;
     const std::string key(text + start, end - start);
     Settings& s = settings;
 
@@ -229,7 +236,10 @@ void aParticleSystem::parseLine(const std::string& line)
         char name[kMaxToken + 1] = {};
         if (std::sscanf(text, "%*s %100s", name) == 1)
             m_textureName = name;
+    } else {
+        return false;
     }
+    return true;
 }
 
 // --- Control --------------------------------------------------------------------------------------

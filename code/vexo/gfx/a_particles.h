@@ -183,7 +183,8 @@ public:
 
 private:
     void load(const std::string& path, aImageManager* images, const std::string& imageGroup);
-    void parseLine(const std::string& line);
+    // False when the line sets nothing: not one of the file's keys.
+    bool parseLine(const std::string& line);
     void emit(uint64_t count);
     void step(float dt);
     void emitDue();

@@ -174,9 +174,15 @@ bool aTheoraVideo::readHeaders()
     theora_comment_init(&s.comment);
     theora_info_init(&s.info);
     s.headersReady = true;
+    // Each refusal is one line naming the file and what was wrong.
+    const auto refuse = [this](const char* why) {
+        a_log("aTheoraVideo: can't read the headers of %s: %s", m_path.c_str(), why);
+        return false;
+    };
+    constexpr const char* kEnded = "the file ends before them";
 
     if (readBlock() == 0)
-        return false;
+        return refuse(kEnded);
 
     // The beginning pages come first: the first stream whose first packet is a Theora header
     // is the video; the others (sound, other videos) are passed over.
@@ -185,7 +191,7 @@ bool aTheoraVideo::readHeaders()
         const int got = ogg_sync_pageout(&s.sync, &s.page);
         if (got == 0) {
             if (readBlock() == 0)
-                return false;
+                return refuse(headers == 0 ? "the file ends before a video stream begins" : kEnded);
             continue;
         }
         if (got < 0)
@@ -214,9 +220,17 @@ bool aTheoraVideo::readHeaders()
 
     // Refused before the decoder allocates frames for it.
     const uint32_t limit = maxTextureSide();
-    if (s.info.width == 0 || s.info.height == 0 || s.info.width > limit || s.info.height > limit) {
-        a_log("aTheoraVideo: unusable picture size %ux%u in %s", unsigned(s.info.width),
+    if (s.info.frame_width == 0 || s.info.frame_height == 0 || s.info.width > limit
+        || s.info.height > limit) {
+        a_log("aTheoraVideo: unusable picture size %ux%u (coded %ux%u) in %s",
+            unsigned(s.info.frame_width), unsigned(s.info.frame_height), unsigned(s.info.width),
             unsigned(s.info.height), m_path.c_str());
+        return false;
+    }
+    if (s.info.pixelformat != OC_PF_420 && s.info.pixelformat != OC_PF_422
+        && s.info.pixelformat != OC_PF_444) {
+        a_log("aTheoraVideo: unsupported pixel format %d in %s", int(s.info.pixelformat),
+            m_path.c_str());
         return false;
     }
     if (s.info.fps_numerator == 0 || s.info.fps_denominator == 0) {
@@ -230,10 +244,10 @@ bool aTheoraVideo::readHeaders()
     while (headers < kHeaderPackets) {
         const int got = ogg_stream_packetout(&s.stream, &s.packet);
         if (got < 0)
-            return false;
+            return refuse("a header packet is missing");
         if (got == 1) {
             if (theora_decode_header(&s.info, &s.comment, &s.packet) < 0)
-                return false;
+                return refuse("a header packet is damaged");
             ++headers;
             continue;
         }
@@ -241,10 +255,10 @@ bool aTheoraVideo::readHeaders()
         if (page > 0)
             ogg_stream_pagein(&s.stream, &s.page);
         else if (page == 0 && readBlock() == 0)
-            return false;
+            return refuse(kEnded);
     }
     if (theora_decode_init(&s.decoder, &s.info) != 0)
-        return false;
+        return refuse("the decoder does not take them");
     s.decoderReady = true;
     return true;
 }
@@ -272,20 +286,21 @@ bool aTheoraVideo::open(const std::string& path, bool loop)
     }
     m_path = real;
     if (!readHeaders()) {
-        a_log("aTheoraVideo: can't read the headers of %s", m_path.c_str());
         closeDecoder();
         closeFile();
         return false;
     }
 
+    // The coded frame pads the picture to whole blocks; only the picture is shown.
     const theora_info& info = m_state->info;
-    m_pictureWidth = info.width;
-    m_pictureHeight = info.height;
-    m_image->createEmpty(info.width, info.height);
+    m_pictureWidth = info.frame_width;
+    m_pictureHeight = info.frame_height;
+    m_image->createEmpty(info.frame_width, info.frame_height);
 
     m_frameTime = float(info.fps_denominator) / float(info.fps_numerator);
     m_elapsed = m_frameTime;
     m_loop = loop;
+    m_cutLogged = false;
     return true;
 }
 
@@ -306,6 +321,12 @@ bool aTheoraVideo::decodeFrame()
                 paged |= ogg_stream_pagein(&s.stream, &s.page) == 0;
         if (paged || readBlock() > 0)
             continue;
+        // A whole stream ends with its last page; without it the file was cut short.
+        if (!s.stream.e_o_s && !m_cutLogged) {
+            a_log("aTheoraVideo: %s is cut short: the video stream stops before its last page",
+                m_path.c_str());
+            m_cutLogged = true;
+        }
         closeDecoder();
         if (!m_loop || restarted) {
             closeFile();
@@ -314,7 +335,6 @@ bool aTheoraVideo::decodeFrame()
         restarted = true;
         std::rewind(m_file);
         if (!readHeaders()) {
-            a_log("aTheoraVideo: can't read the headers of %s", m_path.c_str());
             closeDecoder();
             closeFile();
             return false;
@@ -342,20 +362,26 @@ void aTheoraVideo::update(float dt)
     if (!decodeFrame())
         return;
 
-    // The picture and the decoded planes have the same size in a sound stream; only what both
-    // hold is converted, straight into the picture's rows.
-    const yuv_buffer& yuv = m_state->yuv;
-    const int width = std::min(int(m_image->getWidth()), yuv.y_width);
-    const int height = std::min(int(m_image->getHeight()), yuv.y_height);
+    // The picture is the stream's region of the coded frame, converted straight into the
+    // image's rows.
+    const DecoderState& s = *m_state;
+    const yuv_buffer& yuv = s.yuv;
+    const int width = int(m_image->getWidth());
+    const int height = int(m_image->getHeight());
     if (width <= 0 || height <= 0)
         return;
+    const bool halfAcross = s.info.pixelformat != OC_PF_444;
+    const bool halfDown = s.info.pixelformat == OC_PF_420;
+    const YuvPlanes planes { yuv.y, yuv.u, yuv.v, yuv.y_width, yuv.y_height, yuv.y_stride,
+        yuv.uv_width, yuv.uv_height, yuv.uv_stride, halfAcross ? 1 : 0, halfDown ? 1 : 0 };
+    // Offsets fit: the coded frame is no larger than the texture limit.
+    const aRect picture(int16_t(s.info.offset_x), int16_t(s.info.offset_y), uint16_t(width),
+        uint16_t(height));
     aImage::LockInfo lock;
     const aRect area(0, 0, uint16_t(width), uint16_t(height));
     if (!m_image->lock(lock, &area, false))
         return;
-    const YuvPlanes planes { yuv.y, yuv.u, yuv.v, width, height, yuv.y_stride, yuv.uv_width,
-        yuv.uv_height, yuv.uv_stride };
-    convertToBgra(planes, reinterpret_cast<uint8_t*>(lock.pixels), size_t(lock.pitch) * 4);
+    convertToBgra(planes, picture, reinterpret_cast<uint8_t*>(lock.pixels), size_t(lock.pitch) * 4);
     m_image->unlock();
 }
 
@@ -370,31 +396,71 @@ void aTheoraVideo::draw(float x, float y, uint32_t color, const aRect* source, c
 
 bool aTheoraVideo::convertToBgra(const YuvPlanes& p, uint8_t* out, size_t outPitch)
 {
-    if (!p.y || !p.u || !p.v || !out || p.yWidth <= 0 || p.yHeight <= 0
-        || p.uvWidth < (p.yWidth + 1) / 2 || p.uvHeight < (p.yHeight + 1) / 2
-        || std::abs(p.yStride) < p.yWidth || std::abs(p.uvStride) < p.uvWidth
-        || outPitch < size_t(p.yWidth) * 4)
+    if (p.yWidth <= 0 || p.yHeight <= 0 || p.yWidth > UINT16_MAX || p.yHeight > UINT16_MAX)
         return false;
-    // The chroma terms of one chroma row, spread to every luma column: the tables are looked up
-    // once per chroma sample, and the per-pixel pass is plain 16-bit arithmetic on rows.
-    const size_t columns = size_t(p.yWidth + 1) & ~size_t(1);
+    return convertToBgra(p, aRect(0, 0, uint16_t(p.yWidth), uint16_t(p.yHeight)), out, outPitch);
+}
+
+bool aTheoraVideo::convertToBgra(const YuvPlanes& p, const aRect& a, uint8_t* out, size_t outPitch)
+{
+    const int sx = p.chromaShiftX;
+    const int sy = p.chromaShiftY;
+    if (!p.y || !p.u || !p.v || !out || sx < 0 || sx > 1 || sy < 0 || sy > 1 || a.x < 0
+        || a.y < 0 || a.width == 0 || a.height == 0 || a.x > p.yWidth - a.width
+        || a.y > p.yHeight - a.height || ((a.x + a.width - 1) >> sx) >= p.uvWidth
+        || ((a.y + a.height - 1) >> sy) >= p.uvHeight || std::abs(p.yStride) < p.yWidth
+        || std::abs(p.uvStride) < p.uvWidth || outPitch < size_t(a.width) * 4)
+        return false;
+    // The chroma terms of one chroma row, spread to every column of the area: the tables are
+    // looked up once per chroma sample, and the per-pixel pass is plain 16-bit arithmetic on rows.
+    // One column more than the area, so that pairs of columns may run past an odd width.
+    const size_t columns = size_t(a.width) + 1;
     std::vector<int16_t> terms(columns * 3);
     int16_t* blue = terms.data();
     int16_t* green = blue + columns;
     int16_t* red = green + columns;
-    for (int r = 0; r < p.yHeight; ++r) {
-        if (r % 2 == 0) {
-            const uint8_t* uRow = p.u + ptrdiff_t(r / 2) * p.uvStride;
-            const uint8_t* vRow = p.v + ptrdiff_t(r / 2) * p.uvStride;
-            for (size_t c = 0; c < columns; c += 2) {
-                const size_t u = uRow[c / 2];
-                const size_t v = vRow[c / 2];
-                blue[c] = blue[c + 1] = int16_t(kChroma.blueFromU[u]);
-                green[c] = green[c + 1] = int16_t(kChroma.greenFromU[u] + kChroma.greenFromV[v]);
-                red[c] = red[c + 1] = int16_t(kChroma.redFromV[v]);
+    int chromaRow = -1;
+    for (int r = 0; r < a.height; ++r) {
+        const int lumaRow = a.y + r;
+        if ((lumaRow >> sy) != chromaRow) {
+            chromaRow = lumaRow >> sy;
+            const ptrdiff_t rowStart = ptrdiff_t(chromaRow) * p.uvStride + (a.x >> sx);
+            const uint8_t* uRow = p.u + rowStart;
+            const uint8_t* vRow = p.v + rowStart;
+            if (sx == 0) {
+                for (int c = 0; c < a.width; ++c) {
+                    const size_t u = uRow[c];
+                    const size_t v = vRow[c];
+                    blue[c] = int16_t(kChroma.blueFromU[u]);
+                    green[c] = int16_t(kChroma.greenFromU[u] + kChroma.greenFromV[v]);
+                    red[c] = int16_t(kChroma.redFromV[v]);
+                }
+            } else {
+                // A chroma sample covers two columns; an area starting at an odd column takes
+                // only the second half of its first sample.
+                const int first = a.x & 1;
+                int16_t* b = blue + first;
+                int16_t* g = green + first;
+                int16_t* rd = red + first;
+                if (first) {
+                    const size_t u = uRow[0];
+                    const size_t v = vRow[0];
+                    b[-1] = int16_t(kChroma.blueFromU[u]);
+                    g[-1] = int16_t(kChroma.greenFromU[u] + kChroma.greenFromV[v]);
+                    rd[-1] = int16_t(kChroma.redFromV[v]);
+                }
+                const uint8_t* uPairs = uRow + first;
+                const uint8_t* vPairs = vRow + first;
+                for (int c = 0; c < a.width - first; c += 2) {
+                    const size_t u = uPairs[c / 2];
+                    const size_t v = vPairs[c / 2];
+                    b[c] = b[c + 1] = int16_t(kChroma.blueFromU[u]);
+                    g[c] = g[c + 1] = int16_t(kChroma.greenFromU[u] + kChroma.greenFromV[v]);
+                    rd[c] = rd[c + 1] = int16_t(kChroma.redFromV[v]);
+                }
             }
         }
-        convertRow(p.y + ptrdiff_t(r) * p.yStride, blue, green, red, p.yWidth,
+        convertRow(p.y + ptrdiff_t(lumaRow) * p.yStride + a.x, blue, green, red, a.width,
             out + size_t(r) * outPitch);
     }
     return true;

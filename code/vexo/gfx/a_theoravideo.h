@@ -1,8 +1,8 @@
 // aTheoraVideo: plays the video stream of an Ogg Theora file into a texture image that is drawn
 // like any other image. The owner calls update with the frame time every frame (at most one frame
 // is decoded per call, at the video's own rate; a slow game skips frames in time rather than
-// queueing them) and draw when rendering. Frames are converted from YUV 4:2:0 to BGRA in software.
-// Main thread only.
+// queueing them) and draw when rendering. Frames are converted from YUV (4:2:0, 4:2:2 or 4:4:4) to
+// BGRA in software, cropped to the stream's picture. Main thread only.
 #pragma once
 
 #include "gfx/a_image.h"
@@ -16,7 +16,8 @@
 
 class aTheoraVideo : public aCriticalSection {
 public:
-    // One decoded picture: a luma plane and two chroma planes of half the size on both axes.
+    // One decoded frame: a luma plane and two chroma planes, halved across and down as the
+    // pixel format says.
     struct YuvPlanes {
         const uint8_t* y = nullptr;
         const uint8_t* u = nullptr;
@@ -27,6 +28,10 @@ public:
         int uvWidth = 0;
         int uvHeight = 0;
         int uvStride = 0; // bytes from one chroma row to the next (both chroma planes)
+        // Luma samples per chroma sample as a power of two: 1 (two samples) across and down for
+        // 4:2:0, across only for 4:2:2, 0 for 4:4:4.
+        int chromaShiftX = 1;
+        int chromaShiftY = 1;
     };
 
     // Pictures larger than this on either side are refused, whatever the renderer allows.
@@ -57,15 +62,20 @@ public:
     // The picture the frames are copied into.
     const aImage& getImage() const { return *m_image; }
 
-    // Converts a picture to BGRA bytes (yWidth × yHeight pixels, rows outPitch bytes apart) by
-    // the fixed-point tables; luma is taken as is and every channel saturates at 0 and 255. False
-    // (nothing written) when the chroma planes are too small for the luma plane or the rows for
-    // the width.
+    // Converts an area of the planes to BGRA bytes (width × height pixels, rows outPitch bytes
+    // apart) by the fixed-point tables; luma is taken as is and every channel saturates at 0 and
+    // 255. A luma sample takes the chroma sample its position falls in. False (nothing written)
+    // when the area is not inside the luma plane, the chroma planes are too small for it, or the
+    // rows are too short for their width.
+    static bool convertToBgra(
+        const YuvPlanes& planes, const aRect& area, uint8_t* out, size_t outPitch);
+    // The whole luma plane.
     static bool convertToBgra(const YuvPlanes& planes, uint8_t* out, size_t outPitch);
 
 private:
     struct DecoderState;
 
+    // Logs why it refuses a file, naming it.
     bool readHeaders();
     // Reads one block of the file into the sync buffer; the number of bytes read.
     size_t readBlock();
@@ -80,8 +90,10 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path; // the real file played, for the log
     bool m_loop = false;
+    bool m_cutLogged = false; // a looping file that is cut short is logged once per open
     std::unique_ptr<aImage> m_image;
-    // The stream's picture size, kept after the video ends so the last frame keeps its size.
+    // The stream's picture size (not its coded frame's, which pads it to whole blocks), kept
+    // after the video ends so the last frame keeps its size.
     uint32_t m_pictureWidth = 0;
     uint32_t m_pictureHeight = 0;
     float m_frameTime = 0.f; // seconds per frame

@@ -366,7 +366,22 @@ const char* aApplication::ErrorText(uint32_t code)
     }
 }
 
-void aApplication::ReportError(uint32_t code) { ShowMessage(ErrorText(code), true); }
+void aApplication::ReportError(uint32_t code)
+{
+    if (code == A_ERR_D3D_INIT) {
+        // The window could not be made, most often for want of a display, where no message box
+        // can be shown either: whoever started the program hears why, in one line, on standard
+        // error as well as in the log.
+        const std::string& reason = platform::lastError();
+        const std::string line = (m_name.empty() ? std::string("Error") : m_name)
+            + ": could not open a window: " + (reason.empty() ? "reason unknown" : reason)
+            + ". Run it on a desktop or under xvfb-run, or headless with SDL_VIDEODRIVER=offscreen.";
+        a_log("%s", line.c_str());
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    ShowMessage(ErrorText(code), true);
+}
 
 void aApplication::ShowMessage(const std::string& text, bool isError)
 {

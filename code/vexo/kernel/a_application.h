@@ -63,7 +63,9 @@ public:
     virtual int WindowProc(const platform::WindowEvent& event);
     // A message box titled "Error!" or "Warning!"; logged instead when nothing can be shown.
     virtual void ShowMessage(const std::string& text, bool isError);
-    // The user's text for a result code, shown as an error.
+    // The user's text for a result code, shown as an error. A window that could not be made
+    // (A_ERR_D3D_INIT) is told in one line, with the window layer's reason, to the log and to
+    // standard error instead: there may be no display to show a message box on.
     virtual void ReportError(uint32_t code);
     virtual void DeleteInputServer();
     // One loader thread at a time; a second start is logged and ignored.

@@ -219,18 +219,24 @@ void aOptionsFile::Parse(const std::string& path, aIncludeStack& includes)
         return;
     }
     aStringList lines(path);
-    for (lines.First(); !lines.IsEnd(); lines.Next())
-        ParseLine(path, lines.GetCurrent(), includes);
+    // A damaged file has a fault on nearly every line: it is named once, not once per line.
+    bool reported = false;
+    for (lines.First(); !lines.IsEnd(); lines.Next()) {
+        if (!ParseLine(lines.GetCurrent(), includes) && !reported) {
+            a_log(kIncorrectFile, path.c_str());
+            reported = true;
+        }
+    }
     includes.Leave();
 }
 
-void aOptionsFile::ParseLine(
-    const std::string& path, const std::string& rawLine, aIncludeStack& includes)
+bool aOptionsFile::ParseLine(const std::string& rawLine, aIncludeStack& includes)
 {
     // The text stops at a zero byte and is cut to the parser's line buffer.
     size_t length = std::strlen(rawLine.c_str());
+    bool correct = true;
     if (length > kScratchChars) {
-        a_log(kIncorrectFile, path.c_str());
+        correct = false;
         length = kScratchChars;
     }
     const std::string_view line(rawLine.data(), length);
@@ -239,7 +245,7 @@ void aOptionsFile::ParseLine(
     while (pos < line.size() && isBlank(line[pos]))
         ++pos;
     if (pos == line.size() || line[pos] == ';')
-        return;
+        return correct;
     const std::string_view rest = line.substr(pos);
 
     if (rest.starts_with("#include")) {
@@ -247,15 +253,13 @@ void aOptionsFile::ParseLine(
         // name of at least one character up to the closing quote or the end of the line.
         const size_t open = rest.find('"', 8);
         if (open == std::string_view::npos || open == 8 || open + 1 >= rest.size()
-            || rest[open + 1] == '"') {
-            a_log(kIncorrectFile, path.c_str());
-            return;
-        }
+            || rest[open + 1] == '"')
+            return false;
         const size_t close = rest.find('"', open + 1);
         const std::string name(rest.substr(
             open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
         Parse(name, includes);
-        return;
+        return correct;
     }
 
     if (rest[0] == '[') {
@@ -265,13 +269,11 @@ void aOptionsFile::ParseLine(
                           1, close == std::string_view::npos ? std::string_view::npos : close - 1)),
                 {} });
         m_headerSeen = true;
-        return;
+        return correct;
     }
 
-    if (!m_headerSeen || m_sections.empty()) {
-        a_log(kIncorrectFile, path.c_str());
-        return;
-    }
+    if (!m_headerSeen || m_sections.empty())
+        return false;
     const size_t keyEnd = std::min(rest.find_first_of(" ="), rest.size());
     size_t valueStart = keyEnd;
     while (valueStart < rest.size() && (rest[valueStart] == ' ' || rest[valueStart] == '='))
@@ -279,6 +281,7 @@ void aOptionsFile::ParseLine(
     const size_t valueEnd = std::min(rest.find(';', valueStart), rest.size());
     m_sections.back().keys.emplace_back(std::string(rest.substr(0, keyEnd)),
         std::string(rest.substr(valueStart, valueEnd - valueStart)));
+    return correct;
 }
 
 // ---- Walking --------------------------------------------------------------------------------

@@ -104,7 +104,8 @@ private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     void Parse(const std::string& path, aIncludeStack& includes);
-    void ParseLine(const std::string& path, const std::string& line, aIncludeStack& includes);
+    // False when the line is in error (it is skipped, or cut when too long).
+    bool ParseLine(const std::string& line, aIncludeStack& includes);
     const Section* FindSection(const std::string& name) const;
     const Section* Current() const;
     const std::string* FindInCurrent(std::string_view key) const;

@@ -65,6 +65,11 @@ int aScriptLoader::Load(const std::string& path)
     aIncludeStack includes;
     includes.Enter(path);
     Parse(path, includes);
+    // Whatever is still open never reaches its reader (a layout loses its last widget): the
+    // file is named, or the loss would go unexplained.
+    if (!m_sections.empty())
+        a_log("Error in script \"%s\": %i section(s) not closed at the end of the file",
+            path.c_str(), static_cast<int>(m_sections.size()));
     return OnEnd(path);
 }
 

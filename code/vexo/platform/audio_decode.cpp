@@ -6,6 +6,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -253,33 +254,72 @@ private:
 };
 
 // The system's WAV reader trusts the sizes a file declares and may allocate gigabytes for a
-// damaged header, so the chunk layout is checked first: a "fmt " chunk of a plain sample format
-// (integer PCM, float, A-law, mu-law: no compressed formats whose decoded size comes from the
-// header) and a "data" chunk that lies inside the file.
-bool wavHeaderSound(const std::vector<uint8_t>& data)
+// damaged header, so the chunk layout is checked first: a "fmt " chunk of a format the reader
+// decodes and a "data" chunk that lies inside the file. Streaming encoders cannot go back to fill
+// in sizes and leave 0xFFFFFFFF in the RIFF and data sizes: such a data chunk runs to the end of
+// the file, and the reader is handed a copy with the true sizes written in.
+constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
+
+uint32_t readU32(const uint8_t* p)
 {
-    const auto u32 = [&](size_t at) {
-        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-            uint32_t(data[at + 3]) << 24;
-    };
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+void writeU32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+struct WavLayout {
+    uint16_t tag = 0;  // the sample format, the sub-format's for an extensible header
+    uint16_t blockAlign = 0;
+    size_t dataSizeAt = 0; // where the data chunk's size is written
+    uint32_t dataBytes = 0;
+    bool streamed = false; // the data chunk's size is unknown (it runs to the end of the file)
+};
+
+bool inspectWav(const std::vector<uint8_t>& data, WavLayout& layout)
+{
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
         std::memcmp(data.data() + 8, "WAVE", 4) != 0)
         return false;
     bool format = false;
     for (size_t at = 12; at + 8 <= data.size();) {
-        const uint32_t size = u32(at + 4);
+        const uint32_t size = readU32(data.data() + at + 4);
         const size_t body = at + 8;
+        const bool isData = std::memcmp(data.data() + at, "data", 4) == 0;
+        if (isData && size == kUnknownSize && format) {
+            const size_t left = data.size() - body;
+            if (left > kUnknownSize - 1)
+                return false;
+            layout.streamed = true;
+            layout.dataSizeAt = at + 4;
+            // A stream cut off inside a frame ends at its last whole one.
+            layout.dataBytes = uint32_t(left - (layout.blockAlign ? left % layout.blockAlign : 0));
+            return true;
+        }
         if (size > data.size() - body)
             return false;
         if (std::memcmp(data.data() + at, "fmt ", 4) == 0) {
             if (size < 16)
                 return false;
-            const uint32_t tag = uint32_t(data[body]) | uint32_t(data[body + 1]) << 8;
-            // 1 PCM, 3 float, 6 A-law, 7 mu-law; 0xFFFE (extensible) carries its own PCM/float.
-            if (tag != 1 && tag != 3 && tag != 6 && tag != 7 && tag != 0xFFFE)
+            const uint8_t* fmt = data.data() + body;
+            uint16_t tag = readU16(fmt);
+            // 0xFFFE (extensible) names its real format in the first bytes of its sub-format.
+            if (tag == 0xFFFE && size >= 40)
+                tag = readU16(fmt + 24);
+            // 1 PCM, 2 Microsoft ADPCM, 3 float, 6 A-law, 7 mu-law, 0x11 IMA ADPCM.
+            if (tag != 1 && tag != 2 && tag != 3 && tag != 6 && tag != 7 && tag != 0x11)
                 return false;
+            layout.tag = tag;
+            layout.blockAlign = readU16(fmt + 12);
             format = true;
-        } else if (std::memcmp(data.data() + at, "data", 4) == 0) {
+        } else if (isData) {
+            layout.dataSizeAt = at + 4;
+            layout.dataBytes = size;
             return format;
         }
         at = body + size + (size & 1);
@@ -287,11 +327,32 @@ bool wavHeaderSound(const std::vector<uint8_t>& data)
     return false;
 }
 
+// The most samples (not frames) the data can decode to: ADPCM keeps at most two samples in a byte
+// (its block headers hold fewer), every other format at least a byte per sample.
+uint64_t decodedSamplesBound(const WavLayout& layout)
+{
+    const bool adpcm = layout.tag == 2 || layout.tag == 0x11;
+    return uint64_t(layout.dataBytes) * (adpcm ? 2 : 1);
+}
+
 Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
 {
-    if (!wavHeaderSound(data))
+    WavLayout layout;
+    if (!inspectWav(data, layout) || data.size() > size_t(INT_MAX))
         return Result::ErrFormat;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
+    if (decodedSamplesBound(layout) > kMaxSampleFloats)
+        return Result::ErrMemory;
+    std::vector<uint8_t> sized;
+    const std::vector<uint8_t>* source = &data;
+    if (layout.streamed || readU32(data.data() + 4) == kUnknownSize) {
+        const size_t end = layout.streamed ? layout.dataSizeAt + 4 + layout.dataBytes : data.size();
+        sized.assign(data.begin(), data.begin() + ptrdiff_t(end));
+        writeU32(sized.data() + 4, uint32_t(sized.size() - 8));
+        if (layout.streamed)
+            writeU32(sized.data() + layout.dataSizeAt, layout.dataBytes);
+        source = &sized;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(source->data(), int(source->size()));
     if (!rw)
         return Result::ErrMemory;
     SDL_AudioSpec spec{};
@@ -301,10 +362,12 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
         return Result::ErrFormat;
     Result result = Result::ErrFormat;
     SDL_AudioCVT cvt{};
+    const size_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
     // An empty data chunk comes back without a buffer; like an empty sample it is no sound at all.
-    if (buffer && spec.channels >= 1 && spec.channels <= 8 && spec.freq > 0 &&
+    if (buffer && bytesPerSample > 0 && length / bytesPerSample > kMaxSampleFloats) {
+        result = Result::ErrMemory;
+    } else if (buffer && bytesPerSample > 0 && spec.channels >= 1 && spec.channels <= 8 && spec.freq > 0 &&
         SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) >= 0) {
-        const size_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
         const size_t usable = length - length % (bytesPerSample * spec.channels);
         std::vector<uint8_t> work(usable * size_t(cvt.len_mult) + 16);
         std::memcpy(work.data(), buffer, usable);

@@ -1,5 +1,7 @@
 #include "platform/image_codec.h"
 
+#include <SDL.h>
+
 #include <climits>
 #include <cstring>
 
@@ -237,6 +239,83 @@ bool pngChunksSound(const uint8_t* data, std::size_t size)
 
 constexpr uint64_t kMaxPixelsPerByte = 16384;
 
+// --- run-length BMP ----------------------------------------------------------------------------
+
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
+
+// The compression word of a BMP with a Windows info header (40 bytes or more), 0 for anything else.
+uint32_t bmpCompression(const uint8_t* data, std::size_t size)
+{
+    if (size < 54 || data[0] != 'B' || data[1] != 'M' || readLe32(data + 14) < 40)
+        return 0;
+    return readLe32(data + 30);
+}
+
+// Run-length BMPs (image tools write palette and grey pictures this way by default) go to SDL's
+// BMP reader, which knows both kinds; our own checks come first because the reader sizes its
+// surface from the header alone.
+DecodeResult decodeRleBmp(const uint8_t* data, std::size_t size, uint32_t compression)
+{
+    if (size > std::size_t(INT_MAX))
+        return failure("file too large");
+    const auto width = int32_t(readLe32(data + 18));
+    const auto height = int32_t(readLe32(data + 22));
+    const uint16_t bits = readLe16(data + 28);
+    const uint32_t colorsUsed = readLe32(data + 46);
+    if (bits != (compression == kBmpRle8 ? 8 : 4))
+        return failure("BMP run-length compression with a wrong pixel depth");
+    // Run-length pictures are stored bottom-up only; a negative height is not one.
+    if (width <= 0 || height <= 0)
+        return failure("bad BMP size");
+    if (colorsUsed > (1u << bits))
+        return failure("BMP palette larger than its pixel depth");
+    if (readLe32(data + 10) >= size)
+        return failure("BMP pixel data outside the file");
+    if (const char* problem = sizeProblem(PixelFormat::A8R8G8B8, uint32_t(width), uint32_t(height)))
+        return failure(problem);
+    if (uint64_t(width) * uint64_t(height) > kMaxPixelsPerByte * uint64_t(size))
+        return failure("picture larger than its data");
+
+    SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
+    if (!source)
+        return failure("out of memory");
+    SDL_Surface* surface = SDL_LoadBMP_RW(source, 1);
+    if (!surface)
+        return failure("corrupt run-length BMP");
+    DecodeResult result;
+    const SDL_Palette* palette = surface->format->palette;
+    if (!palette || surface->format->BytesPerPixel != 1 || surface->w != width
+        || surface->h != height || SDL_MUSTLOCK(surface)) {
+        SDL_FreeSurface(surface);
+        return failure("unsupported BMP layout");
+    }
+    Picture& picture = result.picture;
+    picture.width = uint32_t(width);
+    picture.height = uint32_t(height);
+    picture.format = PixelFormat::A8R8G8B8;
+    picture.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    // The reader leaves the pixels a run skips over (deltas, early ends of lines) at index 0.
+    for (int y = 0; y < height; ++y) {
+        const auto* row
+            = static_cast<const uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index = row[x];
+            if (index >= palette->ncolors) {
+                SDL_FreeSurface(surface);
+                return failure("BMP pixel outside its palette");
+            }
+            // The palette's fourth byte is reserved, not alpha.
+            const SDL_Color& c = palette->colors[index];
+            writeLe32(&picture.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4],
+                0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    }
+    SDL_FreeSurface(surface);
+    result.ok = true;
+    return result;
+}
+
 DecodeResult decodeWithStb(const uint8_t* data, std::size_t size)
 {
     if (size > std::size_t(INT_MAX))
@@ -470,6 +549,9 @@ DecodeResult decode(const void* bytes, std::size_t size)
         return failure("no data");
     if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
         return decodeDds(data, size);
+    if (const uint32_t compression = bmpCompression(data, size);
+        compression == kBmpRle8 || compression == kBmpRle4)
+        return decodeRleBmp(data, size, compression);
     return decodeWithStb(data, size);
 }
 

@@ -51,10 +51,11 @@ struct DecodeResult {
     std::string error; // a short reason for the log when not ok, e.g. "truncated DDS data"
 };
 
-// Decodes the first picture (first mip level) of an image file in memory. PNG, JPEG, BMP and TGA
-// come back as A8R8G8B8; DDS keeps its own format: DXT1/DXT3/DXT5 blocks, or A8R8G8B8, R5G6B5,
-// A1R5G5B5, A4R4G4B4 from uncompressed pixel masks (X8R8G8B8 and 24-bit R8G8B8 become A8R8G8B8
-// with alpha 255). Anything else, damaged data and pictures over the limits are refused.
+// Decodes the first picture (first mip level) of an image file in memory. PNG, JPEG, BMP (also
+// run-length compressed with 4 or 8 bits per pixel) and TGA come back as A8R8G8B8; DDS keeps its
+// own format: DXT1/DXT3/DXT5 blocks, or A8R8G8B8, R5G6B5, A1R5G5B5, A4R4G4B4 from uncompressed
+// pixel masks (X8R8G8B8 and 24-bit R8G8B8 become A8R8G8B8 with alpha 255). Anything else,
+// damaged data and pictures over the limits are refused.
 DecodeResult decode(const void* bytes, std::size_t size);
 
 // True for DXT1..DXT5.

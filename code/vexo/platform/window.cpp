@@ -22,11 +22,95 @@ std::string& lastErrorText()
     return text;
 }
 
+// Drivers that draw without any screen.
+bool isHeadlessDriver(const char* driver)
+{
+    return driver
+        && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0
+            || SDL_strcasecmp(driver, "evdev") == 0);
+}
+
+// The drivers the user named in SDL_VIDEODRIVER (SDL takes a comma-separated list); empty when
+// the choice was left to SDL.
+std::string chosenDrivers()
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return chosen ? chosen : "";
+}
+
+// Whether the comma-separated list holds the name (without case, as SDL compares them).
+bool listNames(const std::string& list, const char* name)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        const std::string entry = list.substr(start, end - start);
+        if (!entry.empty() && SDL_strcasecmp(entry.c_str(), name) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+const char* envText(const char* name)
+{
+    const char* value = SDL_getenv(name);
+    return value ? value : "";
+}
+
+// Whether the video driver SDL came up with may be used. With no driver chosen SDL walks its
+// whole list, and when no display answers (none set, or a connection refused or timed out under
+// load) it lands on the offscreen driver: the game would then run unseen for ever. So a driver
+// without a screen is taken only when the user named it, and a named choice is kept to.
+// Leaves the reason in lastError() when refused.
+bool driverAccepted()
+{
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string chosen = chosenDrivers();
+    if (!chosen.empty()) {
+        if (current && listNames(chosen, current))
+            return true;
+        detail::setLastError("the video driver %s came up instead of the chosen SDL_VIDEODRIVER=%s",
+            current ? current : "(none)", chosen.c_str());
+        return false;
+    }
+    if (current && !isHeadlessDriver(current))
+        return true;
+    std::string named;
+    if (const std::string display = envText("DISPLAY"); !display.empty())
+        named = "DISPLAY=" + display;
+    if (const std::string wayland = envText("WAYLAND_DISPLAY"); !wayland.empty())
+        named += (named.empty() ? "WAYLAND_DISPLAY=" : ", WAYLAND_DISPLAY=") + wayland;
+    detail::setLastError("the display did not answer (%s)", named.c_str());
+    return false;
+}
+
+// Starts the video system on a driver driverAccepted() takes. Without a display named and no
+// driver chosen there is nothing to try: probing SDL's list would only reach the drivers without
+// a screen, after the display libraries have written their own complaints to standard error.
+bool startVideo()
+{
+    if (chosenDrivers().empty() && envText("DISPLAY")[0] == '\0'
+        && envText("WAYLAND_DISPLAY")[0] == '\0') {
+        detail::setLastError("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        detail::setLastError("video initialisation failed (%s)", SDL_GetError());
+        return false;
+    }
+    if (!driverAccepted()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 // Holds the video subsystem for the life of a query; SDL counts nested initialisations, so a
 // live window keeps it up in between.
 class VideoScope {
 public:
-    VideoScope() : m_ok(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    VideoScope() : m_ok(startVideo()) {}
     ~VideoScope()
     {
         if (m_ok)
@@ -62,7 +146,7 @@ bool headlessDriver()
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!driver)
         driver = SDL_getenv("SDL_VIDEODRIVER");
-    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    return isHeadlessDriver(driver);
 }
 
 // The event type of application messages, taken from SDL once; 0 when none was left.
@@ -139,10 +223,8 @@ Window::Window(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 std::unique_ptr<Window> Window::create(const WindowConfig& config)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        detail::setLastError("Video initialisation failed (%s)", SDL_GetError());
+    if (!startVideo())
         return nullptr;
-    }
     // The video system and the GL library stay loaded for the life of the process: reloading
     // the driver for every window is slow, and a driver unloaded before exit leaves its
     // allocations unnamed in leak reports. Nothing is torn down at exit.
@@ -164,7 +246,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config)
     SDL_Window* sdlWindow = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
         SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sdlWindow) {
-        detail::setLastError("Window creation failed (%s)", SDL_GetError());
+        detail::setLastError("window creation failed (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -68,7 +68,9 @@ class Window {
 public:
     // Creates the window hidden (call show()) with a current OpenGL 3.3 core context. Answers
     // null, with the reason in lastError(), when the video system, the window or the context
-    // cannot be made.
+    // cannot be made. A driver without a screen (offscreen, dummy) is used only when the user
+    // named it in SDL_VIDEODRIVER: with no display, or one that does not answer, there is no
+    // window rather than one nobody sees; a driver other than the ones named is refused too.
     static std::unique_ptr<Window> create(const WindowConfig& config);
     ~Window();
     Window(const Window&) = delete;
@@ -122,7 +124,8 @@ private:
 // is full.
 bool postUserMessage(uint32_t message, uint32_t first, uint32_t second);
 
-// The usable area of the primary display (without panels and task bars); empty when unknown.
+// The usable area of the primary display (without panels and task bars); empty when unknown
+// (also when only a driver without a screen that the user did not name would answer).
 DesktopRect desktopWorkArea();
 // Lets the desktop's screen saver and display power-off run (true) or holds them off (false).
 void setScreenSaverEnabled(bool enabled);

@@ -4,13 +4,39 @@
 #include "util/a_log.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
 
 // Written by the main thread, read by the worker.
 std::atomic<bool> g_applicationPaused { false };
+
+// The managers whose worker runs. A process can end through exit() with a manager still alive
+// (the display library exits when its connection breaks): the static sound engine would then be
+// destroyed under a running worker. So the first worker registers a handler that stops every
+// worker before any static made earlier, the engine among them, goes.
+struct LiveWorkers {
+    std::mutex mutex;
+    std::set<aMusicManager*> managers;
+};
+
+LiveWorkers& Workers()
+{
+    static LiveWorkers workers;
+    return workers;
+}
+
+void StopWorkersAtExit()
+{
+    LiveWorkers& workers = Workers();
+    std::lock_guard<std::mutex> lock(workers.mutex);
+    for (aMusicManager* manager : workers.managers)
+        manager->StopWorker();
+    workers.managers.clear();
+}
 
 // The file-name part of a path, without folders.
 std::string FileNamePart(const std::string& path)
@@ -35,16 +61,28 @@ bool IsFadingDown(int32_t state)
 
 aMusicManager::aMusicManager(bool startWorker)
 {
-    if (startWorker)
-        m_worker = std::thread([this] { WorkerLoop(); });
+    if (!startWorker)
+        return;
+    // The engine and the registry are made before the handler is registered, so that the handler
+    // runs before either is destroyed.
+    aFModEngine::Get();
+    LiveWorkers& workers = Workers();
+    static const bool registered = std::atexit(StopWorkersAtExit) == 0;
+    (void)registered;
+    std::lock_guard<std::mutex> lock(workers.mutex);
+    workers.managers.insert(this);
+    m_worker = std::thread([this] { WorkerLoop(); });
 }
 
 aMusicManager::~aMusicManager()
 {
+    {
+        LiveWorkers& workers = Workers();
+        std::lock_guard<std::mutex> lock(workers.mutex);
+        workers.managers.erase(this);
+    }
     // The worker is always joined before the tracks go: it may be inside a tick right now.
-    m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    StopWorker();
     std::lock_guard<aCriticalSection> lock(*this);
     while (!m_tracks.empty())
         m_tracks.pop_back();
@@ -53,6 +91,13 @@ aMusicManager::~aMusicManager()
 void aMusicManager::SetApplicationPaused(bool paused) { g_applicationPaused = paused; }
 
 bool aMusicManager::IsApplicationPaused() { return g_applicationPaused; }
+
+void aMusicManager::StopWorker()
+{
+    m_stop = true;
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+        m_worker.join();
+}
 
 void aMusicManager::WorkerLoop()
 {

@@ -87,6 +87,9 @@ public:
     void UpdateFades(float step);
     // One worker tick: UpdateFades(kTickStep) unless the application is paused.
     void Tick();
+    // Stops and joins the worker; the fades then advance only through Tick. Also done for every
+    // live manager when the process exits.
+    void StopWorker();
 
     // False when no such track exists.
     bool GetTrackStatus(const std::string& name, const std::string& group, TrackStatus& out);

@@ -80,8 +80,11 @@ bool aSound::Load(const std::string& path, const std::string& topGroup, bool str
     bytes.reset();
 
     m_sample = openSound(data, stream, "aSound::Load");
-    if (!m_sample)
+    if (!m_sample) {
+        // The engine line logged by openSound gives only the decoder's reason, not the file.
+        a_log("aSound::Load. Sound file \"%s\" refused", path.c_str());
         return false;
+    }
     // A sample is decoded now; only a stream needs the file data again (for its copies).
     if (stream)
         m_fileData = std::move(data);

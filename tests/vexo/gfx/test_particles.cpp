@@ -3,6 +3,7 @@
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
 #include "platform/render.h"
+#include "support/damaged_files.h"
 #include "support/test_support.h"
 #include "util/a_random.h"
 
@@ -124,6 +125,35 @@ TEST(ParticleSystemFile, MissingOrEmptyFileKeepsTheDefaults)
         EXPECT_FLOAT_EQ(s.color_end.red, 1.f);
         EXPECT_FALSE(system.hasTexture());
         EXPECT_EQ(system.getTextureName(), "");
+    }
+}
+
+TEST(ParticleSystemFile, AFileWithoutSettingsIsLoggedWithItsName)
+{
+    const char* const empty = "is empty or missing";
+    const char* const unknown = "holds no particle settings";
+    const struct {
+        const char* name;
+        std::string text; // "-": no file
+        const char* fault; // null: a good file, nothing logged
+    } cases[] = {
+        {"empty.psys", "", empty},
+        {"blank.psys", "\n\n \n", unknown},
+        {"noise.psys", vexo_test::randomBytes(2048, 18), unknown},
+        {"unknown.psys", "colour 0xFF00FF00\nspeed 3\n", unknown},
+        {"missing.psys", "-", empty},
+        {"one.psys", "garbage here\nfps 25\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path
+            = c.text == "-" ? scratch().file(c.name) : scratch().write(c.name, c.text);
+        vexo_test::LogCapture log;
+        const aParticleSystem system(path);
+        EXPECT_EQ(log.count("aParticleSystem. Particle file '"), c.fault ? 1u : 0u) << c.name;
+        if (c.fault) {
+            EXPECT_TRUE(log.contains("aParticleSystem. Particle file '" + path + "' " + c.fault))
+                << c.name;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <filesystem>
@@ -124,6 +125,97 @@ TEST(TheoraConversion, ChromaPlanesTooSmallAreRefused)
     EXPECT_TRUE(aTheoraVideo::convertToBgra({ luma, chroma, chroma, 4, 4, 4, 2, 2, 2 }, out, 16));
 }
 
+TEST(TheoraConversion, ChromaIsTakenAtThePixelFormatsSubsampling)
+{
+    // Luma 100 everywhere; U 0, 128 or 255 ('0', 'M', 'F') makes blue 0, 100 or 255 ('0', 'M',
+    // 'F'), so each output pixel shows which chroma sample it took. Chroma planes have one byte
+    // of padding per row.
+    const struct {
+        const char* name;
+        int shiftX, shiftY;
+        int uvWidth, uvHeight;
+        const char* u;     // rows of uvWidth + 1 samples
+        const char* blue;  // rows of 4 pixels
+    } cases[] = {
+        { "4:2:0", 1, 1, 2, 2, "0F." "MF.", "00FF" "00FF" "MMFF" "MMFF" },
+        { "4:2:2", 1, 0, 2, 4, "0F." "MF." "F0." "MM.", "00FF" "MMFF" "FF00" "MMMM" },
+        { "4:4:4", 0, 0, 4, 4, "0F0M." "MFF0." "F0MM." "0000.", "0F0M" "MFF0" "F0MM" "0000" },
+    };
+    const auto sample = [](char c) { return uint8_t(c == '0' ? 0 : c == 'M' ? 128 : 255); };
+    const uint8_t luma[16] = { 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+        100, 100, 100 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> u, v;
+        for (const char* p = c.u; *p; ++p) {
+            u.push_back(sample(*p));
+            v.push_back(128);
+        }
+        aTheoraVideo::YuvPlanes planes { luma, u.data(), v.data(), 4, 4, 4, c.uvWidth,
+            c.uvHeight, c.uvWidth + 1, c.shiftX, c.shiftY };
+        uint8_t out[64] = {};
+        ASSERT_TRUE(aTheoraVideo::convertToBgra(planes, out, 16));
+        std::string blue;
+        for (int px = 0; px < 16; ++px) {
+            const uint8_t b = out[4 * px];
+            blue += b == 0 ? '0' : b == 100 ? 'M' : b == 255 ? 'F' : '?';
+        }
+        EXPECT_EQ(blue, c.blue);
+
+        // The planes with one row fewer of chroma are too small for the luma.
+        --planes.uvHeight;
+        EXPECT_FALSE(aTheoraVideo::convertToBgra(planes, out, 16));
+    }
+}
+
+TEST(TheoraConversion, AnAreaIsCutFromThePlanesWithItsOwnChroma)
+{
+    // Luma 6x4 holding 10 × column + row; 4:2:0 chroma 3x2 with U 0, 128 or 255 per sample.
+    uint8_t luma[24];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 6; ++c)
+            luma[r * 6 + c] = uint8_t(10 * c + r);
+    const uint8_t u[6] = { 0, 255, 128, 255, 128, 0 };
+    const uint8_t v[6] = { 128, 128, 128, 128, 128, 128 };
+    const aTheoraVideo::YuvPlanes planes { luma, u, v, 6, 4, 6, 3, 2, 3 };
+
+    // An area at odd offsets starts inside a chroma sample: its first column and row take the
+    // chroma of the samples they fall in, not of the area's own first sample.
+    std::vector<uint32_t> out(3 * 2 + 1, 0xEEEEEEEE);
+    ASSERT_TRUE(aTheoraVideo::convertToBgra(
+        planes, { 1, 1, 3, 2 }, reinterpret_cast<uint8_t*>(out.data()), 12));
+    std::vector<int> red, blue;
+    for (size_t i = 0; i < 6; ++i) {
+        red.push_back(int(out[i] >> 16 & 0xFF)); // V is neutral: red is the luma
+        blue.push_back(int(out[i] & 0xFF));      // luma - 222 for U 0, + 220 for U 255
+    }
+    EXPECT_EQ(red, (std::vector<int> { 11, 21, 31, 12, 22, 32 }));
+    EXPECT_EQ(blue, (std::vector<int> { 0, 241, 251, 232, 22, 32 }));
+    EXPECT_EQ(out[6], 0xEEEEEEEE);
+
+    const struct {
+        aRect area;
+        int uvWidth;
+        bool accepted;
+    } areas[] = {
+        { { 0, 0, 6, 4 }, 3, true },
+        { { 4, 0, 3, 2 }, 3, false }, // past the right edge of the luma
+        { { 0, 3, 2, 2 }, 3, false }, // past the bottom
+        { { -1, 0, 2, 2 }, 3, false },
+        { { 0, 0, 0, 2 }, 3, false },
+        { { 0, 0, 4, 4 }, 2, true },
+        { { 0, 0, 5, 4 }, 2, false }, // column 4 needs a third chroma sample
+    };
+    std::vector<uint8_t> big(6 * 4 * 4);
+    for (const auto& c : areas) {
+        SCOPED_TRACE(testing::Message() << c.area.x << "," << c.area.y << " " << c.area.width
+                                        << "x" << c.area.height << " chroma " << c.uvWidth);
+        aTheoraVideo::YuvPlanes p = planes;
+        p.uvWidth = c.uvWidth;
+        EXPECT_EQ(aTheoraVideo::convertToBgra(p, c.area, big.data(), 24), c.accepted);
+    }
+}
+
 // --- Playback ------------------------------------------------------------------------------------
 
 // Frame f is flat grey with luma 30 + 40 f, so a pixel tells which frame is shown.
@@ -171,6 +263,78 @@ TEST_F(TheoraVideo, OpensAndShowsTheFirstFrameAtTheFirstUpdate)
     EXPECT_EQ(texture.pixels[size_t(20) * 64 + 30], video.getImage().getPixel(30, 20));
 }
 
+// A 322x242 picture of four flat quadrants, placed in the coded frame (336x256 and more) whose
+// padding is another colour; each pixel format, at the frame's corner and inside it.
+TEST_F(TheoraVideo, ShowsTheStreamsPictureInItsPixelFormat)
+{
+    const YuvSample quadrants[4] = {
+        { 60, 128, 128 },  // top left, grey
+        { 200, 128, 128 }, // top right, light grey
+        { 120, 40, 200 },  // bottom left, red
+        { 120, 220, 60 },  // bottom right, blue
+    };
+    const YuvSample padding { 250, 250, 10 };
+    const auto expected = [&](int quadrant) {
+        const YuvSample& q = quadrants[quadrant];
+        uint8_t out[4];
+        EXPECT_TRUE(
+            aTheoraVideo::convertToBgra({ &q.y, &q.u, &q.v, 1, 1, 1, 1, 1, 1, 0, 0 }, out, 4));
+        return Bgr { out[0], out[1], out[2] };
+    };
+    const struct {
+        const char* name;
+        th_pixel_fmt format;
+        int x, y;
+    } cases[] = {
+        { "4:2:0 at the corner", TH_PF_420, 0, 0 },
+        { "4:2:0 inside", TH_PF_420, 6, 8 },
+        { "4:2:0 at odd offsets", TH_PF_420, 7, 5 },
+        { "4:2:2 inside", TH_PF_422, 6, 8 },
+        { "4:4:4 at the corner", TH_PF_444, 0, 0 },
+        { "4:4:4 at odd offsets", TH_PF_444, 9, 3 },
+    };
+    // Points of each quadrant: near the picture's corners and a few pixels from the inner
+    // borders, where a picture taken at the wrong offset shows a neighbour quadrant.
+    const struct {
+        int x, y, quadrant;
+    } points[] = {
+        { 2, 2, 0 }, { 319, 2, 1 }, { 2, 239, 2 }, { 319, 239, 3 },
+        { 155, 115, 0 }, { 167, 115, 1 }, { 155, 127, 2 }, { 167, 127, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheoraVideoDesc desc;
+        desc.width = 322;
+        desc.height = 242;
+        desc.pictureX = c.x;
+        desc.pictureY = c.y;
+        desc.pixelFormat = c.format;
+        desc.frames = 1;
+        const std::string bytes = vexo_test::makeTheoraVideo(desc, [&](int, int x, int y) {
+            const int px = x - c.x, py = y - c.y;
+            if (px < 0 || py < 0 || px >= 322 || py >= 242)
+                return padding;
+            return quadrants[(py >= 121 ? 2 : 0) + (px >= 161 ? 1 : 0)];
+        });
+        aTheoraVideo video;
+        ASSERT_TRUE(video.open(m_dir.write("picture.ogv", bytes), false));
+        EXPECT_EQ(video.getWidth(), 322u);
+        EXPECT_EQ(video.getHeight(), 242u);
+        ASSERT_EQ(video.getImage().getWidth(), 322);
+        ASSERT_EQ(video.getImage().getHeight(), 242);
+        video.update(0.f);
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+            const uint32_t argb = video.getImage().getPixel(p.x, p.y);
+            const Bgr want = expected(p.quadrant);
+            EXPECT_EQ(argb >> 24, 0xFFu);
+            EXPECT_NEAR(int(argb & 0xFF), want.b, 12);
+            EXPECT_NEAR(int(argb >> 8 & 0xFF), want.g, 12);
+            EXPECT_NEAR(int(argb >> 16 & 0xFF), want.r, 12);
+        }
+    }
+}
+
 TEST_F(TheoraVideo, FramesFollowTheVideoClockAndSkipInTime)
 {
     // 4 frames a second: a frame lasts 0.25 s, exact in binary.
@@ -199,6 +363,7 @@ TEST_F(TheoraVideo, FramesFollowTheVideoClockAndSkipInTime)
 
 TEST_F(TheoraVideo, AVideoWithoutLoopEndsClosedAndKeepsItsLastFrame)
 {
+    vexo_test::LogCapture log;
     aTheoraVideo video;
     ASSERT_TRUE(video.open(writeVideo("clip.ogv"), false));
     std::vector<int> shown;
@@ -212,6 +377,7 @@ TEST_F(TheoraVideo, AVideoWithoutLoopEndsClosedAndKeepsItsLastFrame)
     video.update(0.1f); // past the end
     EXPECT_FALSE(video.isOpen());
     EXPECT_EQ(frameShown(video), 4);
+    EXPECT_FALSE(log.contains("cut short")); // a whole file ends quietly
     EXPECT_EQ(video.getWidth(), 64u);
     video.update(10.f); // nothing left to play
     EXPECT_EQ(frameShown(video), 4);
@@ -232,6 +398,7 @@ TEST_F(TheoraVideo, ALoopingVideoRestartsFromItsFirstFrame)
     TheoraVideoDesc desc;
     desc.frames = 3;
     desc.foreignStream = true; // the headers are read again past the other stream each time
+    vexo_test::LogCapture log;
     aTheoraVideo video;
     ASSERT_TRUE(video.open(writeVideo("clip.ogv", desc), true));
     std::vector<int> shown;
@@ -241,6 +408,7 @@ TEST_F(TheoraVideo, ALoopingVideoRestartsFromItsFirstFrame)
     }
     EXPECT_EQ(shown, (std::vector<int> { 0, 1, 2, 0, 1, 2, 0, 1 }));
     EXPECT_TRUE(video.isOpen());
+    EXPECT_FALSE(log.contains("cut short"));
 }
 
 TEST_F(TheoraVideo, DrawsAPartOfThePicture)
@@ -281,6 +449,28 @@ TEST_F(TheoraVideo, AVideoInAnArchiveIsExtractedOnce)
     EXPECT_EQ(frameShown(again), 0);
 }
 
+// The pages of a video, each changed by `change` (given the page's index) and its checksum set
+// again, so that the change reaches the decoder.
+std::string rewritePages(
+    const std::string& video, const std::function<void(int, ogg_page&)>& change)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(video.size()));
+    std::memcpy(buffer, video.data(), video.size());
+    ogg_sync_wrote(&sync, long(video.size()));
+    std::string out;
+    ogg_page page;
+    for (int index = 0; ogg_sync_pageout(&sync, &page) == 1; ++index) {
+        change(index, page);
+        ogg_page_checksum_set(&page);
+        out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+    }
+    ogg_sync_clear(&sync);
+    return out;
+}
+
 TEST_F(TheoraVideo, DamagedFilesAreRefused)
 {
     const std::string good = vexo_test::makeTheoraVideo({}, greyFrame);
@@ -295,20 +485,27 @@ TEST_F(TheoraVideo, DamagedFilesAreRefused)
     huge.height = 16;
     huge.frames = 1;
     const auto sound = vexo_test::makeOggSine(0.1);
+    // The identification header's pixel format (bits 4..3 of its byte 41) set to the reserved
+    // value, which no decoder reports as a format.
+    const std::string reservedFormat = rewritePages(good, [](int index, ogg_page& page) {
+        if (index == 0)
+            page.body[41] = static_cast<unsigned char>((page.body[41] & ~0x18) | 0x08);
+    });
 
     const struct {
         const char* name;
         std::string bytes;
         const char* logged;
     } cases[] = {
-        { "empty", "", "can't read the headers" },
-        { "not ogg", std::string(20000, 'x'), "can't read the headers" },
-        { "beginning page only", good.substr(0, firstPage), "can't read the headers" },
-        { "headers cut short", good.substr(0, firstPage + 40), "can't read the headers" },
-        { "headers damaged", corrupt, "can't read the headers" },
+        { "empty", "", "can't read the headers of" },
+        { "not ogg", std::string(20000, 'x'), "ends before a video stream begins" },
+        { "beginning page only", good.substr(0, firstPage), "bad.ogv: the file ends before them" },
+        { "headers cut short", good.substr(0, firstPage + 40), "the file ends before them" },
+        { "headers damaged", corrupt, "can't read the headers of" },
         { "sound only", std::string(sound->begin(), sound->end()), "no video stream" },
         { "picture wider than any texture", vexo_test::makeTheoraVideo(huge, greyFrame),
             "unusable picture size 4112x16" },
+        { "reserved pixel format", reservedFormat, "no video stream" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +514,8 @@ TEST_F(TheoraVideo, DamagedFilesAreRefused)
         EXPECT_FALSE(video.open(m_dir.write("bad.ogv", c.bytes), true));
         EXPECT_FALSE(video.isOpen());
         EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_TRUE(log.contains("bad.ogv")); // every refusal names its file
+        EXPECT_EQ(video.getWidth(), 0u);
         video.update(1.f); // a refused video does nothing
         video.draw(0.f, 0.f);
     }
@@ -331,23 +530,11 @@ TEST_F(TheoraVideo, DamagedFilesAreRefused)
 // and their checksums set again, so that the damage reaches the decoder.
 std::string spoilFramePages(const std::string& video)
 {
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, long(video.size()));
-    std::memcpy(buffer, video.data(), video.size());
-    ogg_sync_wrote(&sync, long(video.size()));
-    std::string out;
-    ogg_page page;
-    for (int index = 0; ogg_sync_pageout(&sync, &page) == 1; ++index) {
+    return rewritePages(video, [](int index, ogg_page& page) {
         if (index >= 2)
             for (long i = 0; i < page.body_len; i += 3)
                 page.body[i] = static_cast<unsigned char>(page.body[i] ^ (0x35 + i));
-        ogg_page_checksum_set(&page);
-        out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-    }
-    ogg_sync_clear(&sync);
-    return out;
+    });
 }
 
 TEST_F(TheoraVideo, ATruncatedOrDamagedBodyPlaysWhatItCanAndEnds)
@@ -361,17 +548,24 @@ TEST_F(TheoraVideo, ATruncatedOrDamagedBodyPlaysWhatItCanAndEnds)
     });
     const size_t firstFramePage = good.find("OggS", good.find("OggS", 4) + 4);
     ASSERT_NE(firstFramePage, std::string::npos);
+    const size_t lastPage = good.rfind("OggS");
     const struct {
         const char* name;
         std::string bytes;
+        bool cut;
     } cases[] = {
-        { "cut in the middle of the frames", good.substr(0, (firstFramePage + good.size()) / 2) },
-        { "cut after the headers", good.substr(0, firstFramePage) },
-        { "frame packets damaged", spoilFramePages(good) },
+        { "cut in the middle of the frames", good.substr(0, (firstFramePage + good.size()) / 2),
+            true },
+        { "cut after the headers", good.substr(0, firstFramePage), true },
+        { "cut before the last page", good.substr(0, lastPage), true },
+        { "cut inside the last page", good.substr(0, good.size() - 1), true },
+        { "frame packets damaged", spoilFramePages(good), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool loop : { false, true }) {
+            SCOPED_TRACE(loop ? "looping" : "once");
+            vexo_test::LogCapture log;
             aTheoraVideo video;
             ASSERT_TRUE(video.open(m_dir.write("cut.ogv", c.bytes), loop));
             for (int i = 0; i < 30; ++i)
@@ -381,6 +575,8 @@ TEST_F(TheoraVideo, ATruncatedOrDamagedBodyPlaysWhatItCanAndEnds)
             if (!loop || c.bytes.size() == firstFramePage) {
                 EXPECT_FALSE(video.isOpen());
             }
+            // Named once per open, however often a loop runs into the cut.
+            EXPECT_EQ(log.count("cut.ogv is cut short"), c.cut ? 1u : 0u);
         }
     }
 }

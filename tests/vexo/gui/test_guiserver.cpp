@@ -327,6 +327,18 @@ TEST(GuiServer, ParsingIsLoggedAndInitWidgetsVisitsParentsFirst)
                                          "A2 Initialize", "A1 Initialize"}));
 }
 
+TEST(GuiServer, ALayoutWithoutItsLastClosingBraceIsLogged)
+{
+    GuiHarness h;
+    LogCapture log;
+    const std::string path
+        = h.dir.write("cut.agui", "probe AA\n{\n}\nprobe BB\n{\n    probe B1\n    {\n    }\n");
+    h.server->Load(path);
+    EXPECT_TRUE(log.contains(
+        "Error in script \"" + path + "\": 1 section(s) not closed at the end of the file"));
+    EXPECT_NE(h.server->GetRoot()->FindChild("AA", false), nullptr);
+}
+
 TEST(GuiServer, CursorFramesAreCutFromTheImage)
 {
     GuiHarness h;

@@ -1,5 +1,6 @@
 #include "kernel/a_options.h"
 
+#include "support/damaged_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,28 @@ TEST(OptionsFile, KeyBeforeAnyHeaderIsDroppedAndLogged)
     EXPECT_TRUE(log.contains("aOptionsFile. Incorrect file: " + path));
     EXPECT_EQ(
         dump(ini), (std::vector<std::pair<std::string, Pairs>> { { "S", { { "k", "v" } } } }));
+}
+
+TEST(OptionsFile, ADamagedFileIsNamedOncePerLoad)
+{
+    vexo_test::TempDir dir;
+    const std::string cases[] = {
+        vexo_test::randomBytes(4096, 18),
+        "a=1\nb=2\nc=3\n[S]\nk=v\n",
+        "[S]\nk=" + std::string(2000, 'v') + "\nm=" + std::string(2000, 'w') + "\n#include\n",
+    };
+    for (const std::string& text : cases) {
+        const std::string path = dir.write("orb.ini", text);
+        vexo_test::LogCapture log;
+        aOptionsFile ini(path);
+        EXPECT_EQ(log.count("aOptionsFile. Incorrect file: " + path), 1u) << text.substr(0, 40);
+        ini.Load(path);
+        EXPECT_EQ(log.count("aOptionsFile. Incorrect file: " + path), 2u) << text.substr(0, 40);
+        // Asking for keys reads the parsed sections, not the file again.
+        for (const char* key : {"Width", "Height", "Speed", "NLoops"})
+            (void)ini.GetIntDef(key, 0);
+        EXPECT_EQ(log.count("aOptionsFile. Incorrect file: "), 2u) << text.substr(0, 40);
+    }
 }
 
 TEST(OptionsFile, UnreadableFileGivesNoSections)

@@ -62,6 +62,18 @@ Strings run(const std::string& text, vexo_test::TempDir& dir)
     return Strings(loader.events.begin() + 1, loader.events.end() - 1);
 }
 
+// The text loaded as a file of its own, with the log lines the load left.
+struct LoadedScript {
+    explicit LoadedScript(const std::string& text) : path(dir.write("s.agui", text))
+    {
+        RecordingLoader loader;
+        loader.Load(path);
+    }
+    vexo_test::TempDir dir;
+    vexo_test::LogCapture log;
+    std::string path;
+};
+
 TEST(ScriptLoader, ReportsTheTree)
 {
     vexo_test::TempDir dir;
@@ -200,21 +212,37 @@ TEST(ScriptLoader, ErrorsAreLoggedWithTheirLineAndParsingGoesOn)
         { "#include\"a.agui\"\n", 1 },
     };
     for (const auto& c : cases) {
-        vexo_test::TempDir dir;
-        const std::string path = dir.write("s.agui", c.text);
-        vexo_test::LogCapture log;
-        RecordingLoader loader;
-        loader.Load(path);
-        EXPECT_TRUE(
-            log.contains("Error in script \"" + path + "\", line " + std::to_string(c.line)))
+        const LoadedScript script(c.text);
+        EXPECT_TRUE(script.log.contains(
+            "Error in script \"" + script.path + "\", line " + std::to_string(c.line)))
             << c.text;
-        EXPECT_EQ(log.count("Error in script"), 1u) << c.text;
+        EXPECT_EQ(script.log.count("Error in script"), 1u) << c.text;
     }
 
     // "{" as the first line opens nothing; the rest parses.
     vexo_test::TempDir dir;
     vexo_test::LogCapture log;
     EXPECT_EQ(run("{\nS\n{\nk\n}\n", dir), (Strings { "section null S", "key 1 k", "close 1" }));
+}
+
+TEST(ScriptLoader, SectionsLeftOpenAtTheEndAreLoggedWithTheFile)
+{
+    const struct {
+        std::string text;
+        int open; // 0: the file is complete
+    } cases[] = {
+        { "A\n{\n  B\n  {\n    k\n  }\n}\n", 0 },
+        { "A\n{\n  B\n  {\n    k\n  }\n", 1 },
+        { "A\n{\n  B\n  {\n    k\n", 2 },
+        { "Ignored\n{\n  k\n", 1 },
+    };
+    for (const auto& c : cases) {
+        const LoadedScript script(c.text);
+        const std::string line = "Error in script \"" + script.path + "\": "
+            + std::to_string(c.open) + " section(s) not closed at the end of the file";
+        EXPECT_EQ(script.log.count(line), c.open ? 1u : 0u) << c.text;
+        EXPECT_EQ(script.log.count("not closed"), c.open ? 1u : 0u) << c.text;
+    }
 }
 
 TEST(ScriptLoader, LoadResetsStateAndAnswersOnEnd)

@@ -3,6 +3,8 @@
 #include "platform/audio.h"
 #include "support/ogg_writer.h"
 
+#include "media_fixtures.h"
+
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
@@ -20,8 +22,8 @@ namespace {
 
 using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-void put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void put32(std::vector<uint8_t>& b, uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+using vexo_test::media::put16;
+using vexo_test::media::put32;
 
 // A 16-bit PCM WAV file made of the given samples (interleaved when channels > 1).
 Bytes makeWav(const std::vector<int16_t>& samples, int channels = 1, int rate = 44100)
@@ -270,6 +272,90 @@ TEST(AudioDecode, OggSampleAndStreamDecode)
     }
 }
 
+namespace {
+
+Bytes shared(std::vector<uint8_t> bytes) { return std::make_shared<std::vector<uint8_t>>(std::move(bytes)); }
+
+// Plays the sound once from the start and answers the left side of its first frames.
+std::vector<float> playedSamples(Mixer& m, Sound s, size_t frames)
+{
+    Channel c;
+    EXPECT_EQ(m.system.play(s, Group{}, false, c), Result::Ok);
+    const std::vector<float> out = m.mix(int(frames));
+    std::vector<float> left(frames);
+    for (size_t i = 0; i < frames; ++i)
+        left[i] = out[2 * i];
+    return left;
+}
+
+} // namespace
+
+// ADPCM is what many tools write for speech and effects; the decoded samples must follow the
+// encoded signal within the codec's error, and the samples a block header stores come back exact.
+TEST(AudioDecode, AdpcmWavsDecodeToTheirSamples)
+{
+    namespace media = vexo_test::media;
+    const struct {
+        const char* name;
+        media::AdpcmFixture fixture;
+    } cases[] = {
+        {"ima adpcm", media::imaAdpcmWav(3)},
+        {"ms adpcm", media::msAdpcmWav(3)},
+    };
+    Mixer m;
+    for (const auto& c : cases)
+        for (SoundMode mode : {SoundMode::Sample, SoundMode::Stream}) {
+            SCOPED_TRACE(c.name);
+            const std::vector<int16_t>& source = c.fixture.source;
+            Sound s;
+            ASSERT_EQ(m.system.createSound(shared(c.fixture.file), mode, s), Result::Ok);
+            int rate = 0, channels = 0;
+            m.system.getFormat(s, rate, channels);
+            EXPECT_EQ(rate, 44100);
+            EXPECT_EQ(channels, 1);
+            uint32_t length = 0;
+            m.system.getLength(s, length);
+            EXPECT_EQ(length, uint32_t(source.size() * 1000 / 44100));
+            const std::vector<float> played = playedSamples(m, s, source.size() + 64);
+            float worst = 0;
+            for (size_t i = 0; i < source.size(); ++i)
+                worst = std::max(worst, std::fabs(played[i] - float(source[i]) / 32768.0f));
+            // About 1.5 % of full scale for a half-scale tone: 4 bits a sample, adapting steps.
+            EXPECT_LT(worst, 0.015f);
+            for (const auto& [at, value] : c.fixture.exact)
+                EXPECT_EQ(played[at], float(value) / 32768.0f) << "sample " << at;
+            // Nothing past the encoded length.
+            EXPECT_EQ(played[source.size()], 0.0f);
+            m.system.releaseSound(s);
+        }
+}
+
+// Streaming encoders cannot go back to write sizes: 0xFFFFFFFF in the RIFF and data sizes means
+// the samples run to the end of the file.
+TEST(AudioDecode, StreamedWavRunsToTheEndOfTheFile)
+{
+    namespace media = vexo_test::media;
+    const std::vector<int16_t> source = media::sineSamples(2205); // 50 ms
+    const media::Bytes streamed = media::streamedPcmWav(source);
+    media::Bytes cutInAFrame = streamed; // a byte of the next sample: it ends at the last whole one
+    cutInAFrame.push_back(0x55);
+    media::Bytes riffUnknown = *makeWav(source); // only the RIFF size left open
+    media::set32(riffUnknown, 4, 0xFFFFFFFF);
+    Mixer m;
+    for (const media::Bytes& file : {streamed, cutInAFrame, riffUnknown}) {
+        Sound s;
+        ASSERT_EQ(m.system.createSound(shared(file), SoundMode::Sample, s), Result::Ok);
+        uint32_t length = 0;
+        m.system.getLength(s, length);
+        EXPECT_EQ(length, 50u);
+        const std::vector<float> played = playedSamples(m, s, source.size() + 1);
+        for (size_t i = 0; i < source.size(); ++i)
+            ASSERT_EQ(played[i], float(source[i]) / 32768.0f) << "sample " << i;
+        EXPECT_EQ(played[source.size()], 0.0f);
+        m.system.releaseSound(s);
+    }
+}
+
 TEST(AudioDecode, DamagedDataIsRefused)
 {
     const Bytes wav = constantWav(1000);
@@ -284,6 +370,13 @@ TEST(AudioDecode, DamagedDataIsRefused)
     // SDL reads a data chunk that declares no bytes as a WAV without a sample buffer at all.
     std::vector<uint8_t> emptyData = *makeWav(std::vector<int16_t>(64, 1000));
     emptyData[40] = emptyData[41] = emptyData[42] = emptyData[43] = 0;
+    // A data size past the end of the file that is not the streaming mark is a damaged header.
+    std::vector<uint8_t> dataPastEnd = *wav;
+    vexo_test::media::set32(dataPastEnd, 40, 1000 * 2 + 2);
+    std::vector<uint8_t> streamedNoFormat = vexo_test::media::streamedPcmWav(std::vector<int16_t>(64, 5));
+    streamedNoFormat[12] = 'x'; // "fmt " is no longer one
+    std::vector<uint8_t> msTooManySamples = vexo_test::media::msAdpcmWav(1).file;
+    vexo_test::media::set32(msTooManySamples, 20 + 18, 2000 | 7u << 16); // samples per block, 7 coefficients
     std::vector<uint8_t> mp3Garbage = garbage;
     mp3Garbage[0] = 0xFF;
     mp3Garbage[1] = 0xFB;
@@ -295,6 +388,10 @@ TEST(AudioDecode, DamagedDataIsRefused)
         {"garbage", std::make_shared<std::vector<uint8_t>>(garbage)},
         {"wav header only", cut(wav, 30)},
         {"wav with an empty data chunk", std::make_shared<std::vector<uint8_t>>(emptyData)},
+        {"wav data chunk longer than the file", shared(dataPastEnd)},
+        {"streamed wav without its format", shared(streamedNoFormat)},
+        {"ms adpcm block promising more samples than it holds", shared(msTooManySamples)},
+        {"64-bit float wav", shared(vexo_test::media::float64Wav(64))},
         {"ogg first page only", cut(ogg, 60)},
         {"ogg headers cut", cut(ogg, 200)},
         {"mp3 sync then garbage", std::make_shared<std::vector<uint8_t>>(mp3Garbage)},

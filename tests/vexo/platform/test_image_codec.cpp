@@ -1,5 +1,7 @@
 #include "platform/image_codec.h"
 
+#include "media_fixtures.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -273,6 +275,23 @@ TEST(ImageCodec, DdsKeepsItsFormatAndFirstLevel)
     }
 }
 
+// Image tools write palette and grey BMPs run-length compressed by default.
+TEST(ImageCodec, RunLengthBmpsDecodeToTheirPixels)
+{
+    for (const vexo_test::media::BmpFixture& f :
+        {vexo_test::media::rle8Bmp(), vexo_test::media::rle4Bmp()}) {
+        SCOPED_TRACE(f.width);
+        const DecodeResult r = decodeBytes(f.file);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(f.width, r.picture.width);
+        EXPECT_EQ(f.height, r.picture.height);
+        EXPECT_EQ(PixelFormat::A8R8G8B8, r.picture.format);
+        ASSERT_EQ(f.argb.size() * 4, r.picture.pixels.size());
+        for (std::size_t i = 0; i < f.argb.size(); ++i)
+            EXPECT_EQ(f.argb[i], argbAt(r.picture, i)) << "pixel " << i;
+    }
+}
+
 TEST(ImageCodec, DamagedAndUnsupportedInputIsRefused)
 {
     const Bytes goodPng = png(3, 2, kRgba);
@@ -292,6 +311,23 @@ TEST(ImageCodec, DamagedAndUnsupportedInputIsRefused)
     put32(bmpHuge, 18, 15000);
     put32(bmpHuge, 22, 15000);
 
+    namespace media = vexo_test::media;
+    const Bytes rle8 = media::rle8Bmp().file;
+    const Bytes rle8Cut(rle8.begin(), rle8.end() - 2); // no end-of-bitmap
+    Bytes rle8Huge = rle8;
+    put32(rle8Huge, 18, 8000);
+    put32(rle8Huge, 22, 8000);
+    Bytes rle8TopDown = rle8;
+    put32(rle8TopDown, 22, uint32_t(-3));
+    Bytes rle8FourBits = rle8;
+    rle8FourBits[28] = 4;
+    Bytes rle8BigPalette = rle8;
+    put32(rle8BigPalette, 46, 257);
+    Bytes rle8PixelsOutside = rle8;
+    put32(rle8PixelsOutside, 10, uint32_t(rle8.size()));
+    Bytes rle4OutsidePalette = media::rle4Bmp().file; // first run: indices 1 and 5 of three colours
+    rle4OutsidePalette[14 + 40 + 3 * 4 + 1] = 0x15;
+
     Bytes ddsDxt2 = dds(4, 4, {0x4, fourCC("DXT2"), 0, 0, 0, 0, 0}, sequence(16));
     Bytes ddsDx10 = dds(4, 4, {0x4, fourCC("DX10"), 0, 0, 0, 0, 0}, sequence(200));
     const Bytes ddsHeader = dds(4, 4, kDxt1, {});
@@ -309,6 +345,13 @@ TEST(ImageCodec, DamagedAndUnsupportedInputIsRefused)
         {"png side over the limit", pngTooWide},
         {"png pixels over the limit", pngTooMuch, "too large"},
         {"bmp pixels over the limit", bmpHuge, "too large"},
+        {"rle8 bmp without its end", rle8Cut},
+        {"rle8 bmp promising far more pixels than its bytes", rle8Huge, "larger than its data"},
+        {"rle8 bmp stored top-down", rle8TopDown},
+        {"rle8 bmp of 4 bits per pixel", rle8FourBits},
+        {"rle8 bmp palette over 256 colours", rle8BigPalette},
+        {"rle8 bmp pixels past the end", rle8PixelsOutside},
+        {"rle4 bmp pixel outside its palette", rle4OutsidePalette, "palette"},
         {"dds header cut short", Bytes(ddsHeader.begin(), ddsHeader.begin() + 100)},
         {"dds bad header size", ddsBadHeader},
         {"dds data one byte short", dds(4, 4, kDxt1, sequence(7))},

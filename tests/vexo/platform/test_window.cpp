@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "gl_fixture.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "support/death_test.h"
+#include "support/scoped_env.h"
 
 using platform::WindowEvent;
 using platform::WindowMessage;
@@ -202,6 +207,59 @@ TEST(WindowPointer, WarpMovesThePointerTheInputLayerReads)
     const platform::input::MouseState mouse = platform::input::readMouse();
     EXPECT_EQ(mouse.x, 40);
     EXPECT_EQ(mouse.y, 30);
+}
+
+} // namespace
+
+namespace {
+
+// In a fresh process (the video system of this one is already up on the offscreen driver):
+// tries to make a window and to read the desktop's work area, writes the reason and the area's
+// width to standard error and ends with 0 when a window was made, else 1. _Exit: the display
+// libraries leave allocations behind after a failed start, which are not ours to report.
+void tryWindowAndExit()
+{
+    const auto window = platform::Window::create(platform::WindowConfig());
+    const std::string reason = window ? std::string() : platform::lastError();
+    const int areaWidth = platform::desktopWorkArea().width;
+    std::fprintf(stderr, "[%s] area %d\n", reason.c_str(), areaWidth);
+    std::_Exit(window ? 0 : 1);
+}
+
+TEST(WindowDisplay, NoWindowWithoutADisplayUnlessADriverWithoutOneWasChosen)
+{
+    const vexo_test::DeathTestStyle style("threadsafe");
+    // Each case in a new process with this environment. SDL walks its whole driver list when
+    // none is chosen and ends on the offscreen driver: a display that does not answer must
+    // not turn into a window nobody sees.
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* driver;
+        const char* reason;
+    } const cases[] = {
+        {nullptr, nullptr, nullptr, "[no display (DISPLAY and WAYLAND_DISPLAY are not set)] area 0"},
+        {"", "", nullptr, "[no display (DISPLAY and WAYLAND_DISPLAY are not set)] area 0"},
+        {":4321", nullptr, nullptr, "[the display did not answer (DISPLAY=:4321)] area 0"},
+        {nullptr, "vexo-no-such-display", nullptr,
+            "[the display did not answer (WAYLAND_DISPLAY=vexo-no-such-display)] area 0"},
+        {":4321", nullptr, "x11", "[video initialisation failed ("},
+    };
+    // Where the display libraries look for their sockets: set, so that they fail quietly.
+    const vexo_test::ScopedEnv runtime("XDG_RUNTIME_DIR", testing::TempDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const vexo_test::ScopedEnv display("DISPLAY", c.display);
+        const vexo_test::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        const vexo_test::ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        EXPECT_EXIT(tryWindowAndExit(), testing::ExitedWithCode(1), vexo_test::ContainsText(c.reason));
+    }
+    // The offscreen driver when it is chosen, with or without a display named.
+    for (const char* display : {static_cast<const char*>(nullptr), ":4321"}) {
+        const vexo_test::ScopedEnv named("DISPLAY", display);
+        const vexo_test::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+        EXPECT_EXIT(tryWindowAndExit(), testing::ExitedWithCode(0), testing::ContainsRegex("\\[\\] area [1-9]"));
+    }
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "sound/a_soundengine.h"
 
 #include "mgr_fixtures.h"
+#include "support/death_test.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -217,6 +221,42 @@ TEST(MusicWorker, DestroyingWhileTheWorkerFadesIsSafe)
         music.Play("a", "", true, true);
         // Destroyed at once: the worker may be inside a tick and must be joined first.
     }
+}
+
+
+// ---- A process that ends through exit() with a manager alive (the display library exits when its
+// connection breaks): the worker is stopped before the static sound engine is destroyed.
+
+aMusicManager* g_exitingManager = nullptr;
+
+// Runs after every exit step registered later, the engine's destruction among them: a worker
+// still running would go on moving the fade.
+void CheckTheFadeStands()
+{
+    aMusicManager::TrackStatus before;
+    aMusicManager::TrackStatus after;
+    g_exitingManager->GetTrackStatus("calm", "", before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    g_exitingManager->GetTrackStatus("calm", "", after);
+    std::_Exit(before.fadeLevel == after.fadeLevel && before.fadeLevel < 1.f ? 0 : 3);
+}
+
+void PlayFadingTrackAndExit(const std::string& folder)
+{
+    std::atexit(CheckTheFadeStands);
+    g_exitingManager = new aMusicManager(true); // left alive, as the game leaves it
+    g_exitingManager->AddTrack(folder + "calm.wav", "");
+    g_exitingManager->Play("calm", "", true, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::exit(0);
+}
+
+TEST(MusicExit, TheWorkerStopsBeforeTheSoundEngineGoes)
+{
+    const vexo_test::DeathTestStyle style("threadsafe");
+    vexo_test::TempDir dir;
+    dir.write("calm.wav", vexo_test::makeWav(22050 * 4));
+    EXPECT_EXIT(PlayFadingTrackAndExit(dir.path()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
