@@ -1,7 +1,7 @@
-// A play frame of the demo case: the play controller's update and drawing (CSpyMain::Update and
-// Render) in the study, with 20 task lines in the game panel's notepad (five of them struck
-// through), the inventory strip full and a message slid in and showing, against the same
-// pictures and glyphs drawn with aImage::draw at places computed beforehand.
+// A play frame of the demo's case: the play controller's update and drawing (CSpyMain::Update and
+// Render) in the lodge's hall, with 20 task lines in the game panel's notepad (five of them struck
+// through), the inventory strip holding what the case can hold and a message slid in and showing,
+// against the same pictures and glyphs drawn with aImage::draw at places computed beforehand.
 //
 // The reference is taken from the controller's own frame: a renderer over the OpenGL one records
 // one frame after the warm-up (every textured quad, every state change and untextured
@@ -10,15 +10,17 @@
 // untextured primitives go to the device as recorded. So both sides draw the same pixels in the
 // same order; the difference is what the game does to get there.
 //
-// The game runs on a copy of the demo folder in a private temporary folder; the copy marks the
-// close-up's birds as inventory items so that the strip has more items than slots. Runs on the
-// offscreen video driver unless the user chose another one.
+// The game runs on a copy of the demo folder in a private temporary folder, and plays the first
+// case of its chain from its start room. Runs on the offscreen video driver unless the user chose
+// another one.
+#include "bench_demo_game.h"
 #include "bench_graphics.h"
 #include "bench_ratio.h"
 
 #include "App/GameIni.h"
 #include "App/Main.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/Dialogs/TipManager.h"
 #include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Investigation.h"
@@ -31,15 +33,10 @@
 #include "Seekplay/SpyMain.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
-#include "gfx/a_particlemanager.h"
-#include "gfx/a_advanim.h"
-#include "gui/a_guiserver.h"
-#include "kernel/a_fileserver.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
 #include "platform/render.h"
-#include "sound/a_soundmanager.h"
 #include "util/a_random.h"
 
 #include "../tests/vexo/gfx/forwarding_renderer.h"
@@ -61,15 +58,12 @@ constexpr int kStruckLines = 5;
 // Enough for the message to slide in and the panel's stars and the room's animations to run.
 constexpr int kSettleFrames = 150;
 constexpr int kMaxStartFrames = 2000;
-constexpr const char* kRoom = "DemoStudy";
-// A point of the room over no item's click area, so the frame is the resting one.
-constexpr int kMouseX = 700;
-constexpr int kMouseY = 420;
-
-std::string DemoFolder()
-{
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "demo").string();
-}
+constexpr const char* kRoom = "LodgeHall";
+constexpr const char* kWinningItem = "Lantern";
+// A point of the hall (on the floor left of the chest) over no item's click area, so the frame is
+// the resting one.
+constexpr int kMouseX = 429;
+constexpr int kMouseY = 680;
 
 // Passes everything to the OpenGL renderer; keeps a copy of every texture's pixels and, while
 // recording, every draw and state change in order.
@@ -198,31 +192,6 @@ public:
     }
 };
 
-// The loading screen and the profile, as the shell hands them in: loading runs the resource
-// manager's slices; there is no save file, so nothing is written.
-class BenchHost : public CSpyMain::Host {
-public:
-    void ShowLoading(int) override { }
-    void BeginLoading() override
-    {
-        if (CResManager* resources = CResManager::getSingleton())
-            resources->BeginLoading();
-    }
-    int UpdateLoading(float) override
-    {
-        CResManager* resources = CResManager::getSingleton();
-        if (resources && !resources->IsLoadingDone())
-            resources->LoadStep();
-        return resources && resources->IsLoadingDone() ? CSpyMain::kLoadingFinished : 3;
-    }
-    void RenderLoading() override { }
-    void HideLoading() override { }
-    std::string GetSaveFileName() const override { return std::string(); }
-    const float* GetMusicVolume() const override { return &volume; }
-
-    float volume = 0.5f;
-};
-
 // One step of the reference: a picture drawn with aImage::draw, or what went to the device as
 // it was (state changes, untextured quads and primitives).
 struct RawOp {
@@ -240,7 +209,7 @@ struct RawOp {
     std::vector<platform::ColorVertex> vertices;
 };
 
-class Bench : public vexo_bench::GraphicsBench {
+class Bench : public vexo_bench::GraphicsBench, public vexo_bench::DemoGame {
 public:
     Bench()
         : GraphicsBench("play-frame",
@@ -258,15 +227,10 @@ public:
         input = new aInputServer(); // the application owns it
         writeGame();
         a_srand(1);
-        files = std::make_unique<aFileServer>((dir / "demo").string());
-        settings = std::make_unique<CGameIni>();
-        settings->Load("home:Game.ini");
-        settings->m_disableSaves = true;
-        cMain::SetGameAssigns(*files, settings->GetLanguage());
-        resources = std::make_unique<CResManager>();
-        resources->GetLocaleServer()->Load("language:Text/Main.txt", "");
-        queueGlobalLists();
-        loadAll();
+        // The player has tips off: the personage's first help would otherwise stand over the
+        // hall, waiting for a click.
+        CTipBalloons::SetShowTipsSetting(&showTips);
+        startGame(dir / "demo");
         boot();
         if (!playing())
             return;
@@ -305,12 +269,9 @@ public:
     ~Bench() override
     {
         copies.clear();
-        spy.reset();
-        gui.reset();
-        resources.reset();
-        settings.reset();
-        files.reset();
+        stopGame();
         app->DeleteInputServer();
+        CTipBalloons::SetShowTipsSetting(nullptr);
     }
 
     void playFrame()
@@ -355,29 +316,22 @@ public:
 
     FrameRecorder* recorder = nullptr; // owned by the graphics server
     aInputServer* input = nullptr;
-    std::unique_ptr<aFileServer> files;
-    std::unique_ptr<CGameIni> settings;
-    std::unique_ptr<CResManager> resources;
-    std::unique_ptr<GUI::Server> gui;
-    BenchHost host;
-    std::unique_ptr<CSpyMain> spy;
     CDialogSeekplayPanel::Groups tasks; // the notepad's room task
     std::vector<std::unique_ptr<aImage>> copies; // the reference's pictures
     std::vector<RawOp> reference;
     size_t imageDraws = 0;
     double pixelMatch = 0.0; // share of the recorded frame's pixels the reference draws alike
     size_t stripItems = 0;
+    size_t stripSlots = 0;
+    bool showTips = false; // the player's setting
 
 private:
-    // The demo copied; the close-up's birds go to the inventory too; the texts of the task lines
-    // and of the message, lines as long as a case's.
+    // The demo copied; the texts of the task lines and of the message, lines as long as a case's.
     void writeGame()
     {
         const std::filesystem::path demo = dir / "demo";
-        std::filesystem::copy(DemoFolder(), demo, std::filesystem::copy_options::recursive);
-        std::ofstream(demo / "GameData/_Investigations/Demo/DemoPortrait/items_ext.ini",
-            std::ios::binary | std::ios::app)
-            << "\n[Birds]\nIsQuestItem=Inventory\n";
+        std::filesystem::copy(
+            vexo_bench::DemoFolder(), demo, std::filesystem::copy_options::recursive);
         static const char* const things[] = { "the brass candlestick", "a torn theatre ticket",
             "the silver letter opener", "three loose buttons", "the pocket watch",
             "a pressed violet", "the ink-stained glove", "two playing cards" };
@@ -386,45 +340,17 @@ private:
             texts += "bench_task_" + std::to_string(i) + "_1 = \"Find " + things[i % 8]
                 + " near the desk\"\n";
         texts += "bench_message = \"The drawer sticks, but something rattles inside it. "
-                 "Perhaps the key from the study opens more than one lock.\"\n";
+                 "Perhaps the key from the cabinet opens more than one lock.\"\n";
         std::ofstream(dir / "bench_texts.txt", std::ios::binary) << texts;
     }
 
-    // The global lists the shell queues for the game.
-    void queueGlobalLists()
-    {
-        resources->GetImageManager()->AddListToTask("images:Demo/_images.list", "", "");
-        resources->GetImageManager()->AddListToTask(
-            "images:Particles/_images.list", "particles", "");
-        resources->GetParticleManager()->AddListToTask("particles:_particles.list", "", "");
-        resources->GetAdvAnimManager()->AddListToTask("gamedata:Animations/_advanims.list", "", "");
-        resources->GetSoundManager()->AddListToTask("sounds:_sounds.list", "", "");
-    }
-
-    void loadAll()
-    {
-        resources->BeginLoading();
-        for (int step = 0; step < 100000 && !resources->IsLoadingDone(); ++step)
-            resources->LoadStep();
-    }
-
-    // The shell's start and the menu's Play: the demo case loaded and entered.
+    // The menu's Play: the demo case loaded and entered, its intro over.
     void boot()
     {
-        spy = std::make_unique<CSpyMain>();
-        spy->OneTimeInit(nullptr, &host);
-        spy->LoadGlobalData();
-        loadAll();
-        gui = std::make_unique<GUI::Server>(
-            resources->GetImageManager(), resources->GetSoundManager());
-        gui->Load("gui:index.agui");
-        gui->InitWidgets();
-        spy->InitInterface();
-        spy->ResetGlobalRooms();
         spy->ContinuePlay();
         server->beginScene();
-        for (int frame = 0; frame < kMaxStartFrames && spy->GetFlowState() != CSpyMain::kFlowPlaying;
-             ++frame) {
+        // Until the case's intro has faded and the hall is played.
+        for (int frame = 0; frame < kMaxStartFrames && !playing(); ++frame) {
             spy->Update(kFrameStep);
             spy->Render();
         }
@@ -455,16 +381,22 @@ private:
         }
         panel.SetRoomTask(panel.GetRoomTaskKey(), &tasks, kRoom);
 
-        // Every item of the case that goes to the inventory and is not on show in the room.
+        // Every item of the case that goes to the inventory and is not on show in the room, but
+        // the lantern: holding it wins the case, which would end the play.
         if (veska) {
             CInventory& strip = veska->GetInventory();
             for (const auto& [name, room] : spy->GetRoomsManager().GetRooms())
                 for (const auto& item : room->GetItemManager().GetItems())
-                    if (item->GoesToInventory() && (room->GetName() != kRoom || !item->IsVisible()))
+                    if (item->GoesToInventory() && (room->GetName() != kRoom || !item->IsVisible())
+                        && item->GetName() != kWinningItem)
                         strip.AddItem(item.get());
             stripItems = strip.GetItems().size();
+            stripSlots = size_t(std::max(0, strip.GetSlotCount()));
         }
 
+        // The hall's first-entry message, shown with a close timer, goes first: a message shown
+        // over it keeps that timer.
+        dialogs.GetMessageDialog().Forget();
         dialogs.ShowMessage("bench_message", kRoom, false);
     }
 
@@ -577,6 +509,7 @@ void BM_PlayFrame(benchmark::State& state)
     CDialogsManager& dialogs = b.spy->GetDialogs();
     state.counters["taskLines"] = double(dialogs.GetPanel().GetTaskLines().size());
     state.counters["stripItems"] = double(b.stripItems);
+    state.counters["stripSlots"] = double(b.stripSlots);
     state.counters["message"] = dialogs.GetMessageDialog().IsVisible() ? 1 : 0;
     state.counters["quads"] = double(b.recorder->quads - quads) / double(state.iterations());
 }

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexo_bench {
@@ -34,49 +36,83 @@ struct Ratio {
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-    // Keeps each benchmark's fastest repetition: on a busy machine the slower ones measure the
-    // other processes, not the code.
+    // The machine's description and the column heads once, not once per round.
+    bool ReportContext(const Context& context) override
+    {
+        if (m_contextShown)
+            return true;
+        m_contextShown = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+    // Keeps every repetition's time, in the order they ran.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            const double t = run.GetAdjustedRealTime();
-            const auto known = times.find(run.run_name.function_name);
-            if (known == times.end())
-                times.emplace(run.run_name.function_name, t);
-            else
-                known->second = std::min(known->second, t);
+            times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
+
+private:
+    bool m_contextShown = false;
 };
 
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs every benchmark of the file once per round, for five rounds unless the caller chose a
+// number with --benchmark_repetitions: subject and reference take turns, so a spell of load on a
+// busy machine falls on both rather than on all repetitions of one. Each ratio is that of the
+// two medians, printed with the spread of the rounds' own ratios; one unusually fast or slow
+// repetition moves neither median.
 inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
 {
-    // Five repetitions unless the caller chose a number.
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=5";
-    const bool chosen = std::any_of(args.begin(), args.end(),
-        [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; });
-    if (!chosen)
-        args.push_back(repetitions);
+    constexpr std::string_view kRepetitions = "--benchmark_repetitions=";
+    int rounds = 5;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, kRepetitions.size()) == kRepetitions)
+            rounds = std::max(1, std::atoi(argv[i] + kRepetitions.size()));
+        else
+            args.push_back(argv[i]);
+    }
+    static char oneRepetition[] = "--benchmark_repetitions=1";
+    args.push_back(oneRepetition);
     args.push_back(nullptr);
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int round = 0; round < rounds; ++round)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio& r : ratios) {
         const auto s = reporter.times.find(r.subject);
         const auto ref = reporter.times.find(r.reference);
-        if (s == reporter.times.end() || ref == reporter.times.end() || ref->second <= 0)
+        if (s == reporter.times.end() || ref == reporter.times.end())
             continue;
-        const double ratio = s->second / ref->second;
-        std::printf("ratio %s / %s = %.3f (goal: at most %.2f) %s\n", r.subject, r.reference, ratio,
-            r.goal, ratio <= r.goal ? "ok" : "MISSED");
+        const double subject = median(s->second);
+        const double reference = median(ref->second);
+        if (reference <= 0)
+            continue;
+        std::vector<double> perRound;
+        for (size_t i = 0; i < std::min(s->second.size(), ref->second.size()); ++i)
+            if (ref->second[i] > 0)
+                perRound.push_back(s->second[i] / ref->second[i]);
+        const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
+        const double ratio = subject / reference;
+        std::printf("ratio %s / %s = %.3f (medians of %zu interleaved repetitions; per repetition "
+                    "%.3f..%.3f; goal: at most %.2f) %s\n",
+            r.subject, r.reference, ratio, perRound.size(), perRound.empty() ? ratio : *low,
+            perRound.empty() ? ratio : *high, r.goal, ratio <= r.goal ? "ok" : "MISSED");
     }
     return 0;
 }

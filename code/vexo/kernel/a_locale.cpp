@@ -130,20 +130,39 @@ std::string aLocaleServer::FullKey(const std::string& key, const std::string& gr
     return full;
 }
 
-void aLocaleServer::Load(const std::string& file, const std::string& group)
+void* aLocaleServer::Arena::NewBlock(size_t bytes)
 {
-    const auto pair = std::make_pair(file, group);
-    if (std::find(m_loaded.begin(), m_loaded.end(), pair) != m_loaded.end())
-        return;
-    m_loaded.push_back(pair);
-    Parse(file, group);
+    // Blocks of this size come from the allocator's pool, not fresh pages of their own.
+    constexpr size_t kBlock = 64 * 1024 - 64;
+    // A large room (a referenced file's whole text) gets a block of its own, and the current
+    // block goes on serving the small ones.
+    if (bytes > kBlock / 4) {
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[bytes]));
+        return m_blocks.back().get();
+    }
+    // Otherwise what is left of the current block, less than a quarter block, is given up.
+    m_blocks.push_back(std::unique_ptr<char[]>(new char[kBlock]));
+    char* at = m_blocks.back().get();  // aligned for any fundamental type
+    m_next = at + bytes;
+    m_end = at + kBlock;
+    return at;
 }
 
-void aLocaleServer::Parse(const std::string& file, const std::string& group)
+void aLocaleServer::Load(const std::string& file, const std::string& group)
 {
-    std::string fullKey;
-    std::string unescaped;          // reused by every line
-    std::vector<wchar_t> decoded;   // likewise: each text is then stored at its exact size
+    const auto same = [&](const Table& t) { return t.file == file && t.group == group; };
+    if (std::find_if(m_loaded.begin(), m_loaded.end(), same) != m_loaded.end())
+        return;
+    m_loaded.push_back(Table{file, group, m_nextTableId++, Arena()});
+    Parse(m_loaded.back());
+}
+
+void aLocaleServer::Parse(Table& table)
+{
+    const std::string& file = table.file;
+    const std::string& group = table.group;
+    Arena& arena = table.arena;
+    std::string unescaped;  // reused by every line
     int lineNumber = 0;
     const auto reserve = [&](size_t lines) { m_texts.reserve(m_texts.size() + lines); };
     forEachTableLine(file, reserve, [&](std::string_view line, bool isFirst) {
@@ -164,23 +183,43 @@ void aLocaleServer::Parse(const std::string& file, const std::string& group)
             a_log("aLocaleServer. Error in file %s, line %i", file.c_str(), lineNumber);
             return;
         }
-        std::wstring text;
+        std::wstring_view text;
         if (entry.isFileReference) {
-            text = readReferencedText(file, entry.text);
+            const std::wstring whole = readReferencedText(file, entry.text);
+            wchar_t* at = arena.Reserve<wchar_t>(whole.size());
+            std::copy(whole.begin(), whole.end(), at);
+            text = std::wstring_view(at, whole.size());
         } else {
+            // Decoding never gives more characters than bytes.
             const std::string_view bytes = unescapeLineFeeds(entry.text, unescaped);
-            if (decoded.size() < bytes.size())
-                decoded.resize(bytes.size());
-            text.assign(decoded.data(), StrUtf8Decode(bytes.data(), bytes.size(), decoded.data()));
+            wchar_t* at = arena.Reserve<wchar_t>(bytes.size());
+            const size_t length = StrUtf8Decode(bytes.data(), bytes.size(), at);
+            arena.Shrink(at, bytes.size(), length);
+            text = std::wstring_view(at, length);
         }
-        appendFullKey(fullKey, group, entry.key);
-        m_texts.insert_or_assign(fullKey, std::move(text));
+        const size_t prefix = group.empty() ? 0 : group.size() + 1;
+        char* keyAt = arena.Reserve<char>(prefix + entry.key.size());
+        if (prefix) {
+            std::copy(group.begin(), group.end(), keyAt);
+            keyAt[group.size()] = ':';
+        }
+        std::copy(entry.key.begin(), entry.key.end(), keyAt + prefix);
+        const std::string_view fullKey(keyAt, prefix + entry.key.size());
+        auto [at, inserted] = m_texts.try_emplace(fullKey);
+        if (!inserted) {
+            // The stored key may lie in another table's storage, which can be released first.
+            m_texts.erase(at);
+            at = m_texts.try_emplace(fullKey).first;
+        }
+        at->second.text = text;
+        at->second.table = table.id;
     });
 }
 
 bool aLocaleServer::Unload(const std::string& file, const std::string& group)
 {
-    const auto at = std::find(m_loaded.begin(), m_loaded.end(), std::make_pair(file, group));
+    const auto at = std::find_if(m_loaded.begin(), m_loaded.end(),
+        [&](const Table& t) { return t.file == file && t.group == group; });
     if (at == m_loaded.end())
         return false;
     std::string fullKey;
@@ -192,20 +231,33 @@ bool aLocaleServer::Unload(const std::string& file, const std::string& group)
         appendFullKey(fullKey, group, entry.key);
         m_texts.erase(fullKey);
     });
+    // Keys the file no longer defines (it changed since it was loaded) go too: their storage does.
+    const uint32_t id = at->id;
+    std::erase_if(m_texts, [id](const auto& item) { return item.second.table == id; });
     m_loaded.erase(at);
     return true;
 }
 
-const std::wstring* aLocaleServer::Find(const std::string& key, const std::string& group) const
+const aLocaleServer::Entry* aLocaleServer::FindEntry(const std::string& key, const std::string& group) const
 {
     const auto at = group.empty() ? m_texts.find(key) : m_texts.find(FullKey(key, group));
     return at == m_texts.end() ? nullptr : &at->second;
 }
 
+const std::wstring* aLocaleServer::Find(const std::string& key, const std::string& group) const
+{
+    const Entry* entry = FindEntry(key, group);
+    if (!entry)
+        return nullptr;
+    if (!entry->asString)
+        entry->asString = std::make_unique<std::wstring>(entry->text);
+    return entry->asString.get();
+}
+
 std::wstring aLocaleServer::GetString(const std::string& key, const std::string& group) const
 {
-    if (const std::wstring* text = Find(key, group))
-        return *text;
+    if (const Entry* entry = FindEntry(key, group))
+        return std::wstring(entry->text);
     a_log("aLocaleServer. String [%s] not found", FullKey(key, group).c_str());
     return std::wstring();
 }

@@ -11,6 +11,8 @@
 
 #include "util/a_singleton.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +25,8 @@ public:
 
     // Parses the file into the table under the group, unless that (file, group) pair is loaded.
     void Load(const std::string& file, const std::string& group);
-    // Removes every key the file defines under the group. False when the pair is not loaded.
+    // Removes every key the file defines under the group, and whatever else that load stored (the
+    // file may have changed since). False when the pair is not loaded.
     bool Unload(const std::string& file, const std::string& group);
 
     // The stored text, or null; no log. The pointer lives until that key is replaced or removed.
@@ -32,17 +35,67 @@ public:
     std::wstring GetString(const std::string& key, const std::string& group) const;
 
 private:
-    static std::string FullKey(const std::string& key, const std::string& group);
-    void Parse(const std::string& file, const std::string& group);
+    // Where one loaded table keeps its keys and texts: large blocks that never move, so the table
+    // holds views into them and loading makes no allocation per text or key.
+    class Arena {
+    public:
+        // Room for `count` objects of T that stays put while the arena lives.
+        template <class T>
+        T* Reserve(size_t count)
+        {
+            return static_cast<T*>(ReserveBytes(count * sizeof(T), alignof(T)));
+        }
+        // Gives back the end of the room last reserved, of which only `used` objects are kept.
+        template <class T>
+        void Shrink(T* start, size_t reserved, size_t used)
+        {
+            if (reinterpret_cast<char*>(start + reserved) == m_next)
+                m_next = reinterpret_cast<char*>(start + used);
+        }
 
-    // Lets lookups hash a key without building a std::string first.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    private:
+        void* ReserveBytes(size_t bytes, size_t align)
+        {
+            if (m_next) {
+                const size_t pad = (align - reinterpret_cast<uintptr_t>(m_next) % align) % align;
+                if (pad + bytes <= static_cast<size_t>(m_end - m_next)) {
+                    char* at = m_next + pad;
+                    m_next = at + bytes;
+                    return at;
+                }
+            }
+            return NewBlock(bytes);
+        }
+        void* NewBlock(size_t bytes);
+
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        char* m_next = nullptr;
+        char* m_end = nullptr;
     };
+
+    struct Table {
+        std::string file;
+        std::string group;
+        uint32_t id = 0;
+        Arena arena;
+    };
+
+    struct Entry {
+        std::wstring_view text;  // in the arena of the table `table`, as is the key
+        uint32_t table = 0;
+        // The text as a string, made when Find first asks for it: callers hold a std::wstring
+        // pointer, and most texts are never looked up by that path.
+        mutable std::unique_ptr<std::wstring> asString;
+    };
+
+    static std::string FullKey(const std::string& key, const std::string& group);
+    void Parse(Table& table);
+    const Entry* FindEntry(const std::string& key, const std::string& group) const;
+
     // Full key -> text. Keys compare exactly, byte-wise. Nothing walks the table in key order, so
     // a hash table serves: a large table loads in a fraction of the time a tree takes.
-    std::unordered_map<std::string, std::wstring, KeyHash, std::equal_to<>> m_texts;
-    // (file, group) pairs in load order.
-    std::vector<std::pair<std::string, std::string>> m_loaded;
+    std::unordered_map<std::string_view, Entry> m_texts;
+    // Loaded (file, group) pairs in load order, each with its storage.
+    std::vector<Table> m_loaded;
+    uint32_t m_nextTableId = 0;
 };

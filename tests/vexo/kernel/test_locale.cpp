@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -188,6 +192,62 @@ TEST_F(LocaleTest, MalformedUtf8KeepsTheDecodedStart)
     server.Load(table("t.txt", "Cut = \"ok\xC3\x28rest\"\nNext = \"fine\"\n"), "");
     EXPECT_EQ(text("Cut"), L"ok");
     EXPECT_EQ(text("Next"), L"fine");
+}
+
+TEST_F(LocaleTest, LargeTablesKeepEveryTextWhateverItsLength)
+{
+    // Texts from empty to the longest line, enough of them to fill many storage blocks, and a
+    // referenced text larger than a block among them.
+    std::string big;
+    for (int i = 0; i < 40000; ++i)
+        big += static_cast<char>('a' + i % 26);
+    dir.write("big.txt", big);
+    std::string content;
+    std::vector<std::pair<std::string, std::wstring>> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key = "Key_" + std::to_string(i);
+        std::string bytes;
+        std::wstring wide;
+        for (int k = 0; k < (i * 37) % 400; ++k) {
+            bytes += k % 3 ? "x" : "\xD0\x96";
+            wide += k % 3 ? L'x' : L'\x0416';
+        }
+        content += key + " = \"" + bytes + "\"\n";
+        expected.emplace_back(key, wide);
+        if (i == 1500) {
+            content += "Big file,\"big.txt\"\n";
+            expected.emplace_back("Big", std::wstring(big.begin(), big.end()));
+        }
+    }
+    server.Load(table("t.txt", content), "G");
+    for (const auto& [key, wide] : expected) {
+        ASSERT_EQ(server.GetString(key, "G"), wide) << key;
+        const std::wstring* found = server.Find(key, "G");
+        ASSERT_NE(found, nullptr) << key;
+        EXPECT_EQ(*found, wide) << key;
+        EXPECT_EQ(server.Find("G:" + key, ""), found) << "the same text on every look-up";
+    }
+}
+
+TEST_F(LocaleTest, ReplacedAndUnloadedTextsLeaveNothingBehind)
+{
+    const std::string a = table("a.txt", "Shared = \"from a\"\nOnlyA = \"a\"\nGone = \"g\"\n");
+    const std::string b = table("b.txt", "Shared = \"from b\"\n");
+    server.Load(a, "");
+    server.Load(b, "");
+    EXPECT_EQ(text("Shared"), L"from b");
+    // a changed on disk since it was loaded: unloading it still removes all it stored, and what
+    // b stored in its place stays.
+    table("a.txt", "OnlyA = \"a\"\n");
+    EXPECT_TRUE(server.Unload(a, ""));
+    EXPECT_EQ(server.Find("OnlyA", ""), nullptr);
+    EXPECT_EQ(server.Find("Gone", ""), nullptr);
+    EXPECT_EQ(text("Shared"), L"from b");
+    server.Load(table("c.txt", "OnlyC = \"c\"\n"), "");
+    server.Load(b, "G");
+    EXPECT_TRUE(server.Unload(b, ""));
+    EXPECT_EQ(text("OnlyC"), L"c");
+    EXPECT_EQ(text("Shared", "G"), L"from b");
 }
 
 TEST(LocaleServer, IsTheProcessWideInstanceWhileItLives)
