@@ -931,6 +931,17 @@ def draw_bad_use_mark():
     return c
 
 
+def write_pictures(folder, pictures):
+    """Saves each picture as <folder>/<name>.png and writes the folder's image list with a line per
+    picture, in order. pictures: name -> (canvas, its 16-bit format such as "4444")."""
+    lines = []
+    for name, (canvas, format16) in pictures.items():
+        canvas.save(os.path.join(folder, name + ".png"))
+        lines.append("%s.png %s 8888\n" % (name, format16))
+    with open(os.path.join(folder, "_images.list"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join(lines))
+
+
 def add_to_list(path, entries):
     """Adds the lines of the entries that the image list lacks, keeping the lines it has."""
     lines = []

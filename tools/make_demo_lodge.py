@@ -561,12 +561,7 @@ def write_room(kind, name, description, room_ini, items, pictures, layout, sound
     data = os.path.join(ROOT, "_Locations", kind, name)
     case.write(os.path.join(data, "room.ini"), "; %s\n[Room]\n%s" % (description, room_ini))
     case.write(os.path.join(data, "items.ini"), items)
-    images = os.path.join(data, "Images")
-    lines = []
-    for file, (canvas, format16) in pictures.items():
-        canvas.save(os.path.join(images, file + ".png"))
-        lines.append("%s.png %s 8888" % (file, format16))
-    case.write(os.path.join(images, "_images.list"), "".join(line + "\n" for line in lines))
+    art.write_pictures(os.path.join(data, "Images"), pictures)
     folder = os.path.join(data, "Sounds")
     for file, (signal, volume) in sounds.items():
         snd.write_wav(os.path.join(folder, file + ".wav"), signal)

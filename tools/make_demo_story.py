@@ -396,12 +396,7 @@ def write_global_room(name, description, items, pictures, layout, texts, sounds=
     if ext is not None:
         # A global room has no case of its own: its extension lies beside its data.
         write_text(os.path.join(data, "items_ext.ini"), ext)
-    images = os.path.join(data, "Images")
-    lines = []
-    for file, (canvas, format16) in pictures.items():
-        canvas.save(os.path.join(images, file + ".png"))
-        lines.append("%s.png %s 8888" % (file, format16))
-    write_text(os.path.join(images, "_images.list"), "".join(line + "\n" for line in lines))
+    art.write_pictures(os.path.join(data, "Images"), pictures)
     if sounds:
         folder = os.path.join(data, "Sounds")
         for file, signal in sounds:
