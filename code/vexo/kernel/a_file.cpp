@@ -197,7 +197,11 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
                 *standsForFolder = true;
             return false;
         }
-        m_member = zzip_file_open(archive->dir, member.c_str(), caseless ? ZZIP_CASELESS : 0);
+        // The exact name first: an archive may hold names that differ only in case, and the
+        // case-blind search answers the first of them in directory order.
+        m_member = zzip_file_open(archive->dir, member.c_str(), 0);
+        if (!m_member && caseless)
+            m_member = zzip_file_open(archive->dir, member.c_str(), ZZIP_CASELESS);
         m_archiveSize = archive->size;
         return m_member != nullptr;
     }

@@ -8,8 +8,9 @@
 // Real paths use '/': a backslash in a path is taken as a separator. When a path does not exist as
 // written, each component is looked up without regard to letter case. The archive search never
 // climbs above the folder of the built-in assign (home, temp, the user folders) that holds the
-// path, and a path under none of them is not searched for archives. Damaged archives and members
-// are refused with a log line.
+// path, and a path under none of them is not searched for archives. A member is looked up by its
+// exact name first, then without regard to case (except by file_getSize). Damaged archives and
+// members are refused with a log line.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -16,6 +18,9 @@ namespace {
 // Decoded samples above this many floats are refused: a few bytes of hostile data must not make
 // us allocate gigabytes (about 50 minutes of stereo at 44.1 kHz).
 constexpr size_t kMaxSampleFloats = size_t(1) << 28;
+// Sample rates above this come from damaged headers: no recording uses them, and the mixer's rate
+// converter overflows its buffer sizes for rates of a few megahertz.
+constexpr long kMaxRate = 768000;
 
 // Byte cursor over the shared data, used by both library read callbacks.
 struct MemoryCursor {
@@ -70,7 +75,8 @@ public:
         open_ = true;
         const vorbis_info* info = ov_info(&file_, -1);
         const ogg_int64_t total = ov_pcm_total(&file_, -1);
-        if (!info || info->channels < 1 || info->channels > 8 || info->rate < 1 || total < 0)
+        if (!info || info->channels < 1 || info->channels > 8 || info->rate < 1 || info->rate > kMaxRate
+            || total < 0)
             return Result::ErrFormat;
         rate = int(info->rate);
         channels = info->channels;
@@ -253,11 +259,14 @@ private:
     uint64_t pos_ = 0;
 };
 
+// ---- WAV ------------------------------------------------------------------------------------------
+
 // The system's WAV reader trusts the sizes a file declares and may allocate gigabytes for a
-// damaged header, so the chunk layout is checked first: a "fmt " chunk of a format the reader
-// decodes and a "data" chunk that lies inside the file. Streaming encoders cannot go back to fill
-// in sizes and leave 0xFFFFFFFF in the RIFF and data sizes: such a data chunk runs to the end of
-// the file, and the reader is handed a copy with the true sizes written in.
+// damaged header, so the chunk layout is checked first: a "fmt " chunk of a format we decode and a
+// "data" chunk. Writers that cannot go back to fill in the data size leave a placeholder
+// (0xFFFFFFFF from streaming encoders, 0x7FFFF000 from one writing to a pipe, 0 in the last chunk
+// from others), and a file cut short declares more than it holds: such a data chunk runs to the
+// end of the file, and the reader is handed a copy with the true sizes written in.
 constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
 
 uint32_t readU32(const uint8_t* p)
@@ -274,12 +283,29 @@ void writeU32(uint8_t* p, uint32_t v)
 }
 
 struct WavLayout {
-    uint16_t tag = 0;  // the sample format, the sub-format's for an extensible header
+    uint16_t tag = 0; // the sample format, the sub-format's for an extensible header
+    bool extensible = false;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
     uint16_t blockAlign = 0;
-    size_t dataSizeAt = 0; // where the data chunk's size is written
-    uint32_t dataBytes = 0;
-    bool streamed = false; // the data chunk's size is unknown (it runs to the end of the file)
+    uint16_t bits = 0;
+    size_t fmtAt = 0; // the "fmt " chunk's body
+    uint32_t fmtBytes = 0;
+    size_t dataAt = 0; // the data chunk's body
+    uint32_t dataBytes = 0; // what is decoded of it
+    bool resized = false; // dataBytes is not the size the file declares
 };
+
+// Eight bytes at `at` read as a chunk header: a printable name and a size that fits the file.
+bool startsChunk(const std::vector<uint8_t>& data, size_t at)
+{
+    if (at + 8 > data.size())
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (data[at + i] < 0x20 || data[at + i] > 0x7E)
+            return false;
+    return readU32(data.data() + at + 4) <= data.size() - at - 8;
+}
 
 bool inspectWav(const std::vector<uint8_t>& data, WavLayout& layout)
 {
@@ -290,18 +316,24 @@ bool inspectWav(const std::vector<uint8_t>& data, WavLayout& layout)
     for (size_t at = 12; at + 8 <= data.size();) {
         const uint32_t size = readU32(data.data() + at + 4);
         const size_t body = at + 8;
-        const bool isData = std::memcmp(data.data() + at, "data", 4) == 0;
-        if (isData && size == kUnknownSize && format) {
-            const size_t left = data.size() - body;
-            if (left > kUnknownSize - 1)
+        const size_t left = data.size() - body;
+        if (std::memcmp(data.data() + at, "data", 4) == 0) {
+            if (!format)
                 return false;
-            layout.streamed = true;
-            layout.dataSizeAt = at + 4;
-            // A stream cut off inside a frame ends at its last whole one.
-            layout.dataBytes = uint32_t(left - (layout.blockAlign ? left % layout.blockAlign : 0));
+            layout.dataAt = body;
+            layout.dataBytes = size;
+            // A size past the end, or 0 with something other than a chunk after it, was never
+            // filled in (an empty data chunk followed by another chunk is just empty).
+            if (size > left || (size == 0 && left > 0 && !startsChunk(data, body))) {
+                // Whole frames only; for ADPCM whole blocks, as the system reader drops an
+                // incomplete one at the end.
+                layout.dataBytes
+                    = uint32_t(left - (layout.blockAlign ? left % layout.blockAlign : 0));
+                layout.resized = true;
+            }
             return true;
         }
-        if (size > data.size() - body)
+        if (size > left)
             return false;
         if (std::memcmp(data.data() + at, "fmt ", 4) == 0) {
             if (size < 16)
@@ -309,18 +341,21 @@ bool inspectWav(const std::vector<uint8_t>& data, WavLayout& layout)
             const uint8_t* fmt = data.data() + body;
             uint16_t tag = readU16(fmt);
             // 0xFFFE (extensible) names its real format in the first bytes of its sub-format.
-            if (tag == 0xFFFE && size >= 40)
+            if (tag == 0xFFFE && size >= 40) {
                 tag = readU16(fmt + 24);
+                layout.extensible = true;
+            }
             // 1 PCM, 2 Microsoft ADPCM, 3 float, 6 A-law, 7 mu-law, 0x11 IMA ADPCM.
             if (tag != 1 && tag != 2 && tag != 3 && tag != 6 && tag != 7 && tag != 0x11)
                 return false;
             layout.tag = tag;
+            layout.channels = readU16(fmt + 2);
+            layout.rate = readU32(fmt + 4);
             layout.blockAlign = readU16(fmt + 12);
+            layout.bits = readU16(fmt + 14);
+            layout.fmtAt = body;
+            layout.fmtBytes = size;
             format = true;
-        } else if (isData) {
-            layout.dataSizeAt = at + 4;
-            layout.dataBytes = size;
-            return format;
         }
         at = body + size + (size & 1);
     }
@@ -335,21 +370,116 @@ uint64_t decodedSamplesBound(const WavLayout& layout)
     return uint64_t(layout.dataBytes) * (adpcm ? 2 : 1);
 }
 
-Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
+// Decoded WAV samples, interleaved floats.
+struct WavPcm {
+    std::vector<float> samples;
+    int rate = 0;
+    int channels = 0;
+};
+
+// The layouts the mixer plays; the system reader checks its own, ours check these.
+bool playableLayout(const WavLayout& layout)
 {
-    WavLayout layout;
-    if (!inspectWav(data, layout) || data.size() > size_t(INT_MAX))
+    return layout.channels >= 1 && layout.channels <= 8 && layout.rate >= 1
+        && layout.rate <= kMaxRate;
+}
+
+// The system reader takes float samples of 32 bits only. A cast per sample keeps every value a
+// 32-bit float holds; larger ones (damaged data) end at its largest.
+Result decodeFloat64(const std::vector<uint8_t>& data, const WavLayout& layout, WavPcm& out)
+{
+    if (!playableLayout(layout) || layout.blockAlign != layout.channels * 8u)
         return Result::ErrFormat;
-    if (decodedSamplesBound(layout) > kMaxSampleFloats)
-        return Result::ErrMemory;
+    const uint8_t* in = data.data() + layout.dataAt;
+    out.samples.resize(layout.dataBytes / layout.blockAlign * layout.channels);
+    for (float& sample : out.samples) {
+        const double value
+            = std::bit_cast<double>(uint64_t(readU32(in)) | uint64_t(readU32(in + 4)) << 32);
+        sample = float(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)));
+        in += 8;
+    }
+    out.rate = int(layout.rate);
+    out.channels = layout.channels;
+    return Result::Ok;
+}
+
+// The system reader decodes Microsoft ADPCM in one or two channels only. Blocks hold, for every
+// channel in turn, a predictor index, then the step, then the newer and the older of the first two
+// samples; then the error nibbles of the frames, channels interleaved, high nibble first.
+Result decodeMsAdpcm(const std::vector<uint8_t>& data, const WavLayout& layout, WavPcm& out)
+{
+    static constexpr int kAdapt[16]
+        = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+    // After the common fields: extra bytes, samples per block, coefficient count, the pairs.
+    if (!playableLayout(layout) || layout.extensible || layout.bits != 4 || layout.fmtBytes < 22)
+        return Result::ErrFormat;
+    const uint8_t* fmt = data.data() + layout.fmtAt;
+    const size_t channels = layout.channels;
+    // The predictor index is a byte: it reaches the first 256 pairs only.
+    const size_t pairs = std::min<size_t>(readU16(fmt + 20), 256);
+    const size_t headerBytes = 7 * channels;
+    if (pairs < 7 || layout.fmtBytes < 22 + 4 * pairs || readU16(fmt + 16) < 4 + 4 * pairs
+        || layout.blockAlign < headerBytes)
+        return Result::ErrFormat;
+    const size_t nibbleFrames = (layout.blockAlign - headerBytes) * 2 / channels;
+    size_t perBlock = readU16(fmt + 18);
+    if (perBlock == 0)
+        perBlock = nibbleFrames + 2;
+    if (perBlock < 2 || perBlock > nibbleFrames + 2)
+        return Result::ErrFormat;
+
+    const size_t blocks = layout.dataBytes / layout.blockAlign;
+    out.samples.resize(blocks * perBlock * channels);
+    float* to = out.samples.data();
+    struct State {
+        int coefficient[2];
+        int step;
+        int newer;
+        int older;
+    } states[8];
+    for (size_t b = 0; b < blocks; ++b) {
+        const uint8_t* block = data.data() + layout.dataAt + b * layout.blockAlign;
+        for (size_t c = 0; c < channels; ++c) {
+            const size_t predictor = block[c];
+            if (predictor >= pairs)
+                return Result::ErrFormat;
+            State& s = states[c];
+            s.coefficient[0] = int16_t(readU16(fmt + 22 + 4 * predictor));
+            s.coefficient[1] = int16_t(readU16(fmt + 24 + 4 * predictor));
+            s.step = readU16(block + channels + 2 * c);
+            s.newer = int16_t(readU16(block + 3 * channels + 2 * c));
+            s.older = int16_t(readU16(block + 5 * channels + 2 * c));
+            to[c] = float(s.older) / 32768.0f;
+            to[channels + c] = float(s.newer) / 32768.0f;
+        }
+        to += 2 * channels;
+        const uint8_t* nibbles = block + headerBytes;
+        for (size_t i = 0; i < (perBlock - 2) * channels; ++i) {
+            State& s = states[i % channels];
+            const int nibble = i % 2 ? nibbles[i / 2] & 0xF : nibbles[i / 2] >> 4;
+            const int64_t predicted
+                = (int64_t(s.newer) * s.coefficient[0] + int64_t(s.older) * s.coefficient[1]) / 256;
+            const int64_t sample
+                = predicted + int64_t(s.step) * (nibble & 8 ? nibble - 16 : nibble);
+            s.older = s.newer;
+            s.newer = int(std::clamp<int64_t>(sample, -32768, 32767));
+            s.step = std::clamp(s.step * kAdapt[nibble] / 256, 16, 0xFFFF);
+            *to++ = float(s.newer) / 32768.0f;
+        }
+    }
+    out.rate = int(layout.rate);
+    out.channels = layout.channels;
+    return Result::Ok;
+}
+
+Result decodeWithSdl(const std::vector<uint8_t>& data, const WavLayout& layout, WavPcm& out)
+{
     std::vector<uint8_t> sized;
     const std::vector<uint8_t>* source = &data;
-    if (layout.streamed || readU32(data.data() + 4) == kUnknownSize) {
-        const size_t end = layout.streamed ? layout.dataSizeAt + 4 + layout.dataBytes : data.size();
-        sized.assign(data.begin(), data.begin() + ptrdiff_t(end));
+    if (layout.resized || readU32(data.data() + 4) == kUnknownSize) {
+        sized.assign(data.begin(), data.begin() + ptrdiff_t(layout.dataAt + layout.dataBytes));
         writeU32(sized.data() + 4, uint32_t(sized.size() - 8));
-        if (layout.streamed)
-            writeU32(sized.data() + layout.dataSizeAt, layout.dataBytes);
+        writeU32(sized.data() + layout.dataAt - 4, layout.dataBytes);
         source = &sized;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(source->data(), int(source->size()));
@@ -366,7 +496,8 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
     // An empty data chunk comes back without a buffer; like an empty sample it is no sound at all.
     if (buffer && bytesPerSample > 0 && length / bytesPerSample > kMaxSampleFloats) {
         result = Result::ErrMemory;
-    } else if (buffer && bytesPerSample > 0 && spec.channels >= 1 && spec.channels <= 8 && spec.freq > 0 &&
+    } else if (buffer && bytesPerSample > 0 && spec.channels >= 1 && spec.channels <= 8 &&
+        spec.freq > 0 && spec.freq <= kMaxRate &&
         SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) >= 0) {
         const size_t usable = length - length % (bytesPerSample * spec.channels);
         std::vector<uint8_t> work(usable * size_t(cvt.len_mult) + 16);
@@ -375,16 +506,39 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
         cvt.len = int(usable);
         if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
             const size_t floats = size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
-            if (floats > 0) {
-                auto pcm = std::make_shared<std::vector<float>>(floats);
-                std::memcpy(pcm->data(), work.data(), floats * sizeof(float));
-                out = pcmDecoder(std::move(pcm), spec.freq, spec.channels);
-                result = Result::Ok;
-            }
+            out.samples.resize(floats);
+            std::memcpy(out.samples.data(), work.data(), floats * sizeof(float));
+            out.rate = spec.freq;
+            out.channels = spec.channels;
+            result = Result::Ok;
         }
     }
     SDL_FreeWAV(buffer);
     return result;
+}
+
+Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
+{
+    WavLayout layout;
+    if (data.size() > size_t(INT_MAX) || !inspectWav(data, layout))
+        return Result::ErrFormat;
+    if (decodedSamplesBound(layout) > kMaxSampleFloats)
+        return Result::ErrMemory;
+    WavPcm pcm;
+    Result result = Result::Ok;
+    if (layout.tag == 3 && layout.bits == 64)
+        result = decodeFloat64(data, layout, pcm);
+    else if (layout.tag == 2 && layout.channels > 2)
+        result = decodeMsAdpcm(data, layout, pcm);
+    else
+        result = decodeWithSdl(data, layout, pcm);
+    if (result != Result::Ok)
+        return result;
+    if (pcm.samples.empty())
+        return Result::ErrFormat;
+    out = pcmDecoder(
+        std::make_shared<std::vector<float>>(std::move(pcm.samples)), pcm.rate, pcm.channels);
+    return Result::Ok;
 }
 
 bool startsWith(const std::vector<uint8_t>& data, size_t offset, const char* text)

@@ -2,18 +2,26 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h uses FILE and size_t without including their headers
 #include <cstring>
+#include <string>
 
-// All of the decoder is private to this file, and only the formats the engine reads are built in,
-// so nothing else in the process can reach a decoder we do not check the input for.
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+#include <png.h>
+
+// The reader for TGA and plain BMP. All of it is private to this file, and only those two formats
+// are built in, so nothing else in the process can reach a decoder we do not check the input for.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_MAX_DIMENSIONS (1 << 14)
@@ -173,56 +181,57 @@ DecodeResult decodeDds(const uint8_t* data, std::size_t size)
     return result;
 }
 
-// --- PNG, JPEG, BMP, TGA -----------------------------------------------------------------------
+// --- limits shared by the decoders below ---------------------------------------------------------
 
-// The JPEG decoder we build on writes past its tables when a Huffman table claims more than 256
-// codes. Every table the decoder could ever read starts right after the bytes FF C4, wherever its
-// marker scan lands, so every FF C4 in the file is checked, each table read as the decoder reads it
-// (bytes past the end read as 0). Following the decoder's own walk instead would have to mirror
-// every path of it; a stray FF C4 inside metadata only costs a refusal of a damaged file.
-bool jpegTablesSound(const uint8_t* data, std::size_t size)
+// No file of the formats below holds more than a few thousand pixels per byte (a flat 1-bit PNG
+// comes closest); a header that promises more describes data that is not there, and a decoder
+// would fill hundreds of megabytes from a few bytes before noticing.
+constexpr uint64_t kMaxPixelsPerByte = 16384;
+
+// Accepts the size a file of `fileSize` bytes declares for its A8R8G8B8 picture, before anything
+// is allocated for it.
+const char* pictureProblem(uint32_t width, uint32_t height, std::size_t fileSize)
 {
-    // The decoder takes a file for a JPEG when it starts with FF, any number of FF fill bytes,
-    // then D8: the same test decides here.
-    std::size_t start = 0;
-    while (start < size && data[start] == 0xFF)
-        ++start;
-    if (start == 0 || start >= size || data[start] != 0xD8)
-        return true; // not a JPEG
-    const auto byteAt = [&](std::size_t at) -> uint32_t { return at < size ? data[at] : 0; };
-    // Overlapping tables could make the walk quadratic in the file size; a real file never needs
-    // more than a few passes over its bytes, so a file that does is refused.
-    uint64_t budget = 16 * uint64_t(size) + (1u << 20);
-    for (std::size_t at = 0; at + 1 < size; ++at) {
-        if (data[at] != 0xFF || data[at + 1] != 0xC4)
-            continue;
-        const std::size_t segment = at + 2;
-        const uint32_t length = byteAt(segment) << 8 | byteAt(segment + 1);
-        int64_t left = int64_t(length) - 2;
-        std::size_t table = segment + 2;
-        while (left > 0 && table < size) {
-            uint32_t codes = 0;
-            for (std::size_t i = 1; i <= 16; ++i)
-                codes += byteAt(table + i);
-            if (codes > 256 || budget < 17)
-                return false;
-            budget -= 17;
-            table += 17 + codes;
-            left -= 17 + int64_t(codes);
-        }
-    }
+    if (const char* problem = sizeProblem(PixelFormat::A8R8G8B8, width, height))
+        return problem;
+    if (uint64_t(width) * uint64_t(height) > kMaxPixelsPerByte * uint64_t(fileSize))
+        return "picture larger than its data";
+    return nullptr;
+}
+
+// A picture of the given size, its pixels allocated (zero) and not yet filled.
+DecodeResult blankPicture(uint32_t width, uint32_t height)
+{
+    DecodeResult result;
+    Picture& picture = result.picture;
+    picture.width = width;
+    picture.height = height;
+    picture.format = PixelFormat::A8R8G8B8;
+    picture.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    return result;
+}
+
+// Runs one step of libpng or libjpeg with its error jump set here. Both libraries leave their
+// frames by longjmp, so nothing between this frame and theirs may own anything to destroy: the
+// steps are lambdas over references and plain values.
+template <class Step>
+bool guarded(std::jmp_buf& jump, const Step& step)
+{
+    if (setjmp(jump))
+        return false;
+    step();
     return true;
 }
 
-// The PNG decoder we build on grows its buffer for the compressed data by each IDAT chunk's
-// declared length before reading it: a length field of a gigabyte in a small file makes it reserve
-// gigabytes. Every chunk up to IEND must lie inside the file.
+// --- PNG ---------------------------------------------------------------------------------------
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A chunk that runs past the end of the file is refused before libpng starts on the file, so that
+// the reason names the chunk instead of the end of the data libpng would meet partway through it.
 bool pngChunksSound(const uint8_t* data, std::size_t size)
 {
-    static const uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
-        return true;
-    std::size_t at = 8;
+    std::size_t at = sizeof kPngSignature;
     while (size - at >= 12) {
         const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16
             | uint32_t(data[at + 2]) << 8 | data[at + 3];
@@ -233,11 +242,252 @@ bool pngChunksSound(const uint8_t* data, std::size_t size)
             return true;
         at += 12 + std::size_t(length);
     }
-    // A file cut before IEND is the decoder's to refuse.
+    // A file cut before IEND is libpng's to refuse.
     return true;
 }
 
-constexpr uint64_t kMaxPixelsPerByte = 16384;
+// What libpng's callbacks share with the decoder: plain data only (see `guarded`).
+struct PngSource {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+    bool truncated;
+    char message[128];
+};
+
+void pngRead(png_structp png, png_bytep out, std::size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->at) {
+        source->truncated = true;
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, source->data + source->at, length);
+    source->at += length;
+}
+
+void pngFail(png_structp png, png_const_charp message)
+{
+    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(source->message, sizeof source->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+// Warnings are about chunks libpng skipped; the picture stands, and nothing is printed.
+void pngWarn(png_structp, png_const_charp) {}
+
+class PngReader {
+public:
+    explicit PngReader(PngSource& source)
+        : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngFail, pngWarn))
+    {
+        if (png) {
+            info = png_create_info_struct(png);
+            png_set_read_fn(png, &source, pngRead);
+        }
+    }
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+// Has libpng hand over rows of 8-bit palette indexes, or rows of B, G, R, A bytes (the engine's
+// ARGB words in memory), and reads every row of every pass into `rows`.
+void readPngRows(png_structp png, png_infop info, uint8_t* rows, std::size_t pitch, uint32_t height)
+{
+    const int colorType = png_get_color_type(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_packing(png);
+    } else {
+        // 16-bit samples keep their high byte: cut, not rounded.
+        png_set_strip_16(png);
+        if (colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_tRNS_to_alpha(png);
+        if (!(colorType & PNG_COLOR_MASK_COLOR))
+            png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != pitch)
+        png_error(png, "unexpected row layout");
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < height; ++y)
+            png_read_row(png, rows + std::size_t(y) * pitch, nullptr);
+}
+
+// Palette pictures: every index is checked against the palette's real length, then looked up with
+// its tRNS alpha (255 past the end of tRNS).
+bool expandPalette(const PngReader& reader, const std::vector<uint8_t>& indexes, uint8_t* pixels)
+{
+    png_colorp colors = nullptr;
+    int count = 0;
+    png_get_PLTE(reader.png, reader.info, &colors, &count);
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    png_get_tRNS(reader.png, reader.info, &alpha, &alphaCount, nullptr);
+    std::array<uint32_t, 256> argb{};
+    count = std::min(count, int(argb.size()));
+    for (int i = 0; i < count; ++i)
+        argb[std::size_t(i)] = uint32_t(i < alphaCount ? alpha[i] : 0xFF) << 24
+            | uint32_t(colors[i].red) << 16 | uint32_t(colors[i].green) << 8 | colors[i].blue;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        if (indexes[i] >= count)
+            return false;
+        writeLe32(pixels + i * 4, argb[indexes[i]]);
+    }
+    return true;
+}
+
+DecodeResult pngFailure(const PngSource& source)
+{
+    if (source.truncated)
+        return failure("truncated PNG");
+    if (!source.message[0])
+        return failure("corrupt PNG");
+    return failure(("corrupt PNG (" + std::string(source.message) + ")").c_str());
+}
+
+DecodeResult decodePng(const uint8_t* data, std::size_t size)
+{
+    if (!pngChunksSound(data, size))
+        return failure("corrupt PNG (chunk longer than the file)");
+    PngSource source{data, size, 0, false, {}};
+    PngReader reader(source);
+    if (!reader.info)
+        return failure("out of memory");
+    if (!guarded(png_jmpbuf(reader.png), [&] { png_read_info(reader.png, reader.info); }))
+        return pngFailure(source);
+    const uint32_t width = png_get_image_width(reader.png, reader.info);
+    const uint32_t height = png_get_image_height(reader.png, reader.info);
+    if (const char* problem = pictureProblem(width, height, size))
+        return failure(problem);
+
+    DecodeResult result = blankPicture(width, height);
+    const bool palette = png_get_color_type(reader.png, reader.info) == PNG_COLOR_TYPE_PALETTE;
+    std::vector<uint8_t> indexes(palette ? std::size_t(width) * height : 0);
+    uint8_t* rows = palette ? indexes.data() : result.picture.pixels.data();
+    const std::size_t pitch = palette ? width : std::size_t(width) * 4;
+    if (!guarded(png_jmpbuf(reader.png),
+            [&] { readPngRows(reader.png, reader.info, rows, pitch, height); }))
+        return pngFailure(source);
+    if (palette && !expandPalette(reader, indexes, result.picture.pixels.data()))
+        return failure("PNG pixel outside its palette");
+    result.ok = true;
+    return result;
+}
+
+// --- JPEG --------------------------------------------------------------------------------------
+
+// libjpeg's error manager, with the jump and the text of the message that ended the decoding.
+struct JpegErrors {
+    jpeg_error_mgr manager; // first: libjpeg hands its address back as the one it was given
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFail(j_common_ptr cinfo)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    cinfo->err->format_message(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings (damaged entropy data, a file that ends early) are ones libjpeg recovers from, showing
+// what it could decode as other viewers do; nothing is printed.
+void jpegNote(j_common_ptr, int) {}
+
+class JpegReader {
+public:
+    JpegReader()
+    {
+        cinfo.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jpegFail;
+        errors.manager.emit_message = jpegNote;
+    }
+    // Safe too when jpeg_create_decompress never ran: the structure is zero until then.
+    ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors{};
+};
+
+// Decodes every line into `pixels`, 4 bytes a pixel, handing libjpeg room for as many lines at
+// once as its upsampling makes.
+void readJpegLines(jpeg_decompress_struct& cinfo, uint8_t* pixels, std::size_t pitch)
+{
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW lines[16];
+        const JDIMENSION first = cinfo.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            lines[i] = pixels + std::size_t(first + i) * pitch;
+        if (jpeg_read_scanlines(&cinfo, lines, count) == 0)
+            ERREXIT(&cinfo, JERR_INPUT_EMPTY);
+    }
+}
+
+// libjpeg hands CMYK over as stored (YCCK turned into CMYK). Adobe's programs store the inks
+// inverted, and browsers read every CMYK JPEG that way: red = C × K / 255 rounded, and so on.
+void cmykToArgb(std::vector<uint8_t>& pixels)
+{
+    const auto scale = [](uint32_t ink, uint32_t black) {
+        const uint32_t t = ink * black + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+        uint8_t* p = &pixels[at];
+        const uint32_t k = p[3];
+        writeLe32(p, 0xFF000000u | scale(p[0], k) << 16 | scale(p[1], k) << 8 | scale(p[2], k));
+    }
+}
+
+DecodeResult jpegFailure(const JpegReader& reader)
+{
+    return failure(("corrupt JPEG (" + std::string(reader.errors.message) + ")").c_str());
+}
+
+DecodeResult decodeJpeg(const uint8_t* data, std::size_t size)
+{
+    JpegReader reader;
+    jpeg_decompress_struct& cinfo = reader.cinfo;
+    if (!guarded(reader.errors.jump, [&] {
+            jpeg_create_decompress(&cinfo);
+            jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+            jpeg_read_header(&cinfo, TRUE);
+        }))
+        return jpegFailure(reader);
+    const uint32_t width = cinfo.image_width;
+    const uint32_t height = cinfo.image_height;
+    if (const char* problem = pictureProblem(width, height, size))
+        return failure(problem);
+
+    // Grey, YCbCr and RGB come out as B, G, R, 255: the engine's ARGB words in memory.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    if (!guarded(reader.errors.jump, [&] { jpeg_start_decompress(&cinfo); }))
+        return jpegFailure(reader);
+    if (cinfo.output_width != width || cinfo.output_height != height
+        || cinfo.output_components != 4)
+        return failure("unsupported JPEG layout");
+    DecodeResult result = blankPicture(width, height);
+    uint8_t* pixels = result.picture.pixels.data();
+    if (!guarded(reader.errors.jump,
+            [&] { readJpegLines(cinfo, pixels, std::size_t(width) * 4); }))
+        return jpegFailure(reader);
+    if (cmyk)
+        cmykToArgb(result.picture.pixels);
+    result.ok = true;
+    return result;
+}
 
 // --- run-length BMP ----------------------------------------------------------------------------
 
@@ -272,10 +522,8 @@ DecodeResult decodeRleBmp(const uint8_t* data, std::size_t size, uint32_t compre
         return failure("BMP palette larger than its pixel depth");
     if (readLe32(data + 10) >= size)
         return failure("BMP pixel data outside the file");
-    if (const char* problem = sizeProblem(PixelFormat::A8R8G8B8, uint32_t(width), uint32_t(height)))
+    if (const char* problem = pictureProblem(uint32_t(width), uint32_t(height), size))
         return failure(problem);
-    if (uint64_t(width) * uint64_t(height) > kMaxPixelsPerByte * uint64_t(size))
-        return failure("picture larger than its data");
 
     SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
     if (!source)
@@ -283,18 +531,14 @@ DecodeResult decodeRleBmp(const uint8_t* data, std::size_t size, uint32_t compre
     SDL_Surface* surface = SDL_LoadBMP_RW(source, 1);
     if (!surface)
         return failure("corrupt run-length BMP");
-    DecodeResult result;
     const SDL_Palette* palette = surface->format->palette;
     if (!palette || surface->format->BytesPerPixel != 1 || surface->w != width
         || surface->h != height || SDL_MUSTLOCK(surface)) {
         SDL_FreeSurface(surface);
         return failure("unsupported BMP layout");
     }
+    DecodeResult result = blankPicture(uint32_t(width), uint32_t(height));
     Picture& picture = result.picture;
-    picture.width = uint32_t(width);
-    picture.height = uint32_t(height);
-    picture.format = PixelFormat::A8R8G8B8;
-    picture.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
     // The reader leaves the pixels a run skips over (deltas, early ends of lines) at index 0.
     for (int y = 0; y < height; ++y) {
         const auto* row
@@ -316,39 +560,26 @@ DecodeResult decodeRleBmp(const uint8_t* data, std::size_t size, uint32_t compre
     return result;
 }
 
-DecodeResult decodeWithStb(const uint8_t* data, std::size_t size)
+// TGA and BMP without run-length compression.
+DecodeResult decodeTgaOrBmp(const uint8_t* data, std::size_t size)
 {
     if (size > std::size_t(INT_MAX))
         return failure("file too large");
     const int length = int(size);
-    // Before the decoder sees anything: reading the header alone already builds the tables.
-    if (!jpegTablesSound(data, size))
-        return failure("corrupt JPEG (bad Huffman table)");
-    if (!pngChunksSound(data, size))
-        return failure("corrupt PNG (chunk longer than the file)");
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         return failure(stbi_failure_reason() ? stbi_failure_reason() : "unknown image format");
     if (width <= 0 || height <= 0)
         return failure("empty picture");
-    if (const char* problem = sizeProblem(PixelFormat::A8R8G8B8, uint32_t(width), uint32_t(height)))
+    if (const char* problem = pictureProblem(uint32_t(width), uint32_t(height), size))
         return failure(problem);
-    // No file of these formats holds more than a few thousand pixels per byte (a flat 1-bit PNG
-    // comes closest); a header that promises more describes data that is not there, and the
-    // decoder would fill hundreds of megabytes from a few bytes before noticing.
-    if (uint64_t(width) * uint64_t(height) > kMaxPixelsPerByte * uint64_t(size))
-        return failure("picture larger than its data");
 
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!rgba)
         return failure(stbi_failure_reason() ? stbi_failure_reason() : "corrupt image");
-    DecodeResult result;
+    DecodeResult result = blankPicture(uint32_t(width), uint32_t(height));
     Picture& picture = result.picture;
-    picture.width = uint32_t(width);
-    picture.height = uint32_t(height);
-    picture.format = PixelFormat::A8R8G8B8;
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    picture.pixels.resize(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
         const stbi_uc* s = rgba + i * 4;
         writeLe32(&picture.pixels[i * 4],
@@ -549,10 +780,14 @@ DecodeResult decode(const void* bytes, std::size_t size)
         return failure("no data");
     if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
         return decodeDds(data, size);
+    if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
+        return decodePng(data, size);
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+        return decodeJpeg(data, size);
     if (const uint32_t compression = bmpCompression(data, size);
         compression == kBmpRle8 || compression == kBmpRle4)
         return decodeRleBmp(data, size, compression);
-    return decodeWithStb(data, size);
+    return decodeTgaOrBmp(data, size);
 }
 
 } // namespace platform::image_codec

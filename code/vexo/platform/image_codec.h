@@ -54,8 +54,10 @@ struct DecodeResult {
 // Decodes the first picture (first mip level) of an image file in memory. PNG, JPEG, BMP (also
 // run-length compressed with 4 or 8 bits per pixel) and TGA come back as A8R8G8B8; DDS keeps its
 // own format: DXT1/DXT3/DXT5 blocks, or A8R8G8B8, R5G6B5, A1R5G5B5, A4R4G4B4 from uncompressed
-// pixel masks (X8R8G8B8 and 24-bit R8G8B8 become A8R8G8B8 with alpha 255). Anything else,
-// damaged data and pictures over the limits are refused.
+// pixel masks (X8R8G8B8 and 24-bit R8G8B8 become A8R8G8B8 with alpha 255). PNG and JPEG pixels
+// are those libpng and libjpeg give: 16-bit PNG samples show their high byte, and CMYK JPEGs are
+// read with inverted inks, as Adobe's programs write them. Anything else, damaged data (a PNG
+// pixel outside its palette too) and pictures over the limits are refused.
 DecodeResult decode(const void* bytes, std::size_t size);
 
 // True for DXT1..DXT5.

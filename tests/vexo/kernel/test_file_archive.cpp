@@ -81,6 +81,41 @@ TEST_F(FileArchive, MemberCaseIsIgnoredByReadersButNotBySize)
     EXPECT_TRUE(log.contains("file_getSize. Error open file: home:GameData/images/pic.png"));
 }
 
+// Real archives hold names that differ only in case (compiled classes, generated files): each must
+// read back as its own member, whichever comes first in the directory. A name that matches none
+// exactly still finds the first case-blind match.
+TEST_F(FileArchive, ExactMemberNameWinsOverACaseBlindMatch)
+{
+    writeZip("game/Lower.zip",
+        ZipWriter()
+            .add("Sub/Runtimeconfig.class", "lower c")
+            .add("Sub/RuntimeConfig.class", "upper C", ZipWriter::Stored));
+    writeZip("game/Upper.zip",
+        ZipWriter()
+            .add("Sub/RuntimeConfig.class", "upper C", ZipWriter::Stored)
+            .add("Sub/Runtimeconfig.class", "lower c"));
+    const struct {
+        std::string folder; // the archive's folder as written
+        std::string otherCase; // the same folder in other letters
+        const char* caseBlindHit; // the first of the two in directory order
+    } archives[] = {
+        {"home:Lower/Sub/", "HOME:lower/Sub/", "lower c"},
+        {"home:Upper/Sub/", "home:UPPER/Sub/", "upper C"},
+    };
+    for (const auto& a : archives) {
+        SCOPED_TRACE(a.folder);
+        EXPECT_EQ(readText(a.folder + "Runtimeconfig.class"), "lower c");
+        EXPECT_EQ(readText(a.folder + "RuntimeConfig.class"), "upper C");
+        EXPECT_TRUE(file_canOpen(a.folder + "RuntimeConfig.class"));
+        EXPECT_TRUE(server.exists(a.folder + "Runtimeconfig.class", true));
+        EXPECT_EQ(file_getSize(a.folder + "Runtimeconfig.class"), 7);
+        // The archive standing in for the folder is still found without regard to case.
+        EXPECT_EQ(readText(a.otherCase + "RuntimeConfig.class"), "upper C");
+        EXPECT_EQ(readText(a.otherCase + "Runtimeconfig.class"), "lower c");
+        EXPECT_EQ(readText(a.folder + "RUNTIMECONFIG.CLASS"), a.caseBlindHit);
+    }
+}
+
 TEST_F(FileArchive, ArchiveNameAndRealFoldersResolvedWithoutCase)
 {
     writeZip("game/Data/SOUNDS.PAK", ZipWriter().add("click.wav", "wav"));

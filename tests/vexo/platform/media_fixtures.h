@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -111,13 +112,13 @@ inline BmpFixture rle4Bmp()
 
 // ---- WAV ----------------------------------------------------------------------------------------
 
-// A smooth test signal: a 441 Hz sine at half scale, 44.1 kHz mono 16-bit.
-inline std::vector<int16_t> sineSamples(size_t count)
+// A smooth test signal: a sine at half scale, 44.1 kHz 16-bit.
+inline std::vector<int16_t> sineSamples(size_t count, double hertz = 441.0)
 {
     std::vector<int16_t> out(count);
     for (size_t i = 0; i < count; ++i)
         out[i] = int16_t(
-            std::lround(16384.0 * std::sin(2.0 * 3.14159265358979 * 441.0 * double(i) / 44100.0)));
+            std::lround(16384.0 * std::sin(2.0 * 3.14159265358979 * hertz * double(i) / 44100.0)));
     return out;
 }
 
@@ -159,16 +160,49 @@ inline Bytes streamedPcmWav(const std::vector<int16_t>& samples)
     return wavFile(fmtBody(1, 1, 44100, 88200, 2, 16), data, 0xFFFFFFFF, 0xFFFFFFFF);
 }
 
-// 64-bit float mono: a format the system reader does not take.
-inline Bytes float64Wav(size_t frames)
+// The "fmt " body of 64-bit float samples at 44.1 kHz: format 3, or the extensible header naming
+// the float sub-format.
+inline Bytes float64Fmt(uint16_t channels, bool extensible = false)
 {
-    return wavFile(fmtBody(3, 1, 44100, 44100 * 8, 8, 64), Bytes(frames * 8, 0));
+    const uint16_t blockAlign = uint16_t(channels * 8);
+    Bytes fmt
+        = fmtBody(extensible ? 0xFFFE : 3, channels, 44100, 44100u * blockAlign, blockAlign, 64);
+    if (extensible) {
+        put16(fmt, 22); // extra bytes
+        put16(fmt, 64); // valid bits
+        put32(fmt, 0); // no speaker positions
+        fmt.insert(fmt.end(), {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71});
+    }
+    return fmt;
+}
+
+// The bytes of 64-bit float samples, little-endian.
+inline Bytes float64Data(const std::vector<double>& samples)
+{
+    Bytes data;
+    for (double s : samples) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &s, sizeof bits);
+        put32(data, uint32_t(bits));
+        put32(data, uint32_t(bits >> 32));
+    }
+    return data;
+}
+
+// GSM 6.10 (format 0x31), a format no decoder here takes: silent 65-byte blocks.
+inline Bytes gsmWav(size_t blocks)
+{
+    Bytes fmt = fmtBody(0x31, 1, 8000, 1625, 65, 0);
+    put16(fmt, 2); // extra bytes
+    put16(fmt, 320); // samples per block
+    return wavFile(fmt, Bytes(blocks * 65, 0));
 }
 
 // An encoded WAV and what a correct decoder gives back from it.
 struct AdpcmFixture {
     Bytes file;
-    std::vector<int16_t> source;  // the samples that were encoded
+    std::vector<int16_t> source; // the samples that were encoded, interleaved
+    std::vector<int16_t> decoded; // what the decoder gives back, interleaved
     std::vector<std::pair<size_t, int16_t>> exact; // samples a block header stores as they are
 };
 
@@ -194,6 +228,7 @@ inline AdpcmFixture imaAdpcmWav(size_t blocks)
         const int16_t* in = f.source.data() + block * kPerBlock;
         int predicted = in[0];
         f.exact.emplace_back(block * kPerBlock, in[0]);
+        f.decoded.push_back(in[0]);
         put16(data, uint16_t(in[0]));
         data.push_back(uint8_t(index));
         data.push_back(0);
@@ -222,6 +257,7 @@ inline AdpcmFixture imaAdpcmWav(size_t blocks)
                 delta += step >> 2;
             }
             predicted = std::clamp(predicted + ((nibble & 8) ? -delta : delta), -32768, 32767);
+            f.decoded.push_back(int16_t(predicted));
             index = std::clamp(index + kIndexMoves[nibble & 7], 0, 88);
             if (i % 2 == 1) {
                 pending = uint8_t(nibble);
@@ -237,60 +273,85 @@ inline AdpcmFixture imaAdpcmWav(size_t blocks)
     return f;
 }
 
-// Microsoft ADPCM, mono, 4 bits: each 256-byte block starts with its predictor, step and two
-// samples (stored exactly, the older first on output), then holds 498 more samples two to a
-// byte, high nibble first.
-inline AdpcmFixture msAdpcmWav(size_t blocks)
+// The seven predictor coefficient pairs every Microsoft ADPCM header carries.
+inline constexpr int kMsAdpcmCoefficients[7][2] = {
+    {256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+
+// The "fmt " body of 4-bit Microsoft ADPCM with the seven standard coefficient pairs.
+inline Bytes msAdpcmFmt(uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t perBlock)
 {
-    static const int kCoefficients[7][2] = {
-        {256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-    static const int kAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307,
-        230, 230, 230};
-    constexpr uint16_t kBlockAlign = 256;
-    constexpr size_t kPerBlock = 2 + (kBlockAlign - 7) * 2;
-    // Suits a smooth signal: twice the last sample minus the one before.
-    constexpr int kPredictor = 1;
-    AdpcmFixture f;
-    f.source = sineSamples(blocks * kPerBlock);
-    Bytes data;
-    for (size_t block = 0; block < blocks; ++block) {
-        const int16_t* in = f.source.data() + block * kPerBlock;
-        int older = in[0];
-        int newer = in[1];
-        int delta = 16;
-        f.exact.emplace_back(block * kPerBlock, in[0]);
-        f.exact.emplace_back(block * kPerBlock + 1, in[1]);
-        data.push_back(uint8_t(kPredictor));
-        put16(data, uint16_t(delta));
-        put16(data, uint16_t(newer));
-        put16(data, uint16_t(older));
-        uint8_t pending = 0;
-        for (size_t i = 2; i < kPerBlock; ++i) {
-            const int* coefficient = kCoefficients[kPredictor];
-            const int predicted = (newer * coefficient[0] + older * coefficient[1]) / 256;
-            const double ideal = double(in[i] - predicted) / double(delta);
-            const int error = std::clamp(int(std::lround(ideal)), -8, 7);
-            const int sample = std::clamp(predicted + error * delta, -32768, 32767);
-            const int nibble = error & 0xF;
-            delta = std::max(16, delta * kAdapt[nibble] / 256);
-            older = newer;
-            newer = sample;
-            if (i % 2 == 0) {
-                pending = uint8_t(nibble << 4);
-            } else {
-                data.push_back(uint8_t(pending | nibble));
-            }
-        }
-    }
-    Bytes fmt = fmtBody(2, 1, 44100, 44100 * kBlockAlign / kPerBlock, kBlockAlign, 4);
+    Bytes fmt = fmtBody(2, channels, rate, rate * blockAlign / perBlock, blockAlign, 4);
     put16(fmt, 32); // extra bytes
-    put16(fmt, uint16_t(kPerBlock));
+    put16(fmt, perBlock);
     put16(fmt, 7);
-    for (const auto& pair : kCoefficients) {
+    for (const auto& pair : kMsAdpcmCoefficients) {
         put16(fmt, uint16_t(pair[0]));
         put16(fmt, uint16_t(pair[1]));
     }
-    f.file = wavFile(fmt, data);
+    return fmt;
+}
+
+// Microsoft ADPCM, 4 bits, 256 bytes a block for each channel; channel c carries a sine of
+// 441 + 110 × c Hz. Each block starts with every channel's predictor, then every step, then every
+// newer and every older of the first two samples (stored exactly, the older first on output),
+// then holds 498 more frames, the channels' nibbles interleaved, high nibble first.
+inline AdpcmFixture msAdpcmWav(size_t blocks, uint16_t channels = 1)
+{
+    static const int kAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307,
+        230, 230, 230};
+    const uint16_t blockAlign = uint16_t(256 * channels);
+    constexpr size_t kPerBlock = 2 + (256 - 7) * 2;
+    // Suits a smooth signal: twice the last sample minus the one before.
+    constexpr int kPredictor = 1;
+    AdpcmFixture f;
+    std::vector<std::vector<int16_t>> sources;
+    for (size_t c = 0; c < channels; ++c)
+        sources.push_back(sineSamples(blocks * kPerBlock, 441.0 + 110.0 * double(c)));
+    for (size_t i = 0; i < blocks * kPerBlock; ++i)
+        for (size_t c = 0; c < channels; ++c)
+            f.source.push_back(sources[c][i]);
+    f.decoded.resize(f.source.size());
+    Bytes data;
+    for (size_t block = 0; block < blocks; ++block) {
+        const size_t first = block * kPerBlock; // frame
+        std::vector<int> older(channels), newer(channels), delta(channels, 16);
+        for (size_t c = 0; c < channels; ++c) {
+            older[c] = sources[c][first];
+            newer[c] = sources[c][first + 1];
+            f.exact.emplace_back(first * channels + c, int16_t(older[c]));
+            f.exact.emplace_back((first + 1) * channels + c, int16_t(newer[c]));
+            f.decoded[first * channels + c] = int16_t(older[c]);
+            f.decoded[(first + 1) * channels + c] = int16_t(newer[c]);
+        }
+        for (size_t c = 0; c < channels; ++c)
+            data.push_back(uint8_t(kPredictor));
+        for (int d : delta)
+            put16(data, uint16_t(d));
+        for (int s : newer)
+            put16(data, uint16_t(s));
+        for (int s : older)
+            put16(data, uint16_t(s));
+        bool high = true;
+        for (size_t i = 2; i < kPerBlock; ++i)
+            for (size_t c = 0; c < channels; ++c) {
+                const int* coefficient = kMsAdpcmCoefficients[kPredictor];
+                const int predicted = (newer[c] * coefficient[0] + older[c] * coefficient[1]) / 256;
+                const double ideal = double(sources[c][first + i] - predicted) / double(delta[c]);
+                const int error = std::clamp(int(std::lround(ideal)), -8, 7);
+                const int sample = std::clamp(predicted + error * delta[c], -32768, 32767);
+                const int nibble = error & 0xF;
+                delta[c] = std::max(16, delta[c] * kAdapt[nibble] / 256);
+                older[c] = newer[c];
+                newer[c] = sample;
+                f.decoded[(first + i) * channels + c] = int16_t(sample);
+                if (high)
+                    data.push_back(uint8_t(nibble << 4));
+                else
+                    data.back() = uint8_t(data.back() | nibble);
+                high = !high;
+            }
+    }
+    f.file = wavFile(msAdpcmFmt(channels, 44100, blockAlign, kPerBlock), data);
     return f;
 }
 

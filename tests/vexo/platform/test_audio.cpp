@@ -1,6 +1,7 @@
 // Tests of the platform sound system: decoders, voices, groups and the float mix, driven by direct
 // mix calls on a no-sound system.
 #include "platform/audio.h"
+#include "platform/audio_decode.h"
 #include "support/ogg_writer.h"
 
 #include "media_fixtures.h"
@@ -8,15 +9,20 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
-
+#include <array>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace platform::audio;
+namespace media = vexo_test::media;
 
 namespace {
 
@@ -288,13 +294,57 @@ std::vector<float> playedSamples(Mixer& m, Sound s, size_t frames)
     return left;
 }
 
+// What the system decodes a file to when it loads it as a sample: every frame, interleaved.
+struct Decoded {
+    Result result = Result::ErrFormat;
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+};
+
+Decoded decode(const std::vector<uint8_t>& file)
+{
+    Decoded d;
+    std::unique_ptr<detail::Decoder> decoder;
+    d.result = detail::openDecoder(shared(file), decoder);
+    if (d.result == Result::Ok) {
+        d.rate = decoder->rate;
+        d.channels = decoder->channels;
+        d.result = detail::decodeAll(*decoder, d.samples);
+    }
+    return d;
+}
+
+std::vector<float> scaled(const std::vector<int16_t>& samples)
+{
+    std::vector<float> out;
+    for (int16_t s : samples)
+        out.push_back(float(s) / 32768.0f);
+    return out;
+}
+
+// Sample by sample; the first difference is the one reported.
+void expectSamples(const std::vector<float>& got, const std::vector<float>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "sample " << i;
+}
+
+// The "fmt " body and the data bytes of a WAV written by wavFile.
+std::pair<media::Bytes, media::Bytes> wavParts(const media::Bytes& file)
+{
+    const size_t fmtBytes = file[16] | size_t(file[17]) << 8;
+    return {media::Bytes(file.begin() + 20, file.begin() + ptrdiff_t(20 + fmtBytes)),
+        media::Bytes(file.begin() + ptrdiff_t(20 + fmtBytes + 8), file.end())};
+}
+
 } // namespace
 
 // ADPCM is what many tools write for speech and effects; the decoded samples must follow the
 // encoded signal within the codec's error, and the samples a block header stores come back exact.
 TEST(AudioDecode, AdpcmWavsDecodeToTheirSamples)
 {
-    namespace media = vexo_test::media;
     const struct {
         const char* name;
         media::AdpcmFixture fixture;
@@ -330,29 +380,237 @@ TEST(AudioDecode, AdpcmWavsDecodeToTheirSamples)
         }
 }
 
-// Streaming encoders cannot go back to write sizes: 0xFFFFFFFF in the RIFF and data sizes means
-// the samples run to the end of the file.
-TEST(AudioDecode, StreamedWavRunsToTheEndOfTheFile)
+// Writers that cannot go back leave the data size open: 0xFFFFFFFF (streaming encoders),
+// 0x7FFFF000 (an encoder writing to a pipe) or 0 in the last chunk; a file cut short declares
+// more than it holds. Each plays its data to the end of the file, cut to whole frames (whole
+// blocks for ADPCM), whatever the sample format.
+TEST(AudioDecode, OpenWavDataSizesRunToTheEndOfTheFile)
 {
-    namespace media = vexo_test::media;
-    const std::vector<int16_t> source = media::sineSamples(2205); // 50 ms
-    const media::Bytes streamed = media::streamedPcmWav(source);
-    media::Bytes cutInAFrame = streamed; // a byte of the next sample: it ends at the last whole one
-    cutInAFrame.push_back(0x55);
-    media::Bytes riffUnknown = *makeWav(source); // only the RIFF size left open
-    media::set32(riffUnknown, 4, 0xFFFFFFFF);
+    const std::vector<int16_t> sine = media::sineSamples(400);
+    media::Bytes pcm16;
+    std::vector<int16_t> pcm16Samples;
+    for (size_t i = 0; i < sine.size(); i += 2) { // stereo: the sine and its negative
+        pcm16Samples.insert(pcm16Samples.end(), {sine[i], int16_t(-sine[i])});
+        media::put16(pcm16, uint16_t(sine[i]));
+        media::put16(pcm16, uint16_t(-sine[i]));
+    }
+    media::Bytes float32;
+    std::vector<float> float32Samples;
+    for (int16_t s : sine) {
+        const float f = float(s) / 20000.0f;
+        float32Samples.push_back(f);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        media::put32(float32, bits);
+    }
+    std::vector<double> doubles;
+    for (int16_t s : sine)
+        doubles.push_back(double(s) / 30000.0);
+    std::vector<float> float64Samples;
+    for (double d : doubles)
+        float64Samples.push_back(float(d));
+    const media::AdpcmFixture ima = media::imaAdpcmWav(3);
+    const media::AdpcmFixture ms6 = media::msAdpcmWav(3, 6);
+
+    const struct Form {
+        const char* name;
+        media::Bytes fmt;
+        media::Bytes data; // whole units only
+        size_t unitBytes; // a frame, or an ADPCM block
+        size_t unitSamples;
+        std::vector<float> expected;
+    } forms[] = {
+        {"16-bit pcm, stereo", media::fmtBody(1, 2, 44100, 44100 * 4, 4, 16), pcm16, 4, 2,
+            scaled(pcm16Samples)},
+        {"32-bit float, mono", media::fmtBody(3, 1, 44100, 44100 * 4, 4, 32), float32, 4, 1,
+            float32Samples},
+        {"64-bit float, stereo", media::float64Fmt(2), media::float64Data(doubles), 16, 2,
+            float64Samples},
+        {"ima adpcm, mono", wavParts(ima.file).first, wavParts(ima.file).second, 256, 505,
+            scaled(ima.decoded)},
+        {"ms adpcm, 6 channels", wavParts(ms6.file).first, wavParts(ms6.file).second, 1536,
+            500 * 6, scaled(ms6.decoded)},
+    };
+    for (const Form& form : forms) {
+        const uint32_t header = uint32_t(4 + 8 + form.fmt.size() + 8);
+        const uint32_t trueSize = uint32_t(form.data.size());
+        const size_t units = form.data.size() / form.unitBytes;
+        media::Bytes tail = form.data; // and a unit cut short at the end of the file
+        tail.insert(tail.end(), form.unitBytes - 1, 0x55);
+        const media::Bytes cut(form.data.begin(), form.data.end() - ptrdiff_t(form.unitBytes / 2));
+        const struct {
+            const char* name;
+            uint32_t riffSize;
+            uint32_t dataSize;
+            const media::Bytes& data;
+            size_t units; // how many decode
+        } sizes[] = {
+            {"streamed", 0xFFFFFFFF, 0xFFFFFFFF, tail, units},
+            {"written to a pipe", 0x7FFFF024, 0x7FFFF000, tail, units},
+            {"size 0 in the last chunk", header, 0, tail, units},
+            {"cut short in its data", header + trueSize, trueSize, cut, units - 1},
+            {"only the RIFF size open", 0xFFFFFFFF, trueSize, form.data, units},
+        };
+        Mixer m;
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(form.name) + ", " + size.name);
+            media::Bytes file = media::wavFile(form.fmt, size.data, size.riffSize, 1);
+            media::set32(file, header + 4, size.dataSize); // after "data"
+            const Decoded d = decode(file);
+            ASSERT_EQ(d.result, Result::Ok);
+            EXPECT_EQ(d.rate, 44100);
+            expectSamples(d.samples,
+                std::vector<float>(form.expected.begin(),
+                    form.expected.begin() + ptrdiff_t(size.units * form.unitSamples)));
+            for (SoundMode mode : {SoundMode::Sample, SoundMode::Stream}) {
+                Sound s;
+                ASSERT_EQ(m.system.createSound(shared(file), mode, s), Result::Ok);
+                uint32_t length = 0;
+                m.system.getLength(s, length);
+                EXPECT_EQ(length, d.samples.size() / size_t(d.channels) * 1000 / 44100);
+                m.system.releaseSound(s);
+            }
+        }
+    }
+}
+
+// The system reader refuses 64-bit float samples: they reach the mixer as 32-bit floats, each the
+// nearest a float holds, with the plain and the extensible header alike.
+TEST(AudioDecode, Float64WavsPlayAs32BitFloats)
+{
+    const double kHuge = 1e300;
+    const struct {
+        double value;
+        float expected;
+    } samples[] = {
+        {0.0, 0.0f},
+        {-1.0, -1.0f},
+        {0.1, 0.1f}, // rounded to the nearest float
+        {1.0 / 3.0, 1.0f / 3.0f},
+        {0.5 + 0x1p-26, 0.5f}, // below half a float step
+        {0.5 + 0x1p-25 + 0x1p-40, 0.5f + 0x1p-24f}, // above it
+        {1e-40, 1e-40f}, // a float only as a subnormal
+        {-1e-50, -0.0f},
+        {kHuge, FLT_MAX}, // damaged data ends at the largest float
+        {-kHuge, -FLT_MAX},
+    };
+    std::vector<double> values;
+    for (const auto& s : samples)
+        values.push_back(s.value);
     Mixer m;
-    for (const media::Bytes& file : {streamed, cutInAFrame, riffUnknown}) {
+    for (bool extensible : {false, true}) {
+        SCOPED_TRACE(extensible ? "extensible" : "plain");
+        const media::Bytes file
+            = media::wavFile(media::float64Fmt(2, extensible), media::float64Data(values));
+        const Decoded d = decode(file);
+        ASSERT_EQ(d.result, Result::Ok);
+        EXPECT_EQ(d.rate, 44100);
+        EXPECT_EQ(d.channels, 2);
+        ASSERT_EQ(d.samples.size(), std::size(samples));
+        for (size_t i = 0; i < std::size(samples); ++i) {
+            EXPECT_EQ(d.samples[i], samples[i].expected) << "sample " << i;
+            EXPECT_EQ(std::signbit(d.samples[i]), std::signbit(samples[i].expected))
+                << "sample " << i;
+        }
         Sound s;
         ASSERT_EQ(m.system.createSound(shared(file), SoundMode::Sample, s), Result::Ok);
-        uint32_t length = 0;
-        m.system.getLength(s, length);
-        EXPECT_EQ(length, 50u);
-        const std::vector<float> played = playedSamples(m, s, source.size() + 1);
-        for (size_t i = 0; i < source.size(); ++i)
-            ASSERT_EQ(played[i], float(source[i]) / 32768.0f) << "sample " << i;
-        EXPECT_EQ(played[source.size()], 0.0f);
+        int rate = 0, channels = 0;
+        m.system.getFormat(s, rate, channels);
+        EXPECT_EQ(channels, 2);
         m.system.releaseSound(s);
+    }
+}
+
+// Microsoft ADPCM decodes to the same samples in any channel count: one and two channels go through
+// the system reader, more through our own decoder.
+TEST(AudioDecode, MsAdpcmDecodesExactlyInEveryChannelCount)
+{
+    for (uint16_t channels : {1, 2, 6, 8}) {
+        SCOPED_TRACE(channels);
+        const media::AdpcmFixture fixture = media::msAdpcmWav(3, channels);
+        const Decoded d = decode(fixture.file);
+        ASSERT_EQ(d.result, Result::Ok);
+        EXPECT_EQ(d.channels, channels);
+        expectSamples(d.samples, scaled(fixture.decoded));
+        float worst = 0;
+        for (size_t i = 0; i < fixture.source.size(); ++i)
+            worst = std::max(worst, std::fabs(d.samples[i] - float(fixture.source[i]) / 32768.0f));
+        EXPECT_LT(worst, 0.05f);
+    }
+}
+
+// Blocks of random content (any predictor, step and first samples, nibbles that drive the samples
+// and steps to their limits) decode in six channels exactly as the system reader decodes the same
+// channels two by two.
+TEST(AudioDecode, MsAdpcmOfSixChannelsMatchesTheSystemReaderPairByPair)
+{
+    constexpr size_t kBlocks = 24;
+    constexpr size_t kPerBlock = 66;
+    struct Lane {
+        uint8_t predictor;
+        uint16_t step;
+        int16_t newer;
+        int16_t older;
+        std::vector<uint8_t> nibbles; // kPerBlock - 2
+    };
+    std::mt19937 random(27);
+    auto pick = [&](uint32_t below) { return uint32_t(random() % below); };
+    std::vector<std::array<Lane, 6>> blocks(kBlocks);
+    for (auto& block : blocks)
+        for (Lane& lane : block) {
+            lane.predictor = uint8_t(pick(7));
+            const uint16_t steps[] = {0, 16, uint16_t(pick(2048)), uint16_t(pick(65536)), 0xFFFF};
+            lane.step = steps[pick(5)];
+            lane.newer = int16_t(pick(65536));
+            lane.older = pick(4) == 0 ? int16_t(-32768) : int16_t(pick(65536));
+            // Runs of one nibble push steps to their cap and samples to the clamps.
+            for (size_t i = 0; i < kPerBlock - 2;) {
+                const uint8_t nibble = uint8_t(pick(16));
+                for (size_t run = 1 + pick(6); run > 0 && i < kPerBlock - 2; --run, ++i)
+                    lane.nibbles.push_back(nibble);
+            }
+        }
+    // In the first block every step climbs to its cap, then falls back to where samples no longer
+    // clamp: a decoder without the cap keeps a step too large.
+    for (Lane& lane : blocks[0]) {
+        lane.step = 1000;
+        for (size_t i = 0; i < kPerBlock - 2; ++i)
+            lane.nibbles[i] = i < 10 ? 7 : i < 50 ? 0 : 1;
+    }
+    // The file of the given channels, in their order.
+    auto file = [&](const std::vector<size_t>& lanes) {
+        const size_t n = lanes.size();
+        const uint16_t blockAlign = uint16_t(7 * n + n * (kPerBlock - 2) / 2);
+        media::Bytes data;
+        for (const auto& block : blocks) {
+            for (size_t c : lanes)
+                data.push_back(block[c].predictor);
+            for (size_t c : lanes)
+                media::put16(data, block[c].step);
+            for (size_t c : lanes)
+                media::put16(data, uint16_t(block[c].newer));
+            for (size_t c : lanes)
+                media::put16(data, uint16_t(block[c].older));
+            for (size_t i = 0; i < (kPerBlock - 2) * n; i += 2)
+                data.push_back(uint8_t(block[lanes[i % n]].nibbles[i / n] << 4
+                    | block[lanes[(i + 1) % n]].nibbles[(i + 1) / n]));
+        }
+        return media::wavFile(media::msAdpcmFmt(uint16_t(n), 22050, blockAlign, kPerBlock), data);
+    };
+    const Decoded six = decode(file({0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(six.result, Result::Ok);
+    ASSERT_EQ(six.channels, 6);
+    EXPECT_EQ(six.rate, 22050);
+    ASSERT_EQ(six.samples.size(), kBlocks * kPerBlock * 6);
+    for (size_t pair = 0; pair < 3; ++pair) {
+        SCOPED_TRACE(pair);
+        const Decoded two = decode(file({2 * pair, 2 * pair + 1}));
+        ASSERT_EQ(two.result, Result::Ok);
+        std::vector<float> fromSix;
+        for (size_t frame = 0; frame < kBlocks * kPerBlock; ++frame)
+            fromSix.insert(fromSix.end(),
+                {six.samples[frame * 6 + 2 * pair], six.samples[frame * 6 + 2 * pair + 1]});
+        expectSamples(fromSix, two.samples);
     }
 }
 
@@ -367,16 +625,28 @@ TEST(AudioDecode, DamagedDataIsRefused)
     std::vector<uint8_t> garbage(4096);
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = uint8_t(i * 131 + 7);
-    // SDL reads a data chunk that declares no bytes as a WAV without a sample buffer at all.
-    std::vector<uint8_t> emptyData = *makeWav(std::vector<int16_t>(64, 1000));
-    emptyData[40] = emptyData[41] = emptyData[42] = emptyData[43] = 0;
-    // A data size past the end of the file that is not the streaming mark is a damaged header.
-    std::vector<uint8_t> dataPastEnd = *wav;
-    vexo_test::media::set32(dataPastEnd, 40, 1000 * 2 + 2);
-    std::vector<uint8_t> streamedNoFormat = vexo_test::media::streamedPcmWav(std::vector<int16_t>(64, 5));
+    // An empty data chunk is no sound: at the end of the file, or followed by another chunk.
+    const Bytes emptyData = makeWav({});
+    std::vector<uint8_t> emptyDataThenList = *emptyData;
+    emptyDataThenList.insert(
+        emptyDataThenList.end(), {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'});
+    media::set32(emptyDataThenList, 4, uint32_t(emptyDataThenList.size() - 8));
+    std::vector<uint8_t> streamedNoFormat = media::streamedPcmWav(std::vector<int16_t>(64, 5));
     streamedNoFormat[12] = 'x'; // "fmt " is no longer one
-    std::vector<uint8_t> msTooManySamples = vexo_test::media::msAdpcmWav(1).file;
-    vexo_test::media::set32(msTooManySamples, 20 + 18, 2000 | 7u << 16); // samples per block, 7 coefficients
+    std::vector<uint8_t> msTooManySamples = media::msAdpcmWav(1).file;
+    media::set32(msTooManySamples, 20 + 18, 2000 | 7u << 16); // samples per block, 7 coefficients
+    // Microsoft ADPCM in more than two channels goes through our own decoder, which must refuse
+    // what the system reader refuses.
+    const std::vector<uint8_t> ms6 = media::msAdpcmWav(1, 6).file;
+    constexpr size_t kMs6Block = 20 + 50 + 8;
+    auto ms6With = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        std::vector<uint8_t> file = ms6;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + ptrdiff_t(at));
+        return shared(file);
+    };
+    std::vector<uint8_t> float64BadFrames
+        = media::wavFile(media::float64Fmt(2), media::Bytes(64, 0));
+    media::set32(float64BadFrames, 20 + 12, 12 | 64u << 16); // 12-byte frames, 64 bits a sample
     std::vector<uint8_t> mp3Garbage = garbage;
     mp3Garbage[0] = 0xFF;
     mp3Garbage[1] = 0xFB;
@@ -387,11 +657,22 @@ TEST(AudioDecode, DamagedDataIsRefused)
         {"empty", std::make_shared<std::vector<uint8_t>>()},
         {"garbage", std::make_shared<std::vector<uint8_t>>(garbage)},
         {"wav header only", cut(wav, 30)},
-        {"wav with an empty data chunk", std::make_shared<std::vector<uint8_t>>(emptyData)},
-        {"wav data chunk longer than the file", shared(dataPastEnd)},
+        {"wav with an empty data chunk", emptyData},
+        {"wav with an empty data chunk and a chunk after it", shared(emptyDataThenList)},
         {"streamed wav without its format", shared(streamedNoFormat)},
         {"ms adpcm block promising more samples than it holds", shared(msTooManySamples)},
-        {"64-bit float wav", shared(vexo_test::media::float64Wav(64))},
+        {"6-channel ms adpcm block promising more samples than it holds",
+            ms6With(20 + 18, {0xF5, 1})},
+        {"6-channel ms adpcm with 6 coefficients", ms6With(20 + 20, {6, 0})},
+        {"6-channel ms adpcm predictor past its coefficients", ms6With(kMs6Block + 5, {7})},
+        {"6-channel ms adpcm of 3 bits a sample", ms6With(20 + 14, {3})},
+        {"6-channel ms adpcm blocks smaller than their headers", ms6With(20 + 12, {41, 0})},
+        {"9-channel ms adpcm", shared(media::msAdpcmWav(1, 9).file)},
+        // No recording runs at megahertz rates; the rate converter's sizes would overflow.
+        {"wav at 5 MHz", makeWav(std::vector<int16_t>(64, 1000), 1, 5000000)},
+        {"6-channel ms adpcm at 5 MHz", ms6With(20 + 4, {0x40, 0x4B, 0x4C, 0})},
+        {"64-bit float wav with 12-byte stereo frames", shared(float64BadFrames)},
+        {"gsm wav", shared(media::gsmWav(4))},
         {"ogg first page only", cut(ogg, 60)},
         {"ogg headers cut", cut(ogg, 200)},
         {"mp3 sync then garbage", std::make_shared<std::vector<uint8_t>>(mp3Garbage)},

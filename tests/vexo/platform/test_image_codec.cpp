@@ -1,5 +1,6 @@
 #include "platform/image_codec.h"
 
+#include "image_files.h"
 #include "media_fixtures.h"
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -123,6 +125,147 @@ uint32_t argbAt(const Picture& p, std::size_t index) { return get32(p.pixels, in
 
 DecodeResult decodeBytes(const Bytes& bytes) { return decode(bytes.data(), bytes.size()); }
 
+void putBe32(Bytes& b, std::size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+// The file offset of a PNG chunk's length field; 0 when there is no such chunk.
+std::size_t pngChunk(const Bytes& file, const char* type)
+{
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16
+            | uint32_t(file[at + 2]) << 8 | file[at + 3];
+        if (std::memcmp(&file[at + 4], type, 4) == 0)
+            return at;
+        at += 12 + std::size_t(length);
+    }
+    return 0;
+}
+
+// Sets a PNG's size in its IHDR and gives the chunk its right CRC again, so that only the size
+// check can refuse the file.
+Bytes withPngSize(Bytes file, uint32_t width, uint32_t height)
+{
+    const std::size_t ihdr = pngChunk(file, "IHDR");
+    putBe32(file, ihdr + 8, width);
+    putBe32(file, ihdr + 12, height);
+    putBe32(file, ihdr + 8 + 13, uint32_t(crc32(0, &file[ihdr + 4], 4 + 13)));
+    return file;
+}
+
+// Sets a JPEG's size in its frame header (baseline or progressive).
+Bytes withJpegSize(Bytes file, uint16_t width, uint16_t height)
+{
+    for (std::size_t at = 2; at + 9 < file.size(); ++at)
+        if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) {
+            file[at + 5] = uint8_t(height >> 8);
+            file[at + 6] = uint8_t(height);
+            file[at + 7] = uint8_t(width >> 8);
+            file[at + 8] = uint8_t(width);
+            return file;
+        }
+    return {};
+}
+
+namespace images = vexo_test::images;
+
+// The ARGB words a PNG picture must show, worked out from its samples alone: palette colours with
+// their tRNS alpha, grey depths under 8 scaled to 0..255, 16-bit samples cut to their high byte,
+// and the one transparent colour of a grey or RGB picture compared on its stored samples.
+std::vector<uint32_t> expectedArgb(const images::PngImage& image)
+{
+    const int channels = images::pngChannels(image.colorType);
+    const auto eight = [&](uint16_t v) -> uint32_t {
+        if (image.bitDepth == 16)
+            return v >> 8;
+        return uint32_t(v) * 255 / ((1u << image.bitDepth) - 1);
+    };
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < std::size_t(image.width) * image.height; ++i) {
+        const uint16_t* s = &image.samples[i * std::size_t(channels)];
+        uint32_t a = 255, r = 0, g = 0, b = 0;
+        switch (image.colorType) {
+        case PNG_COLOR_TYPE_PALETTE: {
+            const png_color& c = image.palette.at(s[0]);
+            r = c.red;
+            g = c.green;
+            b = c.blue;
+            if (s[0] < image.paletteAlpha.size())
+                a = image.paletteAlpha[s[0]];
+            break;
+        }
+        case PNG_COLOR_TYPE_GRAY:
+            r = g = b = eight(s[0]);
+            if (image.transparentColour && s[0] == image.transparent.gray)
+                a = 0;
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            r = g = b = eight(s[0]);
+            a = eight(s[1]);
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            r = eight(s[0]);
+            g = eight(s[1]);
+            b = eight(s[2]);
+            if (image.transparentColour && s[0] == image.transparent.red
+                && s[1] == image.transparent.green && s[2] == image.transparent.blue)
+                a = 0;
+            break;
+        default:
+            r = eight(s[0]);
+            g = eight(s[1]);
+            b = eight(s[2]);
+            a = eight(s[3]);
+        }
+        out.push_back(a << 24 | r << 16 | g << 8 | b);
+    }
+    return out;
+}
+
+std::vector<uint32_t> argbWords(const Picture& picture)
+{
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < std::size_t(picture.width) * picture.height; ++i)
+        out.push_back(argbAt(picture, i));
+    return out;
+}
+
+std::vector<uint32_t> rgbaToArgb(const Bytes& rgba)
+{
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        out.push_back(uint32_t(rgba[i + 3]) << 24 | uint32_t(rgba[i]) << 16
+            | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+    return out;
+}
+
+// libjpeg's own pixels as ARGB words. CMYK is read as Adobe's programs store it, inverted:
+// red = C x K / 255 rounded to the nearest.
+std::vector<uint32_t> libjpegArgb(const images::JpegPixels& decoded)
+{
+    std::vector<uint32_t> out;
+    const auto n = std::size_t(decoded.components);
+    if (n == 0)
+        return out;
+    for (std::size_t i = 0; i + n <= decoded.samples.size(); i += n) {
+        const uint8_t* s = &decoded.samples[i];
+        uint32_t r = s[0], g = s[0], b = s[0];
+        if (n >= 3) {
+            g = s[1];
+            b = s[2];
+        }
+        if (n == 4) {
+            r = (r * s[3] + 127) / 255;
+            g = (g * s[3] + 127) / 255;
+            b = (b * s[3] + 127) / 255;
+        }
+        out.push_back(0xFF000000u | r << 16 | g << 8 | b);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(ImageCodec, LosslessFormatsDecodeToArgbWords)
@@ -149,25 +292,211 @@ TEST(ImageCodec, LosslessFormatsDecodeToArgbWords)
     }
 }
 
-TEST(ImageCodec, JpegDecodesOpaqueNearTheColour)
+// Every form of PNG: each colour type at each of its depths, with and without tRNS, interlaced or
+// not, at sizes that leave partial bytes and partial interlace blocks. The pixels must be those
+// worked out from the samples, and those libpng gives on its own.
+TEST(ImageCodec, PngFormsGiveTheLibrarysPixels)
 {
-    std::vector<uint8_t> rgb(16 * 8 * 3);
-    for (std::size_t i = 0; i < rgb.size(); i += 3) {
-        rgb[i] = 200;
-        rgb[i + 1] = 40;
-        rgb[i + 2] = 90;
+    const struct {
+        int colorType;
+        std::vector<int> depths;
+    } kinds[] = {
+        {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},
+        {PNG_COLOR_TYPE_RGB, {8, 16}},
+        {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},
+    };
+    for (const auto& kind : kinds)
+        for (const int depth : kind.depths)
+            for (const bool interlaced : {false, true})
+                for (const bool transparency : {false, true}) {
+                    if (transparency && (kind.colorType & PNG_COLOR_MASK_ALPHA))
+                        continue; // tRNS is not allowed with an alpha channel
+                    SCOPED_TRACE(testing::Message() << "colour type " << kind.colorType << ", "
+                                                    << depth << " bits, interlaced " << interlaced
+                                                    << ", tRNS " << transparency);
+                    const images::PngImage image = images::patternedPng(
+                        13, 7, kind.colorType, depth, interlaced, transparency);
+                    const Bytes file = images::writePng(image);
+                    ASSERT_FALSE(file.empty());
+                    const DecodeResult r = decodeBytes(file);
+                    ASSERT_TRUE(r.ok) << r.error;
+                    EXPECT_EQ(13u, r.picture.width);
+                    EXPECT_EQ(7u, r.picture.height);
+                    EXPECT_EQ(PixelFormat::A8R8G8B8, r.picture.format);
+                    EXPECT_EQ(expectedArgb(image), argbWords(r.picture));
+                    EXPECT_EQ(rgbaToArgb(images::libpngRgba(file)), argbWords(r.picture));
+                }
+}
+
+// A damaged PNG whose pixels index past the end of its palette is refused, wherever the index
+// stands (every row of an interlaced file comes in several passes); the same picture with every
+// index inside the palette decodes.
+TEST(ImageCodec, PngPixelOutsideItsPaletteIsRefused)
+{
+    const struct {
+        const char* name;
+        int depth;
+        std::size_t colours;
+        std::size_t pixel;
+        uint16_t index;
+        bool interlaced;
+    } cases[] = {
+        {"8 bits, the first index past 200 colours", 8, 200, 0, 200, false},
+        {"8 bits, index 255 in the last pixel", 8, 200, 13 * 7 - 1, 255, false},
+        {"8 bits interlaced, index in a late pass", 8, 200, 13 + 1, 201, true},
+        {"2 bits, index 3 of three colours", 2, 3, 20, 3, false},
+        {"1 bit, index 1 of one colour", 1, 1, 5, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        images::PngImage image
+            = images::patternedPng(13, 7, PNG_COLOR_TYPE_PALETTE, c.depth, c.interlaced, true);
+        image.palette.resize(c.colours);
+        image.paletteAlpha.resize(std::min(image.paletteAlpha.size(), c.colours));
+        for (uint16_t& index : image.samples)
+            index = uint16_t(index % c.colours);
+        const DecodeResult sound = decodeBytes(images::writePng(image));
+        ASSERT_TRUE(sound.ok) << sound.error;
+        EXPECT_EQ(expectedArgb(image), argbWords(sound.picture));
+
+        image.samples[c.pixel] = c.index;
+        const DecodeResult r = decodeBytes(images::writePng(image));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ("PNG pixel outside its palette", r.error);
+        EXPECT_TRUE(r.picture.pixels.empty());
     }
-    Bytes file;
-    stbi_write_jpg_to_func(append, &file, 16, 8, 3, rgb.data(), 95);
-    const DecodeResult result = decodeBytes(file);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(16u, result.picture.width);
-    EXPECT_EQ(8u, result.picture.height);
-    const uint32_t c = argbAt(result.picture, 5 * 16 + 7);
-    EXPECT_EQ(0xFFu, c >> 24);
-    EXPECT_NEAR(200, int((c >> 16) & 0xFF), 4);
-    EXPECT_NEAR(40, int((c >> 8) & 0xFF), 4);
-    EXPECT_NEAR(90, int(c & 0xFF), 4);
+}
+
+// A file cut anywhere is either refused with its reason (never an empty one) or, when everything
+// the decoding needs came before the cut, shows what the library shows for the same bytes. So is
+// a file with damaged bytes.
+TEST(ImageCodec, CutAndDamagedFilesAreJudgedAsTheLibrariesJudgeThem)
+{
+    const Bytes png = images::writePng(
+        images::patternedPng(9, 6, PNG_COLOR_TYPE_PALETTE, 4, true, true));
+    const Bytes jpeg = images::writeJpeg(19, 13, {3, false, 2, 2, true, 85});
+    const Bytes jpegBaseline = images::writeJpeg(19, 13, {});
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
+    ASSERT_FALSE(jpegBaseline.empty());
+
+    const auto library = [](const Bytes& file, bool isPng) -> std::vector<uint32_t> {
+        if (isPng)
+            return rgbaToArgb(images::libpngRgba(file));
+        return libjpegArgb(images::libjpegDecode(file));
+    };
+    const struct {
+        const char* name;
+        const Bytes& file;
+        bool isPng;
+    } files[] = {{"png", png, true}, {"progressive jpeg", jpeg, false},
+        {"baseline jpeg", jpegBaseline, false}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::size_t decoded = 0;
+        for (std::size_t cut = 2; cut < f.file.size(); ++cut) {
+            const Bytes part(f.file.begin(), f.file.begin() + std::ptrdiff_t(cut));
+            const DecodeResult r = decodeBytes(part);
+            const std::vector<uint32_t> expected = library(part, f.isPng);
+            ASSERT_EQ(!expected.empty(), r.ok) << "cut at " << cut << ": " << r.error;
+            if (r.ok) {
+                ++decoded;
+                ASSERT_EQ(expected, argbWords(r.picture)) << "cut at " << cut;
+            } else {
+                ASSERT_FALSE(r.error.empty()) << "cut at " << cut;
+            }
+        }
+        // libjpeg shows what arrived of a cut JPEG, as viewers do. A PNG is complete once its
+        // compressed pixels have passed their checksums: only the 12 bytes of its end chunk may be
+        // missing.
+        if (f.isPng)
+            EXPECT_EQ(12u, decoded);
+        else
+            EXPECT_LT(f.file.size() / 8, decoded);
+    }
+
+    // Where the cut falls decides the reason.
+    const std::size_t ihdrEnd = pngChunk(png, "IHDR") + 12 + 13;
+    EXPECT_EQ("truncated PNG", decodeBytes(Bytes(png.begin(), png.begin() + 8)).error);
+    EXPECT_EQ("truncated PNG",
+        decodeBytes(Bytes(png.begin(), png.begin() + std::ptrdiff_t(ihdrEnd))).error);
+    EXPECT_EQ("corrupt PNG (chunk longer than the file)",
+        decodeBytes(Bytes(png.begin(), png.end() - 20)).error);
+
+    // Damage to the compressed pixels or to their checksum, and a frame header of a picture with
+    // no pixels.
+    const std::size_t idat = pngChunk(png, "IDAT");
+    Bytes badData = png;
+    badData[idat + 8] ^= 0x55;
+    const DecodeResult data = decodeBytes(badData);
+    EXPECT_FALSE(data.ok);
+    EXPECT_EQ(0u, data.error.find("corrupt PNG (IDAT: ")) << data.error;
+    Bytes badCrc = png;
+    badCrc[idat + 8 + (std::size_t(png[idat + 2]) << 8 | png[idat + 3])] ^= 0x55;
+    const DecodeResult crc = decodeBytes(badCrc);
+    EXPECT_FALSE(crc.ok);
+    EXPECT_EQ("corrupt PNG (IDAT: CRC error)", crc.error);
+    const DecodeResult empty = decodeBytes(withJpegSize(jpeg, 0, 13));
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(0u, empty.error.find("corrupt JPEG (")) << empty.error;
+    EXPECT_LT(std::strlen("corrupt JPEG ()"), empty.error.size()) << empty.error;
+}
+
+// JPEGs of every sampling, baseline and progressive, odd sizes, grey, CMYK and YCCK: the pixels
+// are libjpeg's own, with its default (fancy) upsampling and accurate IDCT. CMYK reads as Adobe's
+// programs write it.
+TEST(ImageCodec, JpegFormsGiveTheLibrarysPixels)
+{
+    const struct {
+        const char* name;
+        uint32_t width, height;
+        images::JpegForm form;
+    } cases[] = {
+        {"4:2:0, odd size", 37, 23, {3, false, 2, 2, false, 90}},
+        {"4:2:2", 33, 17, {3, false, 2, 1, false, 90}},
+        {"4:4:0", 18, 21, {3, false, 1, 2, false, 80}},
+        {"4:4:4, quality 100", 16, 9, {3, false, 1, 1, false, 100}},
+        {"progressive 4:2:0", 45, 31, {3, false, 2, 2, true, 75}},
+        {"progressive 4:4:4", 17, 10, {3, false, 1, 1, true, 95}},
+        {"grey", 19, 13, {1, false, 1, 1, false, 90}},
+        {"grey progressive", 23, 8, {1, false, 1, 1, true, 60}},
+        {"cmyk", 21, 11, {4, false, 1, 1, false, 90}},
+        {"ycck 4:2:0", 22, 15, {4, true, 2, 2, false, 90}},
+        {"one pixel", 1, 1, {3, false, 2, 2, false, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = images::writeJpeg(c.width, c.height, c.form);
+        ASSERT_FALSE(file.empty());
+        const DecodeResult r = decodeBytes(file);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(c.width, r.picture.width);
+        EXPECT_EQ(c.height, r.picture.height);
+        EXPECT_EQ(PixelFormat::A8R8G8B8, r.picture.format);
+        const images::JpegPixels library = images::libjpegDecode(file);
+        ASSERT_EQ(c.form.components, library.components);
+        EXPECT_EQ(libjpegArgb(library), argbWords(r.picture));
+    }
+}
+
+// Table markers inside metadata (an Exif block here) are not tables: the decoder reads only the
+// tables in the marker segments it walks.
+TEST(ImageCodec, JpegMetadataHoldingTableMarkerBytesDecodes)
+{
+    const Bytes plain = images::writeJpeg(16, 8, {});
+    Bytes file(plain.begin(), plain.begin() + 2);
+    const Bytes exif = {0xFF, 0xE1, 0x00, 0x1C, 'E', 'x', 'i', 'f', 0, 0, 0xFF, 0xC4, 0x00, 0x13,
+        0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF};
+    file.insert(file.end(), exif.begin(), exif.end());
+    file.insert(file.end(), plain.begin() + 2, plain.end());
+    const DecodeResult withExif = decodeBytes(file);
+    ASSERT_TRUE(withExif.ok) << withExif.error;
+    const DecodeResult without = decodeBytes(plain);
+    ASSERT_TRUE(without.ok) << without.error;
+    EXPECT_EQ(without.picture.pixels, withExif.picture.pixels);
 }
 
 // A run-length TGA header that promises 4000 x 4000 pixels with a handful of bytes behind it: the
@@ -197,12 +526,6 @@ TEST(ImageCodec, JpegHuffmanTableWithTooManyCodesIsRefused)
     const DecodeResult r = decodeBytes(file);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(std::string::npos, r.error.find("Huffman")) << r.error;
-
-    // Fill bytes before the start marker still make a JPEG for the decoder.
-    file.insert(file.begin(), 3, 0xFF);
-    const DecodeResult filled = decodeBytes(file);
-    EXPECT_FALSE(filled.ok);
-    EXPECT_NE(std::string::npos, filled.error.find("Huffman")) << filled.error;
 }
 
 // A PNG whose IDAT chunk claims a gigabyte: the decoder would reserve that much before reading.
@@ -295,18 +618,10 @@ TEST(ImageCodec, RunLengthBmpsDecodeToTheirPixels)
 TEST(ImageCodec, DamagedAndUnsupportedInputIsRefused)
 {
     const Bytes goodPng = png(3, 2, kRgba);
-    Bytes pngTooWide = goodPng; // IHDR width is big-endian at byte 16
-    pngTooWide[16] = 0;
-    pngTooWide[17] = 0;
-    pngTooWide[18] = 0x40;
-    pngTooWide[19] = 0x01; // 16385
-    Bytes pngTooMuch = goodPng; // 10000 x 10000: each side fits, the pixel bytes do not
-    for (std::size_t at : {16u, 20u}) {
-        pngTooMuch[at] = 0;
-        pngTooMuch[at + 1] = 0;
-        pngTooMuch[at + 2] = 0x27;
-        pngTooMuch[at + 3] = 0x10;
-    }
+    const Bytes pngTooWide = withPngSize(goodPng, 16385, 2);
+    const Bytes pngTooMuch = withPngSize(goodPng, 10000, 10000); // each side fits, the bytes do not
+    const Bytes pngPromising = withPngSize(goodPng, 4000, 4000);
+    const Bytes goodJpeg = vexo_test::images::writeJpeg(8, 8, {});
     Bytes bmpHuge = bmp32(); // width and height little-endian at 18 and 22
     put32(bmpHuge, 18, 15000);
     put32(bmpHuge, 22, 15000);
@@ -342,8 +657,14 @@ TEST(ImageCodec, DamagedAndUnsupportedInputIsRefused)
         {"empty", {}},
         {"garbage", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
         {"png cut short", Bytes(goodPng.begin(), goodPng.begin() + goodPng.size() / 2)},
-        {"png side over the limit", pngTooWide},
-        {"png pixels over the limit", pngTooMuch, "too large"},
+        {"png side over the limit", pngTooWide, "picture too large"},
+        {"png pixels over the limit", pngTooMuch, "picture too large"},
+        {"png promising far more pixels than its bytes", pngPromising, "larger than its data"},
+        {"jpeg side over the limit", withJpegSize(goodJpeg, 16385, 8), "picture too large"},
+        {"jpeg pixels over the limit", withJpegSize(goodJpeg, 10000, 10000), "picture too large"},
+        {"jpeg promising far more pixels than its bytes", withJpegSize(goodJpeg, 4000, 4000),
+            "larger than its data"},
+        {"jpeg without its frame", Bytes(goodJpeg.begin(), goodJpeg.begin() + 20), "corrupt JPEG"},
         {"bmp pixels over the limit", bmpHuge, "too large"},
         {"rle8 bmp without its end", rle8Cut},
         {"rle8 bmp promising far more pixels than its bytes", rle8Huge, "larger than its data"},

@@ -23,8 +23,8 @@ struct SoundFiles {
     std::string shortWav = dir.write("short.wav", makeWav(60));
     std::string longWav = dir.write("long.wav", makeWav(2000));
     std::string garbage = dir.write("garbage.ogg", std::string(300, 'x'));
-    std::string float64Wav = dir.write("float64.wav", [] {
-        const std::vector<uint8_t> bytes = vexo_test::media::float64Wav(64);
+    std::string gsmWav = dir.write("gsm.wav", [] {
+        const std::vector<uint8_t> bytes = vexo_test::media::gsmWav(4);
         return std::string(bytes.begin(), bytes.end());
     }());
 };
@@ -55,9 +55,9 @@ TEST(Sound, LoadRefusesMissingAndDamagedFiles)
     EXPECT_FALSE(sound.IsLoaded());
     EXPECT_TRUE(log.contains("aFModEngine: aSound::Load(). Error code: 5, "));
     EXPECT_TRUE(log.contains("aSound::Load. Sound file \"" + files.garbage + "\" refused"));
-    // A format the decoder does not take (64-bit float samples) is refused the same way.
-    EXPECT_FALSE(sound.Load(files.float64Wav, "~SFX~", false));
-    EXPECT_TRUE(log.contains("aSound::Load. Sound file \"" + files.float64Wav + "\" refused"));
+    // A format the decoder does not take (GSM 6.10) is refused the same way.
+    EXPECT_FALSE(sound.Load(files.gsmWav, "~SFX~", false));
+    EXPECT_TRUE(log.contains("aSound::Load. Sound file \"" + files.gsmWav + "\" refused"));
 
     ASSERT_TRUE(sound.Load(files.longWav, "~SFX~", false));
     EXPECT_TRUE(sound.IsLoaded());
