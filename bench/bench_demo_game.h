@@ -47,6 +47,7 @@ public:
     void HideLoading() override { }
     std::string GetSaveFileName() const override { return std::string(); }
     const float* GetMusicVolume() const override { return &volume; }
+    void TellDamagedSave() override { }
 
     float volume = 0.5f;
 };

@@ -268,6 +268,9 @@ DESK_BODY = (232, 446, 400, 114)
 SIDE_DRAWER_W = 90
 DRAWER = (350, 452, 164, 106)
 KEY = (370, 470, 60, 26)
+# The largest inventory icon: a strip's slot is clipped to 39 pixels wide and 64 high; an item's
+# picture that does not fit has an icon "<object>_icon" of at most this size.
+INVENTORY_ICON = (36, 60)
 LETTER = (440, 462, 62, 42)
 TV = (455, 280, 170, 150)
 SCREEN = (472, 298, 128, 96)  # the video object; the encoder makes frames of this size
@@ -540,6 +543,18 @@ def draw_key():
     return c
 
 
+def draw_key_icon():
+    """The key as its inventory icon: laid across a square that fits a strip's slot."""
+    w = h = INVENTORY_ICON[0]
+    c = Canvas(w, h)
+    c.line(13, 13, w - 3, h - 3, 4, BRASS)
+    c.line(w - 12, h - 12, w - 17, h - 7, 4, BRASS)
+    c.line(w - 7, h - 7, w - 11, h - 3, 4, BRASS)
+    c.ring(9, 9, 6, 4, BRASS)
+    c.line(14, 12, w - 5, h - 9, 1, (250, 220, 140))
+    return c
+
+
 def draw_letter():
     w, h = LETTER[2], LETTER[3]
     c = Canvas(w, h)
@@ -782,6 +797,37 @@ def draw_evidence_card(thing, scale):
     return c
 
 
+def shrunk(canvas, width, height):
+    """Box-filtered reduction to fit within width x height, keeping the proportions; a picture
+    that already fits is returned as it is."""
+    factor = min(width / canvas.width, height / canvas.height)
+    if factor >= 1:
+        return canvas
+    out = Canvas(max(1, int(canvas.width * factor)), max(1, int(canvas.height * factor)))
+    for y in range(out.height):
+        y0, y1 = int(y / factor), max(int(y / factor) + 1, int((y + 1) / factor))
+        for x in range(out.width):
+            x0, x1 = int(x / factor), max(int(x / factor) + 1, int((x + 1) / factor))
+            total, weight = [0.0, 0.0, 0.0], 0.0
+            for sy in range(y0, min(y1, canvas.height)):
+                row = canvas.rows[sy]
+                for sx in range(x0, min(x1, canvas.width)):
+                    a = row[sx * 4 + 3] / 255
+                    weight += a
+                    for k in range(3):
+                        total[k] += row[sx * 4 + k] * a
+            n = (min(y1, canvas.height) - y0) * (min(x1, canvas.width) - x0)
+            if weight > 0:
+                out.rows[y][x * 4:x * 4 + 4] = bytes(
+                    [clamp(t / weight) for t in total] + [clamp(weight / n * 255)])
+    return out
+
+
+def inventory_icon(canvas):
+    """The picture as the inventory strip shows it: within a slot (INVENTORY_ICON)."""
+    return shrunk(canvas, *INVENTORY_ICON)
+
+
 def scaled(canvas, factor):
     """Nearest-neighbour enlargement (the pictures are smooth enough for it)."""
     out = Canvas(int(canvas.width * factor), int(canvas.height * factor))
@@ -848,10 +894,10 @@ HELP_LINES = [
     ("Click a thing to pick it up: search items fly away,", "2"),
     ("clues go to the strip at the bottom of the panel.", None),
     ("Click a clue in the strip to hold it, then click where it fits.", "3"),
-    ("The painting opens a close-up; Back returns to the room.", "4"),
+    ("The cabinet opens a close-up; Back returns to the room.", "4"),
     ("Hints: a ring of stars shows something to do next.", "5"),
     ("Menu: resume, options, this page, or save and leave.", "6"),
-    ("Let go of the mouse button to go back to the game.", None),
+    ("Click anywhere to go back to the menu.", None),
 ]
 
 

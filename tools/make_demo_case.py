@@ -19,7 +19,7 @@ Both cases carry a story in "_events.ini" (see EVENTS). The first case's events 
 letter in Veska's inventory, which the first case does not ask for, so the events begin once the
 player takes it; the second case's begin on entering the study. The pictures, sounds, comic pages
 and cut-scene the events name come from make_demo_story.py; the texts they name are written here,
-with the tips' texts, the failed-save message and the skip-scene question in the game's texts
+with the tips' texts, the failed-save and damaged-save messages and the skip-scene question in the game's texts
 (Text/Main.txt), the cases' shared text table (Text/Inv_common.txt) and the global sounds of play,
 for which the study's click stands in."""
 import os
@@ -303,6 +303,8 @@ MAIN_TEXTS = [
     ("tip.click_hints_on_map", "Hints show in the rooms, not on the map."),
     ("skip_scene_confirm", "Skip this scene?"),
     SAVE_FAILED,
+    # Told over the main menu when Play finds a save it cannot read (it is kept as a ".bad" file).
+    ("save_damaged", "Your saved game could not be read, so a new case begins."),
 ]
 
 # Global sounds of the in-game dialogs, close-ups, tips, scene clicks and picks and the inventory:

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes the demo's playable case "Lodge", the one case of the game's chain: Veska searches the
-hall of a hunting lodge, takes a key from the cabinet's close-up, opens the chest with it, keeps the
-note inside as a card, goes out into the garden, talks with the witness Orrin, takes the lantern he
-points at, and the case (and the game) ends.
+hall of a hunting lodge for four things, takes a key from the cabinet's close-up, opens the chest
+with it once the search is done, keeps the note inside as a card, goes out through the door the note
+frees into the garden, talks with the witness Orrin, takes the lantern he points at, and the case
+(and the game) ends. The steps cannot be taken out of order: the key fits the chest only after
+"Search complete", the door stays chained until the note is taken, and the garden's place on the
+travel map opens only once Veska has come through the door.
 
   - "LodgeHall" (_Locations/Rooms/): a room of the base class filling the room area. Eight search
     entries on levels 0-2 (the coins are one entry of three objects), a glass cabinet that opens the
     close-up, a chest locked by the key whose opening reveals the note, and a door to the garden,
-    chained until the chest is open.
+    chained until the chest is open and the note taken.
   - "LodgeCabinet" (_Locations/CloseUps/): the cabinet's inside, smaller than the room area, so it
     is framed; the key lies on a shelf.
   - "LodgeGarden" (_Locations/Rooms/): the witness waits there; the lantern shows once he has
@@ -192,7 +195,10 @@ def draw_small_book():
     return art.draw_book((24, 64), (60, 90, 140), art.BRASS)
 
 
-# name -> (level, objects [(object, x, y)]); each object's picture is drawn by PICTURES.
+# name -> (level, objects [(object, x, y)]); each object's picture is drawn by PICTURES. The hall's
+# difficulty (ISpyDiffLevel 3 in Veska's script) starts each draw at level 0 one time in four, at
+# level 1 two times and at level 2 once, going to another level when that one is used up, so every
+# entry can come up.
 SEARCH = {
     "Coins": (0, COINS),
     "Candle": (0, [("candle", 110, 236)]),
@@ -213,17 +219,21 @@ PICTURES = {
 
 HALL_ITEMS = """; Scene items of the lodge's hall. Objects no section names become items of their own.
 
-; The glass cabinet opens its close-up, where the key lies.
+; The glass cabinet opens its close-up, where the key lies. With the key taken nothing is left in
+; it: the cabinet locks, which stops its stars, and opens no more.
 [Cabinet]
 Class=ZoomRoom
 Object=cabinet
 UseRoom=LodgeCabinet
+DepFromVisibleItem=LodgeCabinet:Key
 SoundOnClickUse=click
 
 ; The chest is locked by the cabinet's key; opened, it shows the note and hides its closed lid.
+; With the note it makes the group the door waits on.
 [Chest]
 Class=Container
 Object=chest
+Group=ChestAndNote
 UsedItem=Key
 ContainerShow=Note
 ContainerHide=Chest
@@ -234,18 +244,20 @@ SoundOnClickUse=drawer
 ; A folded note in the chest: Veska keeps it as a card.
 [Note]
 Object=note
+Group=ChestAndNote
 Visible=0
 HighlightOnMouseHover=1
 SoundOnClickUse=click
 
-; The door to the garden, chained until the chest is open; ajar under the mouse.
+; The door to the garden, chained while the closed chest or the note in it is still in sight, that
+; is until the chest is open and the note taken; ajar under the mouse.
 [Door]
 Class=Door
 Object=door
 ObjectOnMouseHover=door_open
 ObjectOnItemLocked=door_locked
 UseRoom=LodgeGarden
-DepFromInvisibleItem=Chest
+DepFromInvisibleGroup=ChestAndNote
 SoundOnUnlock=unlock
 SoundOnClickUse=door
 """ + "".join(
@@ -369,12 +381,13 @@ InvTask = task_lodge
 MustPickItems = Lantern
 """
 
-MAP_AI = """; Veska on the travel map: the hall and the garden are open to her.
+MAP_AI = """; Veska on the travel map: the hall is open to her; the garden stays closed (hidden) until she
+; has come through the hall's door, when the garden's first event opens it.
 [ToHall]
 UseTo = ONESELF
 
 [ToGarden]
-UseTo = ONESELF
+UseTo = NONE
 """
 
 ROOM_AI = {
@@ -384,13 +397,15 @@ RoomTask = task_hall
 FirstEnter = hall_first
 MustUseItems = Chest
 ISpyItemsCount = 4
-ISpyDiffLevel = 2
+ISpyDiffLevel = 3
 
 [Cabinet]
 UseTo = ONESELF
+BadUse = cabinet_empty
 
 [Door]
 UseTo = ONESELF
+BadUse = door_chained
 
 [Chest]
 UseTo = ONESELF
@@ -407,14 +422,16 @@ About = note_about
 RoomTask = task_cabinet
 MustPickItems = Key
 
-; The key opens the hall's chest.
+; The key opens the hall's chest, but only once the hall is searched: until then it fits nothing
+; (a use target is what makes Veska pick it up, so it names the cabinet it lies in, which takes no
+; key) and says why; the hall's events turn it to the chest at "Search complete".
 [Key]
 About = key_about
-UseTo = LodgeHall:Chest
+UseTo = LodgeHall:Cabinet
 AddScoreOnPick = 50
 AddScoreOnApplyItem = 100
 SuccessApply = key_success
-BadUse = key_bad_use
+BadUse = key_not_yet
 """,
     GARDEN: """; Veska in the garden: the lantern, once the witness has shown it.
 [ROOM]
@@ -477,15 +494,38 @@ AfterEvents = TheEnd
 """
 
 ROOM_EVENTS = {
-    HALL: """; The hall searched: its task (the four things and the chest) done.
+    HALL: """; The hall searched: its four things found ("Search complete"). Only then does the key fit the
+; chest, and a wrong use of it gets the plain complaint again.
 [SearchFinish]
-EventName = HallDone
+EventName = HallSearched
 Location = LodgeHall
-WinItemsList = @Veska:LodgeHall:TASK
-TextId = msg_hall_done
+WinItemsList = @Veska:LodgeHall:ISPY
+TextId = msg_hall_searched
+
+[ChangePersonageInfo]
+EventName = KeyFitsChest
+AfterEvents = HallSearched
+Item = LodgeCabinet:Key
+TypeInfo = UseTo
+NewInfo = LodgeHall:Chest
+
+[ChangePersonageInfo]
+EventName = KeyBadUse
+AfterEvents = HallSearched
+Item = LodgeCabinet:Key
+TypeInfo = BadUse
+NewInfo = key_bad_use
 """,
-    GARDEN: """; In the garden the witness talks with Veska at once, then shows her the lantern; with the
-; lantern taken the garden is done and the map opens.
+    GARDEN: """; Veska has come through the hall's door: the garden's place on the travel map opens. Then the
+; witness talks with her at once and shows her the lantern; with the lantern taken the garden is
+; done and the map opens.
+[ChangePersonageInfo]
+EventName = GardenOnMap
+Location = LodgeGarden
+Item = GlobalMap:ToGarden
+TypeInfo = UseTo
+NewInfo = ONESELF
+
 [PersonagesDialog]
 EventName = MeetOrrin
 Location = LodgeGarden
@@ -522,21 +562,27 @@ ROOM_TEXTS = {
         ("title", "The lodge's hall"),
         ("task_hall", "Search the hall."),
         ("hall_first", "A cold hall. Someone left in a hurry."),
-        ("Coins_1", "Coins (1)"), ("Coins_2", "Coins (2)"), ("Coins_3", "Coins (3)"),
+        ("cabinet_empty", "Nothing more in the cabinet."),
+        # A finished group keeps its "_1" text, struck through: it reads right both while one coin
+        # is left and once all three are found.
+        ("Coins_1", "The last coin"), ("Coins_2", "Coins (2)"), ("Coins_3", "Coins (3)"),
         ("Candle", "Candle"), ("Apple", "Apple"), ("Book", "Blue book"), ("Bell", "Bell"),
         ("Ring", "Ring"), ("Feather", "Feather"), ("Spoon", "Spoon"),
         ("Chest", "Open the chest"),
         ("chest_locked", "The chest is locked."),
-        ("note_about", "A note: the lantern was hidden in the garden."),
+        ("door_chained", "The door is chained shut. The chest may tell why."),
+        ("note_about", "A note: the lantern was hidden in the garden. The door's chain is loose."),
         # Shown where the key is used, and by the hall's own event: the hall's section.
         ("key_success", "The key turns: the chest is unlocked."),
-        ("msg_hall_done", "The hall is searched and the chest is unlocked."),
+        ("msg_hall_searched", "The hall is searched. Now the key will open the chest."),
     ],
     CABINET: [
         ("title", "The cabinet, close up"),
         ("task_cabinet", "Look in the cabinet."),
         ("Key", "The small key"),
-        ("key_about", "A small iron key. It must open something in the hall."),
+        ("key_about", "A small iron key. It fits the chest, once the hall is searched."),
+        # The key's complaints are looked up in the room it came from.
+        ("key_not_yet", "Not yet: first find the four things the notepad names."),
         ("key_bad_use", "The key does not fit here."),
     ],
     GARDEN: [
@@ -595,12 +641,14 @@ def write_rooms():
                "The cabinet: a close-up smaller than the room area (%dx%d), so framed"
                % (CLOSEUP_W, CLOSEUP_H),
                "Class=RoomBase\n", CABINET_ITEMS,
-               {"background": (draw_cabinet_inside(), "0565"), "key": (art.draw_key(), "4444")},
+               {"background": (draw_cabinet_inside(), "0565"), "key": (art.draw_key(), "4444"),
+                "key_icon": (art.draw_key_icon(), "4444")},
                "background {X=0, Y=0, AlphaClick=255}\nkey {X=%d, Y=%d}\n" % KEY_AT,
                {"click": (snd.click(), 0.7)})
     write_room("Rooms", GARDEN, "The lodge's garden: a room of the base class filling the room area",
                "Class=RoomBase\nSoundOnEntry=chirp\n", GARDEN_ITEMS,
-               {"background": (draw_garden(), "0565"), "lantern": (draw_lantern(), "4444")},
+               {"background": (draw_garden(), "0565"), "lantern": (draw_lantern(), "4444"),
+                "lantern_icon": (art.inventory_icon(draw_lantern()), "4444")},
                "background {X=0, Y=0, AlphaClick=255}\nlantern {X=%d, Y=%d}\n" % LANTERN_AT,
                {"click": (snd.click(), 0.7), "chirp": (snd.chirp(), 0.6)})
 

@@ -15,9 +15,10 @@ texts under Language/English/_Locations/Global/: the travel map "GlobalMap" (a b
 tag "GLOBAL" and five location doors: to the study, to the painting and to the puzzle screen of
 the story cases, and to the lodge's hall and garden; each shown to Veska by the cases'
 "GlobalMap.AI/Veska.ai", which make_demo_case.py and make_demo_lodge.py write) and the cards board
-"InvCards" (two pages, each with its tab, its open indicator "PAGE<n>_OPENED", its closer and its
-card thumbnails "ICO_Signature" and the lodge's "ICO_Note", or "ICO_Letter"; the big pictures in
-Images/BigImages/).
+"InvCards" (two pages side by side, each with its tab, the tab's mark "PAGE<n>_TAB", its open
+indicator "PAGE<n>_OPENED", its closer and its card thumbnails "ICO_Signature" and the lodge's
+"ICO_Note", or "ICO_Letter"; the first page starts open; the big pictures in Images/BigImages/,
+sized for the card dialog's layout in GUI/Dialogs.agui).
 
 The comic pages are JPEG files: the pages are drawn here and handed to make_demo_jpeg.cpp, which
 this script builds with the system's C++ compiler and libjpeg. Run it again after a change; the
@@ -191,12 +192,15 @@ def write_flash():
 # ---- Sounds ------------------------------------------------------------------------------------
 
 def jingle():
-    # Three rising notes and a chord: over two seconds, so the splash grows for half of it.
+    # Three rising notes and a chord that rings on: the splash is timed by the jingle's whole
+    # seconds (5 of these 5.9), so the screen darkens behind the growing title for two and a half
+    # seconds and the title stands on black as long again before it fades.
     out = []
-    notes = ((0.0, 523.25), (0.25, 659.25), (0.5, 783.99), (0.8, 1046.5))
-    for i in snd.samples(2.4):
+    notes = ((0.0, 523.25, 0.5), (0.3, 659.25, 0.5), (0.6, 783.99, 0.6), (1.0, 1046.5, 1.6),
+             (1.0, 523.25, 1.8), (1.0, 659.25, 1.7))
+    for i in snd.samples(5.9):
         t = i / snd.RATE
-        out.append(sum(snd.ping(t - start, f, 0.5) for start, f in notes))
+        out.append(sum(snd.ping(t - start, f, decay) for start, f, decay in notes))
     return out
 
 
@@ -238,11 +242,22 @@ def draw_map():
     return c
 
 
+# A place on the travel map: a house on its patch of grass. The map's label comes up just above
+# the pointer resting on a place, one line about 36 pixels high: the house is several times that
+# high, so that the label never hides the place it names.
+MAP_PLACE = (170, 160)
+
+
 def draw_map_place(roof, wall):
-    c = art.Canvas(120, 120)
-    c.rect(20, 50, 100, 110, wall)
-    c.polygon([(10, 52), (60, 10), (110, 52)], roof)
-    c.rect(50, 76, 70, 110, art.DARK_WOOD)
+    w, h = MAP_PLACE
+    c = art.Canvas(w, h)
+    c.ellipse(w / 2, h - 12, w / 2 - 2, 11, (130, 150, 80, 210))
+    c.rect(28, 72, w - 28, h - 14, wall)
+    c.polygon([(12, 76), (w / 2, 10), (w - 12, 76)], roof)
+    c.rect(w // 2 - 16, h - 64, w // 2 + 16, h - 14, art.DARK_WOOD)
+    for x in (42, w - 70):
+        c.rect(x, 90, x + 28, 114, (250, 236, 190))
+        c.rect(x + 13, 90, x + 15, 114, art.DARK_WOOD)
     return c
 
 
@@ -251,6 +266,14 @@ def draw_board():
     c = art.Canvas(w, h, (0, 0, 0, 255))
     c.vgradient(0, 0, w, h, art.shade(art.WOOD, 1.1), art.DARK_WOOD)
     lettered(c, "Cards", 2.0, 24, (255, 224, 140, 255))
+    return c
+
+
+def draw_tab_mark():
+    # A brass frame standing out round the tab of an open page.
+    c = art.Canvas(TAB_MARK[2], TAB_MARK[3])
+    c.rect(0, 0, c.width, c.height, (255, 214, 120, 255))
+    c.rect(3, 3, c.width - 3, c.height - 3, (120, 80, 30, 255))
     return c
 
 
@@ -263,9 +286,9 @@ def draw_tab(n):
 
 
 def draw_page():
-    c = art.Canvas(640, 560)
-    c.rect(0, 0, 640, 560, (236, 226, 200, 255))
-    c.rect(0, 0, 640, 6, art.BRASS)
+    c = art.Canvas(PAGE[2], PAGE[3])
+    c.rect(0, 0, c.width, c.height, (236, 226, 200, 255))
+    c.rect(0, 0, c.width, 6, art.BRASS)
     return c
 
 
@@ -277,8 +300,19 @@ def draw_close():
     return c
 
 
+# The board: two pages side by side (x of each, then y, width, height), so that opening one never
+# covers the other; a tab above each page and, while the page is open, a mark round its tab.
+PAGE = (20, 150, 390, 440)
+PAGE_X = (20, 435)
+TAB = (20, 92)          # offset of a tab from its page's left, and its y
+TAB_MARK = (-6, -6, 132, 52)  # the mark's place and size about its tab
+# A big picture's width; the card dialog's "InvCardArea" (GUI/Dialogs.agui) stands where a picture
+# of this size (and 1.3 times as high) is centred above its Continue button.
+BIG_CARD = 340
+
+
 def draw_card(thing, size):
-    """A card: the thing on a framed ground, as a thumbnail (size 96) or a big picture (400)."""
+    """A card: the thing on a framed ground, as a thumbnail (size 96) or a big picture."""
     c = art.Canvas(size, int(size * 1.3), (0, 0, 0, 255))
     c.vgradient(0, 0, c.width, c.height, (244, 236, 214), (214, 200, 170))
     c.rect(0, 0, c.width, 4, art.BRASS)
@@ -328,9 +362,23 @@ BOARD_ITEMS = """; The cards board. A page is the items of its Group; a page sho
 ; UserData; "<page>_OPENED" tells it is open. A tab (UserData: the page) opens its page, an item
 ; whose name begins with CLOSE closes it. A thumbnail "ICO_<card>" shows once its card is
 ; collected; its big picture is Images/BigImages/<card>.png. A thumbnail opens its card because
-; items_ext.ini beside this file makes it a quest item.
+; items_ext.ini beside this file makes it a quest item. The pages lie side by side; the first one,
+; which holds the lodge's card, starts open, so that the board opens on it with its card. The
+; mark round a tab belongs to the tab's page: it shows while the page is open, and a click on it
+; opens the page as the tab does.
 [Background]
 Object=background
+
+[PAGE1_TAB]
+Object=tab_mark1
+Group=PAGE1
+UserData=PAGE1
+
+[PAGE2_TAB]
+Object=tab_mark2
+Group=PAGE2
+UserData=PAGE2
+Visible=0
 
 [OpenPage1]
 Object=tab1
@@ -344,7 +392,6 @@ UserData=PAGE2
 Object=page1
 Group=PAGE1
 UserData=page
-Visible=0
 
 [PAGE2_OPENED]
 Object=page2
@@ -356,7 +403,6 @@ Visible=0
 Object=close1
 Group=PAGE1
 UserData=PAGE1
-Visible=0
 
 [CLOSE_Page2]
 Object=close2
@@ -384,8 +430,9 @@ Visible=0
 BOARD_EXT = """; The board's thumbnails are kept (a click opens the big picture); the rest is clicked and
 ; nothing on the board is searched for.
 """ + "".join("[%s]\nIsQuestItem=%s\n\n" % (name, "Inventory" if name.startswith("ICO_") else "No")
-              for name in ("Background", "OpenPage1", "OpenPage2", "PAGE1_OPENED", "PAGE2_OPENED",
-                           "CLOSE_Page1", "CLOSE_Page2", "ICO_Signature", "ICO_Letter", "ICO_Note"))
+              for name in ("Background", "PAGE1_TAB", "PAGE2_TAB", "OpenPage1", "OpenPage2",
+                           "PAGE1_OPENED", "PAGE2_OPENED", "CLOSE_Page1", "CLOSE_Page2",
+                           "ICO_Signature", "ICO_Letter", "ICO_Note"))
 
 
 def write_global_room(name, description, items, pictures, layout, texts, sounds=(), ext=None):
@@ -418,6 +465,27 @@ def hover_tick():
     return out
 
 
+def board_layout():
+    """The board's objects in drawing order: a tab's mark under its tab, the pages, then their
+    closers and cards."""
+    places = [("background", 0, 0)]
+    for n, x in enumerate(PAGE_X, 1):
+        places.append(("tab_mark%d" % n, x + TAB[0] + TAB_MARK[0], TAB[1] + TAB_MARK[1]))
+    for n, x in enumerate(PAGE_X, 1):
+        places.append(("tab%d" % n, x + TAB[0], TAB[1]))
+    for n, x in enumerate(PAGE_X, 1):
+        places.append(("page%d" % n, x, PAGE[1]))
+    for n, x in enumerate(PAGE_X, 1):
+        places.append(("close%d" % n, x + PAGE[2] - 40, PAGE[1] + 10))
+    # The lodge's card first: it is the one card of the demo's case.
+    places += [("ico_note", PAGE_X[0] + 40, PAGE[1] + 60),
+               ("ico_signature", PAGE_X[0] + 180, PAGE[1] + 60),
+               ("ico_letter", PAGE_X[1] + 40, PAGE[1] + 60)]
+    lines = ["%s {X=%d, Y=%d%s}\n" % (name, x, y, ", AlphaClick=255" if name == "background" else "")
+             for name, x, y in places]
+    return "".join(lines)
+
+
 def write_map_and_board():
     write_global_room(
         "GlobalMap", "The travel map: the places of the cases",
@@ -432,29 +500,27 @@ def write_map_and_board():
         "to_portrait {X=560, Y=450}\nto_puzzle {X=600, Y=150}\n"
         "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
         "; Texts of the travel map: a door's tooltip is its item name.\n"
-        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\nToPuzzle = \"The letter desk\"\n"
-        "ToHall = \"The lodge's hall\"\nToGarden = \"The lodge's garden\"\n",
+        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\nToPuzzle = \"Letter desk\"\n"
+        "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n",
         sounds=[("cursor_hover_icon", hover_tick())])
     write_global_room(
         "InvCards", "The cards board: the cards of every case",
         BOARD_ITEMS,
         {"background": (draw_board(), "0565"),
+         "tab_mark1": (draw_tab_mark(), "4444"), "tab_mark2": (draw_tab_mark(), "4444"),
          "tab1": (draw_tab(1), "4444"), "tab2": (draw_tab(2), "4444"),
          "page1": (draw_page(), "4444"), "page2": (draw_page(), "4444"),
          "close1": (draw_close(), "4444"), "close2": (draw_close(), "4444"),
          "ico_signature": (draw_card(art.draw_signature(), 96), "4444"),
          "ico_letter": (draw_card(art.draw_letter(), 96), "4444"),
          "ico_note": (draw_card(lodge.draw_note(), 96), "4444")},
-        "background {X=0, Y=0, AlphaClick=255}\ntab1 {X=40, Y=90}\ntab2 {X=180, Y=90}\n"
-        "page1 {X=100, Y=150}\npage2 {X=100, Y=150}\nclose1 {X=700, Y=160}\n"
-        "close2 {X=700, Y=160}\nico_signature {X=160, Y=220}\nico_letter {X=160, Y=220}\n"
-        "ico_note {X=300, Y=220}\n",
+        board_layout(),
         "; Texts of the cards board.\ntitle = \"Cards\"\n",
         ext=BOARD_EXT)
     big = os.path.join(ROOT, "_Locations", "Global", "InvCards", "Images", "BigImages")
-    draw_card(art.draw_signature(), 400).save(os.path.join(big, "Signature.png"))
-    draw_card(art.draw_letter(), 400).save(os.path.join(big, "Letter.png"))
-    draw_card(lodge.draw_note(), 400).save(os.path.join(big, "Note.png"))
+    draw_card(art.draw_signature(), BIG_CARD).save(os.path.join(big, "Signature.png"))
+    draw_card(art.draw_letter(), BIG_CARD).save(os.path.join(big, "Letter.png"))
+    draw_card(lodge.draw_note(), BIG_CARD).save(os.path.join(big, "Note.png"))
 
 
 # ---- Writing -----------------------------------------------------------------------------------

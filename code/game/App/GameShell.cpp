@@ -15,6 +15,7 @@
 #include "sound/a_musicmanager.h"
 #include "sound/a_soundmanager.h"
 #include "util/a_log.h"
+#include "util/a_string.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ std::string CGameShell::PlayHost::GetSaveFileName() const
 const float* CGameShell::PlayHost::GetMusicVolume() const
 {
     return &CurrentProfile.m_musicVolume;
+}
+
+void CGameShell::PlayHost::TellDamagedSave()
+{
+    aApplication* app = aApplication::Get();
+    if (!app)
+        return;
+    // A missing text shows its key, as the game's dialogs do, and the resource manager logs it.
+    const CResManager* resources = CResManager::getSingleton();
+    const std::wstring text
+        = resources ? resources->GetString(CSpyMain::kSaveDamagedText, "") : std::wstring();
+    app->ShowMessage(text.empty() ? std::string(CSpyMain::kSaveDamagedText)
+                                  : StrToNarrow(text, kCodePageUtf8),
+        false);
 }
 
 void CGameShell::Init(ProfilesManager* profiles)

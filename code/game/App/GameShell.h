@@ -116,6 +116,8 @@ private:
         void HideLoading() override { m_loader.HideWindow(); }
         std::string GetSaveFileName() const override;
         const float* GetMusicVolume() const override;
+        // A warning box over the last frame, which is the main menu's.
+        void TellDamagedSave() override;
 
     private:
         CResLoader& m_loader;

@@ -1,6 +1,8 @@
 #include "App/Main.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "App/GameShell.h"
 #include "gfx/a_imagemanager.h"
@@ -12,6 +14,8 @@
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/stop_signals.h"
 #include "sound/a_soundmanager.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
@@ -83,12 +87,24 @@ int cMain::Init(const std::string& name, const std::string& commandLine, const s
         return 0;
     }
 
-    a_log("Error: language \"%s\" not found.", m_gameIni.m_language.c_str());
+    ReportMissingTexts();
     // Nothing can be shown without the language's texts and layouts: the player is told, and the
     // main loop ends before its first frame.
     ReportError(A_ERR_FILE_NOT_FOUND);
     PostQuit(1);
     return 1;
+}
+
+void cMain::ReportMissingTexts() const
+{
+    // The texts are the first of the game's data read: a folder that cannot be read, not only a
+    // missing language, stops the start here, and the log says which.
+    const std::string path = platform::resolveCaseless(file_mangle(kMainTexts));
+    const int error = platform::openError(path);
+    if (error == ENOENT)
+        a_log("Error: language \"%s\" not found.", m_gameIni.m_language.c_str());
+    a_log("Error: cannot open \"%s\": %s", path.c_str(),
+        error != 0 ? std::strerror(error) : "not a text table that can be read");
 }
 
 void cMain::SetGameAssigns(aFileServer& files, const std::string& language)
@@ -214,5 +230,6 @@ int RunGame(
     // A negative answer is the graphics device's failure code: reported already, and a failure.
     const int result = init >= 0 ? app.Run() : 1;
     app.Shutdown();
-    return result;
+    // A stop signal that came while shutting down still ends the program as asked.
+    return platform::stop_signals::received() != 0 ? platform::stop_signals::kExitCode : result;
 }

@@ -85,6 +85,9 @@ private:
     // The start-up rule: a profile that asks for a window gets one only on a desktop whose usable
     // area is larger than the screen size both ways.
     void ApplyStartupFullscreenRule();
+    // The log lines of a start that found no texts: the path and the system's reason, and the
+    // missing language when that is the reason.
+    void ReportMissingTexts() const;
 
     std::unique_ptr<aCmdLine> m_cmdLine;
     CGameIni m_gameIni;
@@ -101,6 +104,6 @@ private:
 
 // The entry's work on the application: Init, the main loop, Shutdown; answers the process's exit
 // code. A graphics device that cannot be made ends the program as a failure (1); a second copy
-// and a missing language end the loop at once with 1.
+// and a missing language end the loop at once with 1; so does SIGTERM or SIGINT, at any time.
 int RunGame(cMain& app, const std::string& name, const std::string& commandLine,
     const std::string& company);

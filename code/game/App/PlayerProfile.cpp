@@ -3,6 +3,7 @@
 #include "kernel/a_application.h"
 #include "kernel/a_file.h"
 #include "kernel/a_fileserver.h"
+#include "kernel/a_saveload.h"
 #include "platform/files.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
@@ -96,16 +97,14 @@ bool PlayerProfile::SetAsideSaveFile() const
     const std::string path = GetSaveFileName();
     if (path.empty() || !file_exists(path))
         return true;
-    // file_exists also finds the file under another letter case; rename what it found.
-    const std::string from = platform::resolveCaseless(file_mangle(path));
-    const std::string to = from + ".bak";
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        a_log("PlayerProfile: cannot rename the earlier save \"%s\" to \"%s\"", from.c_str(),
-            to.c_str());
+    SaveLoadSystem::SetAside names;
+    if (!SaveLoadSystem::KeepAside(path, ".bak", names)) {
+        a_log("PlayerProfile: cannot rename the earlier save \"%s\" to \"%s\"", names.from.c_str(),
+            names.to.c_str());
         return false;
     }
     a_log("PlayerProfile: an earlier save of profile \"%s\" is kept as \"%s\"", m_name.c_str(),
-        to.c_str());
+        names.to.c_str());
     return true;
 }
 

@@ -6,13 +6,11 @@
 #include "kernel/a_application.h"
 #include "kernel/a_file.h"
 #include "kernel/a_locale.h"
-#include "platform/files.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -129,6 +127,11 @@ int ProfilesManager::Load()
         }
     }
     m_selected = FindProfile(CurrentProfile.m_name);
+    // What writes interrupted in an earlier run left beside the files is of no use: the files
+    // themselves are whole, the old or the new.
+    SaveLoadSystem::RemoveWriteLeftovers(path);
+    for (const PlayerProfile& profile : m_profiles)
+        SaveLoadSystem::RemoveWriteLeftovers(profile.GetSaveFileName());
     LogList();
     return static_cast<int>(m_profiles.size());
 }
@@ -159,15 +162,14 @@ bool ProfilesManager::KeepDamagedFileAside(const std::string& path)
     if (!m_fileDamaged)
         return true;
     if (file_exists(path)) {
-        const std::string from = platform::resolveCaseless(file_mangle(path));
-        const std::string to = from + ".bad";
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
+        SaveLoadSystem::SetAside names;
+        if (!SaveLoadSystem::KeepAside(path, ".bad", names)) {
             a_log("ProfilesManager::Save(). Cannot rename the damaged profiles file \"%s\" to "
                   "\"%s\": profiles not saved",
-                from.c_str(), to.c_str());
+                names.from.c_str(), names.to.c_str());
             return false;
         }
-        a_log("ProfilesManager::Save(). Damaged profiles file kept as \"%s\"", to.c_str());
+        a_log("ProfilesManager::Save(). Damaged profiles file kept as \"%s\"", names.to.c_str());
     }
     m_fileDamaged = false;
     return true;

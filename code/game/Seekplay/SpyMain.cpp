@@ -184,10 +184,15 @@ void CSpyMain::ContinuePlay()
     if (m_flowState != kFlowBackToMenu && m_flowState != kFlowGameOver)
         return;
     const std::string path = SaveFileName();
-    if (!SavesDisabled() && !path.empty() && file_canOpen(path) && m_saves.Load(path, kSaveKind)) {
+    if (!SavesDisabled() && !path.empty() && file_canOpen(path)) {
+        if (!m_saves.Load(path, kSaveKind)) {
+            KeepDamagedSaveAside(path);
+            StartNewGame();
+            return;
+        }
         m_recordRefused = false;
-        // Without a usable record the file says nothing of the game: a new one starts, and the
-        // file stays as it is until the next save.
+        // Without a usable record the file says nothing of the game: it is as damaged as one
+        // that cannot be read, and a new game starts.
         const bool loaded = m_saves.LoadEntity(*this) && !m_recordRefused;
         m_continueBetweenCases = false;
         if (loaded && m_nextCasePending && SelectInvestigationAt(m_listIndex)) {
@@ -205,8 +210,27 @@ void CSpyMain::ContinuePlay()
                 m_investigationName.c_str());
         }
         m_saves.Finish();
+        if (!loaded)
+            KeepDamagedSaveAside(path);
     }
     StartNewGame();
+}
+
+void CSpyMain::KeepDamagedSaveAside(const std::string& path)
+{
+    // The next save would replace the file: what may still be recovered from it is kept under
+    // another name, and the player hears why the case starts anew.
+    SaveLoadSystem::SetAside names;
+    if (SaveLoadSystem::KeepAside(path, ".bad", names))
+        a_log("CSpyMain::ContinuePlay(). Save file \"%s\" cannot be read: kept as \"%s\", a new "
+              "game starts",
+            names.from.c_str(), names.to.c_str());
+    else
+        a_log("CSpyMain::ContinuePlay(). Save file \"%s\" cannot be read and cannot be renamed "
+              "to \"%s\": a new game starts",
+            names.from.c_str(), names.to.c_str());
+    if (m_host)
+        m_host->TellDamagedSave();
 }
 
 void CSpyMain::StartNewGame()

@@ -56,6 +56,8 @@ public:
     static constexpr const char* kHelpImage = "Help_screen";
     // The text shown when save-and-exit could not write the file.
     static constexpr const char* kSaveFailedText = "save_failed";
+    // The text (main table) that tells the player the save could not be read.
+    static constexpr const char* kSaveDamagedText = "save_damaged";
 
     // What the controller uses of the front end.
     class Host {
@@ -72,6 +74,9 @@ public:
         virtual std::string GetSaveFileName() const = 0;
         // The profile's music volume (0..1), read whenever the case's music starts; may be null.
         virtual const float* GetMusicVolume() const = 0;
+        // Tells the player, before the new game starts, that the save could not be read (it was
+        // kept aside).
+        virtual void TellDamagedSave() = 0;
     };
     static constexpr int kLoadingFinished = 4;
 
@@ -89,7 +94,8 @@ public:
     void InitInterface();
     // Not before the global data is read: the global rooms reset; flow 6.
     void ResetGlobalRooms();
-    // The main menu's Play (flows 6 and 7 only): the saved game continued, or a new one.
+    // The main menu's Play (flows 6 and 7 only): the saved game continued, or a new one. A save
+    // that cannot be read is kept aside as "<save>.bad" and the player told before the new game.
     void ContinuePlay();
     // One frame; answers the flow state after it.
     int Update(float dt);
@@ -131,6 +137,8 @@ public:
 
 private:
     void StartNewGame();
+    // A save that cannot be read: renamed to "<save>.bad", logged, and the player told.
+    void KeepDamagedSaveAside(const std::string& path);
     // Between cases: "<SpyMain>" and the records that outlive a case. False when not written.
     bool SaveBetweenCases(const std::string& path);
     // A continued game whose file was written between cases: what outlives a case read back into

@@ -9,7 +9,9 @@
 #include "kernel/a_inputserver.h"
 #include "platform/clock.h"
 #include "platform/crash.h"
+#include "platform/folders.h"
 #include "platform/input.h"
+#include "platform/stop_signals.h"
 #include "platform/sysinfo.h"
 #include "sound/a_musicmanager.h"
 #include "sound/a_soundengine.h"
@@ -23,6 +25,9 @@ constexpr const char* kDashLine = "---------------------------------------------
 constexpr const char* kCrashLine = "== !!! == !!! == !!! == !!! == !!! == !!! == !!! == !!! == !!! ==";
 // A running loader thread holds frames to at least this long (seconds).
 constexpr float kLoaderFrameTime = 1.f / 30.f;
+// In the background the loop waits for the desktop at most this long between looks at whether a
+// stop signal came (milliseconds).
+constexpr int kBackgroundWaitMs = 100;
 
 aApplication* g_application = nullptr;
 platform::DesktopRect g_workArea;
@@ -59,6 +64,24 @@ void onCrash(const platform::crash::Report& report)
     }
 }
 
+void logSavesMove(platform::folders::MoveResult result, const std::string& from, const std::string& to)
+{
+    switch (result) {
+    case platform::folders::MoveResult::NothingToMove:
+        break;
+    case platform::folders::MoveResult::Moved:
+        a_log("aApplication: saved games moved from %s to %s", from.c_str(), to.c_str());
+        break;
+    case platform::folders::MoveResult::TargetInUse:
+        a_log("aApplication: older saved games left in %s, %s already holds saves", from.c_str(),
+            to.c_str());
+        break;
+    case platform::folders::MoveResult::Failed:
+        a_log("aApplication: saved games in %s could not be moved to %s", from.c_str(), to.c_str());
+        break;
+    }
+}
+
 } // namespace
 
 aApplication::aApplication() : m_exeFolder(file_getExeFolder())
@@ -84,8 +107,17 @@ int aApplication::Init(const std::string& name, const std::string& commandLine,
 {
     m_name = name;
     m_cmdLine = commandLine;
+    // From here on SIGTERM and SIGINT end the program through its loop, with exit code 1.
+    platform::stop_signals::install();
 
-    const platform::InstanceLock::Result lock = m_instanceLock.acquire(m_name);
+    const std::string folderPart = (company.empty() ? std::string() : company + "/") + m_name + "/";
+    m_userDataFolder = "userappdata:" + folderPart;
+    m_allUsersDataFolder = "allappdata:" + folderPart;
+    m_saveGameFolder = "userprof:Saved Games/" + folderPart;
+    m_screenshotsFolder = m_userDataFolder + "ScreenShots/";
+
+    const platform::InstanceLock::Result lock =
+        m_instanceLock.acquire(m_name, m_fileServer.manglePath(m_userDataFolder));
     if (lock == platform::InstanceLock::Result::AlreadyRunning) {
         // The log belongs to the copy that runs; the user who started this one hears it here.
         a_log("aApplication: %s is already running, this instance exits", m_name.c_str());
@@ -93,11 +125,17 @@ int aApplication::Init(const std::string& name, const std::string& commandLine,
         return 1;
     }
 
-    const std::string folderPart = (company.empty() ? std::string() : company + "/") + m_name + "/";
-    m_userDataFolder = "userappdata:" + folderPart;
-    m_allUsersDataFolder = "allappdata:" + folderPart;
-    m_saveGameFolder = "userprof:Saved Games/" + folderPart;
-    m_screenshotsFolder = m_userDataFolder + "ScreenShots/";
+    // Saved games live in the game's own data folder here, not in a "Saved Games" folder of the
+    // user's data home; a player's saves from the old place move once, while this copy holds the lock.
+    const std::string oldSaves = m_fileServer.manglePath(m_saveGameFolder);
+    const std::string saves = platform::folders::savedGames(folderPart);
+    m_savedGamesRealFolder = saves;
+    RedirectFolders(m_fileServer);
+    platform::folders::MoveResult savesMove = platform::folders::MoveResult::NothingToMove;
+    if (!saves.empty()) {
+        savesMove = platform::folders::moveFolder(
+            oldSaves, saves, platform::folders::path(platform::folders::Kind::Profile));
+    }
     for (const std::string* folder : {&m_userDataFolder, &m_allUsersDataFolder, &m_saveGameFolder})
         if (!m_fileServer.dirExists(*folder, false))
             m_fileServer.makeDir(*folder);
@@ -107,6 +145,7 @@ int aApplication::Init(const std::string& name, const std::string& commandLine,
     OpenLog();
     if (lock == platform::InstanceLock::Result::Unavailable)
         a_log("aApplication: single-instance lock unavailable, another copy could run");
+    logSavesMove(savesMove, oldSaves, saves);
 
     g_workArea = platform::desktopWorkArea();
     return 0;
@@ -166,6 +205,7 @@ int aApplication::Shutdown()
     // The callback reports through the log and this object; neither outlives this point.
     platform::crash::uninstall();
     m_instanceLock.release();
+    platform::stop_signals::uninstall();
     return 0;
 }
 
@@ -189,10 +229,14 @@ int aApplication::Run()
     m_running = true;
     int frameResult = 0;
     while (!m_quit) {
+        if (EndOnStopSignal())
+            break;
         platform::Window* window = m_graphServer ? m_graphServer->getWindow() : nullptr;
         platform::WindowEvent event;
-        // In the background the loop sleeps until the desktop has something to say.
-        const bool taken = window && (m_active ? window->pollEvent(event) : window->waitEvent(event));
+        // In the background the loop sleeps until the desktop has something to say, waking now
+        // and then for a stop signal, which does not interrupt the wait.
+        const bool taken = window
+            && (m_active ? window->pollEvent(event) : window->waitEvent(event, kBackgroundWaitMs));
         if (taken) {
             WindowProc(event);
             continue;
@@ -243,6 +287,22 @@ void aApplication::RunFrame(int& frameResult)
         && m_inputServer->GetKeyState(platform::input::KeyPrintScreen) == INPUT_PRESSED
         && AllowScreenshot() && m_graphServer)
         m_graphServer->saveScreenshot(m_screenshotsFolder, "ScreenShot");
+}
+
+void aApplication::RedirectFolders(aFileServer& files) const
+{
+    if (!m_savedGamesRealFolder.empty())
+        files.redirectFolder(m_saveGameFolder, m_savedGamesRealFolder);
+}
+
+bool aApplication::EndOnStopSignal()
+{
+    const int signal = platform::stop_signals::received();
+    if (signal == 0)
+        return false;
+    a_log("aApplication: stopped by signal %d", signal);
+    PostQuit(platform::stop_signals::kExitCode);
+    return true;
 }
 
 void aApplication::PostClose()

@@ -54,7 +54,8 @@ public:
     virtual int Init(const std::string& name, const std::string& commandLine,
         const std::string& company);
     virtual int Shutdown();
-    // The main loop; answers the exit code (0 when the window was closed).
+    // The main loop; answers the exit code (0 when the window was closed, 1 when SIGTERM or
+    // SIGINT asked the program to end: Init installs their handlers, Shutdown removes them).
     virtual int Run();
     // Pauses or resumes the application (FrameMove is not called while paused).
     virtual void SetPaused(bool paused);
@@ -102,6 +103,9 @@ public:
     const std::string& GetExeFolder() const { return m_exeFolder; }
     const std::string& GetUserDataFolder() const { return m_userDataFolder; }
     const std::string& GetSaveGameFolder() const { return m_saveGameFolder; }
+    // Gives another file server the folders this system keeps elsewhere than Windows does (the
+    // saved games), as Init gave them to the application's own.
+    void RedirectFolders(aFileServer& files) const;
     const std::string& GetAllUsersDataFolder() const { return m_allUsersDataFolder; }
     const std::string& GetScreenshotsFolder() const { return m_screenshotsFolder; }
     const std::string& GetLogName() const { return m_logName; }
@@ -137,6 +141,8 @@ protected:
 private:
     void OpenLog();
     void RunFrame(int& frameResult);
+    // Ends the loop with exit code 1 once SIGTERM or SIGINT came; whether one did.
+    bool EndOnStopSignal();
     void SetActive(bool active);
 
     platform::InstanceLock m_instanceLock;
@@ -164,6 +170,7 @@ private:
     std::string m_logName = "vexo.log";
     std::string m_userDataFolder;
     std::string m_saveGameFolder;
+    std::string m_savedGamesRealFolder; // where m_saveGameFolder really lies; empty: where it says
     std::string m_allUsersDataFolder;
     std::string m_screenshotsFolder;
 };

@@ -43,6 +43,22 @@ std::string withSlash(std::string path)
     return path;
 }
 
+// How much of the path the folder covers: the folder's whole length, or one less for the folder
+// named without its closing '/'; npos when the path does not lie in it.
+size_t folderPrefix(const std::string& path, const std::string& folder)
+{
+    const auto lower = [](char c) {
+        return c == '\\' ? '/' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    const size_t length = path.size() + 1 == folder.size() ? path.size() : folder.size();
+    if (path.size() < length)
+        return std::string::npos;
+    for (size_t i = 0; i < length; ++i)
+        if (lower(path[i]) != lower(folder[i]))
+            return std::string::npos;
+    return length;
+}
+
 // The temp assign: the system temporary folder, unless that is the root of the file system.
 std::string tempAssign(const std::string& home)
 {
@@ -102,6 +118,15 @@ std::string aFileServer::manglePath(const std::string& path) const
     const size_t colon = path.find(':');
     if (colon == std::string::npos || colon < 2)
         return path;
+    for (const auto& [folder, real] : m_redirects) {
+        const size_t covered = folderPrefix(path, folder);
+        if (covered == std::string::npos)
+            continue;
+        std::string result = covered < folder.size() ? real.substr(0, real.size() - 1)
+                                                     : real + path.substr(covered);
+        std::replace(result.begin(), result.end(), '\\', '/');
+        return result;
+    }
     const auto found = m_assigns.find(path.substr(0, colon));
     if (found == m_assigns.end()) {
         a_log("aFileServer::manglePath(%s) not valid!", path.c_str());
@@ -123,6 +148,21 @@ void aFileServer::setAssign(const std::string& name, const std::string& path)
         return;
     }
     m_assigns[name] = manglePath(path);
+}
+
+void aFileServer::redirectFolder(const std::string& virtualFolder, const std::string& realFolder)
+{
+    const std::string folder = withSlash(virtualFolder);
+    const auto known = std::find_if(m_redirects.begin(), m_redirects.end(), [&](const auto& entry) {
+        return entry.first.size() == folder.size() && folderPrefix(folder, entry.first) == folder.size();
+    });
+    if (known != m_redirects.end()) {
+        known->second = withSlash(realFolder);
+        return;
+    }
+    const auto shorter = std::find_if(m_redirects.begin(), m_redirects.end(),
+        [&](const auto& entry) { return entry.first.size() < folder.size(); });
+    m_redirects.insert(shorter, {folder, withSlash(realFolder)});
 }
 
 bool aFileServer::exists(const std::string& path, bool inArchives) const

@@ -33,6 +33,10 @@ public:
     // Stores the mangled path under the name (case ignored). Names shorter than 2 characters and a
     // second "home" are refused with a log line. Values should end with '/'.
     void setAssign(const std::string& name, const std::string& path);
+    // Sends the paths inside a virtual folder ("assign:folder/") to a real folder of their own
+    // instead of where the assign leads (case ignored, a backslash read as '/'): where this system
+    // keeps a folder elsewhere than Windows does, the game's virtual paths stay as they are.
+    void redirectFolder(const std::string& virtualFolder, const std::string& realFolder);
 
     // With inArchives: the path opens as a real file or an archive member; without: it exists on disk.
     bool exists(const std::string& path, bool inArchives) const;
@@ -61,6 +65,8 @@ private:
     std::string realPath(const std::string& path) const;
 
     std::map<std::string, std::string, aCaselessLess> m_assigns;
+    // virtual folder ('/'-separated, ending with '/') -> real folder, the longest folder first
+    std::vector<std::pair<std::string, std::string>> m_redirects;
     // virtual path -> real path of the copy this server made
     std::map<std::string, std::string, aCaselessLess> m_extracted;
     std::vector<std::string> m_roots;

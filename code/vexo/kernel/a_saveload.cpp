@@ -1,9 +1,11 @@
 #include "kernel/a_saveload.h"
 
 #include "kernel/a_file.h"
+#include "platform/files.h"
 #include "util/a_assert.h"
 #include "util/a_log.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -191,4 +193,16 @@ bool SaveLoadSystem::LoadEntity(SaveLoadEntity& entity)
         return false;
     }
     return true;
+}
+
+bool SaveLoadSystem::KeepAside(const std::string& path, const char* suffix, SetAside& names)
+{
+    names.from = platform::resolveCaseless(file_mangle(path));
+    names.to = names.from + suffix;
+    return std::rename(names.from.c_str(), names.to.c_str()) == 0;
+}
+
+int SaveLoadSystem::RemoveWriteLeftovers(const std::string& path)
+{
+    return platform::removeReplacementLeftovers(platform::resolveCaseless(file_mangle(path)));
 }

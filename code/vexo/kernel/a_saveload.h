@@ -77,6 +77,19 @@ public:
 
     State GetState() const { return m_state; }
 
+    // Renames a file of saves to its name followed by the suffix (replacing an older one of that
+    // name), so that the next save does not destroy it: ".bad" for one that cannot be read. The
+    // file is found under any letter case. `from` and `to` are the real paths; false when the
+    // rename failed.
+    struct SetAside {
+        std::string from;
+        std::string to;
+    };
+    static bool KeepAside(const std::string& path, const char* suffix, SetAside& names);
+    // Removes what interrupted writes of the file left beside it (see file_write); answers how
+    // many files went.
+    static int RemoveWriteLeftovers(const std::string& path);
+
     // The checksum of the bytes: walking from the last to the first, a running XOR of the bytes
     // seen, added after each byte to a 32-bit sum.
     static uint32_t Checksum(const uint8_t* data, size_t length);

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -240,9 +242,73 @@ bool listFolder(const std::string& path, std::vector<std::string>& names)
     return true;
 }
 
+namespace {
+
+// The digits of a temporary name's part as a number; false when it is empty or holds another
+// character.
+bool parseNumber(const std::string& text, size_t from, size_t to, unsigned long long& value)
+{
+    if (from >= to || to - from > 19)
+        return false;
+    value = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    return true;
+}
+
+// Whether the folder entry is the name writeFileReplacing gives the target's temporary file; with
+// the writer's process id.
+bool isReplacementTemporary(const std::string& name, const std::string& target, long& pid)
+{
+    const std::string prefix = target + ".tmp";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const size_t underscore = name.find('_', prefix.size());
+    unsigned long long owner = 0;
+    unsigned long long counter = 0;
+    if (underscore == std::string::npos || !parseNumber(name, prefix.size(), underscore, owner)
+        || !parseNumber(name, underscore + 1, name.size(), counter) || owner == 0
+        || owner > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()))
+        return false;
+    pid = static_cast<long>(owner);
+    return true;
+}
+
+} // namespace
+
+int removeReplacementLeftovers(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> names;
+    if (target.empty() || !listFolder(folder.empty() ? "." : folder, names))
+        return 0;
+    int removed = 0;
+    for (const std::string& name : names) {
+        long pid = 0;
+        if (!isReplacementTemporary(name, target, pid))
+            continue;
+        // A writer that still runs (this process included) keeps its file; only one whose
+        // process is gone left it behind.
+        if (pid == static_cast<long>(::getpid())
+            || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        const std::string leftover = folder + name;
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(leftover.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 bool writeFileReplacing(const std::string& path, const void* data, size_t length)
 {
     static std::atomic<unsigned> counter{0};
+    removeReplacementLeftovers(path);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -294,6 +360,15 @@ int openRegularFile(const std::string& path)
         return -1;
     }
     return fd;
+}
+
+int openError(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
 }
 
 void closeDescriptor(int fd)

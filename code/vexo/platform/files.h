@@ -26,10 +26,16 @@ bool removeFolder(const std::string& path);
 bool listFolder(const std::string& path, std::vector<std::string>& names);
 
 // Writes the bytes as the whole new content of the file: the data goes to a new file beside it,
-// which is flushed to disk and then renamed over the target, so a failed or interrupted write
-// leaves the old content in place. An existing target keeps its permission bits. False when any
-// step fails (the temporary file is removed again).
+// "<file>.tmp<pid>_<n>", which is flushed to disk and then renamed over the target, so a failed or
+// interrupted write leaves the old content in place. An existing target keeps its permission
+// bits. False when any step fails (the temporary file is removed again). The leftovers of the
+// same file's interrupted writes go first (removeReplacementLeftovers).
 bool writeFileReplacing(const std::string& path, const void* data, size_t length);
+// Removes the temporary files that interrupted writeFileReplacing calls left beside the file:
+// regular files named "<file>.tmp<pid>_<n>" whose writing process no longer runs. Nothing else
+// is touched, not even such a file of a process that runs (this one included). Answers how many
+// were removed.
+int removeReplacementLeftovers(const std::string& path);
 
 enum class CreateResult { Created, AlreadyExists, Failed };
 // Creates a new file with the bytes. Never opens an existing file or follows a symbolic link in
@@ -41,6 +47,9 @@ CreateResult writeNewFile(const std::string& path, const void* data, size_t leng
 // descriptor is closed with closeDescriptor.
 int openRegularFile(const std::string& path);
 void closeDescriptor(int fd);
+// Why the file cannot be opened for reading: the system's error number (ENOENT, EACCES, ...), 0
+// when it can.
+int openError(const std::string& path);
 // Size in bytes of an open file; -1 on failure.
 int64_t descriptorSize(int fd);
 // Reads up to length bytes, retrying short reads until the end of the file; the count read, or -1

@@ -1,7 +1,9 @@
 #include "platform/folders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include <limits.h>
@@ -33,6 +35,28 @@ PrivateTemp& privateState()
 }
 
 void removeAtExit() { removePrivateTempIfEmpty(); }
+
+namespace fs = std::filesystem;
+
+fs::path withoutSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Removes `folder` and the folders above it while they are empty and lie below `stopAt`. A
+// symbolic link is the user's own arrangement and stays.
+void removeEmptyFolders(fs::path folder, const std::string& stopAt)
+{
+    const std::string bound = withSlash(stopAt);
+    std::error_code error;
+    while (!bound.empty() && folder.string().size() > bound.size()
+        && folder.string().compare(0, bound.size(), bound) == 0 && !fs::is_symlink(folder, error)
+        && fs::remove(folder, error))
+        folder = folder.parent_path();
+}
+
 
 } // namespace
 
@@ -82,6 +106,44 @@ std::string path(Kind kind)
         return base + "Common AppData/";
     }
     return base;
+}
+
+std::string savedGames(const std::string& applicationFolder)
+{
+    const std::string base = path(Kind::AppData);
+    return base.empty() ? base : withSlash(base + applicationFolder) + "Saves/";
+}
+
+MoveResult moveFolder(const std::string& fromPath, const std::string& toPath, const std::string& stopAt)
+{
+    const fs::path from = withoutSlash(fromPath);
+    const fs::path to = withoutSlash(toPath);
+    std::error_code error;
+    if (from.empty() || to.empty() || from == to || !fs::is_directory(from, error))
+        return MoveResult::NothingToMove;
+    if (fs::is_empty(from, error)) {
+        removeEmptyFolders(from, stopAt);
+        return MoveResult::NothingToMove;
+    }
+    if (fs::exists(to, error) && !(fs::is_directory(to, error) && fs::is_empty(to, error)))
+        return MoveResult::TargetInUse;
+    fs::create_directories(to.parent_path(), error);
+    // rename replaces an empty folder at `to`, and leaves either the old or the new place whole.
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        if (errno != EXDEV)
+            return MoveResult::Failed;
+        fs::copy(from, to, fs::copy_options::recursive, error);
+        if (error) {
+            // Nothing was in `to` before: what arrived there is a partial copy.
+            std::error_code ignored;
+            fs::remove_all(to, ignored);
+            fs::create_directory(to, ignored);
+            return MoveResult::Failed;
+        }
+        fs::remove_all(from, error);
+    }
+    removeEmptyFolders(from.parent_path(), stopAt);
+    return MoveResult::Moved;
 }
 
 std::string exeFolder()

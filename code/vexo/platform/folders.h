@@ -31,6 +31,21 @@ std::string dataHome();
 // The folder of a kind: the data home, or a sub-folder of it named after the kind. Empty when the
 // data home is unknown. Nothing is created.
 std::string path(Kind kind);
+// Where the user profile's "Saved Games" folder of an application ("<company>/<name>/") lies:
+// "Saves/" inside the application's own data folder, beside its other files, rather than a folder
+// of its own in the data home. Empty when the data home is unknown.
+std::string savedGames(const std::string& applicationFolder);
+
+enum class MoveResult {
+    NothingToMove, // no folder at `from`, or an empty one (which is removed)
+    Moved,
+    TargetInUse,   // `to` already holds something: both are left as they are
+    Failed,        // `from` is left whole
+};
+// Moves the folder `from` to `to` when `to` is missing or empty, making the folders above `to`:
+// one rename on the same file system, else a copy after which `from` is removed. Then removes the
+// folders above `from` that became empty, up to (not including) `stopAt`.
+MoveResult moveFolder(const std::string& from, const std::string& to, const std::string& stopAt);
 
 // The folder holding the running executable (from /proc/self/exe); computed once per process.
 std::string exeFolder();

@@ -1,5 +1,8 @@
 #include "platform/input.h"
 
+#include <bitset>
+#include <tuple>
+
 #include <SDL.h>
 
 namespace platform::input {
@@ -68,13 +71,114 @@ struct ScancodeTable {
 };
 constexpr ScancodeTable kTable;
 
-// Presses and wheel movement seen by the event pump since the last read. Only the main thread
-// pumps events and reads, so plain values serve.
+// The presses and releases of one device's keys or buttons that no read has taken yet, oldest
+// first. A read takes them in order up to and with the next press, and never two of one key or
+// button, so that every press and release is read in a frame of its own and a press reads with
+// every other key as it was when the press came: Alt let go right after Return was pressed still
+// reads down in the frame that reads Return pressed.
+template <size_t N>
+class EdgeQueue {
+public:
+    struct Edge {
+        uint16_t index = 0; // key or button
+        bool down = false;
+        int32_t x = 0; // buttons only: where it happened
+        int32_t y = 0;
+    };
+
+    void push(const Edge& edge)
+    {
+        Slot& slot = m_slots[edge.index];
+        // A repeat is no new press, and a press after a lost release no second one.
+        if (edge.down == slot.last)
+            return;
+        slot.last = edge.down;
+        if (m_count == kMaxPendingEvents)
+            take(); // the oldest gives way; its key reads as it left it
+        m_ring[(m_head + m_count) % kMaxPendingEvents] = edge;
+        ++m_count;
+        ++slot.pending;
+    }
+
+    // One read: the device's state bytes (kDown while held) become what the read reports.
+    // `holdBack(edge)` may keep a press waiting for a later read. Answers whether an edge was
+    // taken, the last one in `last`.
+    template <class HoldBack>
+    bool read(std::array<uint8_t, N>& bytes, HoldBack holdBack, Edge& last)
+    {
+        const std::array<uint8_t, N> device = bytes;
+        for (size_t i = 0; i < N; ++i) {
+            // While edges of a key wait, it reads as the last one taken left it.
+            const Slot& slot = m_slots[i];
+            bytes[i] = (slot.pending ? slot.reported : (device[i] & kDown) != 0) ? kDown : 0;
+        }
+        std::bitset<N> taken;
+        while (const Edge* edge = front()) {
+            if (taken[edge->index] || (edge->down && holdBack(*edge)))
+                break;
+            last = *edge;
+            taken.set(last.index);
+            bytes[last.index] = last.down ? kDown : 0;
+            take();
+            if (last.down)
+                break;
+        }
+        // With nothing waiting, the device's state stands and is the one the next event is
+        // compared with.
+        for (size_t i = 0; i < N; ++i) {
+            Slot& slot = m_slots[i];
+            if (!taken[i] && !slot.pending)
+                slot.last = slot.reported = (device[i] & kDown) != 0;
+        }
+        return taken.any();
+    }
+
+    // The oldest edge, kept; null when none waits.
+    const Edge* front() const { return m_count ? &m_ring[m_head] : nullptr; }
+
+private:
+    struct Slot {
+        bool last = false;     // down after the newest edge, else as last read
+        bool reported = false; // down as the last edge taken left it
+        uint8_t pending = 0;   // edges of it waiting
+    };
+
+    // Forgets the oldest edge; its key now reads as it left it.
+    void take()
+    {
+        const Edge& edge = m_ring[m_head];
+        Slot& slot = m_slots[edge.index];
+        slot.reported = edge.down;
+        --slot.pending;
+        m_head = (m_head + 1) % kMaxPendingEvents;
+        --m_count;
+    }
+
+    std::array<Edge, kMaxPendingEvents> m_ring{};
+    std::array<Slot, N> m_slots{};
+    int m_head = 0;
+    int m_count = 0;
+};
+
+constexpr size_t kButtonCount = std::tuple_size_v<decltype(MouseState::buttons)>;
+
+// What the event pump saw since the last read. Only the main thread pumps events and reads, so
+// plain values serve.
 struct Pending {
-    KeyBytes latched{};
+    EdgeQueue<kKeyCount> keys;
+    EdgeQueue<kButtonCount> buttons;
     int32_t wheel = 0;
 };
 Pending g_pending;
+
+// Where the last mouse read put the pointer (none yet at first).
+int32_t g_readX = INT32_MIN;
+int32_t g_readY = INT32_MIN;
+
+int32_t saturated(int64_t value)
+{
+    return int32_t(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+}
 
 } // namespace
 
@@ -94,9 +198,7 @@ void readKeyboard(KeyBytes& keys)
         if (held[scancode])
             if (const uint8_t key = keyFromScancode(scancode))
                 keys[key] = kDown;
-    for (int key = 0; key < kKeyCount; ++key)
-        keys[key] |= g_pending.latched[key];
-    g_pending.latched.fill(0);
+    consumePending(keys);
 }
 
 MouseState readMouse()
@@ -109,24 +211,61 @@ MouseState readMouse()
     state.buttons[0] = (buttons & SDL_BUTTON_LMASK) ? kDown : 0;
     state.buttons[1] = (buttons & SDL_BUTTON_RMASK) ? kDown : 0;
     state.buttons[2] = (buttons & SDL_BUTTON_MMASK) ? kDown : 0;
-    state.wheel = g_pending.wheel;
-    g_pending.wheel = 0;
+    consumePending(state);
     return state;
+}
+
+void consumePending(KeyBytes& keys)
+{
+    EdgeQueue<kKeyCount>::Edge last;
+    g_pending.keys.read(keys, [](const auto&) { return false; }, last);
+}
+
+void consumePending(MouseState& mouse)
+{
+    // What a press lands on is found where the pointer was read the frame before: a press away
+    // from there waits for a read that puts the pointer at its point (not one that reads another
+    // button's release elsewhere).
+    const auto away = [](const auto& edge) { return edge.x != g_readX || edge.y != g_readY; };
+    EdgeQueue<kButtonCount>::Edge last;
+    if (g_pending.buttons.read(mouse.buttons, away, last)) {
+        mouse.x = last.x;
+        mouse.y = last.y;
+    } else if (const auto* waiting = g_pending.buttons.front()) {
+        // Nothing taken: the oldest is a press held back.
+        mouse.x = waiting->x;
+        mouse.y = waiting->y;
+    }
+    g_readX = mouse.x;
+    g_readY = mouse.y;
+    mouse.wheel = saturated(int64_t(mouse.wheel) + g_pending.wheel);
+    g_pending.wheel = 0;
 }
 
 void feedEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat)
+            break;
         if (const uint8_t key = keyFromScancode(event.key.keysym.scancode))
-            latchKey(key);
+            keyEdge(key, event.type == SDL_KEYDOWN);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int button = event.button.button == SDL_BUTTON_LEFT ? 0
+            : event.button.button == SDL_BUTTON_RIGHT            ? 1
+            : event.button.button == SDL_BUTTON_MIDDLE           ? 2
+                                                                 : -1;
+        buttonEdge(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
+        break;
+    }
     case SDL_MOUSEWHEEL: {
         const int64_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
             ? -int64_t(event.wheel.y)
             : int64_t(event.wheel.y);
-        const int64_t delta = notches * kWheelNotch;
-        addWheel(int32_t(delta > INT32_MAX ? INT32_MAX : delta < INT32_MIN ? INT32_MIN : delta));
+        addWheel(saturated(notches * kWheelNotch));
         break;
     }
     default:
@@ -134,17 +273,22 @@ void feedEvent(const SDL_Event& event)
     }
 }
 
-void latchKey(uint8_t key)
+void keyEdge(uint8_t key, bool down)
 {
     if (key != 0)
-        g_pending.latched[key] = kDown;
+        g_pending.keys.push({key, down, 0, 0});
+}
+
+void buttonEdge(int button, bool down, int32_t x, int32_t y)
+{
+    if (button >= 0 && button < int(kButtonCount))
+        g_pending.buttons.push({uint16_t(button), down, x, y});
 }
 
 void addWheel(int32_t delta)
 {
     // Saturating, so that a flood of events can never wrap the count around.
-    const int64_t sum = int64_t(g_pending.wheel) + delta;
-    g_pending.wheel = int32_t(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+    g_pending.wheel = saturated(int64_t(g_pending.wheel) + delta);
 }
 
 void clearPending()

@@ -1,8 +1,9 @@
 // input: the keyboard and the mouse as the engine's input server reads them, once per frame. Keys
 // are numbered as the engine numbers them (1 Esc, 2-11 digits, 28 Return, 0x38 Left Alt, 0xB7
 // Print Screen, 200/203/205/208 arrows, ...); a key byte has 0x80 set while the key is down. The
-// window's event pump feeds events in (feedEvent), so that a key pressed and let go between two
-// reads still reads as down once, and wheel notches add up until read.
+// window's event pump feeds events in (feedEvent): every press and release of a key or a mouse
+// button is kept until a read has reported it, so that a press let go before the next frame
+// still reads as down for one read and up on the read after, and wheel notches add up until read.
 // Main thread only.
 #pragma once
 
@@ -36,25 +37,49 @@ struct MouseState {
     std::array<uint8_t, 3> buttons{}; // left, right, middle; kDown while held
 };
 
+// Presses and releases kept per device (keyboard, mouse) until read. Enough for a burst of quick
+// clicks or keys within one frame; beyond it the oldest gives way, so a flood of events costs
+// neither memory nor frames of delay without limit, and the state the events end in is always the
+// one reported.
+constexpr int kMaxPendingEvents = 32;
+
 // The engine key number of an SDL scancode; 0 for keys the engine has no number for.
 uint8_t keyFromScancode(int scancode);
 
-// The 256 key bytes now: a key is down when SDL holds it down or when a key-down for it was fed
-// since the last read (the latch is cleared by this read).
+// The 256 key bytes now: SDL's held keys, then consumePending.
 void readKeyboard(KeyBytes& keys);
 
-// The mouse now: position and buttons from SDL, and the wheel movement fed since the last read
-// (cleared by this read).
+// The mouse now: position and buttons from SDL, then consumePending.
 MouseState readMouse();
 
-// Takes the events the readers need: key-down (latched by key number) and mouse wheel. Other
-// events are ignored. The window's event pump passes every event it takes.
+// Turns the devices' state as it is now into what this read reports. The presses and releases
+// the pump took are read in the order they came: a read takes them up to and with the next press,
+// and never two of one key or button. A key pressed and let go between two frames so reads down
+// once and up on the read after, and a press reads with every other key as it was when the press
+// came (a modifier let go right after another key was pressed still reads down with it). A key or
+// button whose next press or release waits reads as the last one taken left it; one with nothing
+// pending keeps the state given (the device is believed, so an event lost while the window was in
+// the background cannot leave a key stuck).
+// When a read takes a mouse button's press or release, the position is the one it happened at, so
+// that a quick click lands where it was made even if the mouse moved on before the frame. A press
+// made away from where the last read put the pointer waits one read, which puts the pointer there
+// with the button still up: the engine finds what is under the pointer from the frame before, and
+// the press lands on that. The wheel movement fed since the last read is added.
+void consumePending(KeyBytes& keys);
+void consumePending(MouseState& mouse);
+
+// Takes the events the readers need: key presses and releases (by key number; repeats of a held
+// key are not presses), mouse button presses and releases of the left, right and middle buttons,
+// and the wheel. Other events are ignored. The window's event pump passes every event it takes.
 void feedEvent(const SDL_Event& event);
-// What feedEvent does for a key-down and a wheel event, for pumps and tests without SDL events.
-void latchKey(uint8_t key);
+// What feedEvent does for each kind, for pumps and tests without SDL events. A press of a key or
+// button that is already down, or a release of one that is up, changes nothing. Buttons are 0
+// left, 1 right, 2 middle; the position is in window client coordinates.
+void keyEdge(uint8_t key, bool down);
+void buttonEdge(int button, bool down, int32_t x, int32_t y);
 void addWheel(int32_t delta);
 
-// Forgets latched keys and wheel movement (the application lost the foreground).
+// Forgets pending presses, releases and wheel movement (the application lost the foreground).
 void clearPending();
 
 } // namespace platform::input

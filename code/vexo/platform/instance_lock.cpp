@@ -1,7 +1,5 @@
 #include "platform/instance_lock.h"
 
-#include "platform/folders.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +30,8 @@ std::string safeFileName(const std::string& name)
 
 InstanceLock::~InstanceLock() { release(); }
 
-InstanceLock::Result InstanceLock::acquire(const std::string& applicationName)
+InstanceLock::Result InstanceLock::acquire(const std::string& applicationName,
+    const std::string& dataFolder)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string folder;
@@ -41,7 +40,7 @@ InstanceLock::Result InstanceLock::acquire(const std::string& applicationName)
     else {
         // The data folder may not exist yet on a first start: the lock comes before the
         // application makes its folders.
-        folder = folders::dataHome();
+        folder = dataFolder;
         std::error_code ignored;
         if (!folder.empty())
             std::filesystem::create_directories(folder, ignored);

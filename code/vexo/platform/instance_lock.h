@@ -21,9 +21,10 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock "<name>.lock" in $XDG_RUNTIME_DIR, else in the per-user data folder.
-    // Characters other than letters, digits, '.', '-' and '_' in the name become '_'.
-    Result acquire(const std::string& applicationName);
+    // Takes the lock "<name>.lock" in $XDG_RUNTIME_DIR, else in the application's data folder (a
+    // real path, made when missing). Characters other than letters, digits, '.', '-' and '_' in
+    // the name become '_'.
+    Result acquire(const std::string& applicationName, const std::string& dataFolder);
     // The same with the folder given (a real path); used by acquire and by tests.
     Result acquireIn(const std::string& folder, const std::string& applicationName);
     // Lets the lock go; the file stays (removing it could let two copies hold different files).

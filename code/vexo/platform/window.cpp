@@ -11,6 +11,7 @@
 
 #include "platform/window_sdl.h"
 #include "platform/last_error.h"
+#include "platform/stop_signals.h"
 
 namespace platform {
 
@@ -161,7 +162,7 @@ Uint32 userEventType()
 
 bool translate(const SDL_Event& e, WindowEvent& out)
 {
-    // The input layer keeps the wheel and presses too short to show in a polled state.
+    // The input layer keeps each press and release until a frame has read it, and the wheel.
     input::feedEvent(e);
     out = WindowEvent();
     if (e.type != 0 && e.type == userEventType()) {
@@ -428,9 +429,12 @@ int desktopRefreshRate()
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent)
 {
-    if (headlessDriver())
+    // A program asked to end shows nothing more: nobody would be there to close the box.
+    if (headlessDriver() || stop_signals::received() != 0)
         return false;
     const Uint32 flags = icon == MessageIcon::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    // No loop runs while the box is up: a stop signal has to end the box itself.
+    const stop_signals::BlockingScope blocking;
     return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(),
                parent ? parent->impl().window : nullptr)
         == 0;
@@ -477,6 +481,41 @@ bool pushWheel(const Window& window, int notches)
     e.wheel.y = notches;
     e.wheel.preciseY = static_cast<float>(notches);
     e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushKey(const Window& window, uint8_t key, bool down, bool repeat)
+{
+    int scancode = 0;
+    while (scancode < SDL_NUM_SCANCODES && (key == 0 || input::keyFromScancode(scancode) != key))
+        ++scancode;
+    if (scancode == SDL_NUM_SCANCODES)
+        return false;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window.impl().window);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushMouseButton(const Window& window, int button, bool down, int x, int y)
+{
+    static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    if (button < 0 || button > 2)
+        return false;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window.impl().window);
+    e.button.button = kButtons[button];
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
     return SDL_PushEvent(&e) == 1;
 }
 

@@ -134,7 +134,9 @@ int desktopRefreshRate();
 
 enum class MessageIcon { Error, Warning };
 // A modal message box over the window (or none). Answers false, showing nothing, when there is
-// no display to show it on (headless drivers) or the system refused; the caller logs the text.
+// no display to show it on (headless drivers), when a stop signal has come (stop_signals.h) or
+// the system refused; the caller logs the text. A stop signal that comes while the box is up
+// closes it (false) or ends the process.
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent = nullptr);
 
@@ -152,6 +154,10 @@ bool pushQuit();
 bool pushWindowEvent(const Window& window, WindowMessage message, int width = 0, int height = 0);
 // Mouse wheel turned by whole notches (positive away from the user).
 bool pushWheel(const Window& window, int notches);
+// A key (engine key number) pressed or let go; repeat: the system's auto-repeat of a held key.
+bool pushKey(const Window& window, uint8_t key, bool down, bool repeat = false);
+// A mouse button (0 left, 1 right, 2 middle) pressed or let go at a point in client coordinates.
+bool pushMouseButton(const Window& window, int button, bool down, int x, int y);
 } // namespace test_hooks
 
 } // namespace platform

@@ -1,9 +1,11 @@
 // Scripted play of the demo case through the whole program: the game shell brought up headless
 // (shell_fixture.h; per-user files in a temporary XDG_DATA_HOME) on offscreen video and dummy
 // audio, with no splash screens and a profile "Ann" already made, the random source seeded, every
-// frame run as the application runs it, dt 0.04. The mouse goes through the input server's devices
-// only: a click is a move, a press and a release, each in a frame of its own, at the centre of a
-// scene item or of a widget's absolute rectangle from the loaded layout.
+// frame run as the application runs it, dt 0.04. The mouse goes through the input server's devices:
+// a click is a move, a press and a release, each in a frame of its own, at the centre of a scene
+// item or of a widget's absolute rectangle from the loaded layout. A scripted tap goes the way a
+// quick click goes in the program: its press and release are queued as desktop events, taken by
+// the window's event pump and read from the platform's input layer.
 #pragma once
 
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
@@ -17,7 +19,9 @@
 #include "game/Seekplay/item_point.h"
 #include "kernel/a_file.h"
 #include "kernel/a_saveload.h"
+#include "platform/input.h"
 #include "platform/render.h"
+#include "platform/window.h"
 #include "play_script_runner.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
@@ -253,6 +257,31 @@ protected:
     std::vector<std::string> m_tipsClosed; // the tips CloseOpeningPanels closed, in order
 };
 
+// The keyboard and mouse the test sets, with the presses and releases the window's event pump
+// took since the last frame on top, as the program reads the platform's devices.
+class PumpedLiveDevices final : public aInputServer::Devices {
+public:
+    explicit PumpedLiveDevices(const vexo_test::InputState& state)
+        : m_live(state)
+    {
+    }
+    bool readKeyboard(platform::input::KeyBytes& keys) override
+    {
+        m_live.readKeyboard(keys);
+        platform::input::consumePending(keys);
+        return true;
+    }
+    bool readMouse(platform::input::MouseState& mouse) override
+    {
+        m_live.readMouse(mouse);
+        platform::input::consumePending(mouse);
+        return true;
+    }
+
+private:
+    vexo_test::LiveDevices m_live;
+};
+
 // The same program played by a play script (play_script_runner.h) instead of code: the script
 // starts from the first frame, the random source seeded, and the screen is drawn by OpenGL on the
 // offscreen driver, so that the script can read pixels back.
@@ -267,6 +296,8 @@ protected:
     void SetUp() override
     {
         PlayScript::SetUp();
+        platform::input::clearPending();
+        m_frame->input->SetDevices(std::make_unique<PumpedLiveDevices>(m_input));
         a_srand(kSeed);
     }
 
@@ -290,6 +321,17 @@ protected:
         m_input.buttons = leftDown ? 1 : 0;
     }
     void SetKeys(const std::vector<uint8_t>& keys) override { m_input.keys = keys; }
+    void Tap(int x, int y) override
+    {
+        platform::Window& window = *m_frame->graph->getWindow();
+        EXPECT_TRUE(platform::test_hooks::pushMouseButton(window, 0, true, x, y));
+        EXPECT_TRUE(platform::test_hooks::pushMouseButton(window, 0, false, x, y));
+        // The main loop's pump before a frame. The frames here are run without the loop, so the
+        // window's own messages it hands out are left unhandled, as they always are here.
+        platform::WindowEvent event;
+        while (window.pollEvent(event)) {
+        }
+    }
     void RunFrame() override { Frame(); }
 
     bool WidgetPoint(const std::string& window, const std::string& name, int& x, int& y,

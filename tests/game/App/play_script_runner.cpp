@@ -315,32 +315,33 @@ std::string ParseCommand(const std::vector<std::string>& w, const std::string& r
 {
     const std::string& verb = w[0];
     size_t at = 1;
-    if (verb == "click") {
+    if (verb == "click" || verb == "tap") {
+        cmd.tap = verb == "tap";
         const std::string how = w.size() > 1 ? w[1] : "";
         if (how == "at") {
             cmd.kind = Command::kClickAt;
             if (w.size() < 4 || !ToInt(w[2], cmd.x) || !ToInt(w[3], cmd.y))
-                return "'click at' needs a point: two whole numbers";
+                return "'" + verb + " at' needs a point: two whole numbers";
             at = 4;
         } else if (how == "widget" || how == "item") {
             const char sep = how == "widget" ? '/' : ':';
             const std::string target = w.size() > 2 ? w[2] : "";
             const size_t cut = target.find(sep);
             if (cut == std::string::npos || cut == 0 || cut + 1 == target.size())
-                return how == "widget" ? "'click widget' needs <Window>/<Widget>"
-                                       : "'click item' needs <Room>:<Item>";
+                return "'" + verb + " " + how + "' needs "
+                    + (how == "widget" ? "<Window>/<Widget>" : "<Room>:<Item>");
             cmd.kind = how == "widget" ? Command::kClickWidget : Command::kClickItem;
             cmd.first = target.substr(0, cut);
             cmd.second = target.substr(cut + 1);
             at = 3;
         } else if (how == "inventory") {
             if (w.size() < 3)
-                return "'click inventory' needs an item";
+                return "'" + verb + " inventory' needs an item";
             cmd.kind = Command::kClickInventory;
             cmd.first = w[2];
             at = 3;
         } else {
-            return "'click' needs 'at', 'widget', 'item' or 'inventory'";
+            return "'" + verb + "' needs 'at', 'widget', 'item' or 'inventory'";
         }
     } else if (verb == "key") {
         cmd.kind = Command::kKey;
@@ -494,7 +495,7 @@ public:
         std::string why;
         switch (cmd.kind) {
         case Command::kClickAt:
-            Click(cmd.x, cmd.y);
+            Click(cmd.x, cmd.y, cmd.tap);
             return std::string();
         case Command::kClickWidget:
             if (!m_driver.WidgetPoint(cmd.first, cmd.second, x, y, why))
@@ -503,17 +504,17 @@ public:
             Frame();
             if (!m_driver.WidgetShown(cmd.first, cmd.second))
                 return "widget " + cmd.first + "/" + cmd.second + " is hidden";
-            Press(x, y);
+            Press(x, y, cmd.tap);
             return std::string();
         case Command::kClickItem:
             if (!m_driver.ItemPoint(cmd.first, cmd.second, x, y, why))
                 return why;
-            Click(x, y);
+            Click(x, y, cmd.tap);
             return std::string();
         case Command::kClickInventory:
             if (!m_driver.InventoryPoint(cmd.first, x, y, why))
                 return why;
-            Click(x, y);
+            Click(x, y, cmd.tap);
             return std::string();
         case Command::kKey:
         case Command::kType:
@@ -556,15 +557,22 @@ private:
         m_driver.RunFrame();
         ++m_frames;
     }
-    void Click(int x, int y)
+    void Click(int x, int y, bool tap)
     {
         m_driver.SetMouse(x, y, false);
         Frame();
-        Press(x, y);
+        Press(x, y, tap);
     }
-    // The left button pressed and let go where the mouse is.
-    void Press(int x, int y)
+    // The left button pressed and let go where the mouse is: a frame each, or both handed over
+    // before the first of the two frames.
+    void Press(int x, int y, bool tap)
     {
+        if (tap) {
+            m_driver.Tap(x, y);
+            Frame();
+            Frame();
+            return;
+        }
         m_driver.SetMouse(x, y, true);
         Frame();
         m_driver.SetMouse(x, y, false);

@@ -7,6 +7,9 @@
 //   click widget <Window>/<Widget>   ... in the middle of a widget of the loaded layout
 //   click item <Room>:<Item>         ... on a point of a scene item that takes the click
 //   click inventory <Item>           ... on the item's slot in the inventory strip
+//   tap <target>                     a click as quick as a touchpad tap, at any target a click
+//                                    takes (at <x> <y>, widget, item, inventory): its press and
+//                                    release reach the program together, before one frame
 //   key <NAME>                       a key pressed and let go (ESCAPE, RETURN, SPACE, BACKSPACE,
 //                                    TAB, DELETE, SHIFT, LEFT, RIGHT, UP, DOWN, A-Z, 0-9)
 //   type <text>                      each letter, digit or blank of the rest of the line as a
@@ -14,9 +17,10 @@
 //   frames <n>                       n frames without new input
 //   expect <condition>               the condition holds now
 //   until <condition> within <n>     frames until it holds, at most n
-// Each input step is a frame of its own: a click is a move, a press and a release; a key is a
-// press and a release. A widget must be shown once the mouse is on it (a dialog opened by the
-// last click shows on the move's frame). Conditions:
+// Each input step is a frame of its own: a click is a move, a press and a release; a tap is a
+// move, then the frame that reads the press and the one that reads the release, both delivered
+// before the first of them; a key is a press and a release. A widget must be shown once the mouse
+// is on it (a dialog opened by the last click shows on the move's frame). Conditions:
 //   shell <op> <n|Name>              the game shell's state (MainMenu, InGame, Credits, ...)
 //   flow <op> <n|Name>               the play controller's flow (Playing, Menu, ...)
 //   state <op> <n|Name>              the investigation's state (PlayRoom, PickItem, Tip, ...)
@@ -79,6 +83,7 @@ struct Command {
     int x = 0; // click at
     int y = 0;
     int frames = 0; // frames; until: at most
+    bool tap = false; // a click: press and release delivered together
     std::string first; // window, room or item
     std::string second; // widget or item
     std::vector<uint8_t> keys; // key: the key; type: the keys in order
@@ -107,6 +112,9 @@ public:
 
     virtual void SetMouse(int x, int y, bool leftDown) = 0;
     virtual void SetKeys(const std::vector<uint8_t>& keys) = 0;
+    // A left press and release at the point, handed to the program together as the desktop hands
+    // a quick click over; the frames after it read them.
+    virtual void Tap(int x, int y) = 0;
     // One frame as the application runs it.
     virtual void RunFrame() = 0;
 

@@ -75,6 +75,7 @@ protected:
     void Start(const std::function<void(CGameIni&)>& adjust = {})
     {
         m_files = std::make_unique<aFileServer>(m_folder.path());
+        aApplication::Get()->RedirectFolders(*m_files);
         m_settings = std::make_unique<CGameIni>();
         m_settings->Load("home:Game.ini");
         if (adjust)

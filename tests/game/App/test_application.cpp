@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,7 +241,7 @@ TEST(Application, SecondCopyLeavesTheProfilesFileAlone)
     ProgramRun run;
     // The first copy holds the lock and has written its profiles.
     platform::InstanceLock first;
-    ASSERT_EQ(first.acquire("QELM3"), platform::InstanceLock::Result::Acquired);
+    ASSERT_EQ(first.acquire("QELM3", run.UserFolder()), platform::InstanceLock::Result::Acquired);
     const std::string profiles = run.UserFolder() + "QELM3_profiles.dat";
     const std::string content = "the first copy's profiles";
     fs::create_directories(run.UserFolder());
@@ -257,19 +259,66 @@ TEST(Application, SecondCopyLeavesTheProfilesFileAlone)
     EXPECT_FALSE(fs::exists(run.folder.path() + "_profiles.dat"));
 }
 
-TEST(Application, MissingLanguageEndsTheLoopAtOnceWithExitOne)
+// Texts that cannot be opened end the start before the loop; the log names the file and the
+// system's reason, and blames the language only when it is missing.
+TEST(Application, UnopenableTextsEndTheLoopAtOnceWithExitOneNamingTheCause)
 {
-    ProgramRun run;
-    run.folder.SetGameIni("Language", "Klingon");
-    EXPECT_EQ(run.RunGameOnce(), 1);
-    EXPECT_EQ(run.app->frameMoves, 0);
-    const std::vector<std::string> lines = run.LogLines();
-    const auto missing
-        = std::find(lines.begin(), lines.end(), "Error: language \"Klingon\" not found.");
-    ASSERT_NE(missing, lines.end());
-    // No display to show the box on: its text is logged right after.
-    ASSERT_NE(missing + 1, lines.end());
-    EXPECT_EQ(missing[1], "Error! Could not load required media.");
+    struct Case {
+        const char* what;
+        const char* language;
+        // Replaces the program's data folder; null keeps the demo's.
+        void (*damage)(const std::string& gameData);
+        const char* text; // the path of the texts, in the program folder
+        const char* reason;
+        bool needsNonRoot; // the super-user reads any file
+    };
+    const Case cases[] = {
+        { "a missing language", "Klingon", nullptr, "GameData/Language/Klingon/Text/Main.txt",
+            "No such file or directory", false },
+        { "game data that is a file", "English",
+            [](const std::string& gameData) { std::ofstream(gameData) << "x"; },
+            "GameData/Language/English/Text/Main.txt", "Not a directory", false },
+        { "game data that is a loop", "English",
+            [](const std::string& gameData) { fs::create_symlink("GameData", gameData); },
+            "GameData/Language/English/Text/Main.txt", "Too many levels of symbolic links",
+            false },
+        { "game data nobody may read", "English",
+            [](const std::string& gameData) {
+                fs::create_directories(gameData + "/Language/English/Text");
+                std::ofstream(gameData + "/Language/English/Text/Main.txt") << "k = \"v\"\n";
+                fs::permissions(gameData, fs::perms::none);
+            },
+            "GameData/Language/English/Text/Main.txt", "Permission denied", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNonRoot && geteuid() == 0)
+            continue;
+        ProgramRun run;
+        run.folder.SetGameIni("Language", c.language);
+        const std::string gameData = run.folder.path() + "GameData";
+        if (c.damage) {
+            fs::remove(gameData);
+            c.damage(gameData);
+        }
+        EXPECT_EQ(run.RunGameOnce(), 1);
+        if (c.needsNonRoot)
+            fs::permissions(gameData, fs::perms::owner_all);
+        EXPECT_EQ(run.app->frameMoves, 0);
+        const std::vector<std::string> lines = run.LogLines();
+        const std::string cause = "Error: cannot open \"" + run.folder.path() + c.text + "\": " + c.reason;
+        const auto found = std::find(lines.begin(), lines.end(), cause);
+        ASSERT_NE(found, lines.end()) << cause;
+        const std::string missing = "Error: language \"" + std::string(c.language) + "\" not found.";
+        const bool languageMissing = std::string(c.reason) == "No such file or directory";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), languageMissing ? 1 : 0);
+        if (languageMissing) {
+            EXPECT_EQ(found[-1], missing);
+        }
+        // No display to show the box on: its text is logged right after.
+        ASSERT_NE(found + 1, lines.end());
+        EXPECT_EQ(found[1], "Error! Could not load required media.");
+    }
 }
 
 TEST(Application, GraphicsDeviceFailureExitsOne)

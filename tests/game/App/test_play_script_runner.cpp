@@ -33,6 +33,11 @@ TEST(PlayScriptParse, GoodLinesGiveTheirCommands)
         { "  click item DemoStudy:Drawer   # the desk", Command::kClickItem, "DemoStudy", "Drawer",
             0, 0, 0 },
         { "click inventory Key", Command::kClickInventory, "Key", "", 0, 0, 0 },
+        { "tap at 512 300", Command::kClickAt, "", "", 512, 300, 0 },
+        { "tap widget PersonagesHelp/Continue", Command::kClickWidget, "PersonagesHelp",
+            "Continue", 0, 0, 0 },
+        { "tap item DemoStudy:Drawer", Command::kClickItem, "DemoStudy", "Drawer", 0, 0, 0 },
+        { "tap inventory Key", Command::kClickInventory, "Key", "", 0, 0, 0 },
         { "frames 10", Command::kFrames, "", "", 0, 0, 10 },
         { "until state 7 within 200", Command::kUntil, "", "", 0, 0, 200 },
     };
@@ -49,6 +54,7 @@ TEST(PlayScriptParse, GoodLinesGiveTheirCommands)
         EXPECT_EQ(cmd.x, c.x);
         EXPECT_EQ(cmd.y, c.y);
         EXPECT_EQ(cmd.frames, c.frames);
+        EXPECT_EQ(cmd.tap, std::string(c.line).rfind("tap", 0) == 0);
     }
 }
 
@@ -124,6 +130,12 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
         { "click widget /Menu", "'click widget' needs <Window>/<Widget>" },
         { "click item Drawer", "'click item' needs <Room>:<Item>" },
         { "click inventory", "'click inventory' needs an item" },
+        { "tap Play", "'tap' needs 'at', 'widget', 'item' or 'inventory'" },
+        { "tap at 1", "'tap at' needs a point: two whole numbers" },
+        { "tap widget Menu", "'tap widget' needs <Window>/<Widget>" },
+        { "tap item Drawer", "'tap item' needs <Room>:<Item>" },
+        { "tap inventory", "'tap inventory' needs an item" },
+        { "tap at 1 2 3", "extra words from '3'" },
         { "key ESC", "unknown key 'ESC'" },
         { "key", "'key' needs a key name" },
         { "type Ann!", "cannot type '!'" },
@@ -165,7 +177,7 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
 
 class RecordingDriver : public play_script::Driver {
 public:
-    std::vector<std::string> input; // "frame", "mouse x y up|down", "keys k..."
+    std::vector<std::string> input; // "frame", "mouse x y up|down", "keys k...", "tap x y"
     int frames = 0;
     int stateFrom = 3; // the case state is 7 from this frame on, 0 before
 
@@ -180,6 +192,10 @@ public:
         for (uint8_t k : keys)
             text += " " + std::to_string(k);
         input.push_back(text);
+    }
+    void Tap(int x, int y) override
+    {
+        input.push_back("tap " + std::to_string(x) + " " + std::to_string(y));
     }
     void RunFrame() override
     {
@@ -242,6 +258,33 @@ TEST(PlayScriptRun, ClicksAndKeysAreFramesOfTheirOwnAndACapitalHoldsShiftFirst)
             "mouse 500 400 up", "frame", "keys 42", "frame", "keys 42 30", "frame", "keys", "frame",
             "keys 48", "frame", "keys", "frame", "frame", "frame" }));
     EXPECT_EQ(result.frames, 10);
+}
+
+TEST(PlayScriptRun, ATapHandsPressAndReleaseOverTogetherBeforeTheFramesThatReadThem)
+{
+    const struct {
+        const char* script;
+        std::vector<std::string> input;
+    } cases[] = {
+        { "tap at 7 8", { "mouse 7 8 up", "frame", "tap 7 8", "frame", "frame" } },
+        // A widget is moved to first and must be shown before the tap.
+        { "tap widget MainMenu/Play",
+            { "mouse 500 400 up", "frame", "tap 500 400", "frame", "frame" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RecordingDriver driver;
+        const play_script::RunResult result
+            = play_script::Run(play_script::Parse(c.script), driver);
+        ASSERT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(driver.input, c.input);
+        EXPECT_EQ(result.frames, 3);
+    }
+    RecordingDriver hidden;
+    const play_script::RunResult result
+        = play_script::Run(play_script::Parse("tap widget MainMenu/Exit"), hidden);
+    EXPECT_EQ(result.message, "line 1: widget MainMenu/Exit is hidden");
+    EXPECT_EQ(hidden.input, (std::vector<std::string> { "mouse 500 400 up", "frame" }));
 }
 
 TEST(PlayScriptRun, TheFirstFailingCommandStopsTheRunWithItsLineAndWhatWasFound)

@@ -6,6 +6,9 @@
 #include <limits>
 #include <utility>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using profiles_test::Profile;
@@ -125,8 +128,9 @@ TEST_F(ProfilesTest, SaveFileNamesEscapeEveryOtherByteFromItsUnsignedValue)
             Profile(c.name).GetSaveFileName(), folder + "QELM3_" + std::string(c.encoded) + ".save")
             << c.name;
     }
-    // The folder is the user's "Saved Games" folder of this program.
-    EXPECT_NE(SavePath("Ann").find("/Saved Games/"), std::string::npos) << SavePath("Ann");
+    // The user's "Saved Games" folder of this program lies in the program's own data folder.
+    EXPECT_EQ(SavePath("Ann"),
+        file_mangle(aApplication::Get()->GetUserDataFolder()) + "Saves/QELM3_Ann.save");
 
     // Without an application name no path is made at all.
     ApplicationName.clear();
@@ -195,6 +199,39 @@ TEST_F(ProfilesTest, LoadSelectsTheCurrentProfileCaseInsensitivelyAndLogsTheList
     ASSERT_GE(lines.end() - at, 3);
     EXPECT_EQ(at[1], "  Ann");
     EXPECT_EQ(at[2], "* Bo");
+}
+
+// Writes interrupted in an earlier run left temporary files beside the profiles file and the
+// saves; the start removes those of the files it knows, and nothing else.
+TEST_F(ProfilesTest, LoadRemovesWhatInterruptedWritesLeftBesideTheFiles)
+{
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = ".tmp" + std::to_string(gone) + "_0";
+    WriteFile(Profile("Ann"), { Profile("Ann"), Profile("Bo") });
+    const std::string profilesFile = vexo_test::readFile(FilePath());
+    const struct {
+        std::string path;
+        bool removed;
+    } files[] = {
+        { FilePath() + stale, true },
+        { SavePath("Ann") + stale, true },
+        { SavePath("Bo") + stale, true },
+        { SavePath("Cy") + stale, false }, // no profile of that name
+        { SavePath("Ann") + ".bad", false },
+        { SavePath("Ann") + ".tmp" + std::to_string(getpid()) + "_0", false }, // a live writer's
+    };
+    for (const auto& f : files)
+        WriteReal(f.path, "part");
+    WriteReal(SavePath("Ann"), "game of Ann");
+
+    EXPECT_EQ(Manager().Load(), 2);
+    for (const auto& f : files)
+        EXPECT_EQ(Exists(f.path), !f.removed) << f.path;
+    EXPECT_EQ(vexo_test::readFile(SavePath("Ann")), "game of Ann");
+    EXPECT_EQ(vexo_test::readFile(FilePath()), profilesFile);
 }
 
 TEST_F(ProfilesTest, SaveWithTheDialogClosedStoresTheCurrentValuesInTheSelectedProfile)

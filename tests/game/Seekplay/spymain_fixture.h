@@ -62,10 +62,12 @@ public:
     void HideLoading() override { ++hides; }
     std::string GetSaveFileName() const override { return saveFile; }
     const float* GetMusicVolume() const override { return &volume; }
+    void TellDamagedSave() override { ++damagedSaveNotices; }
 
     std::vector<int> shownNumbers;
     int loads = 0;
     int hides = 0;
+    int damagedSaveNotices = 0;
     std::string saveFile;
     float volume = 0.5f;
 };
@@ -102,7 +104,7 @@ protected:
         a_srand(1);
         // The story tips would open the personage help in the first play frame.
         CTipBalloons::SetShowTipsSetting(&m_tipsSetting);
-        m_frame = std::make_unique<vexo_test::FrameHarness>();
+        m_frame = std::make_unique<vexo_test::FrameHarness>(m_realRenderer);
         m_frame->input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_input));
         m_log = std::make_unique<vexo_test::LogCapture>();
         m_files = std::make_unique<aFileServer>(Root());
@@ -247,6 +249,8 @@ protected:
     std::unique_ptr<CSpyMain> m_spy;
     std::vector<int> m_flows;
     bool m_tipsSetting = false;
+    // Set before SetUp: frames are drawn by OpenGL, so that a test can read their pixels back.
+    bool m_realRenderer = false;
 };
 
 } // namespace spymain_test

@@ -1,19 +1,57 @@
-// The demo's cards board as the player meets it in the second case: a collected card shows on its
-// page, and a click on its thumbnail opens the big picture and comes back to the board.
+// The demo's cards board as the player meets it in the second case: the board opens on the page
+// of the collected card with that page's tab marked, a click on its thumbnail opens the big picture
+// centred in the card dialog, above its Continue button and clear of the caption under it, and
+// Continue comes back to the board.
 #include "spymain_fixture.h"
 
 #include "Seekplay/Dialogs/DialogInvCard.h"
 #include "Seekplay/Rooms/InvCards.h"
 #include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItem.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
 using spymain_test::SpyMainTest;
 
+struct Box {
+    int left, top, right, bottom;
+    bool Overlaps(const Box& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+Box BoxOf(const aRect& r)
+{
+    return { r.x, r.y, r.x + r.width, r.y + r.height };
+}
+
 class DemoCardsTest : public SpyMainTest {
 protected:
+    Box WidgetBox(const std::string& window, const std::string& name)
+    {
+        GUI::Widget* parent = m_gui->GetRoot()->FindChild(window, true);
+        GUI::Widget* widget = parent ? parent->FindChild(name, true) : nullptr;
+        EXPECT_NE(widget, nullptr) << window << "/" << name;
+        return widget ? BoxOf(widget->GetAbsoluteRect()) : Box {};
+    }
+    // The board's items of the page (its Group) as they lie on the board.
+    std::vector<Box> PageBoxes(const std::string& page)
+    {
+        std::vector<Box> boxes;
+        for (const char* name : { "PAGE1_OPENED", "PAGE2_OPENED", "ICO_Signature", "ICO_Letter",
+                 "ICO_Note", "CLOSE_Page1", "CLOSE_Page2" }) {
+            const CSpyItem* item = BoardItem(name);
+            if (item && item->GetGroup() == page)
+                boxes.push_back(BoxOf(item->GetRect()));
+        }
+        return boxes;
+    }
     int32_t ClickBoardItem(const std::string& name)
     {
         ClickItem(BoardItem(name));
@@ -43,12 +81,41 @@ TEST_F(DemoCardsTest, TheSignatureCardOpensItsBigPictureFromTheBoard)
     ASSERT_TRUE(board->OpenNewCard("Signature", "Demo2"));
     Click("SeekplayInterface", "Clues");
     ASSERT_EQ(investigation.GetState(), CInvestigation::kPlayCards);
-    ClickBoardItem("OpenPage1");
-    ASSERT_TRUE(BoardItem("ICO_Signature")->IsVisible());
+    // The board opens on the card's page, its tab marked; the other page is closed.
+    EXPECT_TRUE(BoardItem("PAGE1_OPENED")->IsVisible());
+    EXPECT_TRUE(BoardItem("ICO_Signature")->IsVisible());
+    EXPECT_TRUE(BoardItem("PAGE1_TAB")->IsVisible());
+    EXPECT_FALSE(BoardItem("PAGE2_TAB")->IsVisible());
     EXPECT_FALSE(BoardItem("ICO_Letter")->IsVisible());
+
+    // The other page opens beside it, marking its own tab; the pages never cover each other.
+    ClickBoardItem("OpenPage2");
+    EXPECT_TRUE(BoardItem("PAGE2_OPENED")->IsVisible());
+    EXPECT_TRUE(BoardItem("PAGE2_TAB")->IsVisible());
+    EXPECT_TRUE(BoardItem("ICO_Signature")->IsVisible());
+    for (const Box& one : PageBoxes("PAGE1"))
+        for (const Box& two : PageBoxes("PAGE2"))
+            EXPECT_FALSE(one.Overlaps(two));
+    ClickBoardItem("CLOSE_Page2");
+    EXPECT_FALSE(BoardItem("PAGE2_OPENED")->IsVisible());
+    EXPECT_FALSE(BoardItem("PAGE2_TAB")->IsVisible());
 
     EXPECT_EQ(ClickBoardItem("ICO_Signature"), CInvestigation::kInvCard);
     EXPECT_TRUE(m_spy->GetDialogs().GetInvCard().IsVisible());
+    // The picture stands centred in its panel, above Continue, and leaves the caption's place
+    // (the message under the room) clear, both of the panel and of the dim.
+    const Box card = WidgetBox("InvCard", "InvCardArea");
+    const Box panel = WidgetBox("InvCard", "InvCardPanel");
+    const Box button = WidgetBox("InvCard", "Continue");
+    const Box caption = BoxOf(m_gui->GetRoot()->FindChild("Message", true)->GetArea());
+    EXPECT_EQ(card.left - panel.left, panel.right - card.right);
+    EXPECT_GT(card.top, panel.top);
+    EXPECT_LT(card.bottom, button.top);
+    EXPECT_LT(button.bottom, panel.bottom);
+    EXPECT_FALSE(panel.Overlaps(caption));
+    for (const char* dim :
+        { "InvCardDimAbove", "InvCardDimLeft", "InvCardDimRight", "InvCardDimBelow" })
+        EXPECT_FALSE(WidgetBox("InvCard", dim).Overlaps(caption)) << dim;
     Click("InvCard", "Continue");
     Frame();
     EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayCards);

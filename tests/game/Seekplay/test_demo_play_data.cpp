@@ -379,7 +379,8 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
             EXPECT_NE(cards->GetCardItem(card), nullptr);
             const std::shared_ptr<aImage> big = cards->GetBigImage(card);
             ASSERT_NE(big, nullptr);
-            EXPECT_EQ(big->getWidth(), 400);
+            // The card dialog's layout is made for pictures of this width.
+            EXPECT_EQ(big->getWidth(), 340);
         }
         // Only a thumbnail is kept, so that a click on it opens its big picture; nothing on the
         // board is searched for.

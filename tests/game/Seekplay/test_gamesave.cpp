@@ -305,7 +305,7 @@ void PutI32(std::vector<uint8_t>& payload, size_t at, int32_t value)
     std::memcpy(payload.data() + at, &value, 4); // the test runs on little-endian machines
 }
 
-TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndLeftUntouched)
+TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouched)
 {
     const std::string good = SaveACourse();
     const SaveFile goodFile = ParseSave(good);
@@ -429,7 +429,14 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndLeftUntouched)
             c.outcome == kSame || c.outcome == kNoHistory ? "DemoPortrait" : "DemoStudy");
         EXPECT_EQ(investigation.GetBackHistory().empty(), c.outcome != kSame);
         EXPECT_EQ(m_spy->GetDialogs().GetPanel().GetScore(), c.outcome == kNewGame ? 0 : 321);
-        EXPECT_TRUE(SaveBytes() == bytes);
+        // A file that cannot be continued at all is kept aside whole, where the next save does
+        // not replace it; one that plays on stays as it was.
+        if (c.outcome == kNewGame) {
+            EXPECT_FALSE(std::filesystem::exists(m_dir.file("ann.save")));
+            EXPECT_TRUE(vexo_test::readFile(m_dir.file("ann.save.bad")) == bytes);
+        } else {
+            EXPECT_TRUE(SaveBytes() == bytes);
+        }
     }
 }
 

@@ -140,6 +140,77 @@ TEST_F(SpyMainTest, SavedGamesThatCannotBeContinuedStartANewGame)
     }
 }
 
+// A save that cannot be read would be replaced by the next save: it is renamed "<save>.bad"
+// (replacing an older one), logged once, and the player told before the new game starts. The
+// next Play finds no save and starts anew without a word.
+TEST_F(SpyMainTest, ADamagedSaveIsKeptAsideAndThePlayerToldBeforeANewGame)
+{
+    WriteSave("Demo", false, 0);
+    const std::string whole = vexo_test::readFile(m_dir.file("ann.save"));
+    std::string changed = whole;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x01);
+    aByteWriter cutRecord;
+    cutRecord.writeString("Demo");
+    cutRecord.writeI32(0);
+    auto save = [](const std::string& record, const std::vector<uint8_t>& payload, int32_t kind) {
+        const std::vector<uint8_t> file = vexo_test::OneRecordSave(record, payload, kind);
+        return std::string(file.begin(), file.end());
+    };
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        { "empty", "" },
+        { "cut short", whole.substr(0, whole.size() - 5) },
+        { "a byte changed", changed },
+        { "of another kind", save("<SpyMain>", {}, 2) },
+        { "without the controller's record", save("<Other>", {}, CSpyMain::kSaveKind) },
+        { "with the record cut short",
+            save("<SpyMain>", { cutRecord.data(), cutRecord.data() + cutRecord.size() },
+                CSpyMain::kSaveKind) },
+    };
+    const std::string bad = m_dir.file("ann.save.bad");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dir.write("ann.save", c.content);
+        m_dir.write("ann.save.bad", "an older damaged save");
+        const std::string line = "CSpyMain::ContinuePlay(). Save file \"" + m_dir.file("ann.save")
+            + "\" cannot be read: kept as \"" + bad + "\", a new game starts";
+        const size_t before = m_log->count(line);
+        const int notices = m_host.damagedSaveNotices;
+        Boot();
+        m_spy->ContinuePlay();
+        EXPECT_EQ(m_host.damagedSaveNotices, notices + 1);
+        EXPECT_EQ(m_log->count(line), before + 1);
+        EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowCaseChosen);
+        EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kNewGame);
+        EXPECT_EQ(m_spy->GetInvestigationName(), "Demo");
+        EXPECT_EQ(m_spy->GetSaveSystem().GetState(), SaveLoadSystem::kIdle);
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("ann.save")));
+        EXPECT_EQ(vexo_test::readFile(bad), c.content);
+
+        m_spy.reset();
+        m_gui.reset();
+        Boot();
+        m_spy->ContinuePlay();
+        EXPECT_EQ(m_host.damagedSaveNotices, notices + 1);
+        EXPECT_EQ(m_log->count(line), before + 1);
+        EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kNewGame);
+        m_spy.reset();
+        m_gui.reset();
+    }
+
+    // A whole save of a case the list no longer holds is not damaged: it stays for the next save.
+    WriteSave("Gone", false, 0);
+    const std::string kept = vexo_test::readFile(m_dir.file("ann.save"));
+    const int notices = m_host.damagedSaveNotices;
+    Boot();
+    m_spy->ContinuePlay();
+    EXPECT_EQ(m_spy->GetStartMode(), CSpyMain::kNewGame);
+    EXPECT_EQ(m_host.damagedSaveNotices, notices);
+    EXPECT_EQ(vexo_test::readFile(m_dir.file("ann.save")), kept);
+}
+
 TEST_F(SpyMainTest, APendingNextCaseContinuesAtTheSavedIndex)
 {
     WriteSave("Gone", true, 0);

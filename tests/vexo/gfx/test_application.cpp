@@ -2,14 +2,17 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_harness.h"
 #include "platform/clock.h"
 #include "platform/crash.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 using vexo_test::FrameHarness;
 using Frame = vexo_test::ScriptedDevices::Frame;
@@ -108,6 +111,87 @@ TEST(ApplicationFrame, AltEnterTogglesOncePerPress)
     EXPECT_FALSE(h.graph->isFullscreen());
     // The two switching frames call no FrameMove.
     EXPECT_EQ(h.app.frameMoves, 8 - 2);
+}
+
+namespace {
+
+// Presses ('+') and releases ('-') of keys, as the desktop queues them between two frames.
+using KeyBatch = std::vector<std::pair<char, uint8_t>>;
+
+bool pushBatch(const platform::Window& window, const KeyBatch& batch)
+{
+    for (const auto& [how, key] : batch)
+        if (!platform::test_hooks::pushKey(window, key, how == '+'))
+            return false;
+    return true;
+}
+
+// The platform's keyboard and mouse, as the program reads them. Each frame's read queues the
+// next batch, which the loop's pump takes before the next frame; the window is closed after the
+// given number of frames.
+class PlatformDevicesWithBatches final : public aInputServer::Devices {
+public:
+    PlatformDevicesWithBatches(const platform::Window& window, std::vector<KeyBatch> batches,
+        int frames)
+        : m_window(window), m_batches(std::move(batches)), m_frames(frames)
+    {
+    }
+    bool readKeyboard(platform::input::KeyBytes& keys) override
+    {
+        platform::input::readKeyboard(keys);
+        return true;
+    }
+    bool readMouse(platform::input::MouseState& mouse) override
+    {
+        mouse = platform::input::readMouse();
+        if (++m_read >= m_frames) {
+            aApplication::Get()->PostClose();
+        } else if (static_cast<size_t>(m_read) < m_batches.size()) {
+            EXPECT_TRUE(pushBatch(m_window, m_batches[static_cast<size_t>(m_read)]));
+        }
+        return true;
+    }
+
+private:
+    const platform::Window& m_window;
+    std::vector<KeyBatch> m_batches;
+    int m_frames;
+    int m_read = 0;
+};
+
+} // namespace
+
+TEST(ApplicationFrame, QuickAltEnterFromThePumpTogglesOncePerPress)
+{
+    // The batches before the first frames, all taken by the loop's pump however quick.
+    const struct {
+        const char* name;
+        std::vector<KeyBatch> batches;
+        int toggles;
+    } cases[] = {
+        {"Alt+Enter", {{{'+', kAlt}, {'+', kReturn}, {'-', kReturn}, {'-', kAlt}}}, 1},
+        {"let go in the other order",
+            {{{'+', kRightAlt}, {'+', kReturn}, {'-', kRightAlt}, {'-', kReturn}}}, 1},
+        {"twice",
+            {{{'+', kAlt}, {'+', kReturn}, {'-', kReturn}, {'-', kAlt}, {'+', kAlt},
+                {'+', kReturn}, {'-', kReturn}, {'-', kAlt}}},
+            2},
+        // Alt came a frame before the rest: still down when Return reads pressed.
+        {"Alt a frame earlier", {{{'+', kAlt}}, {{'+', kReturn}, {'-', kReturn}, {'-', kAlt}}}, 1},
+        {"Alt let go before Enter", {{{'+', kAlt}, {'-', kAlt}, {'+', kReturn}, {'-', kReturn}}}, 0},
+        {"Enter alone", {{{'+', kReturn}, {'-', kReturn}}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameHarness h;
+        platform::input::clearPending();
+        const platform::Window& window = *h.graph->getWindow();
+        h.input->SetDevices(std::make_unique<PlatformDevicesWithBatches>(window, c.batches, 6));
+        ASSERT_TRUE(pushBatch(window, c.batches.front()));
+        EXPECT_EQ(h.app.Run(), 0);
+        EXPECT_EQ(h.app.displayModeChanges, c.toggles);
+        EXPECT_EQ(h.graph->isFullscreen(), c.toggles % 2 == 1);
+    }
 }
 
 TEST(ApplicationFrame, AltEnterIgnoredWhenToggleNotAllowed)

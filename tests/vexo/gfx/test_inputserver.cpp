@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "frame_harness.h"
 #include "gfx/a_anim.h"
 #include "gfx/a_sprite.h"
 #include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/window.h"
 
 using vexo_test::FrameHarness;
 using Frame = vexo_test::ScriptedDevices::Frame;
@@ -69,6 +72,100 @@ TEST(InputServer, StatesFreezeWhileInactive)
     h.app.WindowProc(e);
     const auto states = run(h, {{}, {}}, [&] { return h.input->GetKeyState(kSpace); });
     EXPECT_EQ(states, (std::vector<int32_t>{2, 2}));
+}
+
+namespace {
+
+// The window's pump, as the main loop runs it before a frame: every event queued is taken.
+void pump(FrameHarness& h)
+{
+    platform::WindowEvent e;
+    while (h.graph->getWindow()->pollEvent(e)) {
+    }
+}
+
+// Events the desktop sends between two frames, pumped when the batch ends.
+struct Batch {
+    FrameHarness& h;
+    ~Batch() { pump(h); }
+    void click(int button, int x, int y) const
+    {
+        EXPECT_TRUE(platform::test_hooks::pushMouseButton(*h.graph->getWindow(), button, true, x, y));
+        EXPECT_TRUE(
+            platform::test_hooks::pushMouseButton(*h.graph->getWindow(), button, false, x, y));
+    }
+};
+
+// An input server on the platform's devices, its pointer resting at (50, 60) and the pump drained.
+void restOnPlatform(FrameHarness& h)
+{
+    h.input->SetDevices(nullptr);
+    h.graph->getWindow()->warpMouse(50, 60);
+    pump(h);
+    platform::input::clearPending();
+    h.input->Update();
+}
+
+} // namespace
+
+TEST(InputServer, InstantClicksFromThePumpRegisterOnceEach)
+{
+    const struct {
+        const char* name;
+        int clicks;
+        std::vector<int32_t> left;
+        std::vector<bool> doubleClicked;
+    } cases[] = {
+        {"one click", 1, {2, 1, 0, 0}, {false, false, false, false}},
+        // Two clicks at one point before a frame are a double click.
+        {"two clicks", 2, {2, 1, 2, 1, 0}, {false, false, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameHarness h;
+        restOnPlatform(h);
+        {
+            const Batch batch{h};
+            for (int i = 0; i < c.clicks; ++i)
+                batch.click(0, 50, 60);
+        }
+        std::vector<int32_t> left;
+        std::vector<bool> doubleClicked;
+        for (size_t i = 0; i < c.left.size(); ++i) {
+            h.input->Update();
+            left.push_back(h.input->GetMouseButtonState(0));
+            doubleClicked.push_back(h.input->IsDoubleClicked(0));
+            EXPECT_EQ(h.input->GetMouseButtonState(1), INPUT_UP);
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(doubleClicked, c.doubleClicked);
+    }
+}
+
+TEST(InputServer, InstantClickAwayFromThePointerLandsAtItsPoint)
+{
+    // Moved, clicked and moved on before a frame: the pointer is at the click's point for a frame
+    // before the press, as for a click made there, and stays there for the release.
+    FrameHarness h;
+    restOnPlatform(h);
+    {
+        const Batch batch{h};
+        batch.click(1, 300, 200);
+        h.graph->getWindow()->warpMouse(400, 500);
+    }
+    std::vector<int32_t> right;
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int i = 0; i < 4; ++i) {
+        h.input->Update();
+        right.push_back(h.input->GetMouseButtonState(1));
+        int32_t x = 0;
+        int32_t y = 0;
+        h.input->GetMousePos(x, y);
+        at.emplace_back(x, y);
+    }
+    EXPECT_EQ(right, (std::vector<int32_t>{0, 2, 1, 0}));
+    EXPECT_EQ(at,
+        (std::vector<std::pair<int32_t, int32_t>>{{300, 200}, {300, 200}, {300, 200}, {400, 500}}));
 }
 
 TEST(InputServer, PressOutsideBackBufferIsNotCountedButReleaseIs)

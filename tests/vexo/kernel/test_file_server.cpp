@@ -109,6 +109,38 @@ TEST_F(FileServer, AssignValuesAreMangledWhenSet)
     EXPECT_EQ(server.manglePath("gamedata:a.png"), home() + "Other/a.png");
 }
 
+// A folder this system keeps elsewhere: the paths inside it go to its own real folder, the rest of
+// its assign stays where it was; the deepest redirected folder wins.
+TEST_F(FileServer, RedirectedFolders)
+{
+    const std::string saves = dir.path() + "data/Velmora/QELM3/Saves/";
+    server.redirectFolder("userprof:Saved Games/Velmora/QELM3/", saves);
+    server.redirectFolder("userprof:Saved Games\\Velmora\\QELM3\\Deep", dir.path() + "deep");
+    const struct {
+        const char* path;
+        std::string real;
+    } cases[] = {
+        {"userprof:Saved Games/Velmora/QELM3/QELM3_Ann.save", saves + "QELM3_Ann.save"},
+        {"USERPROF:saved games\\velmora\\qelm3\\Sub\\a.save", saves + "Sub/a.save"},
+        {"userprof:Saved Games/Velmora/QELM3/", saves},
+        {"userprof:Saved Games/Velmora/QELM3", dir.path() + "data/Velmora/QELM3/Saves"},
+        {"userprof:Saved Games/Velmora/QELM3/Deep/b.save", dir.path() + "deep/b.save"},
+        {"userprof:Saved Games/Velmora/QELM30/a.save", dir.path() + "data/Saved Games/Velmora/QELM30/a.save"},
+        {"userprof:Saved Games/Velmora/", dir.path() + "data/Saved Games/Velmora/"},
+        {"userappdata:Velmora/QELM3/vexo.log", dir.path() + "data/Velmora/QELM3/vexo.log"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(server.manglePath(c.path), c.real) << c.path;
+
+    // Redirecting a folder again moves it; the file functions follow.
+    server.redirectFolder("UserProf:Saved Games/Velmora/QELM3/", dir.path() + "again/");
+    EXPECT_EQ(server.manglePath("userprof:Saved Games/Velmora/QELM3/a.save"), dir.path() + "again/a.save");
+    ASSERT_TRUE(server.makeDir("userprof:Saved Games/Velmora/QELM3/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "again"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "data/Saved Games"));
+    EXPECT_EQ(file_mangle("userprof:Saved Games/Velmora/QELM3/a.save"), dir.path() + "again/a.save");
+}
+
 TEST_F(FileServer, SetAssignRefusals)
 {
     const struct {

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using vexo_test::readFile;
 using vexo_test::TempDir;
 
@@ -113,6 +116,63 @@ TEST(PlatformFiles, WriteFileReplacing)
     EXPECT_EQ(names, std::vector<std::string>{"save"});
 
     EXPECT_FALSE(platform::writeFileReplacing(dir.file("missing/save"), "x", 1));
+}
+
+// A process id that named a process a moment ago and names none now.
+pid_t deadProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// A write killed between creating its temporary file and renaming it leaves that file behind; the
+// next write of the same file, or a look at it on start, removes it, and only it.
+TEST(PlatformFiles, LeftoversOfInterruptedWritesGo)
+{
+    TempDir dir;
+    const std::string dead = std::to_string(deadProcessId());
+    const std::string own = std::to_string(getpid());
+    const std::string running = std::to_string(getppid());
+    const struct {
+        std::string name;
+        bool removed;
+    } entries[] = {
+        {"save.tmp" + dead + "_0", true},
+        {"save.tmp" + dead + "_17", true},
+        {"save.tmp" + own + "_3", false},      // this process may be writing it
+        {"save.tmp" + running + "_1", false},  // so may one that runs
+        {"save.tmp" + dead, false},
+        {"save.tmp" + dead + "_", false},
+        {"save.tmp_" + dead + "_0", false},
+        {"save.tmp" + dead + "_0.bak", false},
+        {"save.tmp0_0", false},
+        {"save.bad", false},
+        {"save.dat.tmp" + dead + "_0", false}, // another file's
+        {"Save.tmp" + dead + "_0", false},
+        {"other.tmp" + dead + "_0", false},
+    };
+    dir.write("save", "whole");
+    for (const auto& e : entries)
+        dir.write(e.name, "part");
+    // A folder of that name is not a file the writer left.
+    dir.write("save.tmp" + dead + "_9/inside", "x");
+
+    EXPECT_EQ(platform::removeReplacementLeftovers(dir.file("save")), 2);
+    for (const auto& e : entries)
+        EXPECT_EQ(platform::pathExists(dir.file(e.name)), !e.removed) << e.name;
+    EXPECT_TRUE(platform::isFolder(dir.file("save.tmp" + dead + "_9")));
+    EXPECT_EQ(readFile(dir.file("save")), "whole");
+
+    dir.write("save.tmp" + dead + "_5", "part");
+    EXPECT_TRUE(platform::writeFileReplacing(dir.file("save"), "new", 3));
+    EXPECT_FALSE(platform::pathExists(dir.file("save.tmp" + dead + "_5")));
+    EXPECT_EQ(readFile(dir.file("save")), "new");
+
+    EXPECT_EQ(platform::removeReplacementLeftovers(dir.file("missing/save")), 0);
 }
 
 TEST(PlatformFiles, ReadingDescriptors)

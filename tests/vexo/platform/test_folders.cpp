@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using vexo_test::ScopedEnv;
 using vexo_test::TempDir;
 using platform::folders::Kind;
@@ -67,6 +70,109 @@ TEST(PlatformFolders, KindsLieInTheDataHome)
     ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
     ScopedEnv noHome("HOME", nullptr);
     EXPECT_EQ(platform::folders::path(Kind::Documents), "");
+}
+
+TEST(PlatformFolders, SavedGamesLieInTheApplicationsDataFolder)
+{
+    ScopedEnv xdg("XDG_DATA_HOME", "/d");
+    EXPECT_EQ(platform::folders::savedGames("Velmora/QELM3/"), "/d/Velmora/QELM3/Saves/");
+    EXPECT_EQ(platform::folders::savedGames("QELM3"), "/d/QELM3/Saves/");
+
+    ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    EXPECT_EQ(platform::folders::savedGames("Velmora/QELM3/"), "");
+}
+
+// A folder of saves moved to its new place: the files arrive whole, and the folders left empty
+// above the old place go, up to the bound.
+TEST(PlatformFolders, MoveFolder)
+{
+    using platform::folders::MoveResult;
+    namespace fs = std::filesystem;
+    enum class Target { Missing, Empty, Holding, UnderAFile };
+    const struct {
+        const char* name;
+        bool oldFiles;
+        Target target;
+        MoveResult result;
+    } cases[] = {
+        {"to a new folder", true, Target::Missing, MoveResult::Moved},
+        {"into an empty folder", true, Target::Empty, MoveResult::Moved},
+        {"onto saves", true, Target::Holding, MoveResult::TargetInUse},
+        {"below a file", true, Target::UnderAFile, MoveResult::Failed},
+        {"an empty folder", false, Target::Missing, MoveResult::NothingToMove},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string from = dir.path() + "home/Saved Games/Velmora/QELM3/";
+        std::string to = dir.path() + "home/Velmora/QELM3/Saves/";
+        fs::create_directories(from);
+        dir.write("home/Saved Games/Other/keep.save", "another game's");
+        if (c.oldFiles) {
+            dir.write("home/Saved Games/Velmora/QELM3/QELM3_Ann.save", "game of Ann");
+            dir.write("home/Saved Games/Velmora/QELM3/sub/QELM3_Bo.save", "game of Bo");
+        }
+        if (c.target == Target::Empty)
+            fs::create_directories(to);
+        if (c.target == Target::Holding)
+            dir.write("home/Velmora/QELM3/Saves/QELM3_Cy.save", "game of Cy");
+        if (c.target == Target::UnderAFile) {
+            dir.write("home/file", "x");
+            to = dir.path() + "home/file/Saves/";
+        }
+
+        EXPECT_EQ(platform::folders::moveFolder(from, to, dir.path() + "home"), c.result);
+        EXPECT_EQ(vexo_test::readFile(dir.path() + "home/Saved Games/Other/keep.save"), "another game's");
+        EXPECT_TRUE(fs::is_directory(dir.path() + "home"));
+        if (c.result == MoveResult::Moved) {
+            EXPECT_EQ(vexo_test::readFile(to + "QELM3_Ann.save"), "game of Ann");
+            EXPECT_EQ(vexo_test::readFile(to + "sub/QELM3_Bo.save"), "game of Bo");
+            EXPECT_FALSE(fs::exists(dir.path() + "home/Saved Games/Velmora"));
+        } else if (c.oldFiles) {
+            EXPECT_EQ(vexo_test::readFile(from + "QELM3_Ann.save"), "game of Ann");
+            EXPECT_EQ(vexo_test::readFile(from + "sub/QELM3_Bo.save"), "game of Bo");
+        } else
+            EXPECT_FALSE(fs::exists(dir.path() + "home/Saved Games/Velmora"));
+        if (c.target == Target::Holding) {
+            EXPECT_EQ(vexo_test::readFile(to + "QELM3_Cy.save"), "game of Cy");
+            EXPECT_FALSE(fs::exists(to + "QELM3_Ann.save"));
+        }
+    }
+}
+
+// Where the old folder lies on another file system (the user linked "Saved Games" there) the
+// files are copied, and the old ones go only after every one arrived; the user's link stays.
+TEST(PlatformFolders, MoveFolderAcrossFileSystems)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    struct stat here {}, shmStat {};
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shmStat) != 0
+        || here.st_dev == shmStat.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    std::string shm = "/dev/shm/vexo-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(shm.data()), nullptr);
+    const struct Remove {
+        std::string path;
+        ~Remove()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removeShm{shm};
+    fs::create_directories(shm + "/Velmora/QELM3");
+    std::ofstream(shm + "/Velmora/QELM3/QELM3_Ann.save") << "game of Ann";
+    fs::create_directories(dir.path() + "home");
+    fs::create_directory_symlink(shm, dir.path() + "home/Saved Games");
+
+    const std::string to = dir.path() + "home/Velmora/QELM3/Saves/";
+    EXPECT_EQ(platform::folders::moveFolder(dir.path() + "home/Saved Games/Velmora/QELM3/", to,
+                  dir.path() + "home/"),
+        platform::folders::MoveResult::Moved);
+    EXPECT_EQ(vexo_test::readFile(to + "QELM3_Ann.save"), "game of Ann");
+    EXPECT_FALSE(fs::exists(shm + "/Velmora"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "home/Saved Games"));
 }
 
 TEST(PlatformFolders, ExeAndSystemTemp)

@@ -1,6 +1,9 @@
 #include "platform/input.h"
 
+#include <array>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -53,17 +56,217 @@ TEST(InputKeys, ScancodesMapToTheEngineKeyNumbers)
     EXPECT_EQ(83u + 2 + 19, owner.size()); // 1-83, F11 and F12, 19 extended keys
 }
 
-TEST(InputKeys, APressBetweenTwoReadsIsSeenOnce)
+namespace {
+
+SDL_Event keyEvent(SDL_Scancode scancode, bool down, bool repeat = false)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = scancode;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event buttonEvent(Uint8 button, bool down, int x, int y)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+// One read of a key or of the left button after feeding a batch of events: 'd' a press, 'u' a
+// release, 'r' a press again while down (for a key the system's auto-repeat; the mouse has none,
+// so for the button a plain second press).
+struct Read {
+    const char* batch;
+    bool deviceDown; // what the device holds at the read
+    bool reads;      // down in the read
+};
+
+void feedBatch(const char* batch, bool key)
+{
+    for (const char* c = batch; *c; ++c) {
+        const bool down = *c != 'u';
+        feedEvent(key ? keyEvent(SDL_SCANCODE_SPACE, down, *c == 'r')
+                      : buttonEvent(SDL_BUTTON_LEFT, down, 10, 20));
+    }
+}
+
+// The mouse as the device has it: the pointer at a point, the left button down or up.
+MouseState mouseAt(int x, int y, bool leftDown = false)
+{
+    MouseState mouse;
+    mouse.x = x;
+    mouse.y = y;
+    mouse.buttons[0] = leftDown ? kDown : 0;
+    return mouse;
+}
+
+// Nothing pending, and a read that found the pointer at the point.
+void restPointerAt(int x, int y)
 {
     clearPending();
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
-    feedEvent(down);
-    SDL_Event up = down; // let go before the frame reads: the held state alone would miss it
-    up.type = SDL_KEYUP;
-    feedEvent(up);
+    MouseState mouse = mouseAt(x, y);
+    consumePending(mouse);
+}
 
+bool readDown(bool key, bool deviceDown)
+{
+    if (key) {
+        KeyBytes keys{};
+        keys[0x39] = deviceDown ? kDown : 0;
+        consumePending(keys);
+        return keys[0x39] == kDown;
+    }
+    MouseState mouse = mouseAt(10, 20, deviceDown);
+    consumePending(mouse);
+    return mouse.buttons[0] == kDown;
+}
+
+} // namespace
+
+TEST(InputLatch, EveryPressAndReleaseIsReadOnceInOrder)
+{
+    const struct {
+        const char* name;
+        std::vector<Read> reads;
+    } cases[] = {
+        // Pressed and let go between two frames: down for one read, up on the next.
+        {"instant click", {{"du", false, true}, {"", false, false}, {"", false, false}}},
+        {"two instant clicks",
+            {{"dudu", false, true}, {"", false, false}, {"", false, true}, {"", false, false},
+                {"", false, false}}},
+        // Let go and pressed again between two frames while held: a release, then a press.
+        {"release and press while held",
+            {{"d", true, true}, {"ud", true, false}, {"", true, true}, {"", true, true}}},
+        {"repeats of a held press",
+            {{"drr", true, true}, {"r", true, true}, {"u", false, false}, {"", false, false}}},
+        // A release lost while in the background: the second press is no new one.
+        {"press twice", {{"dd", false, true}, {"", false, false}}},
+        {"release while up", {{"u", false, false}, {"", false, false}}},
+        // Nothing pending: the device decides, so a key can neither stick nor be missed.
+        {"device alone", {{"", true, true}, {"", true, true}, {"", false, false}}},
+        {"press, device let go", {{"d", false, true}, {"", false, false}}},
+        {"pressed across frames", {{"d", true, true}, {"", true, true}, {"u", false, false}}},
+    };
+    for (const bool key : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(key ? "key: " : "button: ") + c.name);
+            restPointerAt(10, 20);
+            for (size_t i = 0; i < c.reads.size(); ++i) {
+                feedBatch(c.reads[i].batch, key);
+                EXPECT_EQ(c.reads[i].reads, readDown(key, c.reads[i].deviceDown)) << "read " << i;
+            }
+        }
+}
+
+TEST(InputLatch, AFloodOfClicksIsBoundedAndEndsInItsLastState)
+{
+    for (const bool endsDown : {false, true}) {
+        SCOPED_TRACE(endsDown ? "ends pressed" : "ends let go");
+        restPointerAt(1, 1);
+        for (int i = 0; i < 10000; ++i) {
+            buttonEdge(0, true, 1, 1);
+            buttonEdge(0, false, 1, 1);
+            keyEdge(KeyReturn, true);
+            keyEdge(KeyReturn, false);
+        }
+        if (endsDown) {
+            buttonEdge(0, true, 1, 1);
+            keyEdge(KeyReturn, true);
+        }
+        // The newest events are kept, a read each, the last one in the state the flood ended
+        // in; after them the device decides.
+        std::vector<bool> buttons;
+        std::vector<bool> keys;
+        for (int read = 0; read < kMaxPendingEvents + 2; ++read) {
+            MouseState mouse = mouseAt(1, 1, endsDown);
+            consumePending(mouse);
+            buttons.push_back(mouse.buttons[0] == kDown);
+            KeyBytes bytes{};
+            bytes[KeyReturn] = endsDown ? kDown : 0;
+            consumePending(bytes);
+            keys.push_back(bytes[KeyReturn] == kDown);
+        }
+        std::vector<bool> expected;
+        for (int read = 0; read < kMaxPendingEvents + 2; ++read)
+            expected.push_back(
+                read < kMaxPendingEvents ? ((kMaxPendingEvents - 1 - read) % 2 == 0) == endsDown
+                                         : endsDown);
+        EXPECT_EQ(expected, buttons);
+        EXPECT_EQ(expected, keys);
+    }
+}
+
+TEST(InputLatch, PressesAndReleasesOfDifferentKeysKeepTheirOrder)
+{
+    // Batches fed before each read: 'A' Alt pressed, 'a' let go, 'R' Return pressed, 'r' let go.
+    // What each read finds: Alt and Return, 1 down. The device holds nothing.
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> reads;
+    } cases[] = {
+        // Each press in a read of its own, with the keys as they were when it came.
+        {"Alt+Enter at once", {{"ARra", "10"}, {"", "11"}, {"", "00"}}},
+        {"Alt let go right after Return", {{"A", "10"}, {"Rar", "11"}, {"", "00"}}},
+        {"Alt let go before Return", {{"AaRr", "10"}, {"", "01"}, {"", "00"}}},
+        {"Return before Alt", {{"RAar", "01"}, {"", "11"}, {"", "00"}}},
+        {"Return twice under Alt",
+            {{"ARrRra", "10"}, {"", "11"}, {"", "10"}, {"", "11"}, {"", "00"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPending();
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            for (const char* e = c.reads[i].first; *e; ++e)
+                keyEdge(*e == 'A' || *e == 'a' ? KeyLeftAlt : KeyReturn, *e == 'A' || *e == 'R');
+            KeyBytes keys{};
+            consumePending(keys);
+            const std::string found = {keys[KeyLeftAlt] ? '1' : '0', keys[KeyReturn] ? '1' : '0'};
+            EXPECT_EQ(c.reads[i].second, found) << "read " << i;
+        }
+    }
+}
+
+TEST(InputLatch, AButtonReadsAtThePointItWasPressedAndLetGoAt)
+{
+    // Clicked away from where the pointer was last read, the mouse moved on before the frame.
+    restPointerAt(300, 400);
+    feedEvent(buttonEvent(SDL_BUTTON_LEFT, true, 10, 20));
+    feedEvent(buttonEvent(SDL_BUTTON_LEFT, false, 10, 20));
+    feedEvent(buttonEvent(SDL_BUTTON_RIGHT, true, 30, 40));
+    feedEvent(buttonEvent(SDL_BUTTON_MIDDLE, false, 50, 60)); // already up: nothing
+    feedEvent(buttonEvent(SDL_BUTTON_X1, true, 70, 80));      // no engine button
+    const struct {
+        int x;
+        int y;
+        std::array<uint8_t, 3> buttons;
+    } reads[] = {
+        {10, 20, {0, 0, 0}},     // the pointer at the first press, both presses waiting
+        {10, 20, {kDown, 0, 0}}, // the left press; the right one is elsewhere and waits
+        {10, 20, {0, 0, 0}},     // the left release
+        {30, 40, {0, 0, 0}},     // the pointer at the right press
+        {30, 40, {0, kDown, 0}}, // the right press
+        {300, 400, {0, 0, 0}},   // nothing pending: the device's pointer, its buttons up
+    };
+    for (const auto& r : reads) {
+        MouseState mouse = mouseAt(300, 400);
+        consumePending(mouse);
+        EXPECT_EQ(r.x, mouse.x);
+        EXPECT_EQ(r.y, mouse.y);
+        EXPECT_EQ(r.buttons, mouse.buttons);
+    }
+}
+
+TEST(InputLatch, ReadersAddTheDevicesStateAndClearingForgetsAll)
+{
+    clearPending();
+    feedEvent(keyEvent(SDL_SCANCODE_PRINTSCREEN, true));
+    feedEvent(keyEvent(SDL_SCANCODE_PRINTSCREEN, false));
+    feedEvent(keyEvent(SDL_SCANCODE_F13, true)); // no engine key: ignored
     KeyBytes keys{};
     readKeyboard(keys);
     EXPECT_EQ(kDown, keys[KeyPrintScreen]);
@@ -71,10 +274,22 @@ TEST(InputKeys, APressBetweenTwoReadsIsSeenOnce)
     readKeyboard(keys);
     EXPECT_EQ(0, keys[KeyPrintScreen]);
 
-    latchKey(KeyReturn);
+    // A press away from the pointer: the pointer goes there first.
+    feedEvent(buttonEvent(SDL_BUTTON_LEFT, true, 5, 6));
+    EXPECT_EQ(0, readMouse().buttons[0]);
+    EXPECT_EQ(kDown, readMouse().buttons[0]);
+    EXPECT_EQ(0, readMouse().buttons[0]);
+
+    // Deactivation: nothing fed before it reads afterwards.
+    keyEdge(KeyReturn, true);
+    buttonEdge(0, true, 1, 1);
+    addWheel(kWheelNotch);
     clearPending();
     readKeyboard(keys);
     EXPECT_EQ(0, keys[KeyReturn]);
+    const MouseState mouse = readMouse();
+    EXPECT_EQ(0, mouse.buttons[0]);
+    EXPECT_EQ(0, mouse.wheel);
 }
 
 TEST(InputMouse, WheelMovementAddsUpUntilRead)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
 #include "support/test_support.h"
 
 using platform::InstanceLock;
@@ -93,13 +94,20 @@ TEST(InstanceLock, FileNameAndFolder)
     EXPECT_EQ(InstanceLock::Result::Unavailable, lock.acquireIn(dir.path() + "missing/", "Game"));
     EXPECT_FALSE(lock.held());
 
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string restore = saved ? saved : "";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    EXPECT_EQ(InstanceLock::Result::Acquired, lock.acquire("Game"));
-    EXPECT_EQ(dir.path() + "Game.lock", lock.path());
-    if (saved)
-        setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
+    // The runtime folder when there is one, else the game's own data folder, made on a first start.
+    const std::string data = dir.path() + "data/Velmora/Game/";
+    {
+        vexo_test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path() + "run");
+        std::filesystem::create_directory(dir.path() + "run");
+        EXPECT_EQ(InstanceLock::Result::Acquired, lock.acquire("Game", data));
+        EXPECT_EQ(dir.path() + "run/Game.lock", lock.path());
+        EXPECT_FALSE(std::filesystem::exists(data));
+    }
+    for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative",
+             "/nonexistent-runtime-folder"}) {
+        vexo_test::ScopedEnv unset("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(InstanceLock::Result::Acquired, lock.acquire("Game", data))
+            << (runtime ? runtime : "(unset)");
+        EXPECT_EQ(data + "Game.lock", lock.path());
+    }
 }

@@ -354,8 +354,7 @@ void CDialogSeekplayPanel::SetHintsCount(int32_t count)
 {
     m_hintsCount = count;
     UpdateHintsButton();
-    if (m_hintsCountText)
-        m_hintsCountText->SetText(std::to_wstring(count));
+    SetTextNow(m_hintsCountText, std::to_wstring(count));
 }
 
 void CDialogSeekplayPanel::SetHintsEnabled(bool allowed)
@@ -403,7 +402,7 @@ void CDialogSeekplayPanel::SetScore(int32_t score)
         return;
     const CResManager* resources = Resources();
     const std::wstring pattern = resources ? resources->GetString(kScoreText) : std::wstring();
-    m_gameScore->SetText(pattern.empty() ? std::wstring() : FormatScoreText(pattern, score));
+    SetTextNow(m_gameScore, pattern.empty() ? std::wstring() : FormatScoreText(pattern, score));
 }
 
 void CDialogSeekplayPanel::SetInvestigationNumber(int32_t number)
@@ -413,7 +412,7 @@ void CDialogSeekplayPanel::SetInvestigationNumber(int32_t number)
     const CResManager* resources = Resources();
     const std::wstring label
         = resources ? resources->GetString(kInvestigationText) : std::wstring();
-    m_levelNumber->SetText(label + L" " + std::to_wstring(number));
+    SetTextNow(m_levelNumber, label + L" " + std::to_wstring(number));
 }
 
 // ---- Buttons

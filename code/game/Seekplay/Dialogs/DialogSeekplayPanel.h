@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class aFontDataLoader;
 class aParticleSystem;
 class CFindItemsGroup;
 class CInventory;
@@ -93,6 +94,9 @@ public:
     void ForgetPersonages();
 
     // ---- Hints and score
+    // The count, the score and the case number are laid out in their texts as they are set: the
+    // GUI lays texts out in its update, which a case's intro does not run, and the frame the intro
+    // ends in would draw the last case's values.
     // "Hints" is enabled exactly when the count is above 0 and hints are allowed here.
     void SetHintsCount(int32_t count);
     int32_t GetHintsCount() const { return m_hintsCount; }
@@ -258,6 +262,12 @@ std::wstring FormatScoreText(const std::wstring& pattern, int32_t score);
 
 // The alpha (0..255) of the Clues pulse at the phase: rising to full at 1, falling back by 2.
 uint32_t CluePulseAlpha(float phase);
+
+// Where a strike crosses a line of the font's text, in texture pixels from the line's top: the
+// middle of the letter "x" as drawn (rows at least half covered), so that the strike runs through
+// the lowercase letters; the middle of the line for a font without an "x" or whose picture cannot
+// be read.
+float StrikeMiddle(const aFontDataLoader& font);
 
 // How many strike lines cross a finished task line of that laid-out text height, with the pitch
 // of its lines (font height and spacing, whole pixels): one per line of text. The height holds no

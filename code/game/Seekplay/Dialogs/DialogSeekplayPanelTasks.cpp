@@ -6,6 +6,7 @@
 #include "Seekplay/FindItemsGroup.h"
 #include "gfx/a_font.h"
 #include "gfx/a_gdi.h"
+#include "gfx/a_image.h"
 #include "gui/a_guiformat.h"
 #include "gui/a_statictext.h"
 #include "gui/a_widget.h"
@@ -55,6 +56,29 @@ std::string LineKey(const CFindItemsGroup& group)
 }
 
 } // namespace
+
+float StrikeMiddle(const aFontDataLoader& font)
+{
+    const float lineMiddle = font.getHeight() / 2.f;
+    const aFontDataLoader::CharInfo* x = font.getChar('x');
+    const aImage* picture = font.getTexture().get();
+    if (!x || !picture || x->width == 0 || x->height == 0)
+        return lineMiddle;
+    int32_t top = -1;
+    int32_t bottom = -1;
+    for (int32_t row = 0; row < x->height; ++row) {
+        for (int32_t column = 0; column < x->width; ++column) {
+            // Half-covered edge pixels of a smoothed glyph do not count as its body.
+            if ((picture->getPixel(x->x + column, x->y + row) >> 24) >= 0x80) {
+                if (top < 0)
+                    top = row;
+                bottom = row;
+                break;
+            }
+        }
+    }
+    return top < 0 ? lineMiddle : static_cast<float>(top + bottom + 1) / 2.f;
+}
 
 int32_t StrikeLineCount(float textHeight, float lineSpacing, int32_t pitch)
 {
@@ -189,12 +213,14 @@ void CDialogSeekplayPanel::DrawTaskList(
     // taken from the unscaled font would not match the lines of a scaled title.
     float bullet = 0.f;
     float fontHeight = 0.f;
+    float strikeMiddle = 0.f;
     if (measurable) {
         font->setSize(fontSize);
         font->setAngle(0.f);
         float width = 0.f;
         font->getStringSize(width, fontHeight, kBullet);
         bullet = std::trunc(width);
+        strikeMiddle = std::trunc(StrikeMiddle(*font->getData()) * font->getScale());
     }
 
     GUI::StaticText& line = *m_itemTasks;
@@ -242,8 +268,10 @@ void CDialogSeekplayPanel::DrawTaskList(
             record.strikeLeft = point.x;
             record.strikeRight = point.x + static_cast<float>(title->GetWidth());
             const int32_t count = StrikeLineCount(textHeight, spacing, pitch);
+            // Through the middle of the letters of each laid-out line: a fixed offset from the
+            // line's middle falls under the letters of a font with room below them.
             for (int32_t k = 0; k < count; ++k) {
-                const float offset = pitch > 0 ? static_cast<float>(k * pitch + pitch / 2 + 3)
+                const float offset = pitch > 0 ? static_cast<float>(k * pitch) + strikeMiddle
                                                : std::trunc(textHeight / 2.f);
                 record.strikes.push_back(point.y + offset);
             }

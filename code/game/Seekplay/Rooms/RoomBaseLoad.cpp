@@ -3,11 +3,14 @@
 #include "Seekplay/Rooms/RoomBase.h"
 
 #include "App/GameIni.h"
+#include "Seekplay/Investigation.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyObjImage.h"
 #include "Seekplay/SpyNames.h"
 #include "gfx/a_advanim.h"
 #include "gfx/a_animmanager.h"
+#include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
 #include "kernel/a_fileserver.h"
@@ -88,6 +91,15 @@ const aSectionReader::Keys& HintKeys()
         "HintsForClickUseItems", "HintsForLockedItems", "HintsForMagicStarsDoors", "OneClickItems",
         "ExcludeItems" };
     return keys;
+}
+
+// The file of the item's picture as the image list names it; "(no picture)" for an item drawn
+// otherwise.
+std::string PictureFile(const CSpyItem& item)
+{
+    const auto* picture = dynamic_cast<const CSpyObjImage*>(item.GetMainObject());
+    const aImage* image = picture ? picture->GetImage() : nullptr;
+    return image ? image->getFileName() : std::string("(no picture)");
 }
 
 // The case's settings, or null; asked only when a room needs them, since the singleton's getter
@@ -326,9 +338,20 @@ void CRoomBase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     }
 
     m_background = m_items.HasItem("BACKGROUND") ? m_items.GetItem("BACKGROUND") : nullptr;
-    if (m_background && m_roomSize.x == 0.f && m_roomSize.y == 0.f)
+    if (m_background && m_roomSize.x == 0.f && m_roomSize.y == 0.f) {
         m_roomSize = { static_cast<float>(m_background->GetWidthInt()),
             static_cast<float>(m_background->GetHeightInt()) };
+        // A room of no size draws nothing and takes no click, which leaves the case unwinnable:
+        // a room whose background picture is missing fills the room area, its items in place.
+        if (m_roomSize.x == 0.f || m_roomSize.y == 0.f) {
+            m_roomSize = { static_cast<float>(CInvestigation::kRoomAreaWidth),
+                static_cast<float>(CInvestigation::kRoomAreaHeight) };
+            a_log("%s(). Room '%s', the background picture \"%s\" could not be loaded: the room "
+                  "takes the size %dx%d",
+                "CRoomBase::AfterLoadInit", m_name.c_str(), PictureFile(*m_background).c_str(),
+                CInvestigation::kRoomAreaWidth, CInvestigation::kRoomAreaHeight);
+        }
+    }
 
     if (m_roomExtIni.SelectSection("Room"))
         ReadRoomExtRoom(m_roomExtIni, m_items, m_name, m_shuffleGroups, m_autoPickItems);

@@ -2,6 +2,7 @@
 #include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/Inventory.h"
 #include "game/Seekplay/Dialogs/dialogs_fixture.h"
+#include "game/Seekplay/Dialogs/drawn_text.h"
 #include "game/Seekplay/Dialogs/panel_fixture.h"
 #include "gfx/a_particles.h"
 #include "kernel/a_resmanager.h"
@@ -16,6 +17,7 @@
 
 using panel_test::FullLayout;
 using panel_test::FullPanelTest;
+using vexo_test::DrawnWords;
 using vexo_test::LoadPayload;
 using vexo_test::SavePayload;
 
@@ -287,6 +289,36 @@ TEST_F(FullPanelTest, ScoreAndInvestigationNumberUseTheirTexts)
     EXPECT_EQ(Find("GameScore")->GetText(), L"Score: 1234");
     m_panel->SetInvestigationNumber(7);
     EXPECT_EQ(Find("LevelNumber")->GetText(), L"Case 7");
+}
+
+// The GUI lays texts out in its update, which a case's intro does not run, yet the frame the intro
+// ends in draws the panel: the score, the hints left and the case's number are laid out as they are
+// set, so that a new case never shows the last one's.
+TEST_F(FullPanelTest, ItsCountsAreDrawnAsSetWithoutWaitingForTheGuisUpdate)
+{
+    Texts("game_score = \"Score: %d\"\ninvestigation = \"Case\"\n");
+    std::string layout = FullLayout();
+    for (const std::string rect : { "10 10 160 20", "10 40 160 20", "60 640 30 20" }) {
+        const size_t at = layout.find("AreaRect " + rect + "\n");
+        ASSERT_NE(at, std::string::npos) << rect;
+        layout.insert(at + rect.size() + 10, "  Font Main\n");
+    }
+    Build(layout);
+    m_panel->Show();
+    const struct {
+        int32_t score, hints, number;
+        const wchar_t *scoreText, *hintsText, *numberText;
+    } cases[] = { { 250, 2, 1, L"Score: 250", L"2", L"Case 1" },
+        { 0, 5, 2, L"Score: 0", L"5", L"Case 2" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        m_panel->SetScore(c.score);
+        m_panel->SetHintsCount(c.hints);
+        m_panel->SetInvestigationNumber(c.number);
+        EXPECT_EQ(DrawnWords(Find("GameScore")), c.scoreText);
+        EXPECT_EQ(DrawnWords(Find("HintsCount")), c.hintsText);
+        EXPECT_EQ(DrawnWords(Find("LevelNumber")), c.numberText);
+    }
 }
 
 TEST_F(FullPanelTest, ForgettingThePersonagesDropsTheStripAndTheTaskLists)

@@ -1,10 +1,12 @@
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
 #include "Seekplay/FindItemsGroup.h"
 #include "game/Seekplay/Dialogs/panel_fixture.h"
+#include "gfx/a_font.h"
 #include "gui/a_statictext.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,36 @@ CFindItemsGroup Named(const std::string& name, int size, int found, bool visible
     for (int i = 0; i < found; ++i)
         group.SetPicked(name + std::to_string(i));
     return group;
+}
+
+// A 32-bit bottom-up BMP keeping each pixel's alpha, of the ARGB colour at (x, y).
+std::string AlphaBmp(int width, int height, const std::function<uint32_t(int x, int y)>& color)
+{
+    std::string file;
+    const auto put = [&file](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file += char((value >> (8 * i)) & 0xFFu);
+    };
+    const uint32_t data = uint32_t(width * height * 4);
+    file += "BM";
+    put(54 + data, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(32, 2);
+    put(0, 4);
+    put(data, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            put(color(x, y), 4);
+    return file;
 }
 
 } // namespace
@@ -114,7 +146,8 @@ TEST_F(TaskListTest, LinesTakeTheirTextsByGroupKeysAndShowMissingKeys)
     // Only the finished group is struck, once across its one line.
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(lines[i].strikes.empty()) << i;
-    EXPECT_EQ(lines[3].strikes, (std::vector<float> { 254.f + 5.f + 3.f }));
+    // Through the middle of the letters (8 pixels high), not under them.
+    EXPECT_EQ(lines[3].strikes, (std::vector<float> { 254.f + 4.f }));
     EXPECT_EQ(lines[3].strikeLeft, 15.f);
     EXPECT_EQ(lines[3].strikeRight, 165.f);
 }
@@ -142,7 +175,7 @@ TEST_F(TaskListTest, ANamedGroupCountsDownAndIsStruckWhenDone)
     ASSERT_EQ(m_panel->GetTaskLines().size(), 1u);
     const auto& line = m_panel->GetTaskLines()[0];
     const float y = float(line.y);
-    EXPECT_EQ(line.strikes, (std::vector<float> { y + 8.f, y + 18.f }));
+    EXPECT_EQ(line.strikes, (std::vector<float> { y + 4.f, y + 14.f }));
 }
 
 TEST_F(TaskListTest, TheRoomTitleStaysOnTopAndThePersonageTitleFollowsFivePixelsBelow)
@@ -247,7 +280,46 @@ TEST_F(TaskListTest, AScaledTitleStrikesAtItsOwnLinePitch)
     m_panel->SetPersonageTask("inv_task", &m_personageGroups, "Case");
     Draw();
     ASSERT_EQ(m_panel->GetTaskLines().size(), 1u);
-    // Lines 4 pixels high and 2 apart: a pitch of 6, struck at its middle.
+    // Letters 4 pixels high, struck through their middle.
     const auto& line = m_panel->GetTaskLines()[0];
-    EXPECT_EQ(line.strikes, (std::vector<float> { float(line.y) + 3.f + 3.f }));
+    EXPECT_EQ(line.strikes, (std::vector<float> { float(line.y) + 2.f }));
+}
+
+// A font whose "x" is drawn in some rows of its 12-pixel cell: the strike crosses the middle of
+// those rows, whatever room the cell leaves above or below them.
+TEST_F(TaskListTest, TheStrikeCrossesTheMiddleOfTheLetterX)
+{
+    struct Case {
+        const char* what;
+        bool hasX;
+        int inkTop, inkBottom; // rows of "x" fully covered, inclusive
+        int halfRow; // a row covered at alpha 0x60 (a smoothed edge), or -1
+        float middle;
+    };
+    const Case cases[] = {
+        { "letters high in the cell, room below", true, 1, 6, -1, 4.f },
+        { "letters low in the cell", true, 5, 10, -1, 8.f },
+        { "a smoothed edge row is not the letter", true, 3, 6, 7, 5.f },
+        { "one row", true, 9, 9, -1, 9.5f },
+        { "no x: the line's middle", false, 0, 0, -1, 6.f },
+        { "an x with no ink: the line's middle", true, -1, -1, -1, 6.f },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "strike" + std::to_string(n++);
+        m_dir.write(name + ".bmp", AlphaBmp(16, 12, [&c](int x, int y) -> uint32_t {
+            if (x >= 8) // the "a" beside it, covering its whole cell
+                return 0xFFFFFFFFu;
+            if (y == c.halfRow)
+                return 0x60FFFFFFu;
+            return y >= c.inkTop && y <= c.inkBottom ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        }));
+        std::string ini = "[General]\nFormat16 = 8888\nFormat32 = 8888\nTexture = " + name
+            + ".bmp\n[Charlist]\n61 = 8 0 8 12 0 0\n";
+        if (c.hasX)
+            ini += "78 = 0 0 8 12 0 0\n";
+        aFontDataLoaderINI font(m_dir.write(name + ".ini", ini));
+        ASSERT_EQ(font.getHeight(), 12.f) << c.what;
+        EXPECT_EQ(StrikeMiddle(font), c.middle) << c.what;
+    }
 }

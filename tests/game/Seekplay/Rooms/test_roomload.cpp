@@ -536,6 +536,58 @@ TEST_F(RoomLoadTest, RoomSizeFromTheIniOrTheBackground)
     }
 }
 
+// A room of no size draws nothing and takes no click. When the picture that gives the room its
+// size cannot be loaded, the room fills the room area instead, and the log names the file.
+TEST_F(RoomLoadTest, ABackgroundWhosePictureIsMissingGivesTheRoomTheRoomAreasSize)
+{
+    const struct {
+        const char* what;
+        bool listed;
+        bool written;
+        bool fallback;
+    } cases[] = {
+        { "the picture is there", true, true, false },
+        { "the picture's file is gone", true, false, true },
+        { "no list names the picture", false, false, true },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Sized" + std::to_string(n++);
+        const RoomFolders f = Folders(name);
+        if (c.listed)
+            Write(name, "data", "Images/_images.list", "bg.png 8888 8888\n");
+        if (c.written)
+            Write(name, "data", "Images/bg.png", vexo_test::makeSolidPng(300, 200, 0xFF203040u));
+        Write(name, "lang", "objects.ini",
+            Object("bg", 0, 0, 0, 0, "image", { { "Image", "bg" } })
+                + Object("cup", 500, 400, 8, 8, "object"));
+        Write(name, "data", "items.ini", "[BACKGROUND]\nObject=bg\n[Cup]\nObject=cup\n");
+        vexo_test::LogCapture log;
+        CRoomBase& room = MakeRoom(name);
+        LoadQueued();
+        room.AfterLoadInit(nullptr, nullptr);
+        room.Reset();
+        const std::string line = "CRoomBase::AfterLoadInit(). Room '" + name
+            + "', the background picture \""
+            + (c.listed ? f.data + "Images/bg.png" : std::string("(no picture)"))
+            + "\" could not be loaded: the room takes the size 845x768";
+        if (c.fallback) {
+            EXPECT_EQ(room.GetRoomSize().x, 845.f);
+            EXPECT_EQ(room.GetRoomSize().y, 768.f);
+            EXPECT_EQ(log.count(line), 1u);
+        } else {
+            EXPECT_EQ(room.GetRoomSize().x, 300.f);
+            EXPECT_EQ(room.GetRoomSize().y, 200.f);
+            EXPECT_EQ(log.count("the background picture"), 0u);
+        }
+        // The room's rectangle, which clips its drawing and bounds its clicks, holds the items.
+        const aRect rect = room.GetRoomRect();
+        EXPECT_EQ(rect.Contains(504, 404), c.fallback);
+        EXPECT_TRUE(rect.Contains(10, 10));
+    }
+}
+
 TEST_F(RoomLoadTest, RoomExtSettingsAndTheirReports)
 {
     WriteItems("Study");
