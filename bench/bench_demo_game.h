@@ -4,6 +4,7 @@
 #pragma once
 
 #include "App/GameIni.h"
+#include "App/GameShell.h"
 #include "App/Main.h"
 #include "Seekplay/SpyMain.h"
 #include "gfx/a_advanim.h"
@@ -92,6 +93,7 @@ public:
         QueueDemoGlobalLists(*resources);
         LoadAllQueued(*resources);
         spy = std::make_unique<CSpyMain>();
+        spy->SetSettings(GameSettingsOf(*settings));
         spy->OneTimeInit(nullptr, &host);
         spy->LoadGlobalData();
         LoadAllQueued(*resources);

@@ -8,6 +8,7 @@
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_investigation_load writes them and exits.
 #include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -61,6 +62,7 @@ struct Game {
     vexo_fuzz::NullGraphics graphics { 1024, 768 };
     std::unique_ptr<aFileServer> files;
     std::unique_ptr<CGameIni> gameIni = std::make_unique<CGameIni>();
+    SGameSettings settings; // what the controller hands the case
     std::unique_ptr<CResManager> resources;
     std::unique_ptr<GUI::Server> gui;
     std::unique_ptr<CDialogsManager> dialogs;
@@ -100,6 +102,7 @@ struct Game {
         rooms->SetContext(personages.get(), dialogs.get());
         investigation = std::make_unique<CInvestigation>();
         investigation->OneTimeInit(dialogs.get(), rooms.get(), personages.get());
+        investigation->SetSettings(&settings);
     }
     ~Game()
     {

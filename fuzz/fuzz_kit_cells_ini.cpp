@@ -97,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     vexo_fuzz::CellsRoom::checkForm(manager, false);
     manager.ResetSelections();
-    manager.Update();
+    manager.Update(CInputServerSource(f.input));
     return 0;
 }

@@ -4,8 +4,9 @@
 // and the checks every manager must pass whatever it was built or loaded from.
 #pragma once
 
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Puzzles/CellsManager.h"
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -61,7 +62,7 @@ public:
         input->Update();
         m_mouse.down = true;
         input->Update();
-        manager.Update();
+        manager.Update(CInputServerSource(input));
     }
 
     static Bytes save(const cCellsManager& manager)

@@ -7,6 +7,7 @@
 // text, its text is no longer than its limit and its item shows exactly its text.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_kit_editbox writes a few typing sessions and exits.
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Puzzles/EditBox.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -197,7 +198,7 @@ void Run(const uint8_t* data, size_t size)
         for (size_t k = 0; k < 3; ++k)
             f.held.keys[k] = data[at + 1 + k];
         f.input->Update();
-        boxes.Update(float(control >> 3) * 0.01f);
+        boxes.Update(float(control >> 3) * 0.01f, CInputServerSource(f.input));
         f.draw([&boxes] { boxes.RenderCaret(); });
         for (const cEditBox& box : boxes.GetBoxes())
             Check(box);

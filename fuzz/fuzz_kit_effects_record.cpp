@@ -9,8 +9,8 @@
 // class (idle and running) and damaged ones, and exits.
 #include "Seekplay/Puzzles/AnimatedLights.h"
 #include "Seekplay/Puzzles/ItemsAsOne.h"
-#include "Seekplay/Puzzles/LoadContext.h"
 #include "Seekplay/Puzzles/ScrAdapterBase.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"

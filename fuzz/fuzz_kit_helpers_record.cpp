@@ -8,15 +8,17 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_kit_helpers_record writes genuine records of each
 // class (fresh and busy) and damaged ones, and exits.
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Puzzles/ItemsFader.h"
-#include "Seekplay/Puzzles/LoadContext.h"
 #include "Seekplay/Puzzles/LoopScroller.h"
 #include "Seekplay/Puzzles/ScreenInventaryPair.h"
 #include "Seekplay/Puzzles/Timers.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/SpyItem.h"
 #include "fuzz_kit_helpers_room.h"
 #include "fuzz_kit_record.h"
 #include "fuzz_seeds.h"
+#include "kernel/a_keys.h"
 #include "util/a_bytestream.h"
 
 #include <cstddef>
@@ -113,9 +115,9 @@ public:
             m_timer.Update(kStep);
             break;
         case kRepeater:
-            m_repeater.Update(kStep);
-            (void)m_repeater.IsTriggered(m_repeater.GetKey());
-            (void)m_repeater.IsTriggered(0x1E);
+            m_repeater.Update(kStep, m_noInput);
+            (void)m_repeater.IsTriggered(m_repeater.GetKey(), m_noInput);
+            (void)m_repeater.IsTriggered(aKey::kA, m_noInput);
             break;
         default:
             for (const auto& [inventary, screen] : m_pair.GetScreenNames())
@@ -148,7 +150,7 @@ public:
             m_fader.Update(0.1f);
             m_scroller.Update(0.3f);
             m_timer.Update(0.3f);
-            m_repeater.Update(0.1f);
+            m_repeater.Update(0.1f, m_noInput);
         }
     }
 
@@ -159,6 +161,7 @@ private:
     cLoopScroller m_scroller;
     cSimpleTimer m_timer;
     cAutoRepeater m_repeater;
+    CNoInput m_noInput; // the fuzz input holds no key
     cScreenInventaryPair m_pair;
 };
 

@@ -7,8 +7,9 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_kit_menu_record writes genuine records (shown,
 // hidden, with decorations of both rooms) and damaged ones, and exits.
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Puzzles/Menu.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -88,7 +89,7 @@ public:
         }
         hovered.insert(hovered.end(), menu.GetDecorations().begin(), menu.GetDecorations().end());
         for (CSpyItem* item : hovered)
-            menu.ProcessMouse(item);
+            menu.ProcessMouse(item, m_noInput);
         m_f.draw([this] { menu.Render(0.5f); });
         menu.SetVisible(false);
         menu.Reset();
@@ -98,6 +99,7 @@ public:
 
 private:
     Fixture& m_f;
+    CNoInput m_noInput; // hovering only: no button goes down
     CountingHandler m_handler;
 };
 
@@ -114,7 +116,7 @@ void writeSeeds(const std::filesystem::path& folder)
         shown.menu.SetBackground(f.item("Back"));
         shown.menu.GetDecorations() = { f.item("Lamp"), nullptr, f.atticBox() };
         shown.menu.SetVisible(true);
-        shown.menu.ProcessMouse(f.item("Button2"));
+        shown.menu.ProcessMouse(f.item("Button2"), CNoInput());
         shown.menu.ReplaceItem(f.item("Button2"), f.item("Lamp"), f.item("Back"));
         const Bytes genuine = shown.save();
         seeds.emplace_back("shown", genuine);

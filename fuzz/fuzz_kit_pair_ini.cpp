@@ -6,8 +6,8 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_kit_pair_ini writes a few settings texts (pairs,
 // duplicates on either side, no section, empty names) and exits.
-#include "Seekplay/Puzzles/LoadContext.h"
 #include "Seekplay/Puzzles/ScreenInventaryPair.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "fuzz_kit_helpers_room.h"
 #include "fuzz_seeds.h"
 #include "kernel/a_options.h"

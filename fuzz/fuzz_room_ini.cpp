@@ -5,7 +5,7 @@
 // again. The settings must only ever name what the room has, the room size is never NaN, the
 // unload leaves no item, object or text of the room, and the second build makes the same items
 // as the first.
-#include "App/GameIni.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -73,7 +73,6 @@ public:
         writeFile(root + "lang/_Locations/Rooms/FuzzRoom/objects.ini", kObjects);
         writeFile(root + "lang/_Locations/Rooms/FuzzRoom/room.txt", "hello = \"Hello\"\n");
 
-        m_gameIni.m_language = "English";
         m_personages.AddPersonage("Hero");
         resources = std::make_unique<CResManager>();
         loadSounds(root + "global/", "", { "object_click_bad", "object_click_good", "chime" });
@@ -111,11 +110,11 @@ public:
     std::string roomExt;
     CPersonagesManager m_personages;
     std::unique_ptr<CResManager> resources;
+    SGameSettings settings; // "English", the language a room's InternalLanguage may name
 
 private:
     vexo_fuzz::ScratchFolder m_scratch { "vexo-fuzz-room-ini-" };
     vexo_fuzz::NullGraphics m_graphics;
-    CGameIni m_gameIni;
 };
 
 // What the settings of a built room must hold whatever the files said.
@@ -160,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     a_srand(static_cast<uint32_t>(size));
     CRoomsManager rooms;
+    rooms.SetSettings(&fixture.settings);
     auto made = std::make_shared<CRoomBase>();
     CRoomBase& room = *made;
     room.Init(&rooms, &fixture.m_personages, nullptr);

@@ -8,7 +8,7 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_rooms_list writes them and exits.
 #include "fuzz_seeds.h"
-#include "App/GameIni.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -44,7 +44,7 @@ struct Game {
     vexo_fuzz::ScratchFolder scratch { "vexo-fuzz-rooms-list-" };
     vexo_fuzz::NullGraphics graphics;
     std::unique_ptr<aFileServer> files;
-    std::unique_ptr<CGameIni> gameIni = std::make_unique<CGameIni>();
+    SGameSettings settings;
     std::unique_ptr<CResManager> resources;
     CInvestigation investigation;
 
@@ -117,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
 
     CRoomsManager rooms;
+    rooms.SetSettings(&game.settings);
     const std::string& folder = game.investigation.GetFolder();
     if (!rooms.AddRoom(SpyNames::kGlobalMap, SpyNames::kGlobalMapDataFolder, nullptr))
         std::abort();

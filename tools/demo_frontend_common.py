@@ -1,9 +1,9 @@
 """What the front end's picture scripts (make_demo_frontend_screens.py, make_demo_frontend_menus.py)
-draw alike: the studio's colours and emblem, the block letters, a night sky over a lit city, and
-the way they write text files. Kept in one place so the splash, loading screen and menus keep one
-look; a change here changes all their pictures, so run both scripts again after it."""
+draw alike: the studio's colours and emblem, the block letters and a night sky over a lit city
+(their text files go through demo_room.py). Kept in one place so the splash, loading screen and
+menus keep one look; a change here changes all their pictures, so run both scripts again after
+it."""
 import math
-import os
 
 from make_demo_art import mix
 
@@ -125,8 +125,3 @@ def draw_skyline(c, seed, ground, widths, heights, gap, window, margin, lit, wal
                     c.rect(wx, wy, wx + ww, wy + wh, light)
         x += width
 
-
-def write_text(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        f.write(text)

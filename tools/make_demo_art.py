@@ -18,6 +18,8 @@ import os
 import struct
 import zlib
 
+import demo_room
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "GameData")
 ROOM = "DemoStudy"
 
@@ -977,29 +979,6 @@ def draw_bad_use_mark():
     return c
 
 
-def write_pictures(folder, pictures):
-    """Saves each picture as <folder>/<name>.png and writes the folder's image list with a line per
-    picture, in order. pictures: name -> (canvas, its 16-bit format such as "4444")."""
-    lines = []
-    for name, (canvas, format16) in pictures.items():
-        canvas.save(os.path.join(folder, name + ".png"))
-        lines.append("%s.png %s 8888\n" % (name, format16))
-    with open(os.path.join(folder, "_images.list"), "w", encoding="utf-8", newline="\n") as f:
-        f.write("".join(lines))
-
-
-def add_to_list(path, entries):
-    """Adds the lines of the entries that the image list lacks, keeping the lines it has."""
-    lines = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            lines = [line.rstrip("\n") for line in f if line.strip()]
-    names = {line.split()[0] for line in lines}
-    lines += [entry for entry in entries if entry.split()[0] not in names]
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("".join(line + "\n" for line in lines))
-
-
 def main():
     write_png(os.path.join(ROOT, "Images", "Particles", "spark.png"), 32, 32, spark)
     write_png(os.path.join(ROOT, "Images", "Particles", "star.png"), 32, 32, star)
@@ -1061,8 +1040,9 @@ def main():
     }
     for name, (canvas, format16) in pictures.items():
         canvas.save(os.path.join(images, name + ".png"))
-    add_to_list(os.path.join(images, "_images.list"),
-                ["%s.png %s 8888" % (name, format16) for name, (_, format16) in pictures.items()])
+    demo_room.add_list_lines(
+        os.path.join(images, "_images.list"),
+        ["%s.png %s 8888" % (name, format16) for name, (_, format16) in pictures.items()])
 
 
 if __name__ == "__main__":

@@ -24,6 +24,11 @@ with the tips' texts, the failed-save and damaged-save messages and the skip-sce
 for which the study's click stands in."""
 import os
 import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from demo_room import add_list_lines, add_texts, write_text  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "demo", "GameData")
@@ -315,34 +320,14 @@ SOUNDS = ["message_appear", "show_hint", "dialog_show", "closeup_zoomin", "close
           "inventory_item_take"]
 
 
-def write(path, text, bom=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8-sig" if bom else "utf-8", newline="\n") as f:
-        f.write(text)
-
-
-def add_texts(path, texts):
-    """Adds the texts the file lacks, keeping its lines."""
-    text = ""
-    if os.path.exists(path):
-        with open(path, encoding="utf-8-sig") as f:
-            text = f.read()
-    keys = {line.split("=")[0].strip() for line in text.splitlines() if "=" in line}
-    added = [f'{key} = "{value}"' for key, value in texts if key not in keys]
-    if added:
-        if text and not text.endswith("\n"):
-            text += "\n"
-        write(path, text + "\n".join(added) + "\n", bom=True)
-
-
 def write_case(name, settings, case_ai, room_ai, map_ai=MAP_AI):
     folder = os.path.join(DATA, "_Investigations", name)
-    write(os.path.join(folder, "_investigation.ini"), settings)
-    write(os.path.join(folder, PERSONAGE + ".ai"), case_ai)
+    write_text(os.path.join(folder, "_investigation.ini"), settings)
+    write_text(os.path.join(folder, PERSONAGE + ".ai"), case_ai)
     for room, text in room_ai.items():
-        write(os.path.join(folder, room, PERSONAGE + ".ai"), text)
-    write(os.path.join(folder, "_events.ini"), EVENTS[name])
-    write(os.path.join(folder, "GlobalMap.AI", PERSONAGE + ".ai"), map_ai)
+        write_text(os.path.join(folder, room, PERSONAGE + ".ai"), text)
+    write_text(os.path.join(folder, "_events.ini"), EVENTS[name])
+    write_text(os.path.join(folder, "GlobalMap.AI", PERSONAGE + ".ai"), map_ai)
 
 
 def main():
@@ -357,19 +342,18 @@ def main():
         target = os.path.join(cases, CASE2, entry)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(os.path.join(cases, CASE, entry), target)
-    with open(os.path.join(cases, CASE2, "_rooms.list"), "a", encoding="utf-8", newline="\n") as f:
-        f.write("DemoPuzzle\n")
+    add_list_lines(os.path.join(cases, CASE2, "_rooms.list"), ["DemoPuzzle"])
     texts = os.path.join(DATA, "Language", "English", "_Investigations")
-    write(os.path.join(texts, CASE, "investigation.txt"), TEXTS, bom=True)
+    write_text(os.path.join(texts, CASE, "investigation.txt"), TEXTS, bom=True)
     add_texts(os.path.join(texts, CASE, "investigation.txt"), EVENT_TEXTS[CASE])
-    write(os.path.join(texts, CASE2, "investigation.txt"),
-          "; Texts of the second demo case, loaded under the case's name.\n", bom=True)
+    write_text(os.path.join(texts, CASE2, "investigation.txt"),
+               "; Texts of the second demo case, loaded under the case's name.\n", bom=True)
     add_texts(os.path.join(texts, CASE2, "investigation.txt"), EVENT_TEXTS[CASE2])
     add_texts(os.path.join(DATA, "Language", "English", "Text", "Main.txt"), MAIN_TEXTS)
     # Loaded beside every case's own texts under the case's name; the demo's cases share nothing
     # yet, so it holds only this note.
-    write(os.path.join(DATA, "Language", "English", "Text", "Inv_common.txt"),
-          "; Texts every case shares, loaded under each case's name.\n", bom=True)
+    write_text(os.path.join(DATA, "Language", "English", "Text", "Inv_common.txt"),
+               "; Texts every case shares, loaded under each case's name.\n", bom=True)
 
     for (kind, room), texts in ROOM_TEXTS.items():
         add_texts(os.path.join(DATA, "Language", "English", "_Locations", kind, room, "room.txt"),
@@ -377,14 +361,9 @@ def main():
 
     sounds = os.path.join(DATA, "Sounds")
     source = os.path.join(DATA, "_Locations", "Rooms", "DemoStudy", "Sounds", "click.wav")
-    listed = os.path.join(sounds, "_sounds.list")
-    with open(listed, encoding="utf-8") as f:
-        lines = [line.rstrip("\n") for line in f if line.strip()]
     for name in SOUNDS:
         shutil.copyfile(source, os.path.join(sounds, name + ".wav"))
-        if not any(line.split()[0] == name + ".wav" for line in lines):
-            lines.append(name + ".wav")
-    write(listed, "\n".join(lines) + "\n")
+    add_list_lines(os.path.join(sounds, "_sounds.list"), [name + ".wav" for name in SOUNDS])
 
 
 if __name__ == "__main__":

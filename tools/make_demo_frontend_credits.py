@@ -17,6 +17,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_room import add_list_lines  # noqa: E402
 from make_demo_art import Canvas, mix  # noqa: E402
 
 LANGUAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "GameData",
@@ -69,23 +70,12 @@ def draw_star():
     return c
 
 
-def update_list(path):
-    """Adds the credits' lines to the image list, keeping every other line as it is."""
-    lines = []
-    if os.path.exists(path):
-        with open(path, encoding="ascii") as f:
-            lines = [line.rstrip("\r\n") for line in f]
-    lines = [line for line in lines if line and line not in LIST_LINES] + LIST_LINES
-    with open(path, "w", encoding="ascii", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
-
-
 def main():
     folder = os.path.join(IMAGES, "Credits")
     os.makedirs(folder, exist_ok=True)
     draw_logo().save(os.path.join(folder, "logo.png"))
     draw_star().save(os.path.join(folder, "star.png"))
-    update_list(os.path.join(IMAGES, "_images.list"))
+    add_list_lines(os.path.join(IMAGES, "_images.list"), LIST_LINES)
 
 
 if __name__ == "__main__":

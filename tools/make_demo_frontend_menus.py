@@ -36,7 +36,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_demo_art import Canvas, mix  # noqa: E402
 from make_demo_sounds import RATE, Noise, lowpass, ping, samples, write_wav  # noqa: E402
 from demo_frontend_common import (  # noqa: E402
-    GOLD, Lcg, draw_emblem, draw_moon, draw_skyline, draw_stars, draw_word, write_text)
+    GOLD, Lcg, draw_emblem, draw_moon, draw_skyline, draw_stars, draw_word)
+from demo_room import add_list_lines, write_text  # noqa: E402
 
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 GAMEDATA = os.path.join(DEMO, "GameData")
@@ -260,17 +261,6 @@ PARTICLES = [
     ("menu9", sparkle("FFFFD080", 4, 0.4, 60)),     # along the word under the emblem
     ("menu10", glow("14FFE0B0", 3, 1.5, 12, 1.4)),  # a faint warm haze
 ]
-
-
-def add_list_lines(path, lines):
-    """Appends the lines a list lacks, keeping what others put there."""
-    existing = []
-    if os.path.exists(path):
-        with open(path) as f:
-            existing = [line.rstrip("\n") for line in f if line.strip()]
-    keys = {line.split()[0] for line in existing}
-    merged = existing + [line for line in lines if line.split()[0] not in keys]
-    write_text(path, "\n".join(merged) + "\n")
 
 
 def main():

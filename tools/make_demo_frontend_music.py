@@ -14,6 +14,10 @@ Run it again after changing a track; the output is committed.
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_room import write_text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "GameData", "Music")
 RATE = 11025  # samples per second: plenty for soft tones, and small files
@@ -117,9 +121,7 @@ def main():
     tracks = {"warning_moon": warning_moon(), "my_clue": my_clue(), "the_study": the_study()}
     for name, signal in tracks.items():
         write_wav(os.path.join(ROOT, name + ".wav"), signal)
-    with open(os.path.join(ROOT, "playlist.txt"), "w", newline="\n") as f:
-        for name in tracks:
-            f.write(name + ".wav\n")
+    write_text(os.path.join(ROOT, "playlist.txt"), "".join(name + ".wav\n" for name in tracks))
 
 
 if __name__ == "__main__":

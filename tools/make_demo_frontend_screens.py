@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_demo_art import Canvas, mix  # noqa: E402
 from make_demo_sounds import RATE, ping, samples, write_wav  # noqa: E402
 from demo_frontend_common import (  # noqa: E402
-    GOLD, INK, draw_emblem, draw_moon, draw_skyline, draw_stars, draw_word, write_text)
+    GOLD, INK, draw_emblem, draw_moon, draw_skyline, draw_stars, draw_word)
+from demo_room import write_text  # noqa: E402
 
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 GAMEDATA = os.path.join(DEMO, "GameData")

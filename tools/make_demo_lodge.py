@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the demo's playable case "Lodge", the one case of the game's chain: Veska searches the
+"""Writes the demo's playable case "Lodge", the first case of the game's chain: Veska searches the
 hall of a hunting lodge for four things, takes a key from the cabinet's close-up, opens the chest
 with it once the search is done, keeps the note inside as a card, goes out through the door the note
 frees into the garden, talks with the witness Orrin, takes the lantern he points at, and the case
-(and the game) ends. The steps cannot be taken out of order: the key fits the chest only after
+ends; the workshop follows (make_demo_workshop.py, which writes the chain). The steps cannot be taken out of order: the key fits the chest only after
 "Search complete", the door stays chained until the note is taken, and the garden's place on the
 travel map opens only once Veska has come through the door.
 
@@ -20,7 +20,7 @@ The case's settings, scripts and story go under _Investigations/Lodge/, its text
 Language/English/_Investigations/Lodge/; the rooms' layouts and texts under
 Language/English/_Locations/. The travel map's places and the note's card are written with the
 global rooms by make_demo_story.py. The older cases "Demo" and "Demo2" (make_demo_case.py) stay in
-the folder for the story tests, but the chain lists only this case.
+the folder for the story tests, but the chain does not list them.
 
     python3 tools/make_demo_lodge.py
 """
@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_demo_art as art  # noqa: E402
-import make_demo_case as case  # noqa: E402
+import demo_room  # noqa: E402
 import make_demo_sounds as snd  # noqa: E402
 
 ROOT = art.ROOT
@@ -476,9 +476,9 @@ IsISpyItem=0
 """,
 }
 
-CASE_EVENTS = """; The lodge's story as a whole: the intro first; the case won, and the game ended, once Veska holds
-; the lantern and the garden is done; then the case closes. The rooms' own events are in their
-; folders.
+CASE_EVENTS = """; The lodge's story as a whole: the intro first; the case won once Veska holds the lantern and the
+; garden is done; then the case closes and the workshop follows (make_demo_workshop.py). The rooms'
+; own events are in their folders.
 [ShowIntro]
 EventName = Intro
 
@@ -487,7 +487,6 @@ EventName = TheEnd
 AfterEvents = GardenDone
 ItemInInventory = Lantern
 WaitCloseMessage = 1
-IsEndGame = 1
 
 [InvestigationClose]
 AfterEvents = TheEnd
@@ -604,26 +603,15 @@ ROOM_TEXTS = {
 # ---- Writing -----------------------------------------------------------------------------------
 
 def write_room(kind, name, description, room_ini, items, pictures, layout, sounds):
-    data = os.path.join(ROOT, "_Locations", kind, name)
-    case.write(os.path.join(data, "room.ini"), "; %s\n[Room]\n%s" % (description, room_ini))
-    case.write(os.path.join(data, "items.ini"), items)
-    art.write_pictures(os.path.join(data, "Images"), pictures)
-    folder = os.path.join(data, "Sounds")
-    for file, (signal, volume) in sounds.items():
-        snd.write_wav(os.path.join(folder, file + ".wav"), signal)
-    case.write(os.path.join(folder, "_sounds.list"),
-               "".join("%s.wav {Volume=%s}\n" % (file, volume) for file, (_, volume)
-                       in sounds.items()))
-    language = os.path.join(LANGUAGE, "_Locations", kind, name)
-    case.write(os.path.join(language, "layouts.list"), layout)
-    case.write(os.path.join(language, "objects.ini"),
-               "; The %s has no text objects of its own.\n" % description.split(":")[0].lower())
-    case.write(os.path.join(language, "room.txt"),
-               "; Texts of %s, loaded under the room's group.\n" % description.split(":")[0].lower(),
-               bom=True)
-    case.add_texts(os.path.join(language, "room.txt"), ROOM_TEXTS[name])
-    case.write(os.path.join(language, "items.txt"),
-               "; The %s's items show no texts of their own.\n" % name, bom=True)
+    # The description heads room.ini; its part before ":" names the room in the text files' heads.
+    what = description.split(":")[0].lower()
+    demo_room.write_room(
+        ROOT, LANGUAGE, kind, name, room_ini="; %s\n[Room]\n%s" % (description, room_ini),
+        items=items, pictures=pictures, layout=layout, sounds=sounds,
+        objects="; The %s has no text objects of its own.\n" % what,
+        texts="; Texts of %s, loaded under the room's group.\n" % what
+        + demo_room.text_lines(ROOM_TEXTS[name]),
+        item_texts="; The %s's items show no texts of their own.\n" % name)
 
 
 def write_rooms():
@@ -654,29 +642,28 @@ def write_rooms():
 
 
 def write_case():
-    cases = os.path.join(ROOT, "_Investigations")
-    case.write(os.path.join(cases, "_investigations.list"), CASE + "\n")
-    folder = os.path.join(cases, CASE)
-    case.write(os.path.join(folder, "_investigation.ini"), SETTINGS)
-    case.write(os.path.join(folder, "_rooms.list"), ROOMS)
-    case.write(os.path.join(folder, PLAYER + ".ai"), CASE_AI)
-    case.write(os.path.join(folder, "_events.ini"), CASE_EVENTS)
-    case.write(os.path.join(folder, "GlobalMap.AI", PLAYER + ".ai"), MAP_AI)
+    folder = os.path.join(ROOT, "_Investigations", CASE)
+    demo_room.write_text(os.path.join(folder, "_investigation.ini"), SETTINGS)
+    demo_room.write_text(os.path.join(folder, "_rooms.list"), ROOMS)
+    demo_room.write_text(os.path.join(folder, PLAYER + ".ai"), CASE_AI)
+    demo_room.write_text(os.path.join(folder, "_events.ini"), CASE_EVENTS)
+    demo_room.write_text(os.path.join(folder, "GlobalMap.AI", PLAYER + ".ai"), MAP_AI)
     for room in (HALL, CABINET, GARDEN):
-        case.write(os.path.join(folder, room, PLAYER + ".ai"), ROOM_AI[room])
-        case.write(os.path.join(folder, room, "items_ext.ini"), ROOM_EXT[room])
+        demo_room.write_text(os.path.join(folder, room, PLAYER + ".ai"), ROOM_AI[room])
+        demo_room.write_text(os.path.join(folder, room, "items_ext.ini"), ROOM_EXT[room])
         if room in ROOM_EVENTS:
-            case.write(os.path.join(folder, room, "_events.ini"), ROOM_EVENTS[room])
+            demo_room.write_text(os.path.join(folder, room, "_events.ini"), ROOM_EVENTS[room])
     texts = os.path.join(LANGUAGE, "_Investigations", CASE, "investigation.txt")
-    case.write(texts, "; Texts of the lodge case, loaded under the case's name.\n", bom=True)
-    case.add_texts(texts, CASE_TEXTS)
-    case.add_texts(os.path.join(LANGUAGE, "Text", "Main.txt"), INTRO_TEXTS)
+    demo_room.write_text(texts, "; Texts of the lodge case, loaded under the case's name.\n",
+                         bom=True)
+    demo_room.add_texts(texts, CASE_TEXTS)
+    demo_room.add_texts(os.path.join(LANGUAGE, "Text", "Main.txt"), INTRO_TEXTS)
 
 
 def main():
     panel = os.path.join(ROOT, "Images", "GamePanel")
     draw_close_up_frame().save(os.path.join(panel, "frame.png"))
-    art.add_to_list(os.path.join(panel, "_images.list"), ["frame.png 4444 8888"])
+    demo_room.add_list_lines(os.path.join(panel, "_images.list"), ["frame.png 4444 8888"])
     write_rooms()
     write_case()
 

@@ -18,13 +18,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import demo_room  # noqa: E402
 import make_demo_art as art  # noqa: E402
 import make_demo_sounds as snd  # noqa: E402
 
 ROOT = art.ROOT
 NAME = "DemoPuzzle"
-DATA = os.path.join(ROOT, "_Locations", "Puzzles", NAME)
-TEXTS = os.path.join(ROOT, "Language", "English", "_Locations", "Puzzles", NAME)
 W, H = 845, 768
 
 # What the letter tells, and so the answers.
@@ -306,13 +305,7 @@ def room_texts():
         lines.append(("ERROR_4_1_%d" % cell, "The letter bears no %s seal." % SEALS[cell][0]))
     lines.append(("ERROR_4_1", "The letter bears no such seal."))
     return ("; Texts of the puzzle screen, loaded under the room's group; ERROR_ are the form's "
-            "codes.\n" + "".join('%s = "%s"\n' % pair for pair in lines))
-
-
-def write_text(path, text, bom=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8-sig" if bom else "utf-8", newline="\n") as f:
-        f.write(text)
+            "codes.\n" + demo_room.text_lines(lines))
 
 
 def key_tick():
@@ -324,27 +317,18 @@ def hover_ping():
 
 
 def main():
-    write_text(os.path.join(DATA, "room.ini"), ROOM_INI)
-    write_text(os.path.join(DATA, "items.ini"), items_ini())
-    images = os.path.join(DATA, "Images")
-    listed, layout = [], []
-    for file, (canvas, format16, (x, y)) in pictures().items():
-        canvas.save(os.path.join(images, file + ".png"))
-        listed.append("%s.png %s 8888\n" % (file, format16))
-        extra = ", AlphaClick=255" if file == "background" else ""
-        layout.append("%s {X=%d, Y=%d%s}\n" % (file, x, y, extra))
-    write_text(os.path.join(images, "_images.list"), "".join(listed))
+    made = pictures()
+    layout = "".join("%s {X=%d, Y=%d%s}\n" % (file, x, y, ", AlphaClick=255" if file == "background"
+                                                else "")
+                     for file, (_canvas, _format16, (x, y)) in made.items())
     sounds = {"type": key_tick(), "press": snd.click(), "hover": hover_ping()}
-    for file, signal in sounds.items():
-        snd.write_wav(os.path.join(DATA, "Sounds", file + ".wav"), signal)
-    write_text(os.path.join(DATA, "Sounds", "_sounds.list"),
-               "".join("%s.wav {Volume=0.7}\n" % file for file in sounds))
-
-    write_text(os.path.join(TEXTS, "layouts.list"), "".join(layout))
-    write_text(os.path.join(TEXTS, "objects.ini"), objects_ini())
-    write_text(os.path.join(TEXTS, "room.txt"), room_texts(), bom=True)
-    write_text(os.path.join(TEXTS, "items.txt"),
-               "; Texts of the puzzle screen's items, loaded under the room's group.\n", bom=True)
+    demo_room.write_room(
+        ROOT, os.path.join(ROOT, "Language", "English"), "Puzzles", NAME, room_ini=ROOM_INI,
+        items=items_ini(),
+        pictures={file: (canvas, format16) for file, (canvas, format16, _place) in made.items()},
+        layout=layout, sounds={file: (signal, 0.7) for file, signal in sounds.items()},
+        objects=objects_ini(), texts=room_texts(),
+        item_texts="; Texts of the puzzle screen's items, loaded under the room's group.\n")
 
 
 if __name__ == "__main__":

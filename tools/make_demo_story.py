@@ -12,9 +12,10 @@ empty frames, there for the header check and the key frames.
 
 It also writes the two rooms the whole game shares, under _Locations/Global/ with their layouts and
 texts under Language/English/_Locations/Global/: the travel map "GlobalMap" (a background of the
-tag "GLOBAL" and five location doors: to the study, to the painting and to the puzzle screen of
-the story cases, and to the lodge's hall and garden; each shown to Veska by the cases'
-"GlobalMap.AI/Veska.ai", which make_demo_case.py and make_demo_lodge.py write) and the cards board
+tag "GLOBAL" and the location doors: to the study and to the painting of the story cases, to each
+puzzle room of the workshop (make_demo_workshop.py's PUZZLE_ROOMS, today the puzzle screen), and to
+the lodge's hall and garden; each shown to Veska by the cases' "GlobalMap.AI/Veska.ai", which
+make_demo_case.py, make_demo_workshop.py and make_demo_lodge.py write) and the cards board
 "InvCards" (two pages side by side, each with its tab, the tab's mark "PAGE<n>_TAB", its open
 indicator "PAGE<n>_OPENED", its closer and its card thumbnails "ICO_Signature" and the lodge's
 "ICO_Note", or "ICO_Letter"; the first page starts open; the big pictures in Images/BigImages/,
@@ -36,9 +37,11 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import demo_room  # noqa: E402
 import make_demo_art as art  # noqa: E402
 import make_demo_lodge as lodge  # noqa: E402
 import make_demo_sounds as snd  # noqa: E402
+import make_demo_workshop as workshop  # noqa: E402
 
 ROOT = art.ROOT
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -184,9 +187,9 @@ def write_flash():
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, MOVIE), "wb") as f:
         f.write(movie_bytes())
-    with open(os.path.join(folder, "key_frames.ini"), "w", encoding="utf-8", newline="\n") as f:
-        f.write("; The frames \"skip\" jumps to, per movie, in any order.\n[KeyFrames]\n"
-                "%s = %s\n" % (MOVIE, ", ".join(str(k) for k in KEY_FRAMES)))
+    demo_room.write_text(os.path.join(folder, "key_frames.ini"),
+                         "; The frames \"skip\" jumps to, per movie, in any order.\n[KeyFrames]\n"
+                         "%s = %s\n" % (MOVIE, ", ".join(str(k) for k in KEY_FRAMES)))
 
 
 # ---- Sounds ------------------------------------------------------------------------------------
@@ -222,12 +225,6 @@ def chime():
 
 
 # ---- The map and the cards board --------------------------------------------------------------
-
-def write_text(path, text, bom=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8-sig" if bom else "utf-8", newline="\n") as f:
-        f.write(text)
-
 
 def draw_map():
     w, h = 845, 768
@@ -323,7 +320,15 @@ def draw_card(thing, size):
     return c
 
 
-MAP_ITEMS = """; The travel map: one background (tag GLOBAL, the fallback) and three location doors. A door shows
+def door_object(door):
+    """A door's picture and layout object: "ToPuzzle" -> "to_puzzle"."""
+    return "to_" + "".join("_" + c.lower() if c.isupper() else c for c in door[2:]).lstrip("_")
+
+
+# The workshop's puzzle rooms, one place each. Their houses share one look.
+PUZZLE_PLACE_LOOK = ((70, 120, 70), (220, 210, 160))
+
+MAP_ITEMS = """; The travel map: one background (tag GLOBAL, the fallback) and the location doors. A door shows
 ; when its room exists in the game and the personage's script for it begins with ONESELF.
 [Background]
 Object=background
@@ -340,13 +345,9 @@ Class=Door
 Object=to_portrait
 UseRoom=DemoPortrait
 
-; The demo's puzzle screen, a room of the second case only.
-[ToPuzzle]
-Class=Door
-Object=to_puzzle
-UseRoom=DemoPuzzle
-
-; The lodge case's hall and garden.
+; The workshop's puzzle rooms (the puzzle screen is also a room of the second story case).
+""" + "".join("[%s]\nClass=Door\nObject=%s\nUseRoom=%s\n\n" % (door, door_object(door), room)
+              for room, door, _place, _label, _win in workshop.PUZZLE_ROOMS) + """; The lodge case's hall and garden.
 [ToHall]
 Class=Door
 Object=to_hall
@@ -436,25 +437,14 @@ BOARD_EXT = """; The board's thumbnails are kept (a click opens the big picture)
 
 
 def write_global_room(name, description, items, pictures, layout, texts, sounds=(), ext=None):
-    data = os.path.join(ROOT, "_Locations", "Global", name)
-    write_text(os.path.join(data, "room.ini"),
-               "; %s\n[Room]\nClass=%s\nRoomSize=845 768\n" % (description, name))
-    write_text(os.path.join(data, "items.ini"), items)
-    if ext is not None:
-        # A global room has no case of its own: its extension lies beside its data.
-        write_text(os.path.join(data, "items_ext.ini"), ext)
-    art.write_pictures(os.path.join(data, "Images"), pictures)
-    if sounds:
-        folder = os.path.join(data, "Sounds")
-        for file, signal in sounds:
-            snd.write_wav(os.path.join(folder, file + ".wav"), signal)
-        write_text(os.path.join(folder, "_sounds.list"),
-                   "".join(file + ".wav\n" for file, _ in sounds))
-    language = os.path.join(LANGUAGE, "_Locations", "Global", name)
-    write_text(os.path.join(language, "layouts.list"), layout)
-    write_text(os.path.join(language, "objects.ini"),
-               "; The %s has no text objects of its own.\n" % description.split(":")[0].lower())
-    write_text(os.path.join(language, "room.txt"), texts, bom=True)
+    # A global room has no case of its own: its extension (ext) lies beside its data.
+    demo_room.write_room(
+        ROOT, LANGUAGE, "Global", name,
+        room_ini="; %s\n[Room]\nClass=%s\nRoomSize=845 768\n" % (description, name),
+        items=items, pictures=pictures, layout=layout,
+        sounds={file: (signal, None) for file, signal in sounds},
+        objects="; The %s has no text objects of its own.\n" % description.split(":")[0].lower(),
+        texts=texts, ext=ext)
 
 
 def hover_tick():
@@ -493,15 +483,20 @@ def write_map_and_board():
         {"background": (draw_map(), "0565"),
          "to_study": (draw_map_place((150, 60, 50), (220, 200, 170)), "4444"),
          "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444"),
-         "to_puzzle": (draw_map_place((70, 120, 70), (220, 210, 160)), "4444"),
+         **{door_object(door): (draw_map_place(*PUZZLE_PLACE_LOOK), "4444")
+            for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
          "to_hall": (draw_map_place((110, 70, 40), (170, 120, 80)), "4444"),
          "to_garden": (draw_map_place((50, 110, 50), (190, 220, 170)), "4444")},
         "background {X=0, Y=0, AlphaClick=255}\nto_study {X=150, Y=260}\n"
-        "to_portrait {X=560, Y=450}\nto_puzzle {X=600, Y=150}\n"
-        "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
+        "to_portrait {X=560, Y=450}\n"
+        + "".join("%s {X=%d, Y=%d}\n" % ((door_object(door),) + place)
+                  for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
+        + "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
         "; Texts of the travel map: a door's tooltip is its item name.\n"
-        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\nToPuzzle = \"Letter desk\"\n"
-        "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n",
+        "ToStudy = \"The study\"\nToPortrait = \"The painting\"\n"
+        + "".join("%s = \"%s\"\n" % (door, label)
+                  for _room, door, _place, label, _win in workshop.PUZZLE_ROOMS)
+        + "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n",
         sounds=[("cursor_hover_icon", hover_tick())])
     write_global_room(
         "InvCards", "The cards board: the cards of every case",
@@ -530,8 +525,8 @@ def main():
     titles = {"Investigation_complete": "Case complete", "The_end": "The end"}
     for name, text in titles.items():
         draw_title(text).save(os.path.join(images, name + ".png"))
-    art.add_to_list(os.path.join(images, "_images.list"),
-                    ["%s.png 4444 8888" % name for name in titles])
+    demo_room.add_list_lines(os.path.join(images, "_images.list"),
+                             ["%s.png 4444 8888" % name for name in titles])
 
     portraits = {}
     # Each speaker may take either side; a portrait faces the middle of the dialog.
@@ -543,22 +538,24 @@ def main():
             portraits["%s_%s_0" % (who, side)] = greyed(photo)
             if who == OTHER and side == "Right":
                 photo.save(os.path.join(images, OTHER + ".png"))
-                art.add_to_list(os.path.join(images, "_images.list"), [OTHER + ".png 0565 8888"])
+                demo_room.add_list_lines(os.path.join(images, "_images.list"),
+                                         [OTHER + ".png 0565 8888"])
         plate = draw_name_plate(who)
         portraits[who + "_name"] = plate
         portraits[who + "_name_gray"] = greyed(plate)
     folder = os.path.join(images, "PhoneRings")
     for name, canvas in portraits.items():
         canvas.save(os.path.join(folder, name + ".png"))
-    art.add_to_list(os.path.join(folder, "_images.list"),
-                    ["%s.png 0565 8888" % name for name in portraits])
+    demo_room.add_list_lines(os.path.join(folder, "_images.list"),
+                             ["%s.png 0565 8888" % name for name in portraits])
 
     sounds = os.path.join(ROOT, "Sounds")
     made = {"investigation_completed": jingle(), "phone_ring": ring(),
             "location_completed": chime()}
     for name, signal in made.items():
         snd.write_wav(os.path.join(sounds, name + ".wav"), signal)
-    art.add_to_list(os.path.join(sounds, "_sounds.list"), [name + ".wav" for name in made])
+    demo_room.add_list_lines(os.path.join(sounds, "_sounds.list"),
+                             [name + ".wav" for name in made])
 
     write_comics()
     write_flash()

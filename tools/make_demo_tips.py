@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_demo_art as art  # noqa: E402
+from demo_room import add_list_lines, write_text  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 
@@ -151,8 +152,8 @@ def write_pictures():
     pictures.update(tip_close=draw_close(), tip_box=draw_box(), tip_tick=draw_tick())
     for name, canvas in pictures.items():
         canvas.save(os.path.join(images, name + ".png"))
-    art.add_to_list(os.path.join(images, "_images.list"),
-                    ["%s.png 4444 8888" % name for name in pictures])
+    add_list_lines(os.path.join(images, "_images.list"),
+                   ["%s.png 4444 8888" % name for name in pictures])
 
 
 LAYOUT = """; The tip balloons. The code finds: the window "ToolTip" with "balloon" (its x and y in the
@@ -261,21 +262,6 @@ spin 0 3 1
 color FFFFE8A0 00FF8040 0.1 0.1
 texture star
 """
-
-
-def write_text(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-
-
-def add_list_lines(path, names):
-    lines = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            lines = [line.rstrip("\n") for line in f if line.strip()]
-    lines += [name for name in names if name not in lines]
-    write_text(path, "".join(line + "\n" for line in lines))
 
 
 def main():

@@ -57,6 +57,16 @@ const aInputServer* Input()
 
 } // namespace
 
+SGameSettings GameSettingsOf(const CGameIni& ini)
+{
+    SGameSettings settings;
+    settings.language = ini.GetLanguage();
+    settings.ambient = ini.m_ambient;
+    settings.enableCheatKeys = ini.m_enableCheatKeys;
+    settings.disableSaves = ini.m_disableSaves;
+    return settings;
+}
+
 CGameShell::CGameShell() = default;
 
 // The members go in reverse order: the play controller and the loading screen before the menus,
@@ -98,10 +108,12 @@ void CGameShell::Init(ProfilesManager* profiles)
     m_gui = GUI::Server::getSingleton();
     // The tip balloons, the story tips and the options dialog share the profile's flag.
     CTipBalloons::SetShowTipsSetting(&CurrentProfile.m_showTips);
+    const CGameIni* settings = CGameIni::getSingleton();
+    if (settings)
+        m_play.SetSettings(GameSettingsOf(*settings));
     m_play.OneTimeInit(&m_menus.GetOptions(), &m_playHost);
     m_menuMusicPending = true;
 
-    const CGameIni* settings = CGameIni::getSingleton();
     if (settings && settings->m_splashScrEnabled) {
         m_splash = std::make_shared<SplashManager>(kSplashSettings);
         m_splash->SetVolume(CurrentProfile.m_soundVolume);
@@ -463,7 +475,9 @@ void CGameShell::Render()
 
 int CGameShell::WindowProc(const platform::WindowEvent& event)
 {
-    return m_play.OnWindowMessage(event);
+    if (event.message != platform::WindowMessage::User)
+        return 0;
+    return m_play.OnWindowMessage(event.userMessage, event.first, event.second);
 }
 
 void CGameShell::OnResume()

@@ -16,6 +16,7 @@
 #include "Seekplay/SpyMain.h"
 #include "platform/window.h"
 
+class CGameIni;
 class CResManager;
 class ProfilesManager;
 class SplashManager;
@@ -23,6 +24,9 @@ class UCServer;
 namespace GUI {
 class Server;
 }
+
+// The switches of Game.ini the game layer reads, as the shell hands them to the play controller.
+SGameSettings GameSettingsOf(const CGameIni& ini);
 
 class CGameShell {
 public:
@@ -55,14 +59,15 @@ public:
     CGameShell(const CGameShell&) = delete;
     CGameShell& operator=(const CGameShell&) = delete;
 
-    // State 0 only: makes the loading screen ready, hands the options dialog to the play
-    // controller, starts the splash screens (or goes straight to loading) and reads the
-    // more-games settings. The profiles manager belongs to the application.
+    // State 0 only: makes the loading screen ready, hands the options dialog and Game.ini's
+    // settings to the play controller, starts the splash screens (or goes straight to loading) and
+    // reads the more-games settings. The profiles manager belongs to the application.
     void Init(ProfilesManager* profiles);
     // One frame of the current state (seconds); answers the state after it.
     int Update(float dt);
     void Render();
-    // The play controller's developer command channel sees every window message.
+    // The play controller's developer command channel sees every application message; the
+    // system's mean nothing to it (answered 0).
     int WindowProc(const platform::WindowEvent& event);
     // The application went to the background: nothing to do.
     void OnSuspend() { }

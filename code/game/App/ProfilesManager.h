@@ -15,6 +15,7 @@
 
 #include "App/PlayerProfile.h"
 #include "gui/a_childsubscriptions.h"
+#include "kernel/a_keys.h"
 #include "kernel/a_saveload.h"
 
 #include <string>
@@ -34,8 +35,8 @@ public:
     };
 
     // Key codes OnNewProfileKey acts on.
-    static constexpr int kKeyEscape = 1;
-    static constexpr int kKeyEnter = 28;
+    static constexpr int kKeyEscape = aKey::kEscape;
+    static constexpr int kKeyEnter = aKey::kReturn;
 
     ProfilesManager();
     // Drops the dialog's subscriptions while its widgets are still in the GUI tree.

@@ -5,6 +5,7 @@
 #include "gfx/a_theoravideo.h"
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
+#include "kernel/a_keys.h"
 #include "kernel/a_options.h"
 #include "sound/a_sound.h"
 #include "util/a_log.h"
@@ -19,9 +20,9 @@ namespace {
 constexpr const char* kSectionName = "splash";
 constexpr const char* kSoundGroup = "~SFX~";
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
-// Engine key numbers that skip a splash.
-constexpr int kKeyEscape = 0x01;
-constexpr int kKeySpace = 0x39;
+// The keys that skip a splash.
+constexpr int kKeyEscape = aKey::kEscape;
+constexpr int kKeySpace = aKey::kSpace;
 
 uint32_t ReadColor(const aOptionsFile& ini, const char* key)
 {

@@ -41,6 +41,7 @@ class CResManager;
 class CRoomBase;
 class CRoomsManager;
 class CSpyItem;
+struct SGameSettings;
 
 namespace GUI {
 class Style;
@@ -155,6 +156,9 @@ public:
     // The player's music volume (0..1), read each time the case's music starts: the profile's,
     // which the options dialog changes under the in-game menu. Not owned; null plays at 1.
     void SetMusicVolume(const float* volume) { m_musicVolume = volume; }
+    // The installation's settings (the game's language, the developer channel's switch). Not
+    // owned; null reads as a game without settings: no case's own texts, no developer channel.
+    void SetSettings(const SGameSettings* settings) { m_gameSettings = settings; }
 
     // ---- Record "Investigation : <name>" and its children (InvestigationRecord.cpp).
     static constexpr const char* kRecordPrefix = "Investigation : ";
@@ -355,6 +359,7 @@ protected:
     CRoomsManager* m_rooms = nullptr;
     CPersonagesManager* m_personages = nullptr;
     const float* m_musicVolume = nullptr;
+    const SGameSettings* m_gameSettings = nullptr;
 
     aRect m_roomArea;
     CSpyItem* m_pickedItem = nullptr; // the last room result 8's; not cleared afterwards

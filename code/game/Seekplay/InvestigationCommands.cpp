@@ -3,8 +3,8 @@
 // the developer command channel.
 #include "Seekplay/Investigation.h"
 
-#include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/GlobalMap.h"
@@ -238,8 +238,8 @@ int32_t CInvestigation::OnWindowMessage(
     void* window, uint32_t message, uint32_t first, uint32_t second)
 {
     (void)window;
-    const CGameIni* ini = CGameIni::getSingleton();
-    if (m_state != kPlayRoom || !ini || !ini->m_enableCheatKeys || message != kCommandMessage)
+    if (m_state != kPlayRoom || !m_gameSettings || !m_gameSettings->enableCheatKeys
+        || message != kCommandMessage)
         return 0;
     if (first == 0) {
         m_commandText.clear();

@@ -341,7 +341,8 @@ bool CInvestigation::OnEvent(CSpyEventBase* event, const std::string& context)
 
     if (kind == EInvestigationWin::GetClassStaticName()) {
         auto& e = static_cast<EInvestigationWin&>(*event);
-        if (e.m_isGoToMap && m_globalMap)
+        // Without a map the room stays as it is under the completion splash, which blocks it.
+        if (e.m_isGoToMap)
             OpenGlobalMap();
         else if (m_currentRoom)
             m_currentRoom->Leave();

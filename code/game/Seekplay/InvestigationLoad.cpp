@@ -2,8 +2,8 @@
 // its resources are in, starting it fresh, entering it, leaving and unloading it.
 #include "Seekplay/Investigation.h"
 
-#include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/GlobalMap.h"
 #include "Seekplay/Rooms/InvCards.h"
@@ -41,7 +41,7 @@ int ScreenWidth()
     const aApplication* app = aApplication::Get();
     const aGraphServer* graph = app ? app->GetGraphServer() : nullptr;
     return graph && graph->getBackBufferWidth() > 0 ? graph->getBackBufferWidth()
-                                                    : CGameIni::kDefaultWidth;
+                                                    : SGameSettings::kDefaultWidth;
 }
 
 // A fade time read as the fade's speed. A time that is not above 0, or endless, would give a
@@ -133,9 +133,8 @@ void CInvestigation::Load(const std::string& baseFolder, const std::string& name
     if (m_rooms)
         m_rooms->LoadInvestigation(*this);
 
-    const CGameIni* ini = CGameIni::getSingleton();
-    m_localTexts = m_settings.HasKey("Main", "InternalLanguage") && ini
-        && m_settings.GetString("Main", "InternalLanguage") == ini->GetLanguage();
+    m_localTexts = m_settings.HasKey("Main", "InternalLanguage") && m_gameSettings
+        && m_settings.GetString("Main", "InternalLanguage") == m_gameSettings->language;
 
     aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr;
     if (texts && CanOpen(SpyNames::kInvCommonTexts))

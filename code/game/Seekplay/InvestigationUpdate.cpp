@@ -11,6 +11,7 @@
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyEvents.h"
 #include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyNames.h"
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_locale.h"
@@ -543,19 +544,19 @@ void CInvestigation::HandlePickedItem()
     const std::string about = personage->GetThinkAboutFocusedItem();
     const std::string kind = personage->GetClickUseForFocusedItem();
 
-    if (room == m_cardsRoom || kind == "INVCARD") {
+    if (room == m_cardsRoom || kind == SpyNames::kClickUseInvCard) {
         if (!ShowInvCard(item->GetName())) {
             // The card cannot be shown; holding the item would stop the room for good.
             room->PutPickedItemToInventory();
         }
         return;
     }
-    if (kind == "EVIDENCE" || kind == "EVIDENCE_WT") {
+    if (kind == SpyNames::kClickUseEvidence || kind == SpyNames::kClickUseEvidenceWt) {
         Block();
         ShowDialog(Wait::kPickEvidence);
         std::wstring text;
         const aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr;
-        if (kind == "EVIDENCE_WT" && texts) {
+        if (kind == SpyNames::kClickUseEvidenceWt && texts) {
             if (const std::wstring* found = texts->Find(about, room->GetName()))
                 text = *found;
         }

@@ -385,7 +385,7 @@ CSpyItem* CSpyItem::ResolveItemRef(const std::string& reference) const
         return nullptr;
     const SItemFullId id(reference);
     if (id.room.empty())
-        return m_items && m_items->HasItem(id.item) ? m_items->GetItem(id.item) : nullptr;
+        return m_items ? m_items->FindItem(id.item) : nullptr;
     return m_rooms && m_rooms->HasItem(id.room, id.item) ? m_rooms->GetItemInRoom(id.room, id.item)
                                                           : nullptr;
 }

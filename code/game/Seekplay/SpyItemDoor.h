@@ -5,12 +5,13 @@
 #pragma once
 
 #include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyNames.h"
 
 #include <string>
 
 class CSpyItemDoor : public CSpyItem {
 public:
-    A_OBJ_CLASS_KEY("Door")
+    A_OBJ_CLASS_KEY(SpyNames::kDoorClass)
 
     CSpyItemDoor();
     ~CSpyItemDoor() override;

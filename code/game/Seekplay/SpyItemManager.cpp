@@ -46,6 +46,12 @@ bool CSpyItemManager::HasItem(const std::string& name) const
     return m_byName.count(name) != 0;
 }
 
+CSpyItem* CSpyItemManager::FindItem(const std::string& name) const
+{
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? nullptr : found->second;
+}
+
 const CSpyItemManager::ItemList* CSpyItemManager::LookupGroup(
     const GroupMap& map, const std::string& name)
 {

@@ -57,6 +57,8 @@ public:
     const CSpyItem* GetItemConst(const std::string& name) const;
     // Silent test.
     bool HasItem(const std::string& name) const;
+    // The item, or null without a log line.
+    CSpyItem* FindItem(const std::string& name) const;
     // The items whose `Group` (`ISpyGroup`) is the name, in creation order, or null.
     const ItemList* GetGroup(const std::string& name) const;
     const ItemList* GetISpyGroup(const std::string& name) const;

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "Seekplay/SpyItemDoor.h"
+#include "Seekplay/SpyNames.h"
 
 #include <string>
 
 class CSpyItemZoomRoom : public CSpyItemDoor {
 public:
-    A_OBJ_CLASS_KEY("ZoomRoom")
+    A_OBJ_CLASS_KEY(SpyNames::kZoomRoomClass)
 
     CSpyItemZoomRoom();
     ~CSpyItemZoomRoom() override;

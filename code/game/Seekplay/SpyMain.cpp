@@ -1,6 +1,5 @@
 #include "Seekplay/SpyMain.h"
 
-#include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogBase.h"
 #include "Seekplay/Dialogs/DialogConfirmSaveExit.h"
 #include "Seekplay/Dialogs/DialogInGameMenu.h"
@@ -43,14 +42,7 @@ int ScreenWidth()
     const aApplication* app = aApplication::Get();
     const aGraphServer* graph = app ? app->GetGraphServer() : nullptr;
     return graph && graph->getBackBufferWidth() > 0 ? graph->getBackBufferWidth()
-                                                    : CGameIni::kDefaultWidth;
-}
-
-bool LeftReleased()
-{
-    const aApplication* app = aApplication::Get();
-    const aInputServer* input = app ? app->GetInputServer() : nullptr;
-    return input && input->GetMouseButtonState(0) == INPUT_RELEASED;
+                                                    : SGameSettings::kDefaultWidth;
 }
 
 // An entity's own record without its children: the personages manager between cases, whose
@@ -104,6 +96,13 @@ CSpyMain::~CSpyMain()
     Unload();
 }
 
+void CSpyMain::SetSettings(const SGameSettings& settings)
+{
+    m_settings = settings;
+    m_investigation.SetSettings(&*m_settings);
+    m_rooms.SetSettings(&*m_settings);
+}
+
 void CSpyMain::OneTimeInit(CDialogBase* options, Host* host)
 {
     if (m_flowState != kFlowConstructed)
@@ -111,6 +110,9 @@ void CSpyMain::OneTimeInit(CDialogBase* options, Host* host)
     m_resources = CResManager::getSingleton();
     m_options = options;
     m_host = host;
+    const aApplication* app = aApplication::Get();
+    m_input = std::make_unique<CInputServerSource>(app ? app->GetInputServer() : nullptr);
+    m_rooms.SetInput(m_input.get());
     m_rooms.SetContext(&m_personages, &m_dialogs);
     m_investigation.OneTimeInit(&m_dialogs, &m_rooms, &m_personages);
     m_investigation.SetMusicVolume(host ? host->GetMusicVolume() : nullptr);
@@ -170,8 +172,7 @@ void CSpyMain::ResetGlobalRooms()
 
 bool CSpyMain::SavesDisabled() const
 {
-    const CGameIni* settings = CGameIni::getSingleton();
-    return settings && settings->m_disableSaves;
+    return m_settings && m_settings->disableSaves;
 }
 
 std::string CSpyMain::SaveFileName() const
@@ -461,7 +462,7 @@ int CSpyMain::Update(float dt)
         UpdateOptions(dt);
         break;
     case kFlowHelp:
-        if (LeftReleased())
+        if (m_input && m_input->GetButtonState(0) == INPUT_RELEASED)
             m_flowState = kFlowMenu;
         break;
     case kFlowConfirmExit:
@@ -571,13 +572,9 @@ void CSpyMain::Render()
     }
 }
 
-int CSpyMain::OnWindowMessage(const platform::WindowEvent& event)
+int CSpyMain::OnWindowMessage(uint32_t message, uint32_t first, uint32_t second)
 {
-    // Only application messages have a number of their own; the system's mean nothing to the
-    // case.
-    if (event.message != platform::WindowMessage::User)
-        return 0;
-    return m_investigation.OnWindowMessage(nullptr, event.userMessage, event.first, event.second);
+    return m_investigation.OnWindowMessage(nullptr, message, first, second);
 }
 
 void CSpyMain::Unload()

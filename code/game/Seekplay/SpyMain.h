@@ -14,14 +14,17 @@
 #pragma once
 
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/GameSettings.h"
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "kernel/a_saveload.h"
 #include "kernel/a_stringlist.h"
-#include "platform/window.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 class CDialogBase;
@@ -85,8 +88,15 @@ public:
     CSpyMain(const CSpyMain&) = delete;
     CSpyMain& operator=(const CSpyMain&) = delete;
 
+    // The installation's settings, kept as a copy the case and the rooms read; handed again, the
+    // copy changes in place. Never handed, the game plays as one without settings: saves on, no
+    // ambience, no case's own texts, no developer channel.
+    void SetSettings(const SGameSettings& settings);
+    // Null when no settings were handed.
+    const SGameSettings* GetSettings() const { return m_settings ? &*m_settings : nullptr; }
     // Flow 0 only: the options dialog the in-game menu opens and the front end's services (both
-    // not owned, either may be null); wires the rooms, personages, dialogs and the case; flow 1.
+    // not owned, either may be null); the application's input server becomes the input the rooms
+    // read; wires the rooms, personages, dialogs and the case; flow 1.
     void OneTimeInit(CDialogBase* options, Host* host = nullptr);
     // Flow 1 only: queues the global rooms and reads the chain of cases; flow 3.
     void LoadGlobalData();
@@ -100,8 +110,9 @@ public:
     // One frame; answers the flow state after it.
     int Update(float dt);
     void Render();
-    // The developer command channel, handed to the case; its answer.
-    int OnWindowMessage(const platform::WindowEvent& event);
+    // An application message (its number and two parameters) for the developer command channel,
+    // handed to the case; its answer. The front end passes on application messages only.
+    int OnWindowMessage(uint32_t message, uint32_t first, uint32_t second);
     // The case unloaded and every room removed; flow 1.
     void Unload();
 
@@ -125,6 +136,8 @@ public:
     CPersonagesManager& GetPersonagesManager() { return m_personages; }
     CDialogsManager& GetDialogs() { return m_dialogs; }
     SaveLoadSystem& GetSaveSystem() { return m_saves; }
+    // The input the rooms read; null before OneTimeInit.
+    CInputSource* GetInput() const { return m_input.get(); }
 
     // A case finished: the next one chosen (true), or the chain is over (false, flow 7).
     bool NextInvestigation();
@@ -162,6 +175,8 @@ private:
     int32_t m_startMode = kNewGame;
     CResManager* m_resources = nullptr; // not owned
     Host* m_host = nullptr; // not owned
+    std::optional<SGameSettings> m_settings;
+    std::unique_ptr<CInputServerSource> m_input;
     CDialogBase* m_options = nullptr; // not owned
     aStringList m_list;
     CInvestigation m_investigation;

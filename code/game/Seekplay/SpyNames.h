@@ -6,6 +6,20 @@
 
 namespace SpyNames {
 
+// Item class keys a room treats as ways out: a door to another room and a close-up.
+inline constexpr const char* kDoorClass = "Door";
+inline constexpr const char* kZoomRoomClass = "ZoomRoom";
+// An item's click-use that sends it to the evidence box (the box opens it at once with the "Wt"
+// form) or to the cards board.
+inline constexpr const char* kClickUseEvidence = "EVIDENCE";
+inline constexpr const char* kClickUseEvidenceWt = "EVIDENCE_WT";
+inline constexpr const char* kClickUseInvCard = "INVCARD";
+// The item a puzzle room shows once the puzzle is solved.
+inline constexpr const char* kWinPuzzle = "WINPUZZLE";
+// The panel's puzzle buttons.
+inline constexpr const char* kSolveBtnPanel = "SolveBtnPanel";
+inline constexpr const char* kBackBtnPanel = "BackBtnPanel";
+
 // The channel group room and menu sound effects play in.
 inline constexpr const char* kSfxGroup = "~SFX~";
 // Room names, and class keys, of the travel map and the cards board.
@@ -56,5 +70,11 @@ inline constexpr const char* kLayoutsList = "layouts.list";
 inline constexpr const char* kObjectsIni = "objects.ini";
 inline constexpr const char* kInvCommonTexts = "language:Text/Inv_common.txt";
 inline constexpr const char* kRoomCommonTexts = "language:Text/Room_common.txt";
+
+// The class key of an item that leads out of the room (a door or a close-up).
+inline bool IsDoorClass(const std::string& classKey)
+{
+    return classKey == kDoorClass || classKey == kZoomRoomClass;
+}
 
 } // namespace SpyNames

@@ -57,6 +57,14 @@ protected:
         int32_t vertBorder = 0;
         float fontSize = 1.f; // factor on the font's own size
     };
+    // What the two text kinds take whole from one another when an object is copied.
+    struct TextSettings {
+        std::string fontName; // empty: the text kind's default font
+        int32_t horzFormat = 0; // the text kind's own formatting codes
+        int32_t vertFormat = 0;
+        TextKeys keys;
+        uint32_t textColor = 0xFFFFFFFF; // the current text colour, ARGB
+    };
 
     // The image manager of the resource manager, or null (logged) when there is none.
     static aImageManager* Images();

@@ -54,14 +54,14 @@ void CSpyObjStrLine::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return;
     // Stored only: the line is measured again at its next SetText.
     m_text = text;
-    m_textColor = textColor;
+    m_settings.textColor = textColor;
 }
 
 void CSpyObjStrLine::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     CSpyObjImage::SaveSelf(system, out);
     out.writeUtf16String(m_text);
-    out.writeU32(m_textColor);
+    out.writeU32(m_settings.textColor);
 }
 
 bool CSpyObjStrLine::SkipPayload(aByteReader& in) const
@@ -77,13 +77,9 @@ void CSpyObjStrLine::CopyFrom(const CSpyObject& other)
     const auto* line = dynamic_cast<const CSpyObjStrLine*>(&other);
     if (!line)
         return;
-    m_fontName = line->m_fontName;
+    m_settings = line->m_settings;
     m_font = line->m_font;
-    m_horzFormat = line->m_horzFormat;
-    m_vertFormat = line->m_vertFormat;
-    m_keys = line->m_keys;
     m_text = line->m_text;
-    m_textColor = line->m_textColor;
 }
 
 void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
@@ -92,14 +88,14 @@ void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName, 
     CSpyObject::Init(name, roomName, ini, roomFolder);
     InitBackgroundImage(ini);
     // Required: the reader logs a missing key.
-    m_fontName = ini.GetString("Font");
+    m_settings.fontName = ini.GetString("Font");
     GUI::Server* gui = GUI::Server::Get();
-    m_font = gui ? gui->GetFont(m_fontName) : nullptr;
+    m_font = gui ? gui->GetFont(m_settings.fontName) : nullptr;
     if (!m_font)
-        a_log("CSpyObjStrLine::Init(). Font '%s' not exist!", m_fontName.c_str());
-    ReadTextKeys(ini, m_keys);
-    m_horzFormat = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()));
-    m_vertFormat = vertFormatOf(ini.GetStringDef("VertFormat", std::string()));
+        a_log("CSpyObjStrLine::Init(). Font '%s' not exist!", m_settings.fontName.c_str());
+    ReadTextKeys(ini, m_settings.keys);
+    m_settings.horzFormat = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()));
+    m_settings.vertFormat = vertFormatOf(ini.GetStringDef("VertFormat", std::string()));
 }
 
 void CSpyObjStrLine::Render()
@@ -118,29 +114,29 @@ void CSpyObjStrLine::RenderText()
 {
     if (!m_font)
         return;
-    m_font->color = a_scaleAlpha(m_textColor, m_alpha);
+    m_font->color = a_scaleAlpha(m_settings.textColor, m_alpha);
     m_font->setAngle(m_angle);
-    m_font->setSize((m_zoom.x + m_zoom.y) * kZoomToFontSize * m_keys.fontSize);
-    const float horzBorder = static_cast<float>(m_keys.horzBorder) * m_zoom.x;
-    const float vertBorder = static_cast<float>(m_keys.vertBorder) * m_zoom.y;
+    m_font->setSize((m_zoom.x + m_zoom.y) * kZoomToFontSize * m_settings.keys.fontSize);
+    const float horzBorder = static_cast<float>(m_settings.keys.horzBorder) * m_zoom.x;
+    const float vertBorder = static_cast<float>(m_settings.keys.vertBorder) * m_zoom.y;
     float x = m_position.x + horzBorder;
-    if (m_horzFormat == kFormatCenterX)
+    if (m_settings.horzFormat == kFormatCenterX)
         x = m_position.x + GetWidth() * 0.5f;
-    else if (m_horzFormat == kFormatRight)
+    else if (m_settings.horzFormat == kFormatRight)
         x = m_position.x + GetWidth() - horzBorder;
     float y = m_position.y + vertBorder;
-    if (m_vertFormat == kFormatCenterY)
+    if (m_settings.vertFormat == kFormatCenterY)
         y = m_position.y + GetHeight() * 0.5f;
-    else if (m_vertFormat == kFormatBottom)
+    else if (m_settings.vertFormat == kFormatBottom)
         y = m_position.y + GetHeight() - vertBorder;
-    m_font->drawString(x, y, m_text, static_cast<uint32_t>(m_horzFormat | m_vertFormat));
+    m_font->drawString(x, y, m_text, static_cast<uint32_t>(m_settings.horzFormat | m_settings.vertFormat));
 }
 
 void CSpyObjStrLine::Reset()
 {
     CSpyObjImage::Reset();
-    SetTextColor(m_keys.textColor);
-    SetText(LookUpText(m_keys.stringId));
+    SetTextColor(m_settings.keys.textColor);
+    SetText(LookUpText(m_settings.keys.stringId));
 }
 
 float CSpyObjStrLine::GetWidth() const
@@ -167,13 +163,13 @@ void CSpyObjStrLine::SetText(const std::wstring& text)
     if (!m_font)
         return;
     // Measured at the unzoomed font size, as the data's authors laid the lines out.
-    m_font->setSize(m_keys.fontSize);
+    m_font->setSize(m_settings.keys.fontSize);
     m_font->setAngle(m_angle);
     float textWidth = 0.f;
     float textHeight = 0.f;
     m_font->getStringSize(textWidth, textHeight, text);
-    const float horzBorder = static_cast<float>(m_keys.horzBorder) * m_zoom.x;
-    const float vertBorder = static_cast<float>(m_keys.vertBorder) * m_zoom.y;
+    const float horzBorder = static_cast<float>(m_settings.keys.horzBorder) * m_zoom.x;
+    const float vertBorder = static_cast<float>(m_settings.keys.vertBorder) * m_zoom.y;
     const int32_t areaWidth
         = a_saturate<int32_t>(static_cast<double>(GetWidth() - 2.f * horzBorder) + 0.55);
     const int32_t areaHeight

@@ -60,8 +60,8 @@ public:
     std::wstring GetText() const override { return m_text; }
 
     // ARGB; its alpha byte is scaled by the object's alpha when drawn.
-    virtual void SetTextColor(uint32_t argb) { m_textColor = argb; }
-    virtual uint32_t GetTextColor() const { return m_textColor; }
+    virtual void SetTextColor(uint32_t argb) { m_settings.textColor = argb; }
+    virtual uint32_t GetTextColor() const { return m_settings.textColor; }
     // Shared with every user of the GUI server's font: set size, angle and colour before use.
     virtual aFont* GetFont() const { return m_font; }
 
@@ -70,11 +70,7 @@ protected:
     aVector2 MainFormScale() const override { return m_zoom; }
 
 private:
-    std::string m_fontName;
+    TextSettings m_settings; // formats kFormatLeft and kFormatTop
     aFont* m_font = nullptr; // owned by the GUI server; null when it has no such font
-    int32_t m_horzFormat = kFormatLeft;
-    int32_t m_vertFormat = kFormatTop;
-    TextKeys m_keys;
     std::wstring m_text;
-    uint32_t m_textColor = 0xFFFFFFFF;
 };

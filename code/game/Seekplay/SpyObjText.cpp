@@ -56,7 +56,13 @@ void copyWidgetState(GUI::StaticText& to, const GUI::StaticText& from)
 
 } // namespace
 
-CSpyObjText::CSpyObjText() = default;
+CSpyObjText::CSpyObjText()
+{
+    // Left and top in the widget's codes.
+    m_settings.horzFormat = 1;
+    m_settings.vertFormat = 3;
+}
+
 CSpyObjText::~CSpyObjText() = default;
 
 void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
@@ -73,7 +79,7 @@ void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     if (in.failed())
         return;
     m_area = area;
-    m_textColor = textColor;
+    m_settings.textColor = textColor;
     SetZoom(m_zoom.x, m_zoom.y, false);
     SetPosition(m_position.x, m_position.y);
     SetText(text);
@@ -86,7 +92,7 @@ void CSpyObjText::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     out.writeUtf16String(GetText());
     out.writeF32(m_area.x);
     out.writeF32(m_area.y);
-    out.writeU32(m_textColor);
+    out.writeU32(m_settings.textColor);
 }
 
 bool CSpyObjText::SkipPayload(aByteReader& in) const
@@ -102,14 +108,10 @@ void CSpyObjText::CopyFrom(const CSpyObject& other)
     const auto* text = dynamic_cast<const CSpyObjText*>(&other);
     if (!text)
         return;
-    m_fontName = text->m_fontName;
+    m_settings = text->m_settings;
     m_lineSpacing = text->m_lineSpacing;
-    m_horzFormat = text->m_horzFormat;
-    m_vertFormat = text->m_vertFormat;
-    m_keys = text->m_keys;
     m_wordWrap = text->m_wordWrap;
     m_area = text->m_area;
-    m_textColor = text->m_textColor;
     if (text->m_widget) {
         auto widget = std::make_shared<GUI::StaticText>(text->m_widget->GetName());
         copyWidgetState(*widget, *text->m_widget);
@@ -126,13 +128,13 @@ void CSpyObjText::Init(const std::string& name, const std::string& roomName, aOp
     InitBackgroundImage(ini);
     m_widget = std::make_shared<GUI::StaticText>(m_name);
     m_widget->Initialize();
-    ReadTextKeys(ini, m_keys);
-    m_fontName = ini.GetStringDef("Font", std::string());
+    ReadTextKeys(ini, m_settings.keys);
+    m_settings.fontName = ini.GetStringDef("Font", std::string());
     m_lineSpacing = 0.f;
     ReadWholeFloat(ini, "LineSpacing", m_lineSpacing);
-    m_horzFormat
+    m_settings.horzFormat
         = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()), GUI::StaticText::kFormatLeft);
-    m_vertFormat
+    m_settings.vertFormat
         = vertFormatOf(ini.GetStringDef("VertFormat", std::string()), GUI::StaticText::kFormatTop);
     m_wordWrap = ini.GetIntDef("WordWrap", 1) != 0;
 }
@@ -157,7 +159,7 @@ void CSpyObjText::RenderText()
 {
     if (!m_widget)
         return;
-    m_widget->SetTextColor(a_scaleAlpha(m_textColor, m_alpha));
+    m_widget->SetTextColor(a_scaleAlpha(m_settings.textColor, m_alpha));
     m_widget->Draw();
 }
 
@@ -171,21 +173,21 @@ void CSpyObjText::Reset()
 {
     m_area = { static_cast<float>(m_width), static_cast<float>(m_height) };
     CSpyObjImage::Reset();
-    SetTextColor(m_keys.textColor);
+    SetTextColor(m_settings.keys.textColor);
     if (m_widget) {
         aFont* font = nullptr;
-        if (!m_fontName.empty()) {
+        if (!m_settings.fontName.empty()) {
             // The server logs a name it lacks; the widget then inherits.
             if (GUI::Server* gui = GUI::Server::Get())
-                font = gui->GetFont(m_fontName);
+                font = gui->GetFont(m_settings.fontName);
         }
         m_widget->SetFont(font);
-        m_widget->SetHorzFormatting(m_horzFormat);
-        m_widget->SetVertFormatting(m_vertFormat);
+        m_widget->SetHorzFormatting(m_settings.horzFormat);
+        m_widget->SetVertFormatting(m_settings.vertFormat);
         m_widget->SetForceIntXY(false);
         m_widget->SetWordWrap(m_wordWrap);
     }
-    SetText(LookUpText(m_keys.stringId));
+    SetText(LookUpText(m_settings.keys.stringId));
 }
 
 void CSpyObjText::SetPosition(float x, float y)
@@ -193,8 +195,8 @@ void CSpyObjText::SetPosition(float x, float y)
     CSpyObjImage::SetPosition(x, y);
     if (!m_widget)
         return;
-    const float left = x + static_cast<float>(m_keys.horzBorder) * m_zoom.x;
-    const float top = y + static_cast<float>(m_keys.vertBorder) * m_zoom.y;
+    const float left = x + static_cast<float>(m_settings.keys.horzBorder) * m_zoom.x;
+    const float top = y + static_cast<float>(m_settings.keys.vertBorder) * m_zoom.y;
     m_widget->SetPosition(a_saturate<int16_t>(left), a_saturate<int16_t>(top));
 }
 
@@ -205,7 +207,7 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     const float growY = static_cast<float>(m_height) * m_zoom.y - m_area.y;
     const float scale = (m_zoom.x + m_zoom.y) * kZoomToFontSize;
     if (m_widget) {
-        m_widget->SetFontSize(m_keys.fontSize * scale);
+        m_widget->SetFontSize(m_settings.keys.fontSize * scale);
         m_widget->SetLineSpacing(m_lineSpacing * scale);
     }
     m_area.x += growX;
@@ -213,7 +215,7 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     SizeWidget();
     if (keepCentre)
         SetPosition(m_position.x - growX * 0.5f, m_position.y - growY * 0.5f);
-    else if (m_keys.horzBorder != 0 || m_keys.vertBorder != 0)
+    else if (m_settings.keys.horzBorder != 0 || m_settings.keys.vertBorder != 0)
         SetPosition(m_position.x, m_position.y);
 }
 
@@ -222,11 +224,11 @@ void CSpyObjText::SizeWidget()
     if (!m_widget)
         return;
     // Saturated: borders wider than the area leave an empty widget, not a wrapped-around size.
-    const float width
-        = m_area.x - 2.f * static_cast<float>(m_keys.horzBorder) * m_zoom.x + kZoomToFontSize;
+    const float width = m_area.x - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_zoom.x
+        + kZoomToFontSize;
     m_widget->SetWidth(a_saturate<uint16_t>(width));
-    const float height
-        = m_area.y - 2.f * static_cast<float>(m_keys.vertBorder) * m_zoom.y + kZoomToFontSize;
+    const float height = m_area.y - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_zoom.y
+        + kZoomToFontSize;
     m_widget->SetHeight(a_saturate<uint16_t>(height));
 }
 
@@ -270,8 +272,8 @@ float CSpyObjText::GetFontSize() const
 void CSpyObjText::GetFormat(
     int32_t& horzFormat, int32_t& vertFormat, int32_t& horzBorder, int32_t& vertBorder) const
 {
-    horzFormat = m_horzFormat;
-    vertFormat = m_vertFormat;
-    horzBorder = m_keys.horzBorder;
-    vertBorder = m_keys.vertBorder;
+    horzFormat = m_settings.horzFormat;
+    vertFormat = m_settings.vertFormat;
+    horzBorder = m_settings.keys.horzBorder;
+    vertBorder = m_settings.keys.vertBorder;
 }

@@ -64,8 +64,8 @@ public:
     std::wstring GetText() const override;
 
     // ARGB; its alpha byte is scaled by the object's alpha when drawn.
-    virtual void SetTextColor(uint32_t argb) { m_textColor = argb; }
-    virtual uint32_t GetTextColor() const { return m_textColor; }
+    virtual void SetTextColor(uint32_t argb) { m_settings.textColor = argb; }
+    virtual uint32_t GetTextColor() const { return m_settings.textColor; }
     // The widget's own font (owned by the GUI server); null when it inherits.
     virtual aFont* GetFont() const;
     // The widget's own font size: FontSize scaled by the zoom.
@@ -86,13 +86,9 @@ private:
     // The widget's width and height: the text area less the zoomed borders.
     void SizeWidget();
 
-    std::string m_fontName; // empty: the widget's inherited font
+    TextSettings m_settings; // no font name: the widget's inherited font
     float m_lineSpacing = 0.f; // extra pixels between lines at zoom 1
-    int32_t m_horzFormat = 1;
-    int32_t m_vertFormat = 3;
     bool m_wordWrap = true;
-    TextKeys m_keys;
     std::shared_ptr<GUI::StaticText> m_widget;
     aVector2 m_area; // Width and Height times the zoom, pixels
-    uint32_t m_textColor = 0xFFFFFFFF;
 };

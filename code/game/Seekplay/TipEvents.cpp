@@ -22,8 +22,7 @@ constexpr std::array<const char*, 3> kTorchRooms
 // Asked every frame: a missing item is no fault here, so it is looked up without a log line.
 CSpyItem* RoomItem(CRoomBase& room, const std::string& name)
 {
-    CSpyItemManager& items = room.GetItemManager();
-    return items.HasItem(name) ? items.GetItem(name) : nullptr;
+    return room.GetItemManager().FindItem(name);
 }
 
 } // namespace

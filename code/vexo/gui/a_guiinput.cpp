@@ -6,19 +6,18 @@
 #include "gui/a_widget.h"
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
+#include "kernel/a_keys.h"
 #include "platform/keyboard.h"
 
 namespace GUI {
 
+// The engine reads the modifiers; the GUI's flags are the same bits.
+static_assert(kModShift == aKey::kModShift && kModCtrl == aKey::kModCtrl && kModAlt == aKey::kModAlt
+    && kModCapsLock == aKey::kModCapsLock && kModScrollLock == aKey::kModScrollLock
+    && kModNumLock == aKey::kModNumLock);
+
 namespace {
 
-// Key codes the modifier flags are read from.
-constexpr int kLeftShift = 0x2A;
-constexpr int kRightShift = 0x36;
-constexpr int kLeftCtrl = 0x1D;
-constexpr int kRightCtrl = 0x9D;
-constexpr int kLeftAlt = 0x38;
-constexpr int kRightAlt = 0xB8;
 constexpr float kWheelNotch = 120.f;
 
 bool isDown(int32_t state) { return state == INPUT_PRESSED || state == INPUT_HELD; }
@@ -71,26 +70,11 @@ char Server::ScanCodeToChar(int key, int modifiers)
 
 int Server::GetModifierFlags() const
 {
-    int flags = 0;
-    if (m_input) {
-        auto down = [this](int a, int b) {
-            return isDown(m_input->GetKeyState(a)) || isDown(m_input->GetKeyState(b));
-        };
-        if (down(kLeftShift, kRightShift))
-            flags |= kModShift;
-        if (down(kLeftCtrl, kRightCtrl))
-            flags |= kModCtrl;
-        if (down(kLeftAlt, kRightAlt))
-            flags |= kModAlt;
-    }
+    if (m_input)
+        return m_input->GetModifierFlags();
     const platform::keyboard::ToggleState toggles = platform::keyboard::toggleState();
-    if (toggles.capsLock)
-        flags |= kModCapsLock;
-    if (toggles.scrollLock)
-        flags |= kModScrollLock;
-    if (toggles.numLock)
-        flags |= kModNumLock;
-    return flags;
+    return (toggles.capsLock ? kModCapsLock : 0) | (toggles.scrollLock ? kModScrollLock : 0)
+        | (toggles.numLock ? kModNumLock : 0);
 }
 
 bool Server::IsEnabledChain(const Widget* widget) { return widget && widget->IsEnabled(false); }

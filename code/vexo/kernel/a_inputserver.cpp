@@ -6,6 +6,8 @@
 #include "gfx/a_anim.h"
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
+#include "kernel/a_keys.h"
+#include "platform/keyboard.h"
 #include "util/a_log.h"
 
 namespace {
@@ -173,6 +175,19 @@ bool aInputServer::IsKeyDown(int key) const
 {
     const int32_t s = GetKeyState(key);
     return s == INPUT_PRESSED || s == INPUT_HELD;
+}
+
+int aInputServer::GetModifierFlags() const
+{
+    int flags = aKey::HeldModifiers([this](int key) { return IsKeyDown(key); });
+    const platform::keyboard::ToggleState toggles = platform::keyboard::toggleState();
+    if (toggles.capsLock)
+        flags |= aKey::kModCapsLock;
+    if (toggles.scrollLock)
+        flags |= aKey::kModScrollLock;
+    if (toggles.numLock)
+        flags |= aKey::kModNumLock;
+    return flags;
 }
 
 bool aInputServer::IsMouseButtonDown(int button) const

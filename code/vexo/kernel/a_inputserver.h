@@ -66,6 +66,9 @@ public:
     bool AnyMouseButtonPressed() const;
     // True only in the frame of the second press of a double click.
     bool IsDoubleClicked(int button) const;
+    // aKey::kModShift, kModCtrl and kModAlt from the key states of this frame (either side), and
+    // the lock bits from the keys' toggle states.
+    int GetModifierFlags() const;
 
     // Cursor in back-buffer pixels.
     void GetMousePos(int32_t& x, int32_t& y) const;

@@ -12,6 +12,7 @@
 #include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/Puzzles/KitGeometry.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
@@ -27,6 +28,7 @@
 #include "support/scoped_env.h"
 #include "support/test_support.h"
 #include "util/a_random.h"
+#include "util/a_string.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +322,7 @@ protected:
         m_input.y = y;
         m_input.buttons = leftDown ? 1 : 0;
     }
+    void SetButtons(int mask) override { m_input.buttons = mask; }
     void SetKeys(const std::vector<uint8_t>& keys) override { m_input.keys = keys; }
     void Tap(int x, int y) override
     {
@@ -327,10 +330,14 @@ protected:
         EXPECT_TRUE(platform::test_hooks::pushMouseButton(window, 0, true, x, y));
         EXPECT_TRUE(platform::test_hooks::pushMouseButton(window, 0, false, x, y));
         // The main loop's pump before a frame. The frames here are run without the loop, so the
-        // window's own messages it hands out are left unhandled, as they always are here.
+        // window's own messages it hands out are left unhandled, as they always are here. SDL ends
+        // a poll at a marker that an earlier poll left in its queue (a program of an earlier test
+        // that stopped reading there), which the main loop passes on its next frame: the queue
+        // is read twice, as two frames of the loop would.
         platform::WindowEvent event;
-        while (window.pollEvent(event)) {
-        }
+        for (int pass = 0; pass < 2; ++pass)
+            while (window.pollEvent(event)) {
+            }
     }
     void RunFrame() override { Frame(); }
 
@@ -352,6 +359,38 @@ protected:
         GUI::Widget* widget = FindWidget(window, name);
         return widget && widget->IsVisible();
     }
+    bool WidgetText(const std::string& window, const std::string& name, std::string& text) override
+    {
+        const GUI::Widget* widget = FindWidget(window, name);
+        if (widget)
+            text = StrToNarrow(widget->GetText(), kCodePageUtf8);
+        return widget != nullptr;
+    }
+    bool WidgetEnabled(const std::string& window, const std::string& name) override
+    {
+        const GUI::Widget* widget = FindWidget(window, name);
+        return widget && widget->IsEnabled();
+    }
+    bool ItemShown(const std::string& room, const std::string& name, bool& shown) override
+    {
+        const CSpyItem* item = FindItem(room, name);
+        if (item)
+            shown = item->IsVisible();
+        return item != nullptr;
+    }
+    bool ItemLocked(const std::string& room, const std::string& name, bool& locked) override
+    {
+        const CSpyItem* item = FindItem(room, name);
+        if (item)
+            locked = item->IsLocked();
+        return item != nullptr;
+    }
+    // The room's item, null without a failure when either is not there.
+    CSpyItem* FindItem(const std::string& room, const std::string& name) const
+    {
+        CRoomBase* found = m_shell ? Play().GetRoomsManager().GetRoom(room) : nullptr;
+        return found && found->GetItemManager().HasItem(name) ? found->GetItem(name) : nullptr;
+    }
     // As Widget() finds it, without failing the test when it is not there.
     GUI::Widget* FindWidget(const std::string& window, const std::string& name) const
     {
@@ -364,16 +403,22 @@ protected:
         const std::string& room, const std::string& name, int& x, int& y, std::string& why) override
     {
         CRoomBase* found = m_shell ? Play().GetRoomsManager().GetRoom(room) : nullptr;
-        CSpyItem* item = found ? found->GetItem(name) : nullptr;
+        CSpyItem* item = FindItem(room, name);
         if (!item) {
             why = found ? "no item " + room + ":" + name : "no room " + room;
             return false;
         }
-        if (!vexo_test::PointOnItem(*item, x, y)) {
-            why = "no point of " + room + ":" + name + " takes a click";
-            return false;
+        if (vexo_test::PointOnItem(*item, x, y))
+            return true;
+        // A hidden item without a picture (a form's cell) is hit anywhere in its place.
+        if (!item->IsVisible()) {
+            const aVector2 centre = GetItemCenter(*item);
+            x = static_cast<int>(centre.x);
+            y = static_cast<int>(centre.y);
+            return true;
         }
-        return true;
+        why = "no point of " + room + ":" + name + " takes a click";
+        return false;
     }
     bool InventoryPoint(const std::string& name, int& x, int& y, std::string& why) override
     {

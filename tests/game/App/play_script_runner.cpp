@@ -3,7 +3,10 @@
 #include "App/GameShell.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/SpyMain.h"
+#include "gui/a_guiserver.h"
+#include "kernel/a_keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -128,39 +131,28 @@ std::string Describe(Subject subject, int value)
     return std::to_string(value);
 }
 
-// Engine key numbers by name. Letters and digits follow the keyboard's rows.
-const std::vector<std::pair<std::string, uint8_t>>& KeyNames()
-{
-    static const std::vector<std::pair<std::string, uint8_t>> names = [] {
-        std::vector<std::pair<std::string, uint8_t>> list = {
-            { "ESCAPE", 1 },
-            { "BACKSPACE", 14 },
-            { "TAB", 15 },
-            { "RETURN", 28 },
-            { "SHIFT", 42 },
-            { "SPACE", 57 },
-            { "UP", 200 },
-            { "LEFT", 203 },
-            { "RIGHT", 205 },
-            { "DOWN", 208 },
-            { "DELETE", 211 },
-        };
-        static const char* const rows[] = { "1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM" };
-        static const uint8_t firsts[] = { 2, 16, 30, 44 };
-        for (int r = 0; r < 4; ++r)
-            for (int i = 0; rows[r][i]; ++i)
-                list.emplace_back(std::string(1, rows[r][i]), static_cast<uint8_t>(firsts[r] + i));
-        return list;
-    }();
-    return names;
-}
-
+// The words of a line: runs of non-blanks, a word in double quotes kept whole with its quotes.
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        if (line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i)
+                if (line[i] == '\\' && i + 1 < line.size())
+                    ++i;
+            if (i < line.size())
+                ++i;
+        }
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        words.push_back(line.substr(start, i - start));
+    }
     return words;
 }
 
@@ -174,11 +166,19 @@ bool IsColour(const std::string& word)
     return true;
 }
 
-// The line up to its comment: a word that starts with '#' and is not a colour.
+// The line up to its comment: a word that starts with '#', is not a colour and stands outside
+// quotes.
 std::string WithoutComment(const std::string& line)
 {
+    bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '#' || (i > 0 && line[i - 1] != ' ' && line[i - 1] != '\t'))
+        if (quoted && line[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"')
+            quoted = !quoted;
+        if (quoted || line[i] != '#' || (i > 0 && line[i - 1] != ' ' && line[i - 1] != '\t'))
             continue;
         size_t end = i;
         while (end < line.size() && line[end] != ' ' && line[end] != '\t')
@@ -187,6 +187,25 @@ std::string WithoutComment(const std::string& line)
             return line.substr(0, i);
     }
     return line;
+}
+
+// A quoted word's text, its escapes undone; false when the word is not one whole quoted text.
+bool Unquoted(const std::string& word, std::string& text)
+{
+    if (word.size() < 2 || word.front() != '"' || word.back() != '"')
+        return false;
+    text.clear();
+    for (size_t i = 1; i + 1 < word.size(); ++i) {
+        if (word[i] == '\\') {
+            if (i + 2 >= word.size())
+                return false; // the closing quote escaped
+            ++i;
+        } else if (word[i] == '"') {
+            return false;
+        }
+        text.push_back(word[i]);
+    }
+    return true;
 }
 
 std::string Trimmed(const std::string& text)
@@ -239,6 +258,117 @@ std::string ParseColour(
     return std::string();
 }
 
+// "<first><sep><second>" split in two; false when either side is empty.
+bool SplitPair(const std::string& word, char sep, std::string& first, std::string& second)
+{
+    const size_t cut = word.find(sep);
+    if (cut == std::string::npos || cut == 0 || cut + 1 == word.size())
+        return false;
+    first = word.substr(0, cut);
+    second = word.substr(cut + 1);
+    return true;
+}
+
+// A widget's or an item's condition from its name on: "W/w text <op> <text>", "W/w shown", ...
+std::string ParsePartCondition(const std::vector<std::string>& w, size_t& at, Condition& c)
+{
+    const bool widget = c.subject == Subject::kWidget;
+    const std::string usage = widget
+        ? "'widget' needs <Window>/<Widget> and text, shown, hidden, enabled or disabled"
+        : "'item' needs <Room>:<Item> and shown, hidden, locked or unlocked";
+    if (at >= w.size() || !SplitPair(w[at], widget ? '/' : ':', c.name, c.part))
+        return usage;
+    ++at;
+    const std::string what = at < w.size() ? w[at] : std::string();
+    ++at;
+    struct Word {
+        const char* text;
+        Property property;
+        Op op;
+        bool forWidget;
+        bool forItem;
+    };
+    static const Word words[] = { { "text", Property::kText, Op::kEq, true, false },
+        { "shown", Property::kShown, Op::kEq, true, true },
+        { "hidden", Property::kShown, Op::kNe, true, true },
+        { "enabled", Property::kEnabled, Op::kEq, true, false },
+        { "disabled", Property::kEnabled, Op::kNe, true, false },
+        { "locked", Property::kLocked, Op::kEq, false, true },
+        { "unlocked", Property::kLocked, Op::kNe, false, true } };
+    for (const Word& word : words)
+        if (what == word.text && (widget ? word.forWidget : word.forItem)) {
+            c.property = word.property;
+            c.op = word.op;
+        }
+    if (c.property == Property::kNone)
+        return usage;
+    if (c.property != Property::kText)
+        return std::string();
+    if (at < w.size() && ToOp(w[at], c.op))
+        ++at;
+    if (c.op != Op::kEq && c.op != Op::kNe)
+        return "'widget text' compares only with = or !=";
+    if (at >= w.size())
+        return "'widget text' needs a text";
+    if (!Unquoted(w[at], c.expected)) {
+        if (w[at].find('"') != std::string::npos)
+            return "bad text " + w[at] + ": one word, or one in double quotes";
+        c.expected = w[at];
+    }
+    ++at;
+    return std::string();
+}
+
+// Reads a mouse target from `at`: "at <x> <y>", "widget <W>/<w>", "item <R>:<I>",
+// "inventory <I>"; answers the error, "" when it parsed.
+std::string ParseTarget(
+    const std::vector<std::string>& w, size_t& at, const std::string& verb, Target& target)
+{
+    const std::string how = at < w.size() ? w[at] : "";
+    if (how == "at") {
+        target.kind = Target::kAt;
+        if (at + 2 >= w.size() || !ToInt(w[at + 1], target.x) || !ToInt(w[at + 2], target.y))
+            return "'" + verb + " at' needs a point: two whole numbers";
+        at += 3;
+    } else if (how == "widget" || how == "item") {
+        const bool widget = how == "widget";
+        const std::string word = at + 1 < w.size() ? w[at + 1] : "";
+        if (!SplitPair(word, widget ? '/' : ':', target.first, target.second))
+            return "'" + verb + " " + how + "' needs "
+                + (widget ? "<Window>/<Widget>" : "<Room>:<Item>");
+        target.kind = widget ? Target::kWidget : Target::kItem;
+        at += 2;
+    } else if (how == "inventory") {
+        if (at + 1 >= w.size())
+            return "'" + verb + " inventory' needs an item";
+        target.kind = Target::kInventory;
+        target.first = w[at + 1];
+        at += 2;
+    } else {
+        return "'" + verb + "' needs 'at', 'widget', 'item' or 'inventory'";
+    }
+    return std::string();
+}
+
+// "A+B+C": the keys in order; answers the error, "" when each is a key.
+std::string ParseChord(const std::string& word, std::vector<uint8_t>& keys)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t plus = word.find('+', start);
+        const std::string name = word.substr(start, plus - start);
+        const uint8_t key = KeyNamed(name);
+        if (!key)
+            return "unknown key '" + name + "'";
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            return "key '" + name + "' twice in '" + word + "'";
+        keys.push_back(key);
+        if (plus == std::string::npos)
+            return std::string();
+        start = plus + 1;
+    }
+}
+
 // Reads the words of a condition from `at`; answers the error, "" when it parsed. `at` ends past
 // the condition.
 std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condition& c)
@@ -249,7 +379,7 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
         { "flow", Subject::kFlow }, { "state", Subject::kState }, { "profile", Subject::kProfile },
         { "room", Subject::kRoom }, { "inventory", Subject::kInventory },
         { "score", Subject::kScore }, { "hints", Subject::kHints }, { "tasks", Subject::kTasks },
-        { "pixel", Subject::kPixel } };
+        { "pixel", Subject::kPixel }, { "widget", Subject::kWidget }, { "item", Subject::kItem } };
     const std::string& what = w[at];
     bool known = false;
     for (const auto& [text, subject] : subjects)
@@ -272,6 +402,8 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
         c.name = w[at++];
         return std::string();
     }
+    if (c.subject == Subject::kWidget || c.subject == Subject::kItem)
+        return ParsePartCondition(w, at, c);
     if (c.subject == Subject::kPixel) {
         if (!ToInt(next(), c.x) || !ToInt(at + 1 < w.size() ? w[at + 1] : "", c.y))
             return "'pixel' needs a point: two whole numbers";
@@ -313,67 +445,65 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
 // Parses one line's words into the command; answers the error, "" when it parsed.
 std::string ParseCommand(const std::vector<std::string>& w, const std::string& raw, Command& cmd)
 {
+    static const std::pair<const char*, Command::Kind> pointers[]
+        = { { "click", Command::kClick }, { "tap", Command::kClick },
+              { "rightclick", Command::kRightClick }, { "doubleclick", Command::kDoubleClick },
+              { "move", Command::kMove }, { "drag", Command::kDrag } };
+    static const std::pair<const char*, Command::Kind> chords[] = { { "key", Command::kKey },
+        { "hold", Command::kHold }, { "release", Command::kRelease } };
     const std::string& verb = w[0];
     size_t at = 1;
-    if (verb == "click" || verb == "tap") {
-        cmd.tap = verb == "tap";
-        const std::string how = w.size() > 1 ? w[1] : "";
-        if (how == "at") {
-            cmd.kind = Command::kClickAt;
-            if (w.size() < 4 || !ToInt(w[2], cmd.x) || !ToInt(w[3], cmd.y))
-                return "'" + verb + " at' needs a point: two whole numbers";
-            at = 4;
-        } else if (how == "widget" || how == "item") {
-            const char sep = how == "widget" ? '/' : ':';
-            const std::string target = w.size() > 2 ? w[2] : "";
-            const size_t cut = target.find(sep);
-            if (cut == std::string::npos || cut == 0 || cut + 1 == target.size())
-                return "'" + verb + " " + how + "' needs "
-                    + (how == "widget" ? "<Window>/<Widget>" : "<Room>:<Item>");
-            cmd.kind = how == "widget" ? Command::kClickWidget : Command::kClickItem;
-            cmd.first = target.substr(0, cut);
-            cmd.second = target.substr(cut + 1);
-            at = 3;
-        } else if (how == "inventory") {
-            if (w.size() < 3)
-                return "'" + verb + " inventory' needs an item";
-            cmd.kind = Command::kClickInventory;
-            cmd.first = w[2];
-            at = 3;
-        } else {
-            return "'" + verb + "' needs 'at', 'widget', 'item' or 'inventory'";
+    for (const auto& [text, kind] : pointers)
+        if (verb == text) {
+            cmd.kind = kind;
+            cmd.tap = verb == "tap";
+            std::string error = ParseTarget(w, at, verb, cmd.target);
+            if (error.empty() && kind == Command::kDrag) {
+                if (at >= w.size() || w[at] != "to")
+                    return "'drag' needs 'to' and a second target";
+                ++at;
+                error = ParseTarget(w, at, "drag ... to", cmd.to);
+            }
+            if (!error.empty())
+                return error;
+            return at < w.size() ? "extra words from '" + w[at] + "'" : std::string();
         }
-    } else if (verb == "key") {
-        cmd.kind = Command::kKey;
-        if (w.size() < 2)
-            return "'key' needs a key name";
-        const uint8_t key = KeyNamed(w[1]);
-        if (!key)
-            return "unknown key '" + w[1] + "'";
-        cmd.keys = { key };
-        at = 2;
-    } else if (verb == "type") {
+    for (const auto& [text, kind] : chords)
+        if (verb == text) {
+            cmd.kind = kind;
+            if (w.size() < 2)
+                return "'" + verb + "' needs a key name";
+            cmd.chords.emplace_back();
+            const std::string error = ParseChord(w[1], cmd.chords.back());
+            if (!error.empty())
+                return error;
+            return w.size() > 2 ? "extra words from '" + w[2] + "'" : std::string();
+        }
+    if (verb == "type") {
         cmd.kind = Command::kType;
-        const std::string text = Trimmed(raw.substr(raw.find("type") + 4));
-        if (text.empty())
+        const std::string rest = Trimmed(raw.substr(raw.find("type") + 4));
+        if (rest.empty())
             return "'type' needs text";
+        std::string text = rest;
+        if (rest.front() == '"' && !Unquoted(rest, text))
+            return "bad text " + rest + ": the rest of the line, or one text in double quotes";
         for (char c : text) {
-            const bool lower = c >= 'a' && c <= 'z';
-            const char name = lower ? static_cast<char>(c - 'a' + 'A') : c;
-            const uint8_t key = c == ' ' ? KeyNamed("SPACE") : KeyNamed(std::string(1, name));
-            if (!key)
+            std::vector<uint8_t> keys = KeysTyping(c);
+            if (keys.empty())
                 return std::string("cannot type '") + c + "'";
-            cmd.keys.push_back(key);
-            cmd.shifted.push_back(c >= 'A' && c <= 'Z');
+            cmd.chords.push_back(std::move(keys));
         }
         return std::string();
-    } else if (verb == "frames") {
+    }
+    if (verb == "frames") {
         cmd.kind = Command::kFrames;
         if (w.size() < 2 || !ToInt(w[1], cmd.frames) || cmd.frames < 1)
             return "'frames' needs a count from 1";
         at = 2;
-    } else if (verb == "expect" || verb == "until") {
-        cmd.kind = verb == "expect" ? Command::kExpect : Command::kUntil;
+    } else if (verb == "expect" || verb == "until" || verb == "never") {
+        cmd.kind = verb == "expect" ? Command::kExpect
+            : verb == "until"       ? Command::kUntil
+                                    : Command::kNever;
         const std::string error = ParseCondition(w, at, cmd.condition);
         if (!error.empty())
             return error;
@@ -381,10 +511,10 @@ std::string ParseCommand(const std::vector<std::string>& w, const std::string& r
         for (size_t i = 1; i < at; ++i)
             text += (i > 1 ? " " : "") + w[i];
         cmd.condition.text = text;
-        if (cmd.kind == Command::kUntil) {
+        if (cmd.kind != Command::kExpect) {
             if (at + 1 >= w.size() || w[at] != "within" || !ToInt(w[at + 1], cmd.frames)
                 || cmd.frames < 1)
-                return "'until' needs 'within <frames>' after its condition";
+                return "'" + verb + "' needs 'within <frames>' after its condition";
             at += 2;
         }
     } else {
@@ -414,6 +544,18 @@ bool Compare(int actual, Op op, int expected)
     return false;
 }
 
+// The text in double quotes as a script writes it.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return quoted + "\"";
+}
+
 std::string Colour(uint32_t rgb)
 {
     char text[8];
@@ -421,9 +563,37 @@ std::string Colour(uint32_t rgb)
     return text;
 }
 
-// Whether the condition holds now; `found` tells what was there.
-bool Holds(const Condition& c, Driver& driver, std::string& found)
+// A widget's text, shown or enabled state.
+bool WidgetHolds(const Condition& c, Driver& driver, std::string& found, bool& known)
 {
+    std::string text;
+    if (!driver.WidgetText(c.name, c.part, text)) {
+        found = "no widget " + c.name + "/" + c.part;
+        known = false;
+        return false;
+    }
+    bool on = false;
+    switch (c.property) {
+    case Property::kText:
+        found = Quoted(text);
+        return (text == c.expected) == (c.op == Op::kEq);
+    case Property::kShown:
+        on = driver.WidgetShown(c.name, c.part);
+        found = on ? "shown" : "hidden";
+        break;
+    default:
+        on = driver.WidgetEnabled(c.name, c.part);
+        found = on ? "enabled" : "disabled";
+        break;
+    }
+    return on == (c.op == Op::kEq);
+}
+
+// Whether the condition holds now; `found` tells what was there, `known` whether its subject
+// could be read at all (a task, pixel, widget or item may be missing).
+bool Holds(const Condition& c, Driver& driver, std::string& found, bool& known)
+{
+    known = true;
     switch (c.subject) {
     case Subject::kShell:
     case Subject::kFlow:
@@ -456,6 +626,7 @@ bool Holds(const Condition& c, Driver& driver, std::string& found)
         int left = 0;
         if (!driver.TasksLeft(c.name, left)) {
             found = "no task for " + c.name;
+            known = false;
             return false;
         }
         found = std::to_string(left);
@@ -465,6 +636,7 @@ bool Holds(const Condition& c, Driver& driver, std::string& found)
         uint32_t rgb = 0;
         if (!driver.Pixel(c.x, c.y, rgb)) {
             found = "no pixel read";
+            known = false;
             return false;
         }
         found = Colour(rgb);
@@ -475,6 +647,20 @@ bool Holds(const Condition& c, Driver& driver, std::string& found)
             near = near && std::abs(a - b) <= c.tolerance;
         }
         return near == (c.op == Op::kEq);
+    }
+    case Subject::kWidget:
+        return WidgetHolds(c, driver, found, known);
+    case Subject::kItem: {
+        bool on = false;
+        const bool shown = c.property == Property::kShown;
+        if (!(shown ? driver.ItemShown(c.name, c.part, on)
+                    : driver.ItemLocked(c.name, c.part, on))) {
+            found = "no item " + c.name + ":" + c.part;
+            known = false;
+            return false;
+        }
+        found = shown ? (on ? "shown" : "hidden") : (on ? "locked" : "unlocked");
+        return on == (c.op == Op::kEq);
     }
     }
     return false;
@@ -493,58 +679,97 @@ public:
         int x = 0;
         int y = 0;
         std::string why;
+        bool known = true;
         switch (cmd.kind) {
-        case Command::kClickAt:
-            Click(cmd.x, cmd.y, cmd.tap);
-            return std::string();
-        case Command::kClickWidget:
-            if (!m_driver.WidgetPoint(cmd.first, cmd.second, x, y, why))
+        case Command::kClick:
+        case Command::kRightClick:
+        case Command::kDoubleClick:
+        case Command::kMove:
+            why = MoveTo(cmd.target, x, y);
+            if (!why.empty())
                 return why;
-            m_driver.SetMouse(x, y, false);
+            if (cmd.kind == Command::kRightClick) {
+                Buttons(kRightButton);
+                Buttons(0);
+            } else if (cmd.kind != Command::kMove) {
+                Press(x, y, cmd.tap);
+                if (cmd.kind == Command::kDoubleClick)
+                    Press(x, y, false);
+            }
+            return std::string();
+        case Command::kDrag: {
+            why = MoveTo(cmd.target, x, y);
+            if (!why.empty())
+                return why;
+            int toX = 0;
+            int toY = 0;
+            why = PointOf(cmd.to, toX, toY);
+            if (!why.empty())
+                return why;
+            Buttons(kLeftButton);
+            m_driver.SetMouse((x + toX) / 2, (y + toY) / 2, true);
             Frame();
-            if (!m_driver.WidgetShown(cmd.first, cmd.second))
-                return "widget " + cmd.first + "/" + cmd.second + " is hidden";
-            Press(x, y, cmd.tap);
+            m_driver.SetMouse(toX, toY, true);
+            Frame();
+            m_driver.SetMouse(toX, toY, false);
+            Frame();
             return std::string();
-        case Command::kClickItem:
-            if (!m_driver.ItemPoint(cmd.first, cmd.second, x, y, why))
-                return why;
-            Click(x, y, cmd.tap);
-            return std::string();
-        case Command::kClickInventory:
-            if (!m_driver.InventoryPoint(cmd.first, x, y, why))
-                return why;
-            Click(x, y, cmd.tap);
-            return std::string();
+        }
         case Command::kKey:
         case Command::kType:
-            for (size_t i = 0; i < cmd.keys.size(); ++i) {
-                const bool shift = i < cmd.shifted.size() && cmd.shifted[i];
-                if (shift)
-                    Keys({ KeyNamed("SHIFT") });
-                Keys(shift ? std::vector<uint8_t> { KeyNamed("SHIFT"), cmd.keys[i] }
-                           : std::vector<uint8_t> { cmd.keys[i] });
+            for (const std::vector<uint8_t>& chord : cmd.chords) {
+                if (chord.size() > 1)
+                    Keys(std::vector<uint8_t>(chord.begin(), chord.end() - 1));
+                Keys(chord);
                 Keys({});
             }
+            return std::string();
+        case Command::kHold:
+            for (uint8_t key : cmd.chords.front())
+                if (std::find(m_held.begin(), m_held.end(), key) != m_held.end())
+                    return std::string(aKey::Name(key)) + " is held already";
+            m_held.insert(m_held.end(), cmd.chords.front().begin(), cmd.chords.front().end());
+            Keys({});
+            return std::string();
+        case Command::kRelease:
+            for (uint8_t key : cmd.chords.front()) {
+                const auto held = std::find(m_held.begin(), m_held.end(), key);
+                if (held == m_held.end())
+                    return std::string(aKey::Name(key)) + " is not held";
+                m_held.erase(held);
+            }
+            Keys({});
             return std::string();
         case Command::kFrames:
             for (int i = 0; i < cmd.frames; ++i)
                 Frame();
             return std::string();
         case Command::kExpect:
-            if (!Holds(cmd.condition, m_driver, why))
+            if (!Holds(cmd.condition, m_driver, why, known))
                 return "expected " + cmd.condition.text + ", found " + why;
             return std::string();
         case Command::kUntil:
             for (int i = 0; i < cmd.frames; ++i) {
-                if (Holds(cmd.condition, m_driver, why))
+                if (Holds(cmd.condition, m_driver, why, known))
                     return std::string();
                 Frame();
             }
-            if (Holds(cmd.condition, m_driver, why))
+            if (Holds(cmd.condition, m_driver, why, known))
                 return std::string();
             return cmd.condition.text + " not reached within " + std::to_string(cmd.frames)
                 + " frames, found " + why;
+        case Command::kNever:
+            for (int i = 0; i <= cmd.frames; ++i) {
+                if (Holds(cmd.condition, m_driver, why, known))
+                    return cmd.condition.text + " after " + std::to_string(i) + " of "
+                        + std::to_string(cmd.frames) + " frames";
+                // A subject that is not there would never hold: a misspelt name passing unseen.
+                if (!known)
+                    return "cannot watch " + cmd.condition.text + ": " + why;
+                if (i < cmd.frames)
+                    Frame();
+            }
+            return std::string();
         }
         return "unknown command";
     }
@@ -557,11 +782,39 @@ private:
         m_driver.RunFrame();
         ++m_frames;
     }
-    void Click(int x, int y, bool tap)
+    // The target's screen point; the failure, "" when there is one.
+    std::string PointOf(const Target& target, int& x, int& y)
     {
+        std::string why;
+        bool found = true;
+        switch (target.kind) {
+        case Target::kAt:
+            x = target.x;
+            y = target.y;
+            break;
+        case Target::kWidget:
+            found = m_driver.WidgetPoint(target.first, target.second, x, y, why);
+            break;
+        case Target::kItem:
+            found = m_driver.ItemPoint(target.first, target.second, x, y, why);
+            break;
+        case Target::kInventory:
+            found = m_driver.InventoryPoint(target.first, x, y, why);
+            break;
+        }
+        return found ? std::string() : why;
+    }
+    // The mouse moved to the target, no button down, a frame; a widget must be shown then.
+    std::string MoveTo(const Target& target, int& x, int& y)
+    {
+        std::string why = PointOf(target, x, y);
+        if (!why.empty())
+            return why;
         m_driver.SetMouse(x, y, false);
         Frame();
-        Press(x, y, tap);
+        if (target.kind == Target::kWidget && !m_driver.WidgetShown(target.first, target.second))
+            return "widget " + target.first + "/" + target.second + " is hidden";
+        return std::string();
     }
     // The left button pressed and let go where the mouse is: a frame each, or both handed over
     // before the first of the two frames.
@@ -578,24 +831,46 @@ private:
         m_driver.SetMouse(x, y, false);
         Frame();
     }
+    void Buttons(int mask)
+    {
+        m_driver.SetButtons(mask);
+        Frame();
+    }
+    // The keys down for a frame, over those held.
     void Keys(const std::vector<uint8_t>& keys)
     {
-        m_driver.SetKeys(keys);
+        std::vector<uint8_t> down = m_held;
+        for (uint8_t key : keys)
+            if (std::find(down.begin(), down.end(), key) == down.end())
+                down.push_back(key);
+        m_driver.SetKeys(down);
         Frame();
     }
 
     Driver& m_driver;
     int m_frames = 0;
+    std::vector<uint8_t> m_held; // in the order they were held
 };
 
 } // namespace
 
 uint8_t KeyNamed(const std::string& name)
 {
-    for (const auto& [known, key] : KeyNames())
-        if (name == known)
-            return key;
-    return 0;
+    return static_cast<uint8_t>(aKey::Named(name));
+}
+
+std::vector<uint8_t> KeysTyping(char c)
+{
+    if (c == 0)
+        return {};
+    // The plain keys first: the blank is the space bar's, not a shifted one's.
+    for (int key = 1; key < 256; ++key)
+        if (GUI::Server::ScanCodeToChar(key, 0) == c)
+            return { static_cast<uint8_t>(key) };
+    for (int key = 1; key < 256; ++key)
+        if (GUI::Server::ScanCodeToChar(key, GUI::kModShift) == c)
+            return { static_cast<uint8_t>(aKey::kLeftShift), static_cast<uint8_t>(key) };
+    return {};
 }
 
 Script Parse(const std::string& text)

@@ -1,26 +1,42 @@
 // Play scripts: a headless play of the game written as text, one command a line, and the runner
 // that feeds it to the program through the input server's devices and checks what it expects.
 //
-// The format. Words are separated by blanks; a word that starts with '#' begins a comment to the
-// end of the line, but for a colour (#rrggbb). Blank lines and comments are ignored.
-//   click at <x> <y>                 a left click at a screen point
-//   click widget <Window>/<Widget>   ... in the middle of a widget of the loaded layout
-//   click item <Room>:<Item>         ... on a point of a scene item that takes the click
-//   click inventory <Item>           ... on the item's slot in the inventory strip
-//   tap <target>                     a click as quick as a touchpad tap, at any target a click
-//                                    takes (at <x> <y>, widget, item, inventory): its press and
-//                                    release reach the program together, before one frame
-//   key <NAME>                       a key pressed and let go (ESCAPE, RETURN, SPACE, BACKSPACE,
-//                                    TAB, DELETE, SHIFT, LEFT, RIGHT, UP, DOWN, A-Z, 0-9)
-//   type <text>                      each letter, digit or blank of the rest of the line as a
-//                                    key, upper case with SHIFT held
+// The format. Words are separated by blanks; a word in double quotes is one word, blanks and '#'
+// included (a backslash takes the next character as it is: \" a quote, \\ a backslash). A word
+// that starts with '#' begins a comment to the end of the line, but for a colour (#rrggbb). Blank
+// lines and comments are ignored.
+// Targets of the mouse:
+//   at <x> <y>                       a screen point
+//   widget <Window>/<Widget>         the middle of a widget of the loaded layout
+//   item <Room>:<Item>               a point of a scene item that takes the click; the middle of
+//                                    a hidden one that has no picture (a form's cell)
+//   inventory <Item>                 the item's slot in the inventory strip
+// Commands:
+//   click <target>                   a left click
+//   tap <target>                     a click as quick as a touchpad tap: its press and release
+//                                    reach the program together, before one frame
+//   rightclick <target>              a right click
+//   doubleclick <target>             two left clicks in a row
+//   move <target>                    the mouse moved there, no button (hover)
+//   drag <target> to <target>        the left button pressed at the first, the mouse carried
+//                                    over the middle to the second, let go there
+//   key <KEY>[+<KEY>...]             a key, or a chord (ALT+RETURN), pressed and let go
+//   hold <KEY>[+<KEY>...]            keys pressed and kept down through the commands after it
+//   release <KEY>[+<KEY>...]         held keys let go
+//   type <text>                      each printable character of the rest of the line (or of one
+//                                    quoted word) as its key on a US keyboard, SHIFT held for
+//                                    capitals and the shifted signs
 //   frames <n>                       n frames without new input
 //   expect <condition>               the condition holds now
 //   until <condition> within <n>     frames until it holds, at most n
+//   never <condition> within <n>     n frames, in none of which it holds
+// Key names are the engine's (ESCAPE, RETURN, SPACE, SHIFT, CTRL, ALT, F1, LEFT, A, 7, ...).
 // Each input step is a frame of its own: a click is a move, a press and a release; a tap is a
 // move, then the frame that reads the press and the one that reads the release, both delivered
-// before the first of them; a key is a press and a release. A widget must be shown once the mouse
-// is on it (a dialog opened by the last click shows on the move's frame). Conditions:
+// before the first of them; a key is a press and a release, a chord its first keys, then all, then
+// none; a drag a move, a press, two moves and a release. Held keys stay down under every later
+// step. A widget must be shown once the mouse is on it (a dialog opened by the last click shows on
+// the move's frame). Conditions:
 //   shell <op> <n|Name>              the game shell's state (MainMenu, InGame, Credits, ...)
 //   flow <op> <n|Name>               the play controller's flow (Playing, Menu, ...)
 //   state <op> <n|Name>              the investigation's state (PlayRoom, PickItem, Tip, ...)
@@ -31,8 +47,11 @@
 //   hints <op> <n>                   the panel's hints left
 //   tasks <Room> <op> <n>            items still to find in the room's task
 //   pixel <x> <y> <op> #rrggbb [±n]  the screen as drawn now, each channel within n
-// <op> is one of = != < <= > >= (only = and != for profiles, rooms and pixels); it may be left
-// out for '='.
+//   widget <W>/<w> text <op> "<text>"  a widget's text
+//   widget <W>/<w> shown|hidden|enabled|disabled   a widget, its window counted
+//   item <Room>:<Item> shown|hidden|locked|unlocked  a scene item (a disabled one is locked)
+// <op> is one of = != < <= > >= (only = and != for profiles, rooms, pixels and texts); it may be
+// left out for '='.
 #pragma once
 
 #include <cstdint>
@@ -51,44 +70,68 @@ enum class Subject {
     kScore,
     kHints,
     kTasks,
-    kPixel
+    kPixel,
+    kWidget,
+    kItem
 };
 enum class Op { kEq, kNe, kLt, kLe, kGt, kGe };
+// What a widget or item condition reads; "hidden", "disabled" and "unlocked" are the
+// property with !=.
+enum class Property { kNone, kText, kShown, kEnabled, kLocked };
 
 struct Condition {
     Subject subject = Subject::kShell;
     Op op = Op::kEq;
     int32_t value = 0; // number; for a pixel its 0xRRGGBB colour
-    std::string name; // profile, room or item; the room of a task count
+    std::string name; // profile, room or item; the room of a task count; a widget's window
+    std::string part; // a widget's name, an item's in its room (name)
+    Property property = Property::kNone; // widget and item
+    std::string expected; // a widget's text
     int x = 0; // pixel
     int y = 0;
     int tolerance = 0; // pixel, per channel
     std::string text; // the condition as written, for messages
 };
 
+// Where the mouse goes.
+struct Target {
+    enum Kind { kAt, kWidget, kItem, kInventory };
+    Kind kind = kAt;
+    int x = 0; // at
+    int y = 0;
+    std::string first; // window, room or item
+    std::string second; // widget or item
+};
+
+// The buttons of Driver::SetButtons.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
 struct Command {
     enum Kind {
-        kClickAt,
-        kClickWidget,
-        kClickItem,
-        kClickInventory,
+        kClick,
+        kRightClick,
+        kDoubleClick,
+        kMove,
+        kDrag,
         kKey,
+        kHold,
+        kRelease,
         kType,
         kFrames,
         kExpect,
-        kUntil
+        kUntil,
+        kNever
     };
     Kind kind = kFrames;
     int line = 0; // in the script, from 1
-    int x = 0; // click at
-    int y = 0;
-    int frames = 0; // frames; until: at most
+    Target target; // the mouse commands
+    Target to; // drag: where the button is let go
+    int frames = 0; // frames; until, never: at most
     bool tap = false; // a click: press and release delivered together
-    std::string first; // window, room or item
-    std::string second; // widget or item
-    std::vector<uint8_t> keys; // key: the key; type: the keys in order
-    std::vector<bool> shifted; // type: SHIFT held for the key
-    Condition condition; // expect, until
+    // key, hold, release: one chord; type: a chord a character, SHIFT first when shifted.
+    std::vector<std::vector<uint8_t>> chords;
+    Condition condition; // expect, until, never
 };
 
 struct Script {
@@ -103,6 +146,9 @@ Script ParseFile(const std::string& path);
 
 // The engine's number of a key name ("ESCAPE", "A", "7"); 0 for names it does not know.
 uint8_t KeyNamed(const std::string& name);
+// The keys that type the character on a US keyboard (SHIFT first when shifted); empty for a
+// character no key types.
+std::vector<uint8_t> KeysTyping(char c);
 
 // What the runner needs of the running program. Input set here is read by the input server on
 // the next frames.
@@ -111,6 +157,8 @@ public:
     virtual ~Driver() = default;
 
     virtual void SetMouse(int x, int y, bool leftDown) = 0;
+    // The buttons held where the mouse is (kLeftButton, kRightButton bits).
+    virtual void SetButtons(int mask) = 0;
     virtual void SetKeys(const std::vector<uint8_t>& keys) = 0;
     // A left press and release at the point, handed to the program together as the desktop hands
     // a quick click over; the frames after it read them.
@@ -124,6 +172,15 @@ public:
         = 0;
     // Whether the widget is shown, its window too.
     virtual bool WidgetShown(const std::string& window, const std::string& widget) = 0;
+    // The widget's text (UTF-8); false when there is no such widget.
+    virtual bool WidgetText(const std::string& window, const std::string& widget, std::string& text)
+        = 0;
+    // Whether the widget takes input, its window too.
+    virtual bool WidgetEnabled(const std::string& window, const std::string& widget) = 0;
+    // Whether the room's item is shown, and whether it is locked (or disabled); false when there
+    // is no such item.
+    virtual bool ItemShown(const std::string& room, const std::string& item, bool& shown) = 0;
+    virtual bool ItemLocked(const std::string& room, const std::string& item, bool& locked) = 0;
     virtual bool ItemPoint(
         const std::string& room, const std::string& item, int& x, int& y, std::string& why)
         = 0;

@@ -1,6 +1,7 @@
-// The demo's one case, "Lodge", played through the whole program by two scripts over the demo
+// The demo's first case, "Lodge", played through the whole program by two scripts over the demo
 // folder itself: the first from a new profile to a save and exit, the second, after the program
-// ended and started again, from the saved game to the credits and Exit. The case's steps keep
+// ended and started again, from the saved game through the Lodge's end and the Workshop's letter
+// desk, solved by play, to the credits and Exit. The case's steps keep
 // their order: the key does not turn in the chest before the hall's search is complete, the door
 // stays chained until the note is taken, and the garden's place on the travel map opens only once
 // Veska has come through the door.
@@ -112,7 +113,11 @@ TEST_F(PlayLodge, FromANewProfileThroughASaveAndARestartToTheCredits)
     // note is taken.
     EXPECT_TRUE(ToldInOrder({ "key_success", "door_chained", "note_about" })) << Joined(m_told);
     EXPECT_EQ(std::count(m_told.begin(), m_told.end(), "key_not_yet"), 0) << Joined(m_told);
-    EXPECT_EQ(Play().GetStartMode(), CSpyMain::kContinue);
+    // The Workshop, the last case started, followed the Lodge as the next of the chain; the
+    // letter desk's own message came after the Lodge's.
+    EXPECT_EQ(Play().GetStartMode(), CSpyMain::kNextCase);
+    EXPECT_TRUE(ToldInOrder({ "note_about", "msg_letter_over_desk", "msg_solved" }))
+        << Joined(m_told);
     // The game's end was saved before the credits.
     ASSERT_TRUE(LoadSavedController(record));
     EXPECT_EQ(record.GetInvestigationName(), CSpyMain::kEndGame);

@@ -10,6 +10,7 @@
 
 #include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomBase.h"
@@ -210,6 +211,7 @@ protected:
         m_rooms->SetContext(m_personages.get(), m_dialogs.get());
         m_investigation = std::make_unique<TestInvestigation>();
         m_investigation->OneTimeInit(m_dialogs.get(), m_rooms.get(), m_personages.get());
+        m_investigation->SetSettings(&m_settings);
         m_log = std::make_unique<vexo_test::LogCapture>();
     }
     void Load()
@@ -328,6 +330,7 @@ protected:
     }
 
     std::unique_ptr<CGameIni> m_gameIni;
+    SGameSettings m_settings; // what the controller hands the case
     std::unique_ptr<aFileServer> m_files;
     std::unique_ptr<CDialogsManager> m_dialogs;
     std::unique_ptr<CPersonagesManager> m_personages;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "App/GameIni.h"
+#include "App/GameShell.h"
 #include "App/Main.h"
 #include "Seekplay/Dialogs/DialogBase.h"
 #include "Seekplay/Dialogs/DialogConfirmSaveExit.h"
@@ -139,12 +140,17 @@ protected:
         ASSERT_TRUE(m_resources->IsLoadingDone());
     }
 
-    // The shell's start: the controller wired, its global data read, the layouts loaded, its
-    // interface built and the global rooms reset. The flows each call leaves are kept.
+    // Game.ini's switches as the shell hands them; again after a test changed them mid-game.
+    void HandSettings() { m_spy->SetSettings(GameSettingsOf(*m_gameIni)); }
+
+    // The shell's start: Game.ini's switches handed, the controller wired, its global data read,
+    // the layouts loaded, its interface built and the global rooms reset. The flows each call
+    // leaves are kept.
     void Boot(const char* layouts = "gui:index.agui")
     {
         m_spy = std::make_unique<CSpyMain>();
         m_flows.push_back(m_spy->GetFlowState());
+        HandSettings();
         m_spy->OneTimeInit(&m_options, &m_host);
         m_flows.push_back(m_spy->GetFlowState());
         m_spy->LoadGlobalData();

@@ -1,8 +1,8 @@
 // The demo's case "Lodge" as the player sees it, through the play controller over the demo folder
 // itself: Veska's portrait in the panel, the story's pictures beside the panel rather than over it,
 // what she carries whole in its slot of the strip, the travel map's label beside the place it
-// names, the cabinet dark and shut once its key is taken, the end of the case, and a new game after
-// it.
+// names, the cabinet dark and shut once its key is taken, the workshop that follows the case on the
+// travel map and ends the game, the end, and a new game after it.
 #include "spymain_fixture.h"
 
 #include "game/Seekplay/Dialogs/drawn_text.h"
@@ -11,8 +11,10 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Dialogs/InvestigationComplete.h"
 #include "Seekplay/Inventory.h"
+#include "Seekplay/Rooms/GlobalMap.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyItemDoor.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
 #include "platform/render.h"
@@ -32,6 +34,8 @@ using spymain_test::SpyMainTest;
 constexpr const char* kHall = "LodgeHall";
 constexpr const char* kCabinet = "LodgeCabinet";
 constexpr const char* kGarden = "LodgeGarden";
+constexpr const char* kWorkshop = "Workshop";
+constexpr const char* kLetterDesk = "DemoPuzzle";
 
 class LodgeLookTest : public SpyMainTest {
 protected:
@@ -68,6 +72,28 @@ protected:
         ASSERT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
         ASSERT_EQ(Case().GetCurrentRoom()->GetName(), kHall);
         Frame();
+    }
+
+    // From the lodge, closed as its last event closes it, on to the next case of the chain: the
+    // workshop, loaded and open on the travel map.
+    void GoOnToTheWorkshop()
+    {
+        Case().Exit();
+        ASSERT_TRUE(m_spy->NextInvestigation());
+        for (int i = 0; i < 400
+             && !(Case().GetName() == kWorkshop && Case().GetState() == CInvestigation::kPlayMap);
+             ++i)
+            Frame();
+        ASSERT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowPlaying);
+        ASSERT_EQ(Case().GetName(), kWorkshop);
+        ASSERT_EQ(Case().GetState(), CInvestigation::kPlayMap);
+    }
+    // A message closed, so that clicks reach the room again.
+    void CloseMessage()
+    {
+        Dialogs().GetMessageDialog().Hide();
+        for (int i = 0; i < 12; ++i)
+            Frame();
     }
 
     CInvestigation& Case() { return m_spy->GetInvestigation(); }
@@ -308,6 +334,57 @@ TEST_F(LodgeLookTest, TheEndDarkensTheScreenSlowlyBehindItsTitle)
     EXPECT_FALSE(splash.IsRunning());
 }
 
+// The lodge is followed by the workshop, which opens on the travel map with a place for each of its
+// puzzle rooms alone. The letter desk tells what the letter over it says on entering; once it is
+// solved and its message closed, "The end" shows and the game is over.
+TEST_F(LodgeLookTest, TheWorkshopFollowsOnTheMapAndItsLetterDeskEndsTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLodge());
+    ASSERT_NO_FATAL_FAILURE(GoOnToTheWorkshop());
+    auto* map = dynamic_cast<CGlobalMap*>(Case().GetCurrentRoom());
+    ASSERT_NE(map, nullptr);
+    for (const auto& item : map->GetItemManager().GetItems()) {
+        if (const auto* door = dynamic_cast<const CSpyItemDoor*>(item.get())) {
+            EXPECT_EQ(door->IsVisible(), door->GetUseRoom() == kLetterDesk) << door->GetName();
+        }
+    }
+    CSpyItem* place = map->FindLocation(kLetterDesk);
+    ASSERT_NE(place, nullptr);
+    ClickItem(place);
+    for (int i = 0; i < 50 && Case().GetState() != CInvestigation::kPlayRoom; ++i)
+        Frame();
+    ASSERT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
+    ASSERT_EQ(Case().GetCurrentRoom()->GetName(), kLetterDesk);
+    for (int i = 0; i < 10 && Dialogs().GetMessageDialog().GetKey() != "msg_letter_over_desk"; ++i)
+        Frame();
+    EXPECT_EQ(Dialogs().GetMessageDialog().GetKey(), "msg_letter_over_desk");
+    CloseMessage();
+
+    // Solved (the panel's Solve, confirmed): the plate fades in, and the end waits for the
+    // puzzle's message to close.
+    Click("SeekplayInterface", "Solve");
+    ASSERT_EQ(Case().GetState(), CInvestigation::kSolveConfirm);
+    Frame();
+    Click("SolveConfirm", "Yes");
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(Item(kLetterDesk, "SolvedPlate")->IsVisible());
+    EXPECT_EQ(Dialogs().GetMessageDialog().GetKey(), "msg_solved");
+    CInvestigationComplete& splash = Dialogs().GetInvestigationComplete();
+    EXPECT_FALSE(splash.IsRunning());
+    CloseMessage();
+    for (int i = 0; i < 20 && !splash.IsRunning(); ++i)
+        Frame();
+    ASSERT_TRUE(splash.IsRunning());
+    EXPECT_EQ(splash.GetImage(), m_resources->GetImageManager()->GetImage("The_end", ""));
+    EXPECT_EQ(RunUntil(CSpyMain::kFlowGameOver, 400), CSpyMain::kFlowGameOver);
+    // The case names only rooms, items, texts and events that exist. (The menu's pictures are not
+    // loaded here: the in-game menu's widgets miss theirs.)
+    for (const std::string& line : m_log->lines())
+        for (const char* fault : { "not exist", "Not find", "Cannot find item" })
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
 // After the end of the game, Play starts it anew: from the first frame that shows the panel, the
 // score drawn is the new game's, not the last one's.
 TEST_F(LodgeLookTest, ANewGameAfterTheEndShowsItsOwnScoreFromItsFirstFrame)
@@ -315,7 +392,8 @@ TEST_F(LodgeLookTest, ANewGameAfterTheEndShowsItsOwnScoreFromItsFirstFrame)
     ASSERT_NO_FATAL_FAILURE(StartLodge());
     Dialogs().GetPanel().SetScore(250);
     Frame();
-    // The case closed, the last of the chain: the game's end is saved.
+    // The lodge closed, then the workshop, the last of the chain: the game's end is saved.
+    ASSERT_NO_FATAL_FAILURE(GoOnToTheWorkshop());
     Case().Exit();
     ASSERT_FALSE(m_spy->NextInvestigation());
     ASSERT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGameOver);

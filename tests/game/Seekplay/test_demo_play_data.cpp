@@ -341,6 +341,66 @@ TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
     ExpectNoFault(log);
 }
 
+// The game's own chain (the demo folder itself, not the story mirror): only its last case ends the
+// game. The workshop opens on the travel map, where each of its rooms has a place open to Veska and
+// no other place is; its end waits for the win item of each of its rooms, items that exist.
+TEST(DemoPlayData, OnlyTheLastCaseOfTheChainEndsTheGameAndTheWorkshopsRoomsAreOnTheMap)
+{
+    const std::string data = std::string(VEXO_DEMO_DIR) + "/GameData/";
+    // The keys of a case's "InvestigationWin".
+    const auto winOf = [&data](const std::string& name) {
+        for (const auto& [cls, keys] : Sections(data + "_Investigations/" + name + "/_events.ini"))
+            if (cls == "InvestigationWin")
+                return keys;
+        ADD_FAILURE() << name << " is never won";
+        return std::map<std::string, std::string> {};
+    };
+    const std::vector<std::string> chain = Lines(data + "_Investigations/_investigations.list");
+    ASSERT_EQ(chain, (std::vector<std::string> { "Lodge", "Workshop" }));
+    for (const std::string& name : chain) {
+        const std::map<std::string, std::string> win = winOf(name);
+        const bool ends = win.count("IsEndGame") && win.at("IsEndGame") == "1";
+        EXPECT_EQ(ends, name == chain.back()) << name;
+    }
+
+    const std::string folder = data + "_Investigations/Workshop/";
+    for (const auto& [section, keys] : Sections(folder + "_investigation.ini"))
+        EXPECT_FALSE(keys.count("StartRoom")) << section;
+    const std::vector<std::string> rooms = Lines(folder + "_rooms.list");
+    ASSERT_FALSE(rooms.empty());
+    std::set<std::string> opened;
+    for (const auto& [door, keys] : Sections(folder + "GlobalMap.AI/" + kPlayer + ".ai"))
+        if (keys.count("UseTo") && keys.at("UseTo") == "ONESELF")
+            opened.insert(door);
+    std::set<std::string> placed;
+    for (const auto& [door, keys] : Sections(data + "_Locations/Global/GlobalMap/items.ini")) {
+        if (!keys.count("UseRoom"))
+            continue;
+        const bool ours = std::count(rooms.begin(), rooms.end(), keys.at("UseRoom")) > 0;
+        EXPECT_EQ(opened.count(door) > 0, ours) << door;
+        if (ours)
+            placed.insert(keys.at("UseRoom"));
+    }
+    EXPECT_EQ(placed, std::set<std::string>(rooms.begin(), rooms.end()));
+
+    const std::map<std::string, std::string> win = winOf("Workshop");
+    ASSERT_TRUE(win.count("VisibilityItems"));
+    std::set<std::string> solved;
+    for (const std::string& entry : List(win.at("VisibilityItems"))) {
+        const size_t colon = entry.find(':');
+        ASSERT_NE(colon, std::string::npos) << entry;
+        const std::string room = entry.substr(0, colon);
+        solved.insert(room);
+        bool found = false;
+        for (const char* kind : { "Rooms", "CloseUps", "Puzzles" })
+            for (const auto& [item, keys] :
+                Sections(data + "_Locations/" + kind + "/" + room + "/items.ini"))
+                found = found || item == entry.substr(colon + 1);
+        EXPECT_TRUE(found) << entry;
+    }
+    EXPECT_EQ(solved, std::set<std::string>(rooms.begin(), rooms.end()));
+}
+
 // The travel map and the cards board load as the play controller adds them, without a missing
 // file, picture, sound or text; the map's doors lead to rooms, and each card has its big picture.
 TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)

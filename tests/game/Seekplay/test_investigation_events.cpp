@@ -404,14 +404,36 @@ TEST_F(InvestigationEventsTest, IntroEventRestartsTheIntroWithItsTexts)
     EXPECT_EQ(Inv().GetState(), CInvestigation::kIntro);
 }
 
-TEST_F(InvestigationEventsTest, CaseWonGoesToTheMapWhenThereIsOne)
+TEST_F(InvestigationEventsTest, CaseWonGoesToTheMapWhenAskedAndOtherwiseLeavesTheRoom)
 {
-    Play(true);
-    Script("[InvestigationWin]\nEventName = Win\nIsGoToMap = 1\n");
-    EXPECT_TRUE(Run("Win"));
-    EXPECT_EQ(Inv().GetCurrentRoom(), m_rooms->GetRoom("GlobalMap"));
-    EXPECT_EQ(Inv().GetState(), CInvestigation::kCaseWon);
-    EXPECT_EQ(Inv().GetReturnState(), CInvestigation::kPlayMap);
+    const struct {
+        const char* name;
+        bool withMap;
+        bool goToMap;
+        const char* current; // the current room afterwards
+        bool hallActive;
+        int32_t returnState;
+    } cases[] = {
+        { "to the map", true, true, "GlobalMap", false, CInvestigation::kPlayMap },
+        { "left", true, false, "Hall", false, CInvestigation::kPlayRoom },
+        // Asked for a map the case does not have: the room stays under the splash.
+        { "no map to go to", false, true, "Hall", true, CInvestigation::kPlayRoom },
+        { "left without a map", false, false, "Hall", false, CInvestigation::kPlayRoom },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Play(c.withMap);
+        Script(std::string("[InvestigationWin]\nEventName = Win\nIsGoToMap = ")
+            + (c.goToMap ? "1" : "0") + "\n");
+        EXPECT_TRUE(Run("Win"));
+        EXPECT_EQ(Inv().GetCurrentRoom(), m_rooms->GetRoom(c.current));
+        EXPECT_EQ(Room("Hall").IsActive(), c.hallActive);
+        EXPECT_TRUE(BlockShown());
+        EXPECT_EQ(Inv().GetState(), CInvestigation::kCaseWon);
+        EXPECT_EQ(Inv().GetReturnState(), c.returnState);
+    }
 }
 
 // ---- Personage changes, and the steps that assume a travel map.

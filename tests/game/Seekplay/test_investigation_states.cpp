@@ -409,7 +409,7 @@ TEST_F(InvestigationTest, TheDeveloperChannelTeleportsOnlyWithCheatKeys)
     send("Lens");
     EXPECT_EQ(Inv().GetCurrentRoom(), &Room("Hall"));
 
-    m_gameIni->m_enableCheatKeys = true;
+    m_settings.enableCheatKeys = true;
     send("Lens.ini");
     EXPECT_EQ(Inv().GetCurrentRoom(), &Room("Lens"));
     EXPECT_EQ(Inv().GetBackHistory(), std::vector<std::string> { "Hall" });

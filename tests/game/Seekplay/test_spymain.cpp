@@ -413,28 +413,20 @@ TEST_F(SpyMainTest, UnloadRemovesEveryRoomTheGlobalOnesToo)
     EXPECT_EQ(m_spy->GetFlowState(), CSpyMain::kFlowGlobalData);
 }
 
-TEST_F(SpyMainTest, TheDeveloperChannelArrivesThroughTheWindowsEventPump)
+TEST_F(SpyMainTest, TheDeveloperChannelReachesTheCaseOnlyWithCheatKeys)
 {
     Boot();
     m_spy->ContinuePlay();
     ASSERT_EQ(RunUntil(CSpyMain::kFlowPlaying), CSpyMain::kFlowPlaying);
-    platform::Window* window = m_frame->graph->getWindow();
-    ASSERT_NE(window, nullptr);
     CInvestigation& investigation = m_spy->GetInvestigation();
 
-    // What a developer's tool posts: the text cleared, its characters one by one, then the run.
-    const auto post = [](const std::string& text, uint32_t message = 1024) {
-        EXPECT_TRUE(platform::postUserMessage(message, 0, 0));
+    // What a developer's tool sends: the text cleared, its characters one by one, then the run;
+    // a frame after it.
+    const auto send = [&](const std::string& text, uint32_t message = 1024) {
+        EXPECT_EQ(m_spy->OnWindowMessage(message, 0, 0), 0);
         for (const char c : text)
-            EXPECT_TRUE(platform::postUserMessage(message, 1, static_cast<uint8_t>(c)));
-        EXPECT_TRUE(platform::postUserMessage(message, 2, 0));
-    };
-    // The main loop's pump, every message handed to the controller, then a frame.
-    const auto pump = [&] {
-        platform::WindowEvent event;
-        for (int round = 0; round < 3; ++round)
-            while (window->pollEvent(event))
-                m_spy->OnWindowMessage(event);
+            EXPECT_EQ(m_spy->OnWindowMessage(message, 1, static_cast<uint8_t>(c)), 0);
+        EXPECT_EQ(m_spy->OnWindowMessage(message, 2, 0), 0);
         Frame();
     };
     const auto current = [&] {
@@ -442,25 +434,24 @@ TEST_F(SpyMainTest, TheDeveloperChannelArrivesThroughTheWindowsEventPump)
     };
 
     m_gameIni->m_enableCheatKeys = false;
-    post("DemoPortrait");
-    pump();
+    HandSettings();
+    send("DemoPortrait");
     EXPECT_EQ(current(), "DemoStudy");
     EXPECT_TRUE(investigation.GetCommandText().empty());
 
+    // The settings handed again reach the running case.
     m_gameIni->m_enableCheatKeys = true;
-    post("DemoPortrait", 1025); // another application's number
-    pump();
+    HandSettings();
+    send("DemoPortrait", 1025); // another application's number
     EXPECT_EQ(current(), "DemoStudy");
 
-    post("DemoPortrait.ini");
-    pump();
+    send("DemoPortrait.ini");
     EXPECT_EQ(current(), "DemoPortrait");
     EXPECT_EQ(investigation.GetBackHistory(), std::vector<std::string> { "DemoStudy" });
     EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayRoom);
 
     // A text past 255 characters stops growing there and names no room.
-    post(std::string(300, 'x'));
-    pump();
+    send(std::string(300, 'x'));
     EXPECT_EQ(investigation.GetCommandText(), std::string(255, 'x'));
     EXPECT_EQ(current(), "DemoPortrait");
 }

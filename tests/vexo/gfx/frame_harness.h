@@ -70,6 +70,36 @@ private:
     int m_read = 0;
 };
 
+struct InputState : ScriptedDevices::Frame {
+    int32_t wheel = 0; // added for one frame, 120 per notch
+};
+
+// The keyboard and mouse as the test sets them between frames.
+class LiveDevices final : public aInputServer::Devices {
+public:
+    explicit LiveDevices(const InputState& state) : m_state(state) {}
+    bool readKeyboard(platform::input::KeyBytes& keys) override
+    {
+        keys.fill(0);
+        for (uint8_t key : m_state.keys)
+            keys[key] = platform::input::kDown;
+        return true;
+    }
+    bool readMouse(platform::input::MouseState& mouse) override
+    {
+        mouse = platform::input::MouseState();
+        mouse.x = m_state.x;
+        mouse.y = m_state.y;
+        mouse.wheel = m_state.wheel;
+        for (int b = 0; b < 3; ++b)
+            mouse.buttons[b] = (m_state.buttons >> b) & 1 ? platform::input::kDown : 0;
+        return true;
+    }
+
+private:
+    const InputState& m_state;
+};
+
 // An application whose frame is scripted: FrameMove and Render answer from lists by call number
 // (0 once a list runs out) and count their calls; Render draws an empty scene.
 class ScriptedApplication : public aApplication {

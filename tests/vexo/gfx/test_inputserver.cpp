@@ -6,8 +6,10 @@
 #include "frame_harness.h"
 #include "gfx/a_anim.h"
 #include "gfx/a_sprite.h"
+#include "kernel/a_keys.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 #include "platform/window.h"
 
 using vexo_test::FrameHarness;
@@ -281,4 +283,34 @@ TEST(InputServer, RegistersInApplicationAndLeavesOnDelete)
     h.app.DeleteInputServer();
     EXPECT_EQ(h.app.GetInputServer(), nullptr);
     h.app.DeleteInputServer(); // nothing left to delete
+}
+
+TEST(InputServer, ModifierFlagsFromEitherSideAndTheLockKeys)
+{
+    const platform::keyboard::ToggleState saved = platform::keyboard::toggleState();
+    platform::keyboard::setToggleState({false, false, false});
+    FrameHarness h;
+    const struct {
+        std::vector<uint8_t> keys;
+        int flags;
+    } cases[] = {
+        {{}, 0},
+        {{aKey::kLeftShift}, aKey::kModShift},
+        {{aKey::kRightShift}, aKey::kModShift},
+        {{aKey::kLeftCtrl}, aKey::kModCtrl},
+        {{aKey::kRightCtrl}, aKey::kModCtrl},
+        {{aKey::kLeftAlt}, aKey::kModAlt},
+        {{aKey::kRightAlt, aKey::kLeftShift}, aKey::kModAlt | aKey::kModShift},
+        {{aKey::kA, aKey::kSpace}, 0},
+    };
+    for (const auto& c : cases) {
+        // Pressed and then held: both count as down.
+        const auto flags = run(h, {{c.keys}, {c.keys}}, [&] { return h.input->GetModifierFlags(); });
+        EXPECT_EQ(flags, (std::vector<int>{c.flags, c.flags})) << c.flags;
+    }
+    platform::keyboard::setToggleState({.capsLock = true, .numLock = true, .scrollLock = false});
+    EXPECT_EQ(h.input->GetModifierFlags(), aKey::kModCapsLock | aKey::kModNumLock);
+    platform::keyboard::setToggleState({.capsLock = false, .numLock = false, .scrollLock = true});
+    EXPECT_EQ(h.input->GetModifierFlags(), aKey::kModScrollLock);
+    platform::keyboard::setToggleState(saved);
 }

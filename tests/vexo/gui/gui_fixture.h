@@ -88,36 +88,6 @@ private:
     void note(const std::string& what) { probeLog().push_back(GetName() + " " + what); }
 };
 
-struct InputState : ScriptedDevices::Frame {
-    int32_t wheel = 0; // added for one frame, 120 per notch
-};
-
-// The keyboard and mouse as the test sets them between frames.
-class LiveDevices final : public aInputServer::Devices {
-public:
-    explicit LiveDevices(const InputState& state) : m_state(state) {}
-    bool readKeyboard(platform::input::KeyBytes& keys) override
-    {
-        keys.fill(0);
-        for (uint8_t key : m_state.keys)
-            keys[key] = platform::input::kDown;
-        return true;
-    }
-    bool readMouse(platform::input::MouseState& mouse) override
-    {
-        mouse = platform::input::MouseState();
-        mouse.x = m_state.x;
-        mouse.y = m_state.y;
-        mouse.wheel = m_state.wheel;
-        for (int b = 0; b < 3; ++b)
-            mouse.buttons[b] = (m_state.buttons >> b) & 1 ? platform::input::kDown : 0;
-        return true;
-    }
-
-private:
-    const InputState& m_state;
-};
-
 class GuiHarness {
 public:
     GuiHarness()

@@ -1,6 +1,7 @@
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
 
 #include "Seekplay/Inventory.h"
+#include "Seekplay/SpyNames.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particles.h"
@@ -150,11 +151,11 @@ void CDialogSeekplayPanel::Init()
         m_blockWidget = find("BlockWidget");
         m_continuePanel = find("ContinueBtnPanel");
         m_continue = find("Continue");
-        m_backPanel = find("BackBtnPanel");
+        m_backPanel = find(SpyNames::kBackBtnPanel);
         m_back = find("Back");
         m_clues = find("Clues");
         m_map = find("Map");
-        m_solvePanel = find("SolveBtnPanel");
+        m_solvePanel = find(SpyNames::kSolveBtnPanel);
         m_solve = find("Solve");
         m_fotos = find("PersonagesFotos");
         m_notepads = find("PersonagesNotepads");

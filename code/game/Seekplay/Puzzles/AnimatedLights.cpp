@@ -1,8 +1,7 @@
 #include "Seekplay/Puzzles/AnimatedLights.h"
 
+#include "Seekplay/Puzzles/KitRecord.h"
 #include "util/a_random.h"
-
-#include <utility>
 
 namespace {
 
@@ -74,7 +73,7 @@ void cAnimatedLights::Save(aByteWriter& out) const
     out.writeF32(m_baseLevel);
 }
 
-bool cAnimatedLights::ReadRecord(aByteReader& in, sRecord& record)
+bool cAnimatedLights::ReadRecord(aByteReader& in, Record& record) const
 {
     record.current = in.readU32();
     const uint32_t count = in.readU32();
@@ -99,19 +98,17 @@ bool cAnimatedLights::ReadRecord(aByteReader& in, sRecord& record)
     return !in.failed();
 }
 
-void cAnimatedLights::Apply(sRecord&& record)
+void cAnimatedLights::Apply(const Record& record)
 {
     m_current = record.current;
-    m_lights = std::move(record.lights);
+    m_lights = record.lights;
     m_running = record.running;
     m_baseLevel = record.baseLevel;
 }
 
 void cAnimatedLights::Load(aByteReader& in)
 {
-    sRecord record;
-    if (ReadRecord(in, record))
-        Apply(std::move(record));
+    ReadAndApply(*this, in);
 }
 
 cAnimatedLightsWave::cAnimatedLightsWave()
@@ -160,16 +157,23 @@ void cAnimatedLightsWave::Save(aByteWriter& out) const
     out.writeF32(m_period);
 }
 
+bool cAnimatedLightsWave::ReadRecord(aByteReader& in, Record& record) const
+{
+    if (!cAnimatedLights::ReadRecord(in, record))
+        return false;
+    record.startLevel = in.readF32();
+    record.period = in.readF32();
+    return !in.failed();
+}
+
+void cAnimatedLightsWave::Apply(const Record& record)
+{
+    cAnimatedLights::Apply(record);
+    m_startLevel = record.startLevel;
+    m_period = record.period;
+}
+
 void cAnimatedLightsWave::Load(aByteReader& in)
 {
-    sRecord record;
-    if (!ReadRecord(in, record))
-        return;
-    const float startLevel = in.readF32();
-    const float period = in.readF32();
-    if (in.failed())
-        return;
-    Apply(std::move(record));
-    m_startLevel = startLevel;
-    m_period = period;
+    ReadAndApply(*this, in);
 }

@@ -46,10 +46,22 @@ public:
     // level, the look of an unlit light.
     float GetBrightness(size_t index) const;
 
+    // The chain's part of the record, read whole before any of it is applied.
+    struct Record {
+        uint32_t current = 0;
+        std::vector<sLight> lights;
+        bool running = false;
+        float baseLevel = 0.f;
+    };
+
     virtual void Save(aByteWriter& out) const;
     // Applies the record only whole. A count the bytes cannot hold, or a current index outside
     // the lights, fails the reader and leaves the chain as it was.
     virtual void Load(aByteReader& in);
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the part does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, Record& record) const;
+    void Apply(const Record& record);
 
     // Filled by the owner, in lighting order, while the chain is idle.
     std::vector<sLight>& GetLights() { return m_lights; }
@@ -59,16 +71,6 @@ public:
     float GetBaseLevel() const { return m_baseLevel; }
 
 protected:
-    // The fields of the chain's own part of the record, read before any is applied.
-    struct sRecord {
-        uint32_t current = 0;
-        std::vector<sLight> lights;
-        bool running = false;
-        float baseLevel = 0.f;
-    };
-    // False (and the reader failed) when the part does not fit.
-    static bool ReadRecord(aByteReader& in, sRecord& record);
-    void Apply(sRecord&& record);
     // The level at which a rise ends and the light starts again.
     float TopLevel() const { return 2.f - m_baseLevel; }
 
@@ -86,8 +88,16 @@ public:
     void Update(float t) override;
     void Stop() override;
 
+    // The chain's part, then the wave's own fields.
+    struct Record : cAnimatedLights::Record {
+        float startLevel = 0.f;
+        float period = 0.f;
+    };
+
     void Save(aByteWriter& out) const override;
     void Load(aByteReader& in) override;
+    bool ReadRecord(aByteReader& in, Record& record) const;
+    void Apply(const Record& record);
 
     float GetStartLevel() const { return m_startLevel; }
     float GetPeriod() const { return m_period; }

@@ -1,6 +1,7 @@
 #include "Seekplay/Puzzles/CellsManager.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_options.h"
@@ -141,10 +142,10 @@ void cCellsManager::Init(
 
 // ---- Play -----------------------------------------------------------------------------------
 
-void cCellsManager::Update()
+void cCellsManager::Update(const CInputSource& input)
 {
     for (const auto& menu : m_menus)
-        menu->Update();
+        menu->Update(input);
 }
 
 void cCellsManager::SetEnabled(bool enabled)
@@ -236,23 +237,23 @@ void cCellsManager::Save(aByteWriter& out) const
         menu->Save(out);
 }
 
-void cCellsManager::Load(aByteReader& in, const cLoadContext& context)
+bool cCellsManager::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    const int16_t dx = in.readI16();
-    const int16_t dy = in.readI16();
+    record.dx = in.readI16();
+    record.dy = in.readI16();
     // The menus were built by Init and are read in place: a record of another form, whose groups
     // or answer lists would no longer pair with them, is refused.
     const int32_t groupCount = in.readI32();
     bool fits = !in.failed() && groupCount == static_cast<int32_t>(m_groups.size());
-    std::vector<Group> groups;
+    record.groups.clear();
     for (int32_t i = 0; fits && i < groupCount; ++i) {
         Group group;
         group.name = in.readString();
         group.cells = in.readI16();
         fits = !in.failed() && group.cells == m_groups[i].cells;
-        groups.push_back(std::move(group));
+        record.groups.push_back(std::move(group));
     }
-    std::vector<std::vector<int32_t>> answers;
+    record.answers.clear();
     if (fits) {
         const int32_t listCount = in.readI32();
         fits = !in.failed() && listCount == static_cast<int32_t>(m_answers.size());
@@ -265,23 +266,32 @@ void cCellsManager::Load(aByteReader& in, const cLoadContext& context)
             std::vector<int32_t> list(static_cast<size_t>(count));
             for (int32_t& cell : list)
                 cell = in.readI32();
-            answers.push_back(std::move(list));
+            record.answers.push_back(std::move(list));
         }
     }
-    std::vector<cCellsMenu::Record> menus(m_menus.size());
+    record.menus.assign(m_menus.size(), cCellsMenu::Record());
     for (size_t i = 0; fits && i < m_menus.size(); ++i)
-        fits = m_menus[i]->ReadRecord(in, context, menus[i]);
+        fits = m_menus[i]->ReadRecord(in, context, record.menus[i]);
     if (!fits || in.failed()) {
+        in.fail();
+        return false;
+    }
+    return true;
+}
+
+void cCellsManager::Apply(const Record& record)
+{
+    m_dx = record.dx;
+    m_dy = record.dy;
+    m_groups = record.groups;
+    m_answers = record.answers;
+    for (size_t i = 0; i < m_menus.size() && i < record.menus.size(); ++i)
+        m_menus[i]->Apply(record.menus[i]);
+}
+
+void cCellsManager::Load(aByteReader& in, const cLoadContext& context)
+{
+    if (!ReadAndApply(*this, in, context))
         a_log("cCellsManager::Load(). Damaged record of a form of %d groups",
             static_cast<int>(m_groups.size()));
-        in.fail();
-        return;
-    }
-
-    m_dx = dx;
-    m_dy = dy;
-    m_groups = std::move(groups);
-    m_answers = std::move(answers);
-    for (size_t i = 0; i < m_menus.size(); ++i)
-        m_menus[i]->ApplyRecord(menus[i]);
 }

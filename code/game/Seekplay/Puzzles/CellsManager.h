@@ -30,6 +30,7 @@ class aByteReader;
 class aByteWriter;
 class aOptionsFile;
 class cLoadContext;
+class CInputSource;
 class CRoomBase;
 
 class cCellsManager {
@@ -57,7 +58,7 @@ public:
     // across all menus (see cCellsMenu) and ends past the last one.
     void Init(
         aOptionsFile& settings, const std::string& section, CRoomBase& room, int32_t& counter);
-    void Update();
+    void Update(const CInputSource& input);
     void SetEnabled(bool enabled);
     // Every menu back to (-1): nothing chosen, selectors and copies hidden.
     void ResetSelections();
@@ -76,6 +77,19 @@ public:
     // built, or whose menu records do not fit their menus, is refused with one log line and fails
     // the reader.
     void Load(aByteReader& in, const cLoadContext& context);
+
+    // The record, read whole and checked against what Init built before any of it is applied.
+    struct Record {
+        int16_t dx = 0;
+        int16_t dy = 0;
+        std::vector<Group> groups;
+        std::vector<std::vector<int32_t>> answers;
+        std::vector<cCellsMenu::Record> menus; // one per menu, in order
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit the form; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
 
     int16_t GetDx() const { return m_dx; }
     int16_t GetDy() const { return m_dy; }

@@ -1,12 +1,12 @@
 #include "Seekplay/Puzzles/CellsMenu.h"
 
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Puzzles/KitGeometry.h"
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
-#include "kernel/a_application.h"
-#include "kernel/a_inputserver.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
 #include "util/a_saturate.h"
@@ -74,17 +74,14 @@ bool cCellsMenu::TakePendingEnable()
     return true;
 }
 
-int32_t cCellsMenu::ClickedCell() const
+int32_t cCellsMenu::ClickedCell(const CInputSource& input) const
 {
-    if (!m_enabled)
-        return -1;
-    const aApplication* app = aApplication::Get();
-    const aInputServer* input = app ? app->GetInputServer() : nullptr;
-    if (!input || input->GetMouseButtonState(0) != INPUT_PRESSED)
+    if (!m_enabled || !input.LeftPressed())
         return -1;
     int32_t mx = 0;
     int32_t my = 0;
-    input->GetMousePos(mx, my);
+    if (!input.GetMousePos(mx, my))
+        return -1;
     for (size_t i = 0; i < m_cells.size(); ++i) {
         if (!m_cells[i])
             continue;
@@ -106,11 +103,11 @@ bool cCellsMenu::IsChosen(int32_t cell) const
     return std::find(m_selection.begin(), m_selection.end(), cell) != m_selection.end();
 }
 
-void cCellsMenu::Update()
+void cCellsMenu::Update(const CInputSource& input)
 {
     if (TakePendingEnable())
         return;
-    const int32_t cell = ClickedCell();
+    const int32_t cell = ClickedCell(input);
     if (cell < 0)
         return;
     m_selector->SetPosition(m_cells[cell]->GetPosition(), false);
@@ -147,8 +144,8 @@ void cCellsMenu::SetEnabled(bool enabled)
 
 void cCellsMenu::Save(aByteWriter& out) const
 {
-    CRoomBase::SaveItemList(out, m_cells);
-    CRoomBase::SaveItemRef(out, m_selector);
+    SaveItemList(out, m_cells);
+    SaveItemRef(out, m_selector);
     out.writeI32(static_cast<int32_t>(m_selection.size()));
     for (const int16_t cell : m_selection)
         out.writeI16(cell);
@@ -164,8 +161,10 @@ bool cCellsMenu::ReadRecord(aByteReader& in, const cLoadContext& context, Record
     // The copies of a multiple-choice menu are one per cell, and Update and the layout index
     // the cells by the saved choices: the record must be of this menu's size.
     if (in.failed() || record.cells.size() != m_cells.size() || !FitsSelectionCount(count)
-        || static_cast<size_t>(count) > in.remaining() / sizeof(int16_t))
+        || static_cast<size_t>(count) > in.remaining() / sizeof(int16_t)) {
+        in.fail();
         return false;
+    }
     record.selection.resize(static_cast<size_t>(count));
     for (int16_t& cell : record.selection)
         cell = in.readI16();
@@ -174,7 +173,7 @@ bool cCellsMenu::ReadRecord(aByteReader& in, const cLoadContext& context, Record
     return !in.failed();
 }
 
-void cCellsMenu::ApplyRecord(const Record& record)
+void cCellsMenu::Apply(const Record& record)
 {
     for (size_t i = 0; i < m_cells.size() && i < record.cells.size(); ++i)
         if (record.cells[i])
@@ -188,14 +187,9 @@ void cCellsMenu::ApplyRecord(const Record& record)
 
 void cCellsMenu::Load(aByteReader& in, const cLoadContext& context)
 {
-    Record record;
-    if (!ReadRecord(in, context, record)) {
+    if (!ReadAndApply(*this, in, context))
         a_log("cCellsMenu::Load(). Damaged record of the menu of '%s'",
             m_selector->GetName().c_str());
-        in.fail();
-        return;
-    }
-    ApplyRecord(record);
 }
 
 // ---- Multiple choice ------------------------------------------------------------------------
@@ -223,11 +217,11 @@ cCellsMenuMulti::cCellsMenuMulti(
     }
 }
 
-void cCellsMenuMulti::Update()
+void cCellsMenuMulti::Update(const CInputSource& input)
 {
     if (TakePendingEnable())
         return;
-    const int32_t cell = ClickedCell();
+    const int32_t cell = ClickedCell(input);
     if (cell < 0)
         return;
     if (!m_selection.empty() && m_selection.front() == -1)

@@ -21,6 +21,7 @@
 class aByteReader;
 class aByteWriter;
 class cLoadContext;
+class CInputSource;
 class CRoomBase;
 class CSpyItem;
 
@@ -52,8 +53,9 @@ public:
     // ---- The virtual interface, in slot order.
 
     // A pending enable is applied and nothing else happens this frame; otherwise, while enabled, a
-    // left press this frame on a cell moves the selector there and makes it the choice.
-    virtual void Update();
+    // left press of the input this frame on a cell moves the selector there and makes it the
+    // choice.
+    virtual void Update(const CInputSource& input);
     virtual std::vector<int16_t> GetSelection() const { return m_selection; }
     // Empty: nothing. Otherwise the first entry becomes the choice; -1 hides the selector and parks
     // it on cell 0 (where there is one), an existing cell shows the selector on it, any other
@@ -71,9 +73,9 @@ public:
     // ---- Non-virtual.
 
     // The two halves of Load, for an owner that applies several records only when all are whole:
-    // false (nothing changed) when the record does not fit this menu.
+    // false (and the reader failed) when the record does not fit this menu; nothing is changed.
     bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
-    void ApplyRecord(const Record& record);
+    void Apply(const Record& record);
 
     const std::vector<CSpyItem*>& GetCells() const { return m_cells; }
     CSpyItem* GetSelector() const { return m_selector; }
@@ -86,7 +88,7 @@ protected:
     // Applies a pending enable; true when it did (the frame ends there).
     bool TakePendingEnable();
     // The first cell under a left press of this frame while enabled, or -1.
-    int32_t ClickedCell() const;
+    int32_t ClickedCell(const CInputSource& input) const;
     // The cell of that index, or null.
     CSpyItem* Cell(int32_t index) const;
     bool IsChosen(int32_t cell) const;
@@ -108,7 +110,7 @@ public:
 
     // A left press on a cell toggles it: appended and its copy shown, or removed and its copy
     // hidden. The first choice replaces the initial (-1).
-    void Update() override;
+    void Update(const CInputSource& input) override;
     // The selection becomes the vector as given; copy i shows exactly when i is in it, enabled or
     // not.
     void SetSelection(const std::vector<int16_t>& selection) override;

@@ -1,14 +1,14 @@
 #include "Seekplay/Puzzles/EditBox.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
-#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/InputSource.h"
+#include "Seekplay/Puzzles/Keyboard.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyObjText.h"
 #include "gfx/a_font.h"
-#include "gui/a_guiserver.h"
-#include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
-#include "platform/keyboard.h"
+#include "kernel/a_keys.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
@@ -20,32 +20,9 @@
 
 namespace {
 
-constexpr int kKeyBackspace = 14;
-constexpr int kKeyTab = 15;
-constexpr int kKeyEnter = 28;
-constexpr int kKeyPadEnter = 156;
-constexpr int kKeyHome = 199;
-constexpr int kKeyLeft = 203;
-constexpr int kKeyRight = 205;
-constexpr int kKeyEnd = 207;
-constexpr int kKeyDelete = 211;
 // The keys the editing steps test before the typed characters.
-constexpr int kEditKeys[] = {kKeyRight, kKeyLeft, kKeyHome, kKeyEnd, kKeyBackspace, kKeyDelete,
-    kKeyEnter, kKeyPadEnter};
-
-// Keypad 7 8 9 / 4 5 6 / 1 2 3 / 0 and the main-row keys of the same digits.
-struct KeypadDigit {
-    int pad;
-    int row;
-};
-constexpr KeypadDigit kKeypadDigits[] = {{71, 8}, {72, 9}, {73, 10}, {75, 5}, {76, 6}, {77, 7},
-    {79, 2}, {80, 3}, {81, 4}, {82, 11}};
-
-const aInputServer* Input()
-{
-    const aApplication* app = aApplication::Get();
-    return app ? app->GetInputServer() : nullptr;
-}
+constexpr int kEditKeys[] = {aKey::kRight, aKey::kLeft, aKey::kHome, aKey::kEnd, aKey::kBackspace,
+    aKey::kDelete, aKey::kReturn, aKey::kPadEnter};
 
 bool IsDown(int32_t state) { return state == INPUT_PRESSED || state == INPUT_HELD; }
 
@@ -62,65 +39,14 @@ CSpyObjText* TextObjectOf(const CSpyItem* item)
 
 } // namespace
 
-int GetKeyModifiers()
-{
-    int bits = 0;
-    if (const aInputServer* input = Input()) {
-        auto down = [input](int a, int b) {
-            return IsDown(input->GetKeyState(a)) || IsDown(input->GetKeyState(b));
-        };
-        if (down(42, 54))
-            bits |= GUI::kModShift;
-        if (down(29, 157))
-            bits |= GUI::kModCtrl;
-        if (down(56, 184))
-            bits |= GUI::kModAlt;
-    }
-    const platform::keyboard::ToggleState toggles = platform::keyboard::toggleState();
-    if (toggles.capsLock)
-        bits |= GUI::kModCapsLock;
-    if (toggles.scrollLock)
-        bits |= GUI::kModScrollLock;
-    if (toggles.numLock)
-        bits |= GUI::kModNumLock;
-    return bits;
-}
-
-char ScanCodeToChar(int key, int modifiers)
-{
-    for (const KeypadDigit& digit : kKeypadDigits) {
-        if (digit.pad == key) {
-            key = digit.row;
-            break;
-        }
-    }
-    return GUI::Server::ScanCodeToChar(key, modifiers & (GUI::kModShift | GUI::kModCapsLock));
-}
-
 // ---- cEditBox ---------------------------------------------------------------------------------
-
-struct cEditBox::Record {
-    char caretChar = '|';
-    float fontSize = 0.f;
-    uint32_t color = 0;
-    CSpyItem* item = nullptr;
-    std::string text;
-    int32_t caret = 0;
-    int32_t heldKey = -1;
-    float blink = 0.f;
-    float repeatTimer = 0.f;
-    float delayTimer = 0.f;
-    bool visible = false;
-    bool inputEnabled = true;
-    uint16_t maxLength = 0;
-};
 
 void cEditBox::Save(aByteWriter& out) const
 {
     out.writeU8(static_cast<uint8_t>(m_caretChar));
     out.writeF32(m_fontSize);
     out.writeU32(m_color);
-    CRoomBase::SaveItemRef(out, m_item);
+    SaveItemRef(out, m_item);
     out.writeString(m_text);
     out.writeI32(m_caret);
     out.writeI32(m_heldKey);
@@ -132,7 +58,7 @@ void cEditBox::Save(aByteWriter& out) const
     out.writeU16(m_maxLength);
 }
 
-void cEditBox::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record)
+bool cEditBox::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
     record.caretChar = static_cast<char>(in.readU8());
     record.fontSize = in.readF32();
@@ -147,6 +73,7 @@ void cEditBox::ReadRecord(aByteReader& in, const cLoadContext& context, Record& 
     record.visible = in.readU8() != 0;
     record.inputEnabled = in.readU8() != 0;
     record.maxLength = in.readU16();
+    return !in.failed();
 }
 
 void cEditBox::Apply(const Record& record)
@@ -168,13 +95,8 @@ void cEditBox::Apply(const Record& record)
 
 void cEditBox::Load(aByteReader& in, const cLoadContext& context)
 {
-    Record record;
-    ReadRecord(in, context, record);
-    if (in.failed()) {
+    if (!ReadAndApply(*this, in, context))
         a_log("cEditBox::Load(). Damaged record");
-        return;
-    }
-    Apply(record);
 }
 
 void cEditBox::AttachToItem(CSpyItem* item, aSoundBase* typeSound)
@@ -226,12 +148,6 @@ void cEditBox::SetMaxLength(uint16_t length)
     }
 }
 
-int32_t cEditBox::KeyState(int key)
-{
-    const aInputServer* input = Input();
-    return input ? input->GetKeyState(key) : INPUT_UP;
-}
-
 void cEditBox::CallHandler(GUI::Subscriber* handler) const
 {
     if (!handler)
@@ -240,9 +156,9 @@ void cEditBox::CallHandler(GUI::Subscriber* handler) const
     handler->call(args);
 }
 
-bool cEditBox::TriggerKey(int key)
+bool cEditBox::TriggerKey(int key, const CInputSource& input)
 {
-    const int32_t state = KeyState(key);
+    const int32_t state = input.GetKeyState(key);
     if (state == INPUT_PRESSED)
         m_delayTimer = kRepeatDelay;
     bool triggers;
@@ -263,12 +179,12 @@ bool cEditBox::TriggerKey(int key)
     return true;
 }
 
-void cEditBox::Update(float dt)
+void cEditBox::Update(float dt, const CInputSource& input)
 {
     if (!m_visible)
         return;
     const std::string before = m_text;
-    if (m_heldKey >= 0 && KeyState(m_heldKey) == INPUT_RELEASED) {
+    if (m_heldKey >= 0 && input.GetKeyState(m_heldKey) == INPUT_RELEASED) {
         m_delayTimer = 0.f;
         m_heldKey = -1;
     }
@@ -281,32 +197,32 @@ void cEditBox::Update(float dt)
         m_delayTimer -= dt;
 
     const int32_t length = static_cast<int32_t>(m_text.size());
-    if (TriggerKey(kKeyRight)) {
+    if (TriggerKey(aKey::kRight, input)) {
         m_caret = std::min(m_caret + 1, length);
-    } else if (TriggerKey(kKeyLeft)) {
+    } else if (TriggerKey(aKey::kLeft, input)) {
         m_caret = std::max(m_caret - 1, 0);
-    } else if (TriggerKey(kKeyHome)) {
+    } else if (TriggerKey(aKey::kHome, input)) {
         m_caret = 0;
-    } else if (TriggerKey(kKeyEnd)) {
+    } else if (TriggerKey(aKey::kEnd, input)) {
         m_caret = length;
-    } else if (TriggerKey(kKeyBackspace)) {
+    } else if (TriggerKey(aKey::kBackspace, input)) {
         if (m_caret > 0) {
             m_text.erase(static_cast<size_t>(m_caret - 1), 1);
             --m_caret;
         }
-    } else if (TriggerKey(kKeyDelete)) {
+    } else if (TriggerKey(aKey::kDelete, input)) {
         if (m_caret < length)
             m_text.erase(static_cast<size_t>(m_caret), 1);
-    } else if (TriggerKey(kKeyEnter) || TriggerKey(kKeyPadEnter)) {
+    } else if (TriggerKey(aKey::kReturn, input) || TriggerKey(aKey::kPadEnter, input)) {
         CallHandler(m_onEnter);
     } else {
-        const int modifiers = GetKeyModifiers();
+        const int modifiers = GetKeyModifiers(input);
         for (int key = 0; key < 255; ++key) {
             // The editing keys were tested above: a second test would hand one press to the key
             // handler twice while input is disabled; they type nothing.
             if (std::find(std::begin(kEditKeys), std::end(kEditKeys), key) != std::end(kEditKeys))
                 continue;
-            if (!TriggerKey(key))
+            if (!TriggerKey(key, input))
                 continue;
             const char c = ScanCodeToChar(key, modifiers);
             if (!IsTypeable(c))
@@ -423,9 +339,9 @@ void cEditBoxManager::SetTypeSound(aSoundBase* sound)
         box.SetTypeSound(sound);
 }
 
-void cEditBoxManager::Update(float dt)
+void cEditBoxManager::Update(float dt, const CInputSource& input)
 {
-    if (m_focus && m_focus->TriggerKey(kKeyTab)) {
+    if (m_focus && m_focus->TriggerKey(aKey::kTab, input)) {
         // After the first box of the focused box's item, wrapping to the first.
         for (size_t i = 0; i < m_boxes.size(); ++i) {
             if (m_boxes[i].m_item == m_focus->m_item) {
@@ -435,7 +351,7 @@ void cEditBoxManager::Update(float dt)
         }
     }
     if (m_focus)
-        m_focus->Update(dt);
+        m_focus->Update(dt, input);
 }
 
 void cEditBoxManager::RenderCaret()
@@ -464,18 +380,27 @@ void cEditBoxManager::Save(aByteWriter& out) const
     out.writeI32(focus);
 }
 
+bool cEditBoxManager::ReadRecord(
+    aByteReader& in, const cLoadContext& context, Record& record) const
+{
+    record.boxes.assign(m_boxes.size(), cEditBox::Record());
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i].ReadRecord(in, context, record.boxes[i]);
+    record.focus = in.readI32();
+    return !in.failed();
+}
+
+void cEditBoxManager::Apply(const Record& record)
+{
+    for (size_t i = 0; i < record.boxes.size() && i < m_boxes.size(); ++i)
+        m_boxes[i].Apply(record.boxes[i]);
+    // Only 1 to the count names a box.
+    const int32_t focus = record.focus;
+    m_focus = focus >= 1 && size_t(focus) <= m_boxes.size() ? &m_boxes[size_t(focus) - 1] : nullptr;
+}
+
 void cEditBoxManager::Load(aByteReader& in, const cLoadContext& context)
 {
-    std::vector<cEditBox::Record> records(m_boxes.size());
-    for (cEditBox::Record& record : records)
-        cEditBox::ReadRecord(in, context, record);
-    const int32_t focus = in.readI32();
-    if (in.failed()) {
+    if (!ReadAndApply(*this, in, context))
         a_log("cEditBoxManager::Load(). Damaged record");
-        return;
-    }
-    for (size_t i = 0; i < records.size(); ++i)
-        m_boxes[i].Apply(records[i]);
-    // Only 1 to the count names a box.
-    m_focus = focus >= 1 && size_t(focus) <= m_boxes.size() ? &m_boxes[size_t(focus) - 1] : nullptr;
 }

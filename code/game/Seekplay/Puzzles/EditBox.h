@@ -4,8 +4,8 @@
 // cEditBoxManager groups the boxes of one room, moves the keyboard focus with Tab and sends
 // update and caret drawing to the focused box.
 //
-// Keys are polled from the application's input server by their key codes (the same numbering as
-// the input server's: 14 Backspace, 28 Return, 203/205 arrows, ...); text is 8-bit Windows-1251.
+// Keys are polled from the room's input source by their aKey numbers; typed keys become characters
+// through Keyboard.h. Text is 8-bit Windows-1251.
 //
 // Record of a box, little-endian: u8 caret character, f32 font size, u32 colour, item reference,
 // text + zero byte, i32 caret, i32 held key, f32 blink phase, f32 repeat timer, f32 delay timer,
@@ -18,20 +18,14 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 class aByteReader;
 class aByteWriter;
 class aSoundBase;
+class CInputSource;
 class cLoadContext;
 class CSpyItem;
-
-// The toolkit's modifier bits (GUI::kModShift ...): 1 Shift (42, 54) pressed this frame or held,
-// 2 Ctrl (29, 157), 4 Alt (56, 184); 8, 16, 32 the toggle states of Caps Lock, Scroll Lock and
-// Num Lock.
-int GetKeyModifiers();
-// The character a key gives on the US layout, or 0. The keypad digits give their digits whatever
-// Num Lock says; Caps Lock changes the case of letters; Ctrl and Alt change nothing.
-char ScanCodeToChar(int key, int modifiers);
 
 class cEditBox {
 public:
@@ -50,6 +44,27 @@ public:
     // Applied whole, then SetText with the loaded text (caret 0, timers 0, no held key). A
     // record that does not fit changes nothing and fails the reader (logged).
     virtual void Load(aByteReader& in, const cLoadContext& context);
+
+    // The record, read whole before any of it is applied.
+    struct Record {
+        char caretChar = '|';
+        float fontSize = 0.f;
+        uint32_t color = 0;
+        CSpyItem* item = nullptr;
+        std::string text;
+        int32_t caret = 0;
+        int32_t heldKey = -1;
+        float blink = 0.f;
+        float repeatTimer = 0.f;
+        float delayTimer = 0.f;
+        bool visible = false;
+        bool inputEnabled = true;
+        uint16_t maxLength = 0;
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
 
     // The item gets the box's visible flag; the font size and colour become those of the
     // item's text object's font. Both may be null.
@@ -70,7 +85,7 @@ public:
     void SetFontSize(float size) { m_fontSize = size; }
 
     // Edits by the keys of this frame; nothing while not visible.
-    void Update(float dt);
+    void Update(float dt, const CInputSource& input);
     // The blinking caret after the text before the caret, with the text object's font.
     void RenderCaret();
     // Where RenderCaret draws the caret (top-left, pixels) and at which font size, whether it
@@ -93,17 +108,10 @@ public:
 private:
     friend class cEditBoxManager;
 
-    // The saved fields, read before any is applied.
-    struct Record;
-    static void ReadRecord(aByteReader& in, const cLoadContext& context, Record& record);
-    void Apply(const Record& record);
-
     // Whether the key acts this frame: once when pressed, then, held, after the delay at every
     // repeat interval. A key that acts becomes the held key and shows the caret again; with
     // input disabled it goes to the key handler and does not act.
-    bool TriggerKey(int key);
-    // The key's state from the input server (up without one).
-    static int32_t KeyState(int key);
+    bool TriggerKey(int key, const CInputSource& input);
     void CallHandler(GUI::Subscriber* handler) const;
     // The item shows the text.
     void ShowText();
@@ -140,6 +148,17 @@ public:
     // A record that does not fit changes nothing and fails the reader (logged).
     virtual void Load(aByteReader& in, const cLoadContext& context);
 
+    // The record, read whole before any of it is applied: one record per box, in order.
+    struct Record {
+        std::vector<cEditBox::Record> boxes;
+        int32_t focus = 0; // 1-based; anything outside the boxes is no focus
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit the boxes there are; nothing is
+    // changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
+
     // A new visible box over the item (reset first with the flag); it keeps its address while
     // more boxes are added. The focus stays.
     cEditBox* AddEditBox(CSpyItem* item, bool reset);
@@ -148,7 +167,7 @@ public:
     void SetOnEnter(GUI::Subscriber* handler);
     void SetTypeSound(aSoundBase* sound);
     // Tab moves the focus on (from the last box to the first), then the focused box edits.
-    void Update(float dt);
+    void Update(float dt, const CInputSource& input);
     void RenderCaret();
 
     cEditBox* GetFocus() const { return m_focus; }

@@ -1,11 +1,9 @@
 #include "Seekplay/Puzzles/ItemsAsOne.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Puzzles/KitRecord.h"
 #include "Seekplay/Puzzles/ScrAdapterBase.h"
-#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/SpyItem.h"
-
-#include <utility>
 
 namespace {
 
@@ -33,7 +31,9 @@ void cItemsAsOne::Render()
 
 void cItemsAsOne::SaveItems(aByteWriter& out, const CRoomBase& room) const
 {
-    room.SaveItemList(out, m_items);
+    // Every room writes references alike; the room stays in the signature for the owners' sake.
+    (void)room;
+    SaveItemList(out, m_items);
 }
 
 void cItemsAsOne::Save(aByteWriter& out, const CRoomBase& room) const
@@ -41,12 +41,20 @@ void cItemsAsOne::Save(aByteWriter& out, const CRoomBase& room) const
     SaveItems(out, room);
 }
 
+bool cItemsAsOne::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
+{
+    context.LoadItemList(in, record.items);
+    return !in.failed();
+}
+
+void cItemsAsOne::Apply(const Record& record)
+{
+    m_items = record.items;
+}
+
 void cItemsAsOne::Load(aByteReader& in, const cLoadContext& context)
 {
-    std::vector<CSpyItem*> items;
-    context.LoadItemList(in, items);
-    if (!in.failed())
-        m_items = std::move(items);
+    ReadAndApply(*this, in, context);
 }
 
 void cItemsAsOne::SetZoom(float zoomX, float zoomY)
@@ -176,41 +184,49 @@ void cAnimateItems::Save(aByteWriter& out, const CRoomBase& room) const
         out.writeF32(state.y);
         out.writeF32(state.zoomX);
         out.writeF32(state.zoomY);
-        CRoomBase::SaveItemRef(out, state.item);
+        SaveItemRef(out, state.item);
     }
 }
 
-void cAnimateItems::Load(aByteReader& in, const cLoadContext& context)
+bool cAnimateItems::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    std::vector<CSpyItem*> items;
-    context.LoadItemList(in, items);
-    const float duration = in.readF32();
-    const float startZoom = in.readF32();
-    const float peakZoom = in.readF32();
-    const float endZoom = in.readF32();
-    const float elapsed = in.readF32();
-    const bool running = in.readU8() != 0;
+    if (!cItemsAsOne::ReadRecord(in, context, record))
+        return false;
+    record.duration = in.readF32();
+    record.startZoom = in.readF32();
+    record.peakZoom = in.readF32();
+    record.endZoom = in.readF32();
+    record.elapsed = in.readF32();
+    record.running = in.readU8() != 0;
     const uint32_t count = in.readU32();
     if (in.failed() || count > in.remaining() / kMinSavedStateBytes) {
         in.fail();
-        return;
+        return false;
     }
-    std::vector<sSavedState> states(count);
-    for (sSavedState& state : states) {
+    record.savedStates.resize(count);
+    for (sSavedState& state : record.savedStates) {
         state.x = in.readF32();
         state.y = in.readF32();
         state.zoomX = in.readF32();
         state.zoomY = in.readF32();
         context.LoadItemRef(in, state.item);
     }
-    if (in.failed())
-        return;
-    m_items = std::move(items);
-    m_duration = duration;
-    m_startZoom = startZoom;
-    m_peakZoom = peakZoom;
-    m_endZoom = endZoom;
-    m_elapsed = elapsed;
-    m_running = running;
-    m_savedStates = std::move(states);
+    return !in.failed();
+}
+
+void cAnimateItems::Apply(const Record& record)
+{
+    cItemsAsOne::Apply(record);
+    m_duration = record.duration;
+    m_startZoom = record.startZoom;
+    m_peakZoom = record.peakZoom;
+    m_endZoom = record.endZoom;
+    m_elapsed = record.elapsed;
+    m_running = record.running;
+    m_savedStates = record.savedStates;
+}
+
+void cAnimateItems::Load(aByteReader& in, const cLoadContext& context)
+{
+    ReadAndApply(*this, in, context);
 }

@@ -43,6 +43,15 @@ public:
     // group as it was.
     virtual void Load(aByteReader& in, const cLoadContext& context);
 
+    // The group's part of the record, read whole before any of it is applied.
+    struct Record {
+        std::vector<CSpyItem*> items;
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the part does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
+
     void AddItem(CSpyItem* item) { m_items.push_back(item); }
     void Clear() { m_items.clear(); }
     // Zooms (board units, each at least 0.01) for the pivot; every item changes its zoom by the
@@ -79,6 +88,19 @@ public:
     void Render() override;
     void Save(aByteWriter& out, const CRoomBase& room) const override;
     void Load(aByteReader& in, const cLoadContext& context) override;
+
+    // The group's part, then the pulse's own fields.
+    struct Record : cItemsAsOne::Record {
+        float duration = 0.f;
+        float startZoom = 1.f;
+        float peakZoom = 1.f;
+        float endZoom = 1.f;
+        float elapsed = 0.f;
+        bool running = false;
+        std::vector<sSavedState> savedStates;
+    };
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
 
     // Seconds and zooms; the pulse stays idle.
     void Setup(float duration, float startZoom, float peakZoom, float endZoom);

@@ -1,6 +1,7 @@
 #include "Seekplay/Puzzles/ItemsFader.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "util/a_bytestream.h"
@@ -132,55 +133,64 @@ void cItemsFader::Save(aByteWriter& out) const
     out.writeU8(m_defaultFadeOut ? 1 : 0);
     out.writeI32(static_cast<int32_t>(entries.size()));
     for (const Saved& saved : entries) {
-        CRoomBase::SaveItemRef(out, saved.item);
+        SaveItemRef(out, saved.item);
         out.writeF32(saved.entry.rate);
         out.writeU8(saved.entry.fadeOut ? 1 : 0);
     }
 }
 
-void cItemsFader::Load(aByteReader& in, const cLoadContext& context)
+bool cItemsFader::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    const float defaultRate = in.readF32();
-    const bool defaultFadeOut = in.readU8() != 0;
+    record.defaultRate = in.readF32();
+    record.defaultFadeOut = in.readU8() != 0;
     const int32_t count = in.readI32();
-    std::vector<Item> items;
-    if (!in.failed() && std::isfinite(defaultRate) && count >= 0
-        && static_cast<size_t>(count) <= in.remaining() / kMinEntryBytes) {
-        for (int32_t i = 0; i < count && !in.failed(); ++i) {
-            CSpyItem* item = nullptr;
-            context.LoadItemRef(in, item);
-            Entry entry;
-            entry.rate = in.readF32();
-            entry.fadeOut = in.readU8() != 0;
-            // No fade runs at such a rate: the item's alpha would stay no number for ever.
-            if (!std::isfinite(entry.rate))
-                in.fail();
-            // A fade of an item that is gone is over.
-            if (item)
-                items.emplace_back(item, entry);
-        }
-    } else {
+    if (in.failed() || !std::isfinite(record.defaultRate) || count < 0
+        || static_cast<size_t>(count) > in.remaining() / kMinEntryBytes) {
         in.fail();
+        return false;
     }
-    if (in.failed()) {
-        a_log("cItemsFader::Load(). Damaged record");
-        return;
+    std::vector<Item> items;
+    for (int32_t i = 0; i < count && !in.failed(); ++i) {
+        CSpyItem* item = nullptr;
+        context.LoadItemRef(in, item);
+        Entry entry;
+        entry.rate = in.readF32();
+        entry.fadeOut = in.readU8() != 0;
+        // No fade runs at such a rate: the item's alpha would stay no number for ever.
+        if (!std::isfinite(entry.rate))
+            in.fail();
+        // A fade of an item that is gone is over.
+        if (item)
+            items.emplace_back(item, entry);
     }
+    if (in.failed())
+        return false;
     // One entry per item, the record's last for an item named twice.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return std::less<const CSpyItem*>()(a.first, b.first);
     });
-    std::vector<Item> unique;
-    unique.reserve(items.size());
+    record.items.clear();
+    record.items.reserve(items.size());
     for (const Item& entry : items) {
-        if (!unique.empty() && unique.back().first == entry.first)
-            unique.back().second = entry.second;
+        if (!record.items.empty() && record.items.back().first == entry.first)
+            record.items.back().second = entry.second;
         else
-            unique.push_back(entry);
+            record.items.push_back(entry);
     }
-    m_defaultRate = defaultRate;
-    m_defaultFadeOut = defaultFadeOut;
-    m_items = std::move(unique);
+    return true;
+}
+
+void cItemsFader::Apply(const Record& record)
+{
+    m_defaultRate = record.defaultRate;
+    m_defaultFadeOut = record.defaultFadeOut;
+    m_items = record.items;
+}
+
+void cItemsFader::Load(aByteReader& in, const cLoadContext& context)
+{
+    if (!ReadAndApply(*this, in, context))
+        a_log("cItemsFader::Load(). Damaged record");
 }
 
 void cItemsFader::Load(aByteReader& in, const CRoomBase& room)

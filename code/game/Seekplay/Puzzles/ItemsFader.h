@@ -54,12 +54,25 @@ public:
     void Load(aByteReader& in, const cLoadContext& context);
     void Load(aByteReader& in, const CRoomBase& room);
 
+    // Ordered by item address, at most one entry per item.
+    using Item = std::pair<CSpyItem*, Entry>;
+    // The record, read whole before any of it is applied: the entries of items that still exist,
+    // one per item (the record's last for an item named twice), ordered as the fader keeps them.
+    struct Record {
+        float defaultRate = 1.f;
+        bool defaultFadeOut = false;
+        std::vector<Item> items;
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
+
 private:
     float m_defaultRate = 1.f;
     bool m_defaultFadeOut = false;
-    // Ordered by item address, at most one entry per item: an ordered map kept in one block, so
-    // that a frame's pass over thousands of fading items walks memory in order.
-    using Item = std::pair<CSpyItem*, Entry>;
+    // An ordered map kept in one block, so that a frame's pass over thousands of fading items
+    // walks memory in order.
     std::vector<Item> m_items;
 
     std::vector<Item>::iterator Find(const CSpyItem* item);

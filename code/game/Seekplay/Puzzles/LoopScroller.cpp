@@ -1,6 +1,7 @@
 #include "Seekplay/Puzzles/LoopScroller.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_image.h"
@@ -74,28 +75,34 @@ void cLoopScroller::Save(aByteWriter& out) const
     out.writeF32(m_speed);
     out.writeF32(m_acceleration);
     out.writeU8(m_reverse ? 1 : 0);
-    CRoomBase::SaveItemRef(out, m_item);
+    SaveItemRef(out, m_item);
+}
+
+bool cLoopScroller::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
+{
+    record.offset = in.readF32();
+    record.targetSpeed = in.readF32();
+    record.speed = in.readF32();
+    record.acceleration = in.readF32();
+    record.reverse = in.readU8() != 0;
+    context.LoadItemRef(in, record.item);
+    return !in.failed();
+}
+
+void cLoopScroller::Apply(const Record& record)
+{
+    m_offset = record.offset;
+    m_targetSpeed = record.targetSpeed;
+    m_speed = record.speed;
+    m_acceleration = record.acceleration;
+    m_reverse = record.reverse;
+    m_item = record.item;
 }
 
 void cLoopScroller::Load(aByteReader& in, const cLoadContext& context)
 {
-    const float offset = in.readF32();
-    const float targetSpeed = in.readF32();
-    const float speed = in.readF32();
-    const float acceleration = in.readF32();
-    const bool reverse = in.readU8() != 0;
-    CSpyItem* item = nullptr;
-    context.LoadItemRef(in, item);
-    if (in.failed()) {
+    if (!ReadAndApply(*this, in, context))
         a_log("cLoopScroller::Load(). Damaged record");
-        return;
-    }
-    m_offset = offset;
-    m_targetSpeed = targetSpeed;
-    m_speed = speed;
-    m_acceleration = acceleration;
-    m_reverse = reverse;
-    m_item = item;
 }
 
 void cLoopScroller::Load(aByteReader& in, const CRoomBase& room)

@@ -47,6 +47,20 @@ public:
     void Load(aByteReader& in, const cLoadContext& context);
     void Load(aByteReader& in, const CRoomBase& room);
 
+    // The record, read whole before any of it is applied.
+    struct Record {
+        float offset = 0.f;
+        float targetSpeed = 0.f;
+        float speed = 0.f;
+        float acceleration = 0.f;
+        bool reverse = false;
+        CSpyItem* item = nullptr;
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
+
 private:
     float m_offset = 0.f;
     float m_targetSpeed = 0.f;

@@ -1,24 +1,16 @@
 #include "Seekplay/Puzzles/Menu.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
-#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/InputSource.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/SpyItem.h"
-#include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
 
-#include <utility>
 
 namespace {
-
-int32_t LeftButtonState()
-{
-    const aApplication* app = aApplication::Get();
-    const aInputServer* input = app ? app->GetInputServer() : nullptr;
-    return input ? input->GetMouseButtonState(0) : INPUT_UP;
-}
 
 // One saved reference: the item it resolves to, and whether it named any item at all (a null
 // item is saved as two empty names).
@@ -153,11 +145,11 @@ void cMenu::Render(float alpha)
     }
 }
 
-void cMenu::ProcessMouse(CSpyItem* hovered)
+void cMenu::ProcessMouse(CSpyItem* hovered, const CInputSource& input)
 {
     if (!m_visible)
         return;
-    const int32_t button = LeftButtonState();
+    const int32_t button = input.GetButtonState(0);
     const bool pressedNow = button == INPUT_PRESSED;
     const bool down = pressedNow || button == INPUT_HELD;
     GUI::Subscriber* handler = nullptr;
@@ -198,46 +190,55 @@ void cMenu::ProcessMouse(CSpyItem* hovered)
 void cMenu::Save(aByteWriter& out) const
 {
     out.writeU8(m_visible ? 1 : 0);
-    CRoomBase::SaveItemRef(out, m_background);
-    CRoomBase::SaveItemRef(out, m_lastHovered);
-    CRoomBase::SaveItemList(out, m_decorations);
+    SaveItemRef(out, m_background);
+    SaveItemRef(out, m_lastHovered);
+    SaveItemList(out, m_decorations);
     for (const Entry& entry : m_entries) {
-        CRoomBase::SaveItemRef(out, entry.item);
-        CRoomBase::SaveItemRef(out, entry.pressed);
+        SaveItemRef(out, entry.item);
+        SaveItemRef(out, entry.pressed);
+    }
+}
+
+bool cMenu::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
+{
+    record.visible = in.readU8() != 0;
+    context.LoadItemRef(in, record.background);
+    context.LoadItemRef(in, record.lastHovered);
+    context.LoadItemList(in, record.decorations);
+    record.entries.clear();
+    record.entries.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size() && !in.failed(); ++i) {
+        Record::EntryRefs refs;
+        refs.item = ReadRef(in, context).item;
+        const LoadedRef pressed = ReadRef(in, context);
+        refs.pressed = pressed.item;
+        refs.pressedNamed = pressed.named;
+        record.entries.push_back(refs);
+    }
+    return !in.failed();
+}
+
+void cMenu::Apply(const Record& record)
+{
+    m_visible = record.visible;
+    m_background = record.background;
+    m_lastHovered = record.lastHovered;
+    m_decorations = record.decorations;
+    auto loaded = record.entries.begin();
+    for (Entry& entry : m_entries) {
+        if (loaded == record.entries.end())
+            break;
+        const Record::EntryRefs& refs = *loaded++;
+        // A button that is gone from the room data keeps the item the room gave it.
+        if (refs.item)
+            entry.item = refs.item;
+        if (refs.pressed || !refs.pressedNamed)
+            entry.pressed = refs.pressed;
     }
 }
 
 void cMenu::Load(aByteReader& in, const cLoadContext& context)
 {
-    const bool visible = in.readU8() != 0;
-    CSpyItem* background = nullptr;
-    context.LoadItemRef(in, background);
-    CSpyItem* lastHovered = nullptr;
-    context.LoadItemRef(in, lastHovered);
-    std::vector<CSpyItem*> decorations;
-    context.LoadItemList(in, decorations);
-    std::vector<std::pair<LoadedRef, LoadedRef>> entries;
-    entries.reserve(m_entries.size());
-    for (size_t i = 0; i < m_entries.size() && !in.failed(); ++i) {
-        LoadedRef item = ReadRef(in, context);
-        LoadedRef pressed = ReadRef(in, context);
-        entries.emplace_back(item, pressed);
-    }
-    if (in.failed()) {
+    if (!ReadAndApply(*this, in, context))
         a_log("cMenu::Load(). Damaged record");
-        return;
-    }
-    m_visible = visible;
-    m_background = background;
-    m_lastHovered = lastHovered;
-    m_decorations = std::move(decorations);
-    auto loaded = entries.begin();
-    for (Entry& entry : m_entries) {
-        const auto& [item, pressed] = *loaded++;
-        // A button that is gone from the room data keeps the item the room gave it.
-        if (item.item)
-            entry.item = item.item;
-        if (pressed.item || !pressed.named)
-            entry.pressed = pressed.item;
-    }
 }

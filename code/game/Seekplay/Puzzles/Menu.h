@@ -19,6 +19,7 @@ class aByteReader;
 class aByteWriter;
 class aSoundBase;
 class cLoadContext;
+class CInputSource;
 class CSpyItem;
 
 class cMenu {
@@ -42,6 +43,26 @@ public:
     // not fit changes nothing and fails the reader (logged).
     virtual void Load(aByteReader& in, const cLoadContext& context);
 
+    // The record, read whole before any of it is applied.
+    struct Record {
+        // One entry's references: null where a reference no longer resolves; `pressedNamed` tells
+        // a saved "no pressed item" from one that names an item that is gone.
+        struct EntryRefs {
+            CSpyItem* item = nullptr;
+            CSpyItem* pressed = nullptr;
+            bool pressedNamed = false;
+        };
+        bool visible = false;
+        CSpyItem* background = nullptr;
+        CSpyItem* lastHovered = nullptr;
+        std::vector<CSpyItem*> decorations;
+        std::vector<EntryRefs> entries; // one per entry of the menu, in order
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
+
     // The item glows under the mouse. Item and handler are required: without either nothing is
     // added.
     void AddItem(CSpyItem* item, GUI::Subscriber* handler, CSpyItem* pressed,
@@ -64,8 +85,9 @@ public:
     // Background, decorations, then each button and its pressed item, those visible, at the alpha.
     void Render(float alpha);
     // Hover sounds, pressed looks, click sounds and handlers for the item under the cursor (may
-    // be null). A handler runs last in the call and may rebuild the menu.
-    void ProcessMouse(CSpyItem* hovered);
+    // be null) and the left button of the input. A handler runs last in the call and may rebuild
+    // the menu.
+    void ProcessMouse(CSpyItem* hovered, const CInputSource& input);
 
     void SetBackground(CSpyItem* item) { m_background = item; }
     CSpyItem* GetBackground() const { return m_background; }

@@ -1,7 +1,7 @@
 #include "Seekplay/Puzzles/ScreenInventaryPair.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
-#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "kernel/a_options.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
@@ -50,7 +50,7 @@ void SaveItems(aByteWriter& out, const std::map<std::string, CSpyItem*>& items)
     out.writeI32(static_cast<int32_t>(items.size()));
     for (const auto& [name, item] : items) {
         out.writeString(name);
-        CRoomBase::SaveItemRef(out, item);
+        SaveItemRef(out, item);
     }
 }
 
@@ -109,19 +109,25 @@ void cScreenInventaryPair::Save(aByteWriter& out) const
     SaveItems(out, m_screenItems);
 }
 
+bool cScreenInventaryPair::ReadRecord(
+    aByteReader& in, const cLoadContext& context, Record& record) const
+{
+    record = Record();
+    return LoadNames(in, record.screenNames) && LoadNames(in, record.inventaryNames)
+        && LoadItems(in, context, record.inventaryItems)
+        && LoadItems(in, context, record.screenItems);
+}
+
+void cScreenInventaryPair::Apply(const Record& record)
+{
+    m_screenNames = record.screenNames;
+    m_inventaryNames = record.inventaryNames;
+    m_inventaryItems = record.inventaryItems;
+    m_screenItems = record.screenItems;
+}
+
 void cScreenInventaryPair::Load(aByteReader& in, const cLoadContext& context)
 {
-    std::map<std::string, std::string> screenNames;
-    std::map<std::string, std::string> inventaryNames;
-    std::map<std::string, CSpyItem*> inventaryItems;
-    std::map<std::string, CSpyItem*> screenItems;
-    if (!LoadNames(in, screenNames) || !LoadNames(in, inventaryNames)
-        || !LoadItems(in, context, inventaryItems) || !LoadItems(in, context, screenItems)) {
+    if (!ReadAndApply(*this, in, context))
         a_log("cScreenInventaryPair::Load(). Damaged record");
-        return;
-    }
-    m_screenNames = std::move(screenNames);
-    m_inventaryNames = std::move(inventaryNames);
-    m_inventaryItems = std::move(inventaryItems);
-    m_screenItems = std::move(screenItems);
 }

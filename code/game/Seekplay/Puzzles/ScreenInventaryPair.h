@@ -36,6 +36,18 @@ public:
     // dropped. A record that does not fit changes nothing and fails the reader.
     virtual void Load(aByteReader& in, const cLoadContext& context);
 
+    // The record, read whole before any of it is applied: the four tables as Load leaves them.
+    struct Record {
+        std::map<std::string, std::string> screenNames;
+        std::map<std::string, std::string> inventaryNames;
+        std::map<std::string, CSpyItem*> inventaryItems;
+        std::map<std::string, CSpyItem*> screenItems;
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
+    void Apply(const Record& record);
+
 private:
     std::map<std::string, std::string> m_screenNames; // inventory name -> screen name
     std::map<std::string, std::string> m_inventaryNames; // screen name -> inventory name

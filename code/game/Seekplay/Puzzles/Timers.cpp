@@ -1,6 +1,7 @@
 #include "Seekplay/Puzzles/Timers.h"
 
-#include "kernel/a_application.h"
+#include "Seekplay/InputSource.h"
+#include "Seekplay/Puzzles/KitRecord.h"
 #include "kernel/a_inputserver.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
@@ -13,13 +14,6 @@ void Call(GUI::Subscriber* handler)
         return;
     GUI::EventArgs args;
     handler->call(args);
-}
-
-int32_t KeyState(int key)
-{
-    const aApplication* app = aApplication::Get();
-    const aInputServer* input = app ? app->GetInputServer() : nullptr;
-    return input ? input->GetKeyState(key) : INPUT_UP;
 }
 
 } // namespace
@@ -54,22 +48,29 @@ void cSimpleTimer::Save(aByteWriter& out) const
     out.writeF32(m_elapsed);
 }
 
+bool cSimpleTimer::ReadRecord(aByteReader& in, Record& record) const
+{
+    record.running = in.readU8() != 0;
+    record.ticksFired = in.readU16();
+    record.tickCount = in.readU16();
+    record.duration = in.readF32();
+    record.elapsed = in.readF32();
+    return !in.failed();
+}
+
+void cSimpleTimer::Apply(const Record& record)
+{
+    m_running = record.running;
+    m_ticksFired = record.ticksFired;
+    m_tickCount = record.tickCount;
+    m_duration = record.duration;
+    m_elapsed = record.elapsed;
+}
+
 void cSimpleTimer::Load(aByteReader& in)
 {
-    const bool running = in.readU8() != 0;
-    const uint16_t ticksFired = in.readU16();
-    const uint16_t tickCount = in.readU16();
-    const float duration = in.readF32();
-    const float elapsed = in.readF32();
-    if (in.failed()) {
+    if (!ReadAndApply(*this, in))
         a_log("cSimpleTimer::Load(). Damaged record");
-        return;
-    }
-    m_running = running;
-    m_ticksFired = ticksFired;
-    m_tickCount = tickCount;
-    m_duration = duration;
-    m_elapsed = elapsed;
 }
 
 // --- cAutoRepeater -----------------------------------------------------------------------------
@@ -82,9 +83,9 @@ void cAutoRepeater::Reset()
     m_repeatTimer = 0.f;
 }
 
-void cAutoRepeater::Update(float dt)
+void cAutoRepeater::Update(float dt, const CInputSource& input)
 {
-    if (m_key != -1 && KeyState(m_key) == INPUT_RELEASED) {
+    if (m_key != -1 && input.GetKeyState(m_key) == INPUT_RELEASED) {
         m_delayTimer = 0.f;
         m_key = -1;
     }
@@ -97,9 +98,9 @@ void cAutoRepeater::Update(float dt)
         m_delayTimer -= dt;
 }
 
-bool cAutoRepeater::IsTriggered(int key)
+bool cAutoRepeater::IsTriggered(int key, const CInputSource& input)
 {
-    const int32_t state = KeyState(key);
+    const int32_t state = input.GetKeyState(key);
     const bool pressed = state == INPUT_PRESSED;
     if (pressed)
         m_delayTimer = m_delay;
@@ -126,18 +127,25 @@ void cAutoRepeater::Save(aByteWriter& out) const
     out.writeI32(m_key);
 }
 
+bool cAutoRepeater::ReadRecord(aByteReader& in, Record& record) const
+{
+    record.phase = in.readF32();
+    record.delayTimer = in.readF32();
+    record.repeatTimer = in.readF32();
+    record.key = in.readI32();
+    return !in.failed();
+}
+
+void cAutoRepeater::Apply(const Record& record)
+{
+    m_phase = record.phase;
+    m_delayTimer = record.delayTimer;
+    m_repeatTimer = record.repeatTimer;
+    m_key = record.key;
+}
+
 void cAutoRepeater::Load(aByteReader& in)
 {
-    const float phase = in.readF32();
-    const float delayTimer = in.readF32();
-    const float repeatTimer = in.readF32();
-    const int32_t key = in.readI32();
-    if (in.failed()) {
+    if (!ReadAndApply(*this, in))
         a_log("cAutoRepeater::Load(). Damaged record");
-        return;
-    }
-    m_phase = phase;
-    m_delayTimer = delayTimer;
-    m_repeatTimer = repeatTimer;
-    m_key = key;
 }

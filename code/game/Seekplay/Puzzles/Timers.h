@@ -1,7 +1,8 @@
 // The kit's timing helpers. cSimpleTimer counts a duration from its start, calling a tick handler
-// at evenly spaced moments and a finish handler at the end; cAutoRepeater turns a held key into
-// repeated key events (on the press, then after a delay every 0.05 s). Owners drive both from
-// their update and set the handlers and the delay again after loading: those are not saved.
+// at evenly spaced moments and a finish handler at the end; cAutoRepeater turns a held key of the
+// room's input source into repeated key events (on the press, then after a delay every 0.05 s).
+// Owners drive both from their update and set the handlers and the delay again after loading:
+// those are not saved.
 // Handlers are the toolkit's subscribers and are never owned.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 class aByteReader;
 class aByteWriter;
+class CInputSource;
 
 class cSimpleTimer {
 public:
@@ -46,6 +48,19 @@ public:
     // A record that does not fit changes nothing and fails the reader.
     virtual void Load(aByteReader& in);
 
+    // The record, read whole before any of it is applied.
+    struct Record {
+        bool running = false;
+        uint16_t ticksFired = 0;
+        uint16_t tickCount = 0;
+        float duration = 0.f;
+        float elapsed = 0.f;
+    };
+    // The two halves of Load, for an owner that applies several records only when all are whole:
+    // false (and the reader failed) when the record does not fit; nothing is changed.
+    bool ReadRecord(aByteReader& in, Record& record) const;
+    void Apply(const Record& record);
+
 private:
     bool m_running = false;
     uint16_t m_ticksFired = 0;
@@ -68,10 +83,10 @@ public:
     // Nothing tracked and every timer 0; the delay stays.
     void Reset();
     // Once per frame, before the key tests: a release of the tracked key ends its repeat.
-    void Update(float dt);
-    // Whether the key (a DirectInput code) acts this frame: on its press, and, held for the delay,
+    void Update(float dt, const CInputSource& input);
+    // Whether the key (an aKey number) acts this frame: on its press, and, held for the delay,
     // every 0.05 s. A press takes the repeat over from the key tracked so far.
-    bool IsTriggered(int key);
+    bool IsTriggered(int key, const CInputSource& input);
 
     int32_t GetKey() const { return m_key; }
     float GetPhase() const { return m_phase; }
@@ -81,6 +96,17 @@ public:
     virtual void Save(aByteWriter& out) const;
     // A record that does not fit changes nothing and fails the reader.
     virtual void Load(aByteReader& in);
+
+    // The record, read whole before any of it is applied.
+    struct Record {
+        float phase = 0.f;
+        float delayTimer = 0.f;
+        float repeatTimer = 0.f;
+        int32_t key = -1;
+    };
+    // As the timer's.
+    bool ReadRecord(aByteReader& in, Record& record) const;
+    void Apply(const Record& record);
 
 private:
     float m_delay = 0.f;

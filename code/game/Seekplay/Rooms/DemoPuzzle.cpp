@@ -3,10 +3,7 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
-#include "Seekplay/Puzzles/LoadContext.h"
-#include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/SpyItem.h"
-#include "kernel/a_inputserver.h"
 #include "kernel/a_resmanager.h"
 #include "util/a_log.h"
 
@@ -38,18 +35,11 @@ bool SameWords(const std::string& a, const std::string& b)
 } // namespace
 
 CDemoPuzzle::CDemoPuzzle() = default;
-
-bool CDemoPuzzle::LeftPressed()
-{
-    const aInputServer* input = InputServer();
-    return input && input->GetMouseButtonState(0) == INPUT_PRESSED;
-}
-
 CDemoPuzzle::~CDemoPuzzle() = default;
 
 void CDemoPuzzle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
 {
-    if (m_state != kCreated)
+    if (!MayAct(Slot::AfterLoadInit))
         return;
     CRoomBase::AfterLoadInit(evidenceBox, cards);
     if (m_state != kLoaded)
@@ -58,10 +48,9 @@ void CDemoPuzzle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_lampItems.clear();
     m_lamps.GetLights().clear();
     for (int i = 1; i <= kMaxLamps; ++i) {
-        const std::string name = "Lamp" + std::to_string(i);
-        if (!m_items.HasItem(name))
+        CSpyItem* lamp = FindItem("Lamp" + std::to_string(i));
+        if (!lamp)
             break;
-        CSpyItem* lamp = m_items.GetItem(name);
         m_lampItems.push_back(lamp);
         const aVector2 place = lamp->GetPosition();
         m_lamps.GetLights().push_back({ place.x, place.y, m_lamps.GetBaseLevel() });
@@ -70,16 +59,16 @@ void CDemoPuzzle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
         a_log("CDemoPuzzle : room '%s' has no lamps", m_name.c_str());
 
     m_fader.SetDefaultRate(1.f / kFadeSeconds);
-    m_strip.Init(false, kStripSpeed, m_items.HasItem("Strip") ? m_items.GetItem("Strip") : nullptr,
-        kStripSpeed);
+    m_strip.Init(false, kStripSpeed, FindItem("Strip"), kStripSpeed);
 
     m_fields = std::make_unique<cEditBoxManager>();
     for (const char* name : { "FieldName", "FieldYear" }) {
-        if (!m_items.HasItem(name)) {
+        CSpyItem* field = FindItem(name);
+        if (!field) {
             a_log("CDemoPuzzle : room '%s' has no field '%s'", m_name.c_str(), name);
             continue;
         }
-        cEditBox* box = m_fields->AddEditBox(m_items.GetItem(name), true);
+        cEditBox* box = m_fields->AddEditBox(field, true);
         box->SetMaxLength(12);
     }
     m_fields->SetTypeSound(GetSound("type"));
@@ -92,13 +81,12 @@ void CDemoPuzzle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     } buttons[] = { { "BtnCheck", "BtnCheckDown", &m_onCheck },
         { "BtnClear", "BtnClearDown", &m_onClear } };
     for (const auto& button : buttons) {
-        if (!m_items.HasItem(button.item)) {
+        CSpyItem* item = FindItem(button.item);
+        if (!item) {
             a_log("CDemoPuzzle : room '%s' has no button '%s'", m_name.c_str(), button.item);
             continue;
         }
-        CSpyItem* pressed = m_items.HasItem(button.pressed) ? m_items.GetItem(button.pressed)
-                                                            : nullptr;
-        m_menu.AddItem(m_items.GetItem(button.item), button.handler, pressed, GetSound("press"),
+        m_menu.AddItem(item, button.handler, FindItem(button.pressed), GetSound("press"),
             GetSound("hover"));
     }
 
@@ -120,7 +108,7 @@ void CDemoPuzzle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     ResetPuzzle();
 }
 
-void CDemoPuzzle::Unload()
+void CDemoPuzzle::ReleaseItemRefs()
 {
     m_fields.reset();
     m_form.reset();
@@ -129,12 +117,11 @@ void CDemoPuzzle::Unload()
     m_lampItems.clear();
     m_lamps.GetLights().clear();
     m_strip.Init(false, 0.f, nullptr, 0.f);
-    CRoomBase::Unload();
 }
 
 void CDemoPuzzle::Reset()
 {
-    if (m_state < kLoaded)
+    if (!MayAct(Slot::Reset))
         return;
     CRoomBase::Reset();
     ResetPuzzle();
@@ -143,8 +130,7 @@ void CDemoPuzzle::Reset()
 void CDemoPuzzle::ResetPuzzle()
 {
     m_solved = false;
-    m_propertys.m_puzzleRunning = true;
-    m_propertys.m_puzzleComplete = false;
+    StartPuzzle();
     m_lamps.Stop();
     m_fader.Clear();
     m_strip.ResetOffset();
@@ -162,20 +148,18 @@ void CDemoPuzzle::ResetPuzzle()
     }
     for (const auto& [screen, inventary] : m_pairs.GetInventaryNames()) {
         (void)inventary;
-        if (CSpyItem* placed = m_items.HasItem(screen + kPlacedSuffix)
-                ? m_items.GetItem(screen + kPlacedSuffix)
-                : nullptr)
+        if (CSpyItem* placed = FindItem(screen + kPlacedSuffix))
             placed->SetVisible(false);
     }
     m_pairs.GetScreenItems().clear();
     m_pairs.GetInventaryItems().clear();
-    if (m_items.HasItem("SolvedPlate"))
-        m_items.GetItem("SolvedPlate")->SetVisible(false);
+    if (CSpyItem* plate = FindItem("SolvedPlate"))
+        plate->SetVisible(false);
 }
 
 void CDemoPuzzle::Enter(CSpyItem* entryItem)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return;
     CRoomBase::Enter(entryItem);
     if (!m_lamps.IsRunning())
@@ -196,12 +180,12 @@ int32_t CDemoPuzzle::Update(float dt, bool paused)
         return m_state;
     // The form reads the mouse itself: a click that closes a message over it is not a choice.
     if (m_form && !m_solved && !MouseOverInterface())
-        m_form->Update();
+        m_form->Update(Input());
     if (m_fields && !m_solved)
-        m_fields->Update(dt);
+        m_fields->Update(dt, Input());
     // Last: a button's handler may solve the puzzle. The room's frame found the item under the
     // mouse (none over the panel or a message).
-    m_menu.ProcessMouse(m_solved || m_cursorItem ? nullptr : m_focusedItem);
+    m_menu.ProcessMouse(m_solved || m_cursorItem ? nullptr : m_focusedItem, Input());
     return m_state;
 }
 
@@ -246,8 +230,8 @@ void CDemoPuzzle::UpdateMouseWithItem(float dt)
         && m_pairs.GetInventaryName(target->GetName()) == cursor->GetName()) {
         m_pairs.GetScreenItems()[target->GetName()] = target;
         m_pairs.GetInventaryItems()[cursor->GetName()] = cursor;
-        if (m_items.HasItem(target->GetName() + kPlacedSuffix))
-            m_items.GetItem(target->GetName() + kPlacedSuffix)->SetVisible(true);
+        if (CSpyItem* placed = FindItem(target->GetName() + kPlacedSuffix))
+            placed->SetVisible(true);
         // The letter is only shown on the desk: the player keeps it.
         if (m_personage && cursor->GoesToInventory())
             m_personage->GetInventory().AddItem(cursor);
@@ -281,8 +265,7 @@ void CDemoPuzzle::Skip()
         m_fields->GetBoxes()[0].SetText(m_answerName);
         m_fields->GetBoxes()[1].SetText(m_answerYear);
     }
-    ++m_skipCount;
-    Solve();
+    Solve(true);
 }
 
 bool CDemoPuzzle::CheckSolution()
@@ -303,7 +286,7 @@ bool CDemoPuzzle::CheckSolution()
         ShowMessage("wrong_year");
         return false;
     }
-    Solve();
+    Solve(false);
     return true;
 }
 
@@ -320,30 +303,17 @@ void CDemoPuzzle::ClearForm()
     ShowMessage("msg_cleared");
 }
 
-void CDemoPuzzle::Solve()
+void CDemoPuzzle::Solve(bool skipped)
 {
     m_solved = true;
-    m_propertys.m_puzzleRunning = false;
-    m_propertys.m_puzzleComplete = true;
     if (m_form)
         m_form->SetEnabled(false);
-    if (m_items.HasItem("SolvedPlate"))
-        m_fader.AddItem(m_items.GetItem("SolvedPlate"), /* fade in */ 0, kFadeSeconds);
+    if (CSpyItem* plate = FindItem("SolvedPlate"))
+        m_fader.AddItem(plate, /* fade in */ 0, kFadeSeconds);
     m_strip.SetTargetSpeed(kStripSpeed * 3.f);
-    ShowPanelState();
+    // No win item shown at once: the plate fades in.
+    CompletePuzzle(std::string(), skipped);
     ShowMessage("msg_solved");
-}
-
-void CDemoPuzzle::ShowPanelState()
-{
-    if (!m_dialogs || !IsActive())
-        return;
-    CDialogSeekplayPanel& panel = m_dialogs->GetPanel();
-    panel.SetSolveVisible(m_propertys.m_puzzleRunning);
-    if (m_propertys.m_puzzleComplete) {
-        panel.SetBackVisible(false);
-        panel.SetContinueVisible(true);
-    }
 }
 
 void CDemoPuzzle::ShowLamps()
@@ -366,8 +336,51 @@ bool CDemoPuzzle::OnClear(const GUI::EventArgs& args)
     return true;
 }
 
-void CDemoPuzzle::SavePuzzle(aByteWriter& out) const
+void CDemoPuzzle::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
+    // The puzzle's part, read whole before any piece takes its share.
+    struct PuzzleRecord {
+        bool solved = false;
+        cAnimatedLightsWave::Record lamps;
+        cItemsFader::Record fader;
+        cLoopScroller::Record strip;
+        cEditBoxManager::Record fields;
+        cMenu::Record menu;
+        cCellsManager::Record form;
+        cScreenInventaryPair::Record pairs;
+    } puzzle;
+    const auto read = [this, &puzzle](aByteReader& part, const cLoadContext& context) {
+        const uint8_t solved = part.readU8();
+        if (part.failed() || solved > 1 || !m_fields || !m_form)
+            return false;
+        puzzle.solved = solved != 0;
+        return m_lamps.ReadRecord(part, puzzle.lamps)
+            && m_fader.ReadRecord(part, context, puzzle.fader)
+            && m_strip.ReadRecord(part, context, puzzle.strip)
+            && m_fields->ReadRecord(part, context, puzzle.fields)
+            && m_menu.ReadRecord(part, context, puzzle.menu)
+            && m_form->ReadRecord(part, context, puzzle.form)
+            && m_pairs.ReadRecord(part, context, puzzle.pairs)
+            && puzzle.lamps.lights.size() == m_lampItems.size();
+    };
+    const auto apply = [this, &puzzle] {
+        m_solved = puzzle.solved;
+        m_lamps.Apply(puzzle.lamps);
+        m_fader.Apply(puzzle.fader);
+        m_strip.Apply(puzzle.strip);
+        m_fields->Apply(puzzle.fields);
+        m_menu.Apply(puzzle.menu);
+        m_form->Apply(puzzle.form);
+        m_pairs.Apply(puzzle.pairs);
+        ShowLamps();
+        ShowPuzzlePanel();
+    };
+    LoadRoomRecord(system, in, "CDemoPuzzle", { read, apply });
+}
+
+void CDemoPuzzle::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
+{
+    CRoomBase::SaveSelf(system, out);
     out.writeU8(m_solved ? 1 : 0);
     m_lamps.Save(out);
     m_fader.Save(out);
@@ -378,60 +391,4 @@ void CDemoPuzzle::SavePuzzle(aByteWriter& out) const
     if (m_form)
         m_form->Save(out);
     m_pairs.Save(out);
-}
-
-bool CDemoPuzzle::LoadPuzzle(aByteReader& in)
-{
-    if (in.remaining() < 1)
-        return false;
-    const uint8_t solved = in.readU8();
-    if (solved > 1 || !m_fields || !m_form)
-        return false;
-    const cLoadContext context(m_roomsManager);
-    m_lamps.Load(in);
-    if (!in.failed())
-        m_fader.Load(in, context);
-    if (!in.failed())
-        m_strip.Load(in, context);
-    if (!in.failed())
-        m_fields->Load(in, context);
-    if (!in.failed())
-        m_menu.Load(in, context);
-    if (!in.failed())
-        m_form->Load(in, context);
-    if (!in.failed())
-        m_pairs.Load(in, context);
-    if (in.failed() || m_lamps.GetLights().size() != m_lampItems.size())
-        return false;
-    m_solved = solved != 0;
-    return true;
-}
-
-void CDemoPuzzle::LoadSelf(SaveLoadSystem& system, aByteReader& in)
-{
-    // The pieces take their parts as they read them: what they held is kept aside, so that a
-    // record damaged in a later part leaves the puzzle as it was.
-    aByteWriter kept;
-    SavePuzzle(kept);
-    aByteReader probe = in;
-    SRoomRecord room;
-    if (!room.Read(system, probe) || !LoadPuzzle(probe)) {
-        aByteReader back(kept.data(), kept.size());
-        LoadPuzzle(back);
-        a_log("CDemoPuzzle::LoadSelf(). Room '%s', damaged record", m_name.c_str());
-        in.fail();
-        return;
-    }
-    CRoomBase::LoadSelf(system, in);
-    if (in.failed())
-        return;
-    in = probe;
-    ShowLamps();
-    ShowPanelState();
-}
-
-void CDemoPuzzle::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
-{
-    CRoomBase::SaveSelf(system, out);
-    SavePuzzle(out);
 }

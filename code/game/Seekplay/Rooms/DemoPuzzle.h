@@ -36,7 +36,7 @@
 
 class CDemoPuzzle : public CRoomBase {
 public:
-    A_OBJ_CLASS_KEY("DemoPuzzle")
+    SPY_ROOM_CLASS("DemoPuzzle")
 
     // The panel offers Solve until the puzzle is solved; the inventory may be used (the letter).
     CDemoPuzzle();
@@ -44,10 +44,8 @@ public:
 
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
-    std::string GetClassName() const override { return GetClassStaticName(); }
     // The room's, then the puzzle's pieces over its items.
     void AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards) override;
-    void Unload() override;
     // The room's, then the puzzle as new: empty fields, nothing marked, no letter on the desk.
     void Reset() override;
     // The room's; the lamps start on the first entry.
@@ -79,17 +77,13 @@ public:
     const cScreenInventaryPair& GetPairs() const { return m_pairs; }
 
 private:
+    // The pieces made over the items go with them.
+    void ReleaseItemRefs() override;
     // The pieces' state as a new game finds it.
     void ResetPuzzle();
-    void Solve();
-    void SavePuzzle(aByteWriter& out) const;
-    // Into the pieces; false (some of them may have taken their part) when a part does not fit.
-    bool LoadPuzzle(aByteReader& in);
+    void Solve(bool skipped);
     // The lamps' glow onto their items.
     void ShowLamps();
-    // The panel's buttons follow the solved flag.
-    void ShowPanelState();
-    static bool LeftPressed();
     // The message over the room or the game panel has the mouse.
     bool MouseOverInterface() const;
     bool OnCheck(const GUI::EventArgs& args);

@@ -6,6 +6,7 @@
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemDoor.h"
+#include "Seekplay/SpyNames.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
 #include "sound/a_soundbase.h"
@@ -16,7 +17,6 @@ A_OBJ_REGISTER(CRoomBase, CGlobalMap);
 
 namespace {
 
-constexpr const char* kDoorClass = "Door";
 constexpr const char* kBackgroundData = "BACKGROUND";
 constexpr const char* kFallbackBackground = "GLOBAL";
 constexpr const char* kHoverSound = "cursor_hover_icon";
@@ -25,7 +25,7 @@ constexpr int32_t kTooltipWidth = 100;
 // The room a location door leads to; "" for any other item.
 std::string LocationOf(const CSpyItem& item)
 {
-    if (item.GetClassName() != kDoorClass)
+    if (item.GetClassName() != SpyNames::kDoorClass)
         return std::string();
     const auto* door = dynamic_cast<const CSpyItemDoor*>(&item);
     return door ? door->GetUseRoom() : std::string();
@@ -42,7 +42,7 @@ CGlobalMap::~CGlobalMap() = default;
 
 void CGlobalMap::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
 {
-    if (m_state != kCreated || (m_resources && !m_resources->IsLoadingDone()))
+    if (!MayAct(Slot::AfterLoadInit) || (m_resources && !m_resources->IsLoadingDone()))
         return;
     CRoomBase::AfterLoadInit(evidenceBox, cards);
     aSoundManager* sounds = m_resources ? m_resources->GetSoundManager() : nullptr;
@@ -52,7 +52,7 @@ void CGlobalMap::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
 
 void CGlobalMap::Enter(CSpyItem* entryItem)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return;
     CRoomBase::Enter(entryItem);
     if (m_dialogs) {
@@ -64,7 +64,7 @@ void CGlobalMap::Enter(CSpyItem* entryItem)
 
 void CGlobalMap::Leave()
 {
-    if (!IsActive())
+    if (!MayAct(Slot::Leave))
         return;
     CRoomBase::Leave();
     if (m_dialogs) {
@@ -82,7 +82,7 @@ void CGlobalMap::UpdatePersonageInfo()
         CSpyItem* item = owned.get();
         if (personage)
             personage->SetFocusedItem(item->GetName());
-        if (item->GetClassName() != kDoorClass)
+        if (item->GetClassName() != SpyNames::kDoorClass)
             continue;
         const std::string target = LocationOf(*item);
         const bool exists = m_roomsManager && !target.empty() && m_roomsManager->HasRoom(target);
@@ -107,7 +107,7 @@ void CGlobalMap::UpdateMouse(float dt)
     int32_t my = 0;
     const bool mouse = MousePos(mx, my);
     CSpyItem* item = m_focusedItem;
-    const bool hovering = item && item->GetClassName() == kDoorClass;
+    const bool hovering = item && item->GetClassName() == SpyNames::kDoorClass;
     if (hovering && !m_hover && m_hoverSound)
         m_hoverSound->Play(false, false);
     m_hover = hovering;
@@ -124,7 +124,7 @@ void CGlobalMap::UpdateMouse(float dt)
 
 void CGlobalMap::DisableLocationForCurrPersonage(const std::string& location, bool flag)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return;
     CSpyItem* door = FindLocation(location);
     if (!door) {
@@ -145,7 +145,7 @@ bool CGlobalMap::IsLocation(const std::string& location)
 CSpyItem* CGlobalMap::FindLocation(const std::string& location)
 {
     for (const auto& owned : m_items.GetItems())
-        if (LocationOf(*owned) == location && owned->GetClassName() == kDoorClass)
+        if (LocationOf(*owned) == location && owned->GetClassName() == SpyNames::kDoorClass)
             return owned.get();
     return nullptr;
 }

@@ -20,13 +20,12 @@ class aSoundBase;
 
 class CGlobalMap : public CRoomBase {
 public:
-    A_OBJ_CLASS_KEY("GlobalMap")
+    SPY_ROOM_CLASS("GlobalMap")
 
     // A default room whose inventory-usable flag is off.
     CGlobalMap();
     ~CGlobalMap() override;
 
-    std::string GetClassName() const override { return GetClassStaticName(); }
     // Only in state 2 once loading has finished: the room's, then the hover sound of the room's
     // own sound group.
     void AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards) override;

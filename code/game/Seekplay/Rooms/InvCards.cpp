@@ -1,12 +1,10 @@
 #include "Seekplay/Rooms/InvCards.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
-#include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_image.h"
 #include "kernel/a_file.h"
 #include "kernel/a_fileserver.h"
-#include "kernel/a_inputserver.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
 
@@ -52,25 +50,17 @@ CInvCards::~CInvCards() = default;
 
 void CInvCards::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    // Read whole on a copy first, so that a record whose flags are missing or damaged is refused
-    // before the room takes any of its state.
-    aByteReader probe = in;
-    SRoomRecord room;
     bool flags[3] = {};
-    if (!room.Read(system, probe) || !ReadFlag(probe, flags[0]) || !ReadFlag(probe, flags[1])
-        || !ReadFlag(probe, flags[2])) {
-        a_log("CInvCards::LoadSelf(). Room '%s', damaged record", m_name.c_str());
-        in.fail();
-        return;
-    }
-    CRoomBase::LoadSelf(system, in);
-    if (in.failed())
-        return;
-    for (int i = 0; i < 3; ++i)
-        in.readU8();
-    m_newCard = flags[0];
-    m_freshReset = flags[1];
-    m_cardsSinceReset = flags[2];
+    LoadRoomRecord(system, in, "CInvCards",
+        { [&flags](aByteReader& part, const cLoadContext&) {
+             return ReadFlag(part, flags[0]) && ReadFlag(part, flags[1])
+                 && ReadFlag(part, flags[2]);
+         },
+            [this, &flags] {
+                m_newCard = flags[0];
+                m_freshReset = flags[1];
+                m_cardsSinceReset = flags[2];
+            } });
 }
 
 void CInvCards::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
@@ -83,7 +73,7 @@ void CInvCards::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 void CInvCards::Enter(CSpyItem* entryItem)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return;
     CRoomBase::Enter(entryItem);
     if (m_dialogs) {
@@ -97,7 +87,7 @@ void CInvCards::Enter(CSpyItem* entryItem)
 
 void CInvCards::Leave()
 {
-    if (!IsActive())
+    if (!MayAct(Slot::Leave))
         return;
     CRoomBase::Leave();
     if (m_dialogs)
@@ -113,13 +103,8 @@ void CInvCards::PutPickedItemToInventory()
 
 void CInvCards::UpdateMouse(float dt)
 {
-    int32_t mx = 0;
-    int32_t my = 0;
-    MousePos(mx, my);
-    const aInputServer* input = InputServer();
-    const bool pressed = input && input->GetMouseButtonState(0) == INPUT_PRESSED;
     CSpyItem* item = m_focusedItem;
-    if (item && pressed && !item->IsLocked()) {
+    if (item && LeftPressed() && !item->IsLocked()) {
         if (item->GoesToInventory()) {
             if (PickItem(item, false))
                 return;
@@ -134,7 +119,7 @@ void CInvCards::UpdateMouse(float dt)
 
 void CInvCards::ResetCards(bool flag, const std::string& investigationName)
 {
-    if (m_state < kLoaded)
+    if (!MayAct(Slot::Reset))
         return;
     m_newCard = false;
     if (flag) {
@@ -150,7 +135,7 @@ void CInvCards::ResetCards(bool flag, const std::string& investigationName)
 
 bool CInvCards::OpenNewCard(const std::string& card, const std::string& investigationName)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return false;
     CSpyItem* thumbnail = GetCardItem(card);
     if (!thumbnail) {
@@ -170,13 +155,12 @@ bool CInvCards::OpenNewCard(const std::string& card, const std::string& investig
 
 CSpyItem* CInvCards::GetCardItem(const std::string& card)
 {
-    const std::string name = kThumbnailPrefix + card;
-    return m_items.HasItem(name) ? m_items.GetItem(name) : nullptr;
+    return FindItem(kThumbnailPrefix + card);
 }
 
 std::shared_ptr<aImage> CInvCards::GetBigImage(const std::string& card)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return nullptr;
     std::string name = card;
     if (name.size() >= 5 && name.rfind(kThumbnailPrefix, 0) == 0)

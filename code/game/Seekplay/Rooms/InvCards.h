@@ -24,7 +24,7 @@ class aImage;
 
 class CInvCards : public CRoomBase {
 public:
-    A_OBJ_CLASS_KEY("InvCards")
+    SPY_ROOM_CLASS("InvCards")
 
     // A default room whose inventory-usable flag is off.
     CInvCards();
@@ -34,7 +34,6 @@ public:
     // nothing and fails the reader.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
-    std::string GetClassName() const override { return GetClassStaticName(); }
     // Only when active or reset: the room's entry, then Clues disabled, Back shown (the board is
     // left through Back), the panel's new-card marker and the new-card flag off.
     void Enter(CSpyItem* entryItem) override;

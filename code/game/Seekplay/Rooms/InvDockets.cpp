@@ -1,9 +1,7 @@
 #include "Seekplay/Rooms/InvDockets.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
-#include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/SpyItem.h"
-#include "util/a_log.h"
 
 A_OBJ_REGISTER(CRoomBase, CInvDockets);
 
@@ -16,19 +14,14 @@ CInvDockets::~CInvDockets() = default;
 
 void CInvDockets::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    // The room's part is checked first on a copy, so that a record without the box's byte after
-    // it is refused before the room takes any of its state.
-    aByteReader probe = in;
-    SRoomRecord room;
-    if (!room.Read(system, probe) || probe.remaining() < 1) {
-        a_log("CInvDockets::LoadSelf(). Room '%s', damaged record", m_name.c_str());
-        in.fail();
-        return;
-    }
-    CRoomBase::LoadSelf(system, in);
-    if (in.failed())
-        return;
-    m_newItem = in.readU8() != 0;
+    bool newItem = false;
+    LoadRoomRecord(system, in, "CInvDockets",
+        { [&newItem](aByteReader& part, const cLoadContext&) {
+             // Any byte but zero is an opened item, as older saves may hold.
+             newItem = part.readU8() != 0;
+             return !part.failed();
+         },
+            [this, &newItem] { m_newItem = newItem; } });
 }
 
 void CInvDockets::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
@@ -39,7 +32,7 @@ void CInvDockets::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 void CInvDockets::Enter(CSpyItem* entryItem)
 {
-    if (!IsActive() && m_state != kReset)
+    if (!MayAct(Slot::Enter))
         return;
     CRoomBase::Enter(entryItem);
     SetNewEvidence(false);
@@ -48,7 +41,7 @@ void CInvDockets::Enter(CSpyItem* entryItem)
 
 void CInvDockets::Leave()
 {
-    if (!IsActive())
+    if (!MayAct(Slot::Leave))
         return;
     CRoomBase::Leave();
 }
@@ -63,9 +56,11 @@ void CInvDockets::Reset(bool flag, const std::string& investigationName)
 
 bool CInvDockets::OpenItem(const std::string& itemName)
 {
-    if ((!IsActive() && m_state != kReset) || !m_items.HasItem(itemName))
+    // Opened in the states the box may be entered in: reset, or active.
+    CSpyItem* item = MayAct(Slot::Enter) ? FindItem(itemName) : nullptr;
+    if (!item)
         return false;
-    m_items.GetItem(itemName)->SetVisible(true);
+    item->SetVisible(true);
     SetNewEvidence(true);
     m_newItem = true;
     return true;

@@ -14,7 +14,7 @@
 
 class CInvDockets : public CRoomBase {
 public:
-    A_OBJ_CLASS_KEY("EvidenceBox")
+    SPY_ROOM_CLASS("EvidenceBox")
 
     // A default room whose inventory-usable flag is off.
     CInvDockets();
@@ -23,7 +23,6 @@ public:
     // The room's record, then the new-item byte; a record that does not fit changes nothing.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
-    std::string GetClassName() const override { return GetClassStaticName(); }
     // Only when active or reset (state 4): the room's entry, then the new-evidence marker and the
     // new-item flag go off.
     void Enter(CSpyItem* entryItem) override;

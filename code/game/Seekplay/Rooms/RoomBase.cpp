@@ -6,9 +6,9 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/InputSource.h"
 #include "Seekplay/PersonagesManager.h"
-#include "kernel/a_application.h"
-#include "kernel/a_inputserver.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "kernel/a_resmanager.h"
 #include "sound/a_soundbase.h"
 #include "util/a_assert.h"
@@ -20,19 +20,68 @@
 
 A_OBJ_REGISTER(CRoomBase, CRoomBase);
 
-aInputServer* CRoomBase::InputServer()
+CInputSource& CRoomBase::Input() const
 {
-    const aApplication* app = aApplication::Get();
-    return app ? app->GetInputServer() : nullptr;
+    CInputSource* input = m_roomsManager ? m_roomsManager->GetInput() : nullptr;
+    return input ? *input : ApplicationInputSource();
 }
 
-bool CRoomBase::MousePos(int32_t& x, int32_t& y)
+bool CRoomBase::MousePos(int32_t& x, int32_t& y) const { return Input().GetMousePos(x, y); }
+
+bool CRoomBase::LeftPressed() const { return Input().LeftPressed(); }
+
+bool CRoomBase::KeyPressed(int key) const { return Input().KeyPressed(key); }
+
+bool CRoomBase::KeyDown(int key) const { return Input().KeyDown(key); }
+
+bool CRoomBase::MayAct(Slot slot) const
 {
-    const aInputServer* input = InputServer();
-    if (!input)
-        return false;
-    input->GetMousePos(x, y);
-    return true;
+    switch (slot) {
+    case Slot::AfterLoadInit:
+        return m_state == kCreated;
+    case Slot::Reset:
+        return m_state >= kLoaded;
+    case Slot::Enter:
+        return m_state == kReset || IsActive();
+    case Slot::Leave:
+        return IsActive();
+    case Slot::Play:
+        return m_state == kPlaying;
+    }
+    return false;
+}
+
+CSpyItem* CRoomBase::FindItem(const std::string& name) const { return m_items.FindItem(name); }
+
+void CRoomBase::StartPuzzle()
+{
+    m_propertys.m_puzzleRunning = true;
+    m_propertys.m_puzzleComplete = false;
+    ShowPuzzlePanel();
+}
+
+void CRoomBase::CompletePuzzle(const std::string& winItem, bool skipped)
+{
+    m_propertys.m_puzzleRunning = false;
+    m_propertys.m_puzzleComplete = true;
+    if (!winItem.empty())
+        if (CSpyItem* item = FindItem(winItem))
+            item->SetVisible(true);
+    if (skipped)
+        ++m_skipCount;
+    ShowPuzzlePanel();
+}
+
+void CRoomBase::ShowPuzzlePanel() const
+{
+    if (!m_dialogs || !IsActive())
+        return;
+    CDialogSeekplayPanel& panel = m_dialogs->GetPanel();
+    panel.SetSolveVisible(m_propertys.m_puzzleRunning);
+    if (m_propertys.m_puzzleComplete) {
+        panel.SetBackVisible(false);
+        panel.SetContinueVisible(true);
+    }
 }
 
 namespace {
@@ -208,8 +257,8 @@ void CRoomBase::Leave()
         StopHintForItem(item);
     m_runningHints.clear();
 
-    if (aInputServer* input = InputServer(); input && !input->IsSystemCursorShown())
-        input->ShowSystemCursor(true, false);
+    if (CInputSource& input = Input(); !input.IsSystemCursorShown())
+        input.ShowSystemCursor(true);
     FlushFlyingItems();
     for (const auto& item : m_items.GetItems())
         item->SuspendSounds();

@@ -11,11 +11,18 @@
 //
 // The virtual interface is declared in its final slot order; room classes append their own
 // operations after the last slot.
+//
+// A room class: `SPY_ROOM_CLASS("Key")` in its body, `A_OBJ_REGISTER(CRoomBase, CClass)` in its
+// unit; its slots start with `if (!MayAct(Slot::...)) return;`; its record loads through
+// LoadRoomRecord; it reads input through Input() and drops the item pointers it holds in
+// ReleaseItemRefs.
 #pragma once
 
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomPropertys.h"
 #include "Seekplay/SpyEventsManager.h"
 #include "Seekplay/SpyItemManager.h"
+#include "Seekplay/SpyNames.h"
 #include "kernel/a_objfactory.h"
 #include "kernel/a_options.h"
 #include "kernel/a_saveload.h"
@@ -25,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,7 +41,7 @@
 #include <vector>
 
 class aImage;
-class aInputServer;
+class CInputSource;
 class aSoundBase;
 class CDialogsManager;
 class CFindItemsGroup;
@@ -44,6 +52,12 @@ class CPersonagesManager;
 class CResManager;
 class CRoomsManager;
 class CSpyItem;
+struct SRoomRecord;
+
+// In the body of a room class: its factory key, and GetClassName answering it.
+#define SPY_ROOM_CLASS(key)                                                                      \
+    A_OBJ_CLASS_KEY(key)                                                                         \
+    std::string GetClassName() const override { return GetClassStaticName(); }
 
 class CRoomBase : public SaveLoadEntity {
 public:
@@ -134,8 +148,8 @@ public:
 
     // ---- The virtual interface, in slot order.
 
-    // The room's own record (the six property bytes first); checked whole before any of it is
-    // applied: a damaged record changes nothing and fails the reader.
+    // The room's own record (the six property bytes first): LoadRoomRecord with no part of a
+    // class's own.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
     // The item manager's record (with its object manager's before it), then the events manager's.
@@ -245,15 +259,18 @@ public:
 
     // ---- Non-virtual.
 
-    // One item reference: the item's name and its room's name, each with a zero byte; two zero
-    // bytes for none.
-    static void SaveItemRef(aByteWriter& out, const CSpyItem* item);
-    // A signed 32-bit count, then each item's reference, nulls as two zero bytes: what
-    // cLoadContext::LoadItemList reads.
-    static void SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items);
+    // Item references as ItemRefs.h writes and reads them, for room classes.
+    static void SaveItemRef(aByteWriter& out, const CSpyItem* item) { ::SaveItemRef(out, item); }
+    static void SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items)
+    {
+        ::SaveItemList(out, items);
+    }
     // Resolves a reference through the rooms manager (null when either name is empty or the item
     // is missing). A reference without its zero bytes fails the reader.
-    void LoadItemRef(aByteReader& in, CSpyItem*& item) const;
+    void LoadItemRef(aByteReader& in, CSpyItem*& item) const
+    {
+        cLoadContext(m_roomsManager).LoadItemRef(in, item);
+    }
     // A u32 count and each string with its zero byte, in ascending byte order.
     static void SaveStringSet(aByteWriter& out, const std::set<std::string>& strings);
     // Empties the set first; a block that runs past the input fails the reader.
@@ -306,10 +323,57 @@ public:
     bool IsCursorVisibleOutside() const { return m_cursorVisibleOutside; }
 
 protected:
-    // The application's input server; null without one (no mouse to follow).
-    static aInputServer* InputServer();
-    // The mouse in back-buffer pixels; false without an input server.
-    static bool MousePos(int32_t& x, int32_t& y);
+    // A room class's own part of its record, after the base part: `read` reads it into values of
+    // the class's own and answers whether it read whole (it may fail the reader); `apply` takes
+    // those values into the room. Either may be empty.
+    struct OwnRecord {
+        std::function<bool(aByteReader&, const cLoadContext&)> read;
+        std::function<void()> apply;
+    };
+    // The whole record: the base part read into a value, then the own part by own.read. Only when
+    // both read whole is the base part applied, then own.apply called (it may rely on the
+    // loaded state). Otherwise one line "<owner>::LoadSelf(). Room '<name>', damaged record", the
+    // reader failed and the room as it was.
+    void LoadRoomRecord(SaveLoadSystem& system, aByteReader& in, const char* owner,
+        const OwnRecord& own = {});
+
+    // The slots a room class guards, by the states they act in.
+    enum class Slot {
+        AfterLoadInit, // created (2)
+        Reset,         // items made (3) or later
+        Enter,         // reset or left (4), or active
+        Leave,         // active
+        Play,          // entered and playing (9)
+    };
+    bool MayAct(Slot slot) const;
+
+    // The room's item, or null without a log line (GetItem logs the missing name).
+    CSpyItem* FindItem(const std::string& name) const;
+
+    // This frame's input: the rooms manager's source; the application's input server until the
+    // game hands one in.
+    CInputSource& Input() const;
+    // The mouse in back-buffer pixels; false when there is no mouse to follow.
+    bool MousePos(int32_t& x, int32_t& y) const;
+    // The left button went down this frame; the key went down this frame; it is down or held.
+    bool LeftPressed() const;
+    bool KeyPressed(int key) const;
+    bool KeyDown(int key) const;
+
+    // The puzzle runs: puzzle flag on, complete off, and while the room is active the panel's
+    // Solve button shows.
+    void StartPuzzle();
+    // The puzzle is over: flag off, complete on; the win item is shown when named and present
+    // ("" for a room that shows its own, e.g. by a fade); a skipped puzzle counts towards
+    // m_skipCount. The panel as ShowPuzzlePanel leaves it.
+    void CompletePuzzle(const std::string& winItem = SpyNames::kWinPuzzle, bool skipped = false);
+    // While the room is active: Solve shows as the puzzle runs; once complete, Back hides and
+    // Continue shows.
+    void ShowPuzzlePanel() const;
+
+    // Appended slot: Unload calls it before the items go; a room class drops every item pointer
+    // it holds of its own (kit pieces included).
+    virtual void ReleaseItemRefs() { }
 
     std::string m_name;
     aOptionsFile m_roomIni;
@@ -369,6 +433,12 @@ private:
         bool texts[3] = {}; // the common texts, then the room's and the items'
     };
     Queued m_queued;
+    // The missing bad-use image was reported: the mark shows on every failed use, the line is
+    // wanted once.
+    bool m_badUseImageReported = false;
+
+    // Takes a whole base part into the room (LoadRoomRecord's apply half).
+    void ApplyRoomRecord(SRoomRecord&& record);
 
     // The parts of a frame (RoomBaseFrame.cpp calls them in their order).
     // Bad-use marks age by 2 x dt and the expired ones go; each is drawn at its corner.

@@ -3,11 +3,11 @@
 #include "Seekplay/Rooms/RoomBase.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/InputSource.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
-#include "kernel/a_inputserver.h"
 #include "sound/a_soundbase.h"
 
 namespace {
@@ -91,20 +91,18 @@ void CRoomBase::Render()
         return;
     aGraphServer* graph = GraphServer();
 
-    if (aInputServer* input = InputServer()) {
-        int32_t mouseX = 0;
-        int32_t mouseY = 0;
-        input->GetMousePos(mouseX, mouseY);
+    CInputSource& input = Input();
+    if (int32_t mouseX = 0, mouseY = 0; input.GetMousePos(mouseX, mouseY)) {
         bool show = true;
         const bool inBackBuffer = graph && mouseX >= 0 && mouseY >= 0
             && mouseX < graph->getBackBufferWidth() && mouseY < graph->getBackBufferHeight();
         if (inBackBuffer)
             show = m_roomRect.Contains(mouseX, mouseY) ? m_cursorVisibleInRoom
                                                        : m_cursorVisibleOutside;
-        if (show != input->IsSystemCursorShown()) {
-            input->ShowSystemCursor(show, false);
+        if (show != input.IsSystemCursorShown()) {
+            input.ShowSystemCursor(show);
             // Showing the cursor again puts the system pointer back where the game's mouse is.
-            input->SetMousePos(mouseX, mouseY);
+            input.SetMousePos(mouseX, mouseY);
         }
     }
 
@@ -148,7 +146,7 @@ void CRoomBase::UpdatePersonageInfo()
         CSpyItem* item = owned.get();
         m_personage->SetFocusedItem(item->GetName());
         const std::string cls = item->GetClassName();
-        if (cls == "Door" || cls == "ZoomRoom")
+        if (SpyNames::IsDoorClass(cls))
             item->SetDisabled(!m_personage->IsUseToOneself(item->GetId()));
     }
     UpdateHintTargets();

@@ -28,8 +28,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 
 bool IsDoorClass(const CSpyItem& item)
 {
-    const std::string cls = item.GetClassName();
-    return cls == "Door" || cls == "ZoomRoom";
+    return SpyNames::IsDoorClass(item.GetClassName());
 }
 
 // "[personage:]item" applies to the personage named before the first colon, or to everyone.

@@ -2,9 +2,10 @@
 // Unload releases; and the room's sounds by name.
 #include "Seekplay/Rooms/RoomBase.h"
 
-#include "App/GameIni.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/Investigation.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyObjImage.h"
 #include "Seekplay/SpyNames.h"
@@ -100,13 +101,6 @@ std::string PictureFile(const CSpyItem& item)
     const auto* picture = dynamic_cast<const CSpyObjImage*>(item.GetMainObject());
     const aImage* image = picture ? picture->GetImage() : nullptr;
     return image ? image->getFileName() : std::string("(no picture)");
-}
-
-// The case's settings, or null; asked only when a room needs them, since the singleton's getter
-// logs when there is none.
-const CGameIni* GameIni()
-{
-    return CGameIni::getSingleton();
 }
 
 // room_ext.ini's [Room], the current section: the shuffle groups that exist, and the auto-pick
@@ -217,10 +211,10 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
     // The room's own translation is used only for exactly the language the game runs in.
     bool internalLanguage = false;
     if (m_roomIni.HasKey("Room", "InternalLanguage")) {
-        const CGameIni* gameIni = GameIni();
-        internalLanguage = gameIni
+        const SGameSettings* settings = m_roomsManager ? m_roomsManager->GetSettings() : nullptr;
+        internalLanguage = settings
             && m_roomIni.GetStringDef("Room", "InternalLanguage", std::string())
-                == gameIni->GetLanguage();
+                == settings->language;
     }
     const std::string& data = m_paths.dataFolder;
     const std::string text = internalLanguage ? data + SpyNames::kRoomLocaleFolder : languageFolder;
@@ -268,8 +262,9 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
         if (m_queued.sounds)
             sounds.AddListToTask(m_paths.soundList, m_name, SpyNames::kSfxGroup);
         if (CanOpen(m_paths.ambientFile)) {
-            const CGameIni* gameIni = GameIni();
-            if (gameIni && gameIni->m_ambient)
+            const SGameSettings* settings
+                = m_roomsManager ? m_roomsManager->GetSettings() : nullptr;
+            if (settings && settings->ambient)
                 m_ambience.CreateResLoadingLists(
                     m_paths.ambientFile, std::string("ambients:") + SpyNames::kSoundsList, sounds);
         }
@@ -300,7 +295,7 @@ void CRoomBase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_doorItems.clear();
     for (const auto& item : m_items.GetItems()) {
         const std::string kind = item->GetClassName();
-        if (kind == "ZoomRoom" || kind == "Door")
+        if (SpyNames::IsDoorClass(kind))
             m_doorItems.push_back(item.get());
     }
 
@@ -337,7 +332,7 @@ void CRoomBase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
             m_sounds.badClick = badClick;
     }
 
-    m_background = m_items.HasItem("BACKGROUND") ? m_items.GetItem("BACKGROUND") : nullptr;
+    m_background = m_items.FindItem("BACKGROUND");
     if (m_background && m_roomSize.x == 0.f && m_roomSize.y == 0.f) {
         m_roomSize = { static_cast<float>(m_background->GetWidthInt()),
             static_cast<float>(m_background->GetHeightInt()) };
@@ -367,6 +362,7 @@ void CRoomBase::Unload()
 
     // The item side as a new room has it: a Create after this must not find stale objects, and
     // nothing may keep pointing at the deleted items.
+    ReleaseItemRefs();
     m_items.DeleteItems();
     m_doorItems.clear();
     m_background = nullptr;

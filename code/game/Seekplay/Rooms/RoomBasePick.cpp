@@ -47,7 +47,8 @@ void CRoomBase::PutPickedItemToInventory()
         if (m_evidenceBox)
             m_evidenceBox->OpenItem(item->GetName());
         const SItemFullId id = item->GetId();
-        const bool card = m_cards && m_personage && m_personage->GetClickUsePhrase(id) == "INVCARD";
+        const bool card = m_cards && m_personage && m_personage->GetClickUsePhrase(id)
+                == SpyNames::kClickUseInvCard;
         if (card) {
             if (!m_cards->OpenNewCard(item->GetName(), m_investigationName))
                 a_log("CRoomBase::PutPickedItemToInventory(). Not open investigation card '%s'.",

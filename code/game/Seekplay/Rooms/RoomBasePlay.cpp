@@ -9,37 +9,22 @@
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItemDoor.h"
 #include "gfx/a_image.h"
-#include "kernel/a_inputserver.h"
 #include "sound/a_soundbase.h"
 #include "util/a_assert.h"
 #include "util/a_log.h"
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <string>
 
 namespace {
 
 constexpr int32_t kMouseCoordinate = std::numeric_limits<int32_t>::max();
 
-bool LeftPressed(const aInputServer* input)
-{
-    return input && input->GetMouseButtonState(0) == INPUT_PRESSED;
-}
-
 void PlaySound(aSoundBase* sound)
 {
     if (sound)
         sound->Play(false, false);
-}
-
-// Rooms whose missing bad-use image was reported already: the mark would be shown on every failed
-// use, the line is wanted once.
-std::set<std::string>& RoomsWithoutBadUseImage()
-{
-    static std::set<std::string> rooms;
-    return rooms;
 }
 
 } // namespace
@@ -154,7 +139,7 @@ void CRoomBase::UpdateMouse(float dt)
     int32_t mx = 0;
     int32_t my = 0;
     const bool mouse = MousePos(mx, my);
-    const bool pressed = LeftPressed(InputServer());
+    const bool pressed = LeftPressed();
     CSpyItem* item = m_focusedItem;
     if (!item) {
         if (pressed && mouse && m_roomRect.Contains(mx, my))
@@ -204,7 +189,7 @@ void CRoomBase::UpdateMouseWithItem(float dt)
     int32_t mx = 0;
     int32_t my = 0;
     const bool mouse = MousePos(mx, my);
-    const bool pressed = LeftPressed(InputServer());
+    const bool pressed = LeftPressed();
 
     if (CSpyItem* target = m_focusedItem) {
         if (m_personage)
@@ -265,10 +250,10 @@ bool CRoomBase::ClickAtFocusedItem()
         return false;
     StopHintForItem(item);
     const std::string kind = item->GetClassName();
-    if (kind == "Door" || kind == "ZoomRoom") {
+    if (SpyNames::IsDoorClass(kind)) {
         const auto* door = dynamic_cast<const CSpyItemDoor*>(item);
         m_targetRoom = door ? door->GetUseRoom() : std::string();
-        m_state = kind == "Door" ? kDoorClicked : kZoomClicked;
+        m_state = kind == SpyNames::kDoorClass ? kDoorClicked : kZoomClicked;
     }
     if (m_personage) {
         ShowMessage(m_personage->GetClickUseForFocusedItem());
@@ -320,8 +305,9 @@ bool CRoomBase::PickItem(CSpyItem* item, bool fly)
         m_state = kItemPicked;
     }
 
-    const bool evidence = clickUse == "EVIDENCE" || clickUse == "EVIDENCE_WT";
-    const bool card = clickUse == "INVCARD";
+    const bool evidence
+        = clickUse == SpyNames::kClickUseEvidence || clickUse == SpyNames::kClickUseEvidenceWt;
+    const bool card = clickUse == SpyNames::kClickUseInvCard;
     if (aSoundBase* own = item->GetSoundOnPick()) {
         PlaySound(own);
     } else if (iSpy) {
@@ -330,7 +316,7 @@ bool CRoomBase::PickItem(CSpyItem* item, bool fly)
         aSoundBase* sound = evidence ? m_sounds.foundClue : card ? m_sounds.foundInvCard : nullptr;
         PlaySound(sound ? sound : m_sounds.pickQuestItem);
     }
-    if (clickUse == "EVIDENCE" || card)
+    if (clickUse == SpyNames::kClickUseEvidence || card)
         ShowMessage(about);
 
     m_cursorVisibleInRoom = true;
@@ -359,10 +345,11 @@ bool CRoomBase::TakeItemToCursor(CSpyItem* item)
 void CRoomBase::ShowBadUseMark(int x, int y)
 {
     if (!m_badUseImage) {
-        if (RoomsWithoutBadUseImage().insert(m_name).second)
+        if (!m_badUseImageReported)
             a_log("CRoomBase::ShowBadUseMark(). Room '%s': no image 'bad_use_item', failed uses "
                   "show no mark.",
                 m_name.c_str());
+        m_badUseImageReported = true;
         return;
     }
     const int halfWidth = m_badUseImage->getWidth() / 2;

@@ -17,7 +17,7 @@
 #include "Seekplay/Rooms/RoomBase.h"
 
 #include "Seekplay/PersonagesManager.h"
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -136,13 +136,28 @@ bool SRoomRecord::Read(SaveLoadSystem& system, aByteReader& in)
 
 void CRoomBase::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
+    LoadRoomRecord(system, in, "CRoomBase");
+}
+
+void CRoomBase::LoadRoomRecord(
+    SaveLoadSystem& system, aByteReader& in, const char* owner, const OwnRecord& own)
+{
     SRoomRecord record;
-    if (!record.Read(system, in)) {
-        a_log("CRoomBase::LoadSelf(). Room '%s', damaged record", m_name.c_str());
+    bool whole = record.Read(system, in);
+    if (whole && own.read)
+        whole = own.read(in, cLoadContext(m_roomsManager)) && !in.failed();
+    if (!whole) {
+        a_log("%s::LoadSelf(). Room '%s', damaged record", owner, m_name.c_str());
         in.fail();
         return;
     }
+    ApplyRoomRecord(std::move(record));
+    if (own.apply)
+        own.apply();
+}
 
+void CRoomBase::ApplyRoomRecord(SRoomRecord&& record)
+{
     m_propertys.m_first = record.propertys.m_first;
     m_propertys.m_inventoryUsable = record.propertys.m_inventoryUsable;
     m_propertys.m_puzzleRunning = record.propertys.m_puzzleRunning;
@@ -246,29 +261,6 @@ void CRoomBase::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
         out.writeString(flying.item ? flying.item->GetName() : std::string());
     }
     out.writeI32(m_skipCount);
-}
-
-void CRoomBase::SaveItemRef(aByteWriter& out, const CSpyItem* item)
-{
-    if (!item) {
-        out.writeU8(0);
-        out.writeU8(0);
-        return;
-    }
-    WriteItemId(SItemFullId(item->GetId().room, item->GetName()), out);
-}
-
-void CRoomBase::SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items)
-{
-    out.writeI32(static_cast<int32_t>(items.size()));
-    for (const CSpyItem* item : items)
-        SaveItemRef(out, item);
-}
-
-void CRoomBase::LoadItemRef(aByteReader& in, CSpyItem*& item) const
-{
-    const SRoomRecord::ItemRef ref = ReadRef(in);
-    item = in.failed() ? nullptr : Resolve(m_roomsManager, ref);
 }
 
 void CRoomBase::SaveStringSet(aByteWriter& out, const std::set<std::string>& strings)

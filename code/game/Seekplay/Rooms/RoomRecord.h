@@ -1,7 +1,6 @@
 // SRoomRecord: the room's own part of its record in the game save, read and checked as a whole
-// before the room takes any of it. Room classes append their fields after this part; to refuse a
-// record whose own fields do not fit before the room has taken its part, such a class reads this
-// part first on a copy of the reader, then its own fields after it, and only then loads for real.
+// before the room takes any of it. Room classes append their fields after this part and load
+// through CRoomBase::LoadRoomRecord, which reads both parts before it applies either.
 #pragma once
 
 #include "Seekplay/Rooms/RoomPropertys.h"

@@ -21,11 +21,13 @@
 #include <string>
 
 class CDialogsManager;
+class CInputSource;
 class CInvCards;
 class CInvDockets;
 class CInvestigation;
 class CPersonagesManager;
 class CSpyItem;
+struct SGameSettings;
 
 class CRoomsManager : public aObjFactory<CRoomBase>, public SaveLoadEntity {
 public:
@@ -47,6 +49,13 @@ public:
 
     // Handed to every room this manager creates (not owned).
     void SetContext(CPersonagesManager* personages, CDialogsManager* dialogs);
+    // The input every room reads (not owned; null: rooms read no input).
+    void SetInput(CInputSource* input) { m_input = input; }
+    CInputSource* GetInput() const { return m_input; }
+    // The game's settings rooms read (not owned; null: as without Game.ini, no internal language
+    // and no ambience).
+    void SetSettings(const SGameSettings* settings) { m_settings = settings; }
+    const SGameSettings* GetSettings() const { return m_settings; }
 
     // Creates the room from its data folder by the class its room.ini names, initialises it,
     // gives its events the case (may be null) and creates it; a room of that name already stored
@@ -95,6 +104,8 @@ private:
 
     CPersonagesManager* m_personages = nullptr;
     CDialogsManager* m_dialogs = nullptr;
+    CInputSource* m_input = nullptr;
+    const SGameSettings* m_settings = nullptr;
     aStringList m_roomList;
     std::string m_loadedListPath;
     std::map<std::string, std::shared_ptr<CRoomBase>> m_rooms;

@@ -181,6 +181,9 @@ TEST_F(SimpleDialogsTest, WithoutItsWindowADialogNeverShowsAndReportsItsClosingA
         Draw();
         EXPECT_EQ(dialog.GetState(), entry.closeCode) << entry.window;
     }
+    // The two finish notices share their code; their lines still name each its own class.
+    EXPECT_EQ(log.count("CDialogLocFinish::Init(): widget \"LocFinish\" not found"), 1u);
+    EXPECT_EQ(log.count("CDialogSearchFinish::Init(): widget \"SearchFinish\" not found"), 1u);
     // Their other operations do nothing.
     m_dialogs->eventForItem.SetTextByKey("k", "");
     m_dialogs->yesNo.ShowQuestion("k", "");

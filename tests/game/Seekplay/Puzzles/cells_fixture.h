@@ -4,7 +4,7 @@
 
 #include "game/Seekplay/Puzzles/kit_room_fixture.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "util/a_bytestream.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ protected:
         Frame();
         m_now.buttons = 1;
         Frame();
-        form.Update();
+        form.Update(Input());
         m_now.buttons = 0;
         Frame();
     }

@@ -1,8 +1,8 @@
 // A small puzzle room for the kit suites: the scene-item test engine with a GUI server holding the
-// bitmap font "Main" (so text items have a font), an input server whose keys and mouse the test
-// sets between frames, and the room "Board" built from real item and object files, plus a second
-// room "Attic" for references across rooms. Records are saved and read back through the helpers
-// at the end.
+// bitmap font "Main" (so text items have a font), keys and mouse the test sets between frames (read
+// by the application's input server and by the input source handed to the pieces), and the room
+// "Board" built from real item and object files, plus a second room "Attic" for references across
+// rooms. Records are saved and read back through the helpers at the end.
 //
 // Items of "Board" (all rectangles of test_probe objects unless said otherwise):
 //   Lamp1..Lamp4   10 x 10 at (10 + 20 i, 10), i = 0..3; Lamp1 has the shadow item "#S_Lamp1"
@@ -17,7 +17,8 @@
 // Items of "Attic": Far, 10 x 10 at (5, 5).
 #pragma once
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
+#include "game/Seekplay/Puzzles/kit_input.h"
 #include "game/Seekplay/gui_room_fixture.h"
 #include "util/a_bytestream.h"
 
@@ -98,12 +99,19 @@ protected:
         return aOptionsFile(m_dir.write("Board/room.ini", text));
     }
 
-    // The keys held down from the next frame on; Frame() makes the input server read them
-    // (pressed, held, released follow from frame to frame).
+    // The keys held down from the next frame on; Frame() makes the input source (and the
+    // application's input server) read them: pressed, held, released follow from frame to frame.
     void HoldKeys(std::initializer_list<uint8_t> keys) { m_now.keys.assign(keys); }
-    void Frame() { m_input->Update(); }
+    void Frame()
+    {
+        m_input->Update();
+        m_source.Step(m_now.keys, m_now.buttons, m_now.x, m_now.y);
+    }
+    // What the pieces read this frame.
+    const CInputSource& Input() const { return m_source; }
 
     CRoomBase* m_board = nullptr;
+    FrameInput m_source;
 };
 
 // The bytes a writer holds.

@@ -3,7 +3,7 @@
 #include "Seekplay/Puzzles/CellsManager.h"
 #include "game/Seekplay/Puzzles/cells_fixture.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_options.h"
@@ -218,7 +218,7 @@ TEST_F(CellsManagerTest, BadSettingsAreLoggedAndLeftOut)
         Codes codes;
         manager.CheckAnswers(codes);
         manager.ResetSelections();
-        manager.Update();
+        manager.Update(Input());
     }
 }
 

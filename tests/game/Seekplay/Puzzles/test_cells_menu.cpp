@@ -3,7 +3,7 @@
 #include "Seekplay/Puzzles/CellsMenu.h"
 #include "game/Seekplay/Puzzles/cells_fixture.h"
 
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "support/test_support.h"
@@ -192,7 +192,7 @@ TEST_F(CellsMenuTest, OnlyAnEnabledMenuTakesAPressOfThisFrame)
     m_now.buttons = 1;
     Frame();
     Frame();
-    menu->Update();
+    menu->Update(Input());
     EXPECT_EQ(menu->GetSelection(), Selection { -1 }) << "held";
     m_now.buttons = 0;
     Frame();

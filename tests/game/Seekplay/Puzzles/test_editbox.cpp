@@ -1,10 +1,13 @@
 #include "Seekplay/Puzzles/EditBox.h"
 
+#include "Seekplay/InputSource.h"
+#include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyObjText.h"
 #include "game/Seekplay/Puzzles/kit_room_fixture.h"
 #include "game/Seekplay/Puzzles/kit_probes.h"
 #include "gfx/a_font.h"
+#include "kernel/a_keys.h"
 #include "platform/keyboard.h"
 #include "util/a_bytestream.h"
 
@@ -21,31 +24,23 @@ namespace {
 
 using kit_test::BytesOf;
 
-constexpr uint8_t kBackspace = 14, kTab = 15, kEnter = 28, kCtrl = 29, kA = 30, kB = 48,
-                  kC = 46, kD = 32, kShift = 42, kSpace = 57, kPad5 = 76, kPadDot = 83,
-                  kHome = 199, kLeft = 203, kRight = 205, kEnd = 207, kDelete = 211;
+constexpr uint8_t kBackspace = aKey::kBackspace, kTab = aKey::kTab, kEnter = aKey::kReturn,
+                  kCtrl = aKey::kLeftCtrl, kA = aKey::kA, kB = aKey::kB, kC = aKey::kC,
+                  kD = aKey::kD, kShift = aKey::kLeftShift, kSpace = aKey::kSpace,
+                  kPad5 = aKey::kPad5, kPadDot = aKey::kPadPeriod, kHome = aKey::kHome,
+                  kLeft = aKey::kLeft, kRight = aKey::kRight, kEnd = aKey::kEnd,
+                  kDelete = aKey::kDelete;
 
 using CountingHandler = kit_test::HandlerProbe;
 
 class EditBoxTest : public kit_test::KitRoomTest {
 protected:
-    void SetUp() override
-    {
-        KitRoomTest::SetUp();
-        platform::keyboard::setToggleState({});
-    }
-    void TearDown() override
-    {
-        platform::keyboard::setToggleState({});
-        KitRoomTest::TearDown();
-    }
-
     // One frame with these keys down, then the box edits.
     void Keys(cEditBox& box, std::initializer_list<uint8_t> keys, float dt = 0.01f)
     {
         HoldKeys(keys);
         Frame();
-        box.Update(dt);
+        box.Update(dt, Input());
     }
     // Presses and lets go of the keys.
     void Tap(cEditBox& box, std::initializer_list<uint8_t> keys)
@@ -89,18 +84,21 @@ TEST(EditBoxKeys, ScanCodeToCharFollowsTheUsLayoutWithKeypadDigits)
             << "key " << c.key << " modifiers " << c.modifiers;
 }
 
+// Through the engine's server as the game hands it: held keys of either side and the keyboard's
+// lock toggles.
 TEST_F(EditBoxTest, KeyModifiersReadHeldKeysAndLockToggles)
 {
+    const CInputServerSource engine(m_input);
     platform::keyboard::setToggleState({true, true, true});
-    HoldKeys({54, 157, 184});
+    HoldKeys({aKey::kRightShift, aKey::kRightCtrl, aKey::kRightAlt});
     Frame();
-    EXPECT_EQ(GetKeyModifiers(), 1 | 2 | 4 | 8 | 16 | 32);
+    EXPECT_EQ(GetKeyModifiers(engine), 1 | 2 | 4 | 8 | 16 | 32);
     Frame(); // held
-    EXPECT_EQ(GetKeyModifiers() & 7, 7);
+    EXPECT_EQ(GetKeyModifiers(engine) & 7, 7);
     platform::keyboard::setToggleState({});
     HoldKeys({});
     Frame(); // released: no longer down
-    EXPECT_EQ(GetKeyModifiers(), 0);
+    EXPECT_EQ(GetKeyModifiers(engine), 0);
 }
 
 // --- Typing ------------------------------------------------------------------------------------
@@ -129,7 +127,7 @@ TEST_F(EditBoxTest, TypedKeysFollowShiftCapsLockAndKeypad)
     cEditBox& box = *m_boxes.AddEditBox(Item("Field1"), false);
     for (const Case& c : cases) {
         box.SetText("");
-        platform::keyboard::setToggleState({c.capsLock, false, false});
+        m_source.locks = c.capsLock ? aKey::kModCapsLock : 0;
         Tap(box, c.keys);
         EXPECT_EQ(box.GetText(), c.typed) << "case " << (&c - cases);
         EXPECT_EQ(box.GetCaret(), int32_t(c.typed.size()));
@@ -193,23 +191,23 @@ TEST_F(EditBoxTest, HeldKeyActsAtOnceAfterTheDelayThenAtEveryInterval)
     HoldKeys({kBackspace});
     for (const Step& s : steps) {
         Frame();
-        box.Update(s.dt);
+        box.Update(s.dt, Input());
         EXPECT_EQ(box.GetText().size(), s.length) << "after " << (&s - steps);
     }
     // Another key takes over the repeat: Left acts at once, Backspace no more.
     HoldKeys({kBackspace, kLeft});
     Frame();
-    box.Update(0.05f);
+    box.Update(0.05f, Input());
     EXPECT_EQ(box.GetText().size(), 6u);
     EXPECT_EQ(box.GetCaret(), 5);
     EXPECT_EQ(box.GetHeldKey(), kLeft);
     Frame();
-    box.Update(0.05f);
+    box.Update(0.05f, Input());
     EXPECT_EQ(box.GetText().size(), 6u);
     // Letting go of the held key ends its repeat.
     HoldKeys({kBackspace});
     Frame();
-    box.Update(0.01f);
+    box.Update(0.01f, Input());
     EXPECT_EQ(box.GetHeldKey(), -1);
 }
 
@@ -428,10 +426,10 @@ TEST_F(EditBoxTest, TabMovesTheFocusOnAndWrapsFromTheLast)
     auto tab = [this] {
         HoldKeys({kTab});
         Frame();
-        m_boxes.Update(0.01f);
+        m_boxes.Update(0.01f, Input());
         HoldKeys({});
         Frame();
-        m_boxes.Update(0.01f);
+        m_boxes.Update(0.01f, Input());
     };
     tab();
     EXPECT_EQ(m_boxes.GetFocus(), third);
@@ -440,7 +438,7 @@ TEST_F(EditBoxTest, TabMovesTheFocusOnAndWrapsFromTheLast)
     // Typing goes to the focused box only.
     HoldKeys({kA});
     Frame();
-    m_boxes.Update(0.01f);
+    m_boxes.Update(0.01f, Input());
     EXPECT_EQ(first->GetText(), "a");
     EXPECT_EQ(second->GetText(), "");
     m_boxes.SetFocus(Item("Strip"));
@@ -466,7 +464,7 @@ TEST_F(EditBoxTest, AddEditBoxShowsTheItemAndResetEmptiesEveryBox)
     // Without focus the manager edits nothing.
     HoldKeys({kA});
     Frame();
-    m_boxes.Update(0.01f);
+    m_boxes.Update(0.01f, Input());
     EXPECT_EQ(box->GetText(), "");
 }
 
@@ -598,7 +596,7 @@ TEST_F(EditBoxRecordTest, FocusNumberOutsideTheBoxesGivesNoFocus)
         // Keys reach no box.
         HoldKeys({kA});
         Frame();
-        boxes.Update(0.01f);
+        boxes.Update(0.01f, Input());
         EXPECT_EQ(boxes.GetBoxes()[0].GetText(), "A");
         HoldKeys({});
         Frame();

@@ -2,8 +2,8 @@
 // through rooms at different screen offsets and scales, null entries, the pulse's zoom curve and
 // its end, and the records (bytes, round trips, unresolved references, damaged records).
 #include "Seekplay/Puzzles/ItemsAsOne.h"
-#include "Seekplay/Puzzles/LoadContext.h"
 #include "Seekplay/Puzzles/ScrAdapterBase.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 #include "game/Seekplay/Puzzles/record_edits.h"
 #include "game/Seekplay/spyitem_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/Seekplay/Puzzles/kit_probes.h"
 #include "game/Seekplay/Puzzles/kit_room_fixture.h"
+#include "kernel/a_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,8 @@ TEST(SimpleTimer, RecordRoundTripAndShortRecord)
     }
 }
 
-constexpr uint8_t kKeyA = 0x1E;
-constexpr uint8_t kKeyB = 0x30;
+constexpr uint8_t kKeyA = aKey::kA;
+constexpr uint8_t kKeyB = aKey::kB;
 
 class AutoRepeaterTest : public kit_test::KitRoomTest {
 protected:
@@ -147,11 +148,11 @@ protected:
     {
         HoldKeys(held);
         Frame();
-        m_repeater.Update(dt);
+        m_repeater.Update(dt, Input());
         m_clock += dt;
         std::vector<uint8_t> acted;
         for (uint8_t key : tested)
-            if (m_repeater.IsTriggered(key))
+            if (m_repeater.IsTriggered(key, Input()))
                 acted.push_back(key);
         return acted;
     }

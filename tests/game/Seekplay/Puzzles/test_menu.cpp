@@ -46,7 +46,7 @@ protected:
     {
         m_now.buttons = left == kDown ? 1 : 0;
         Frame();
-        m_menu.ProcessMouse(hovered);
+        m_menu.ProcessMouse(hovered, Input());
     }
 
     CSpyItem* m_button = nullptr;
@@ -375,7 +375,7 @@ TEST_F(MenuRecordTest, ReferencesThatNoLongerResolve)
     menu.Update(0.1f);
     m_now.buttons = 1;
     Frame();
-    menu.ProcessMouse(nullptr);
+    menu.ProcessMouse(nullptr, Input());
     EXPECT_EQ(handler.calls, 0);
     ASSERT_TRUE(m_server->beginScene());
     menu.Render(1.f);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/InputSource.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -15,6 +16,7 @@
 
 #include <cstring>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +73,31 @@ public:
         m_alpha = 0.25f;
     }
     void AddBadUseMark() { m_badUseMarks.push_back({}); }
+
+    // The helpers room classes build on.
+    using CRoomBase::CompletePuzzle;
+    using CRoomBase::FindItem;
+    using CRoomBase::Input;
+    using CRoomBase::KeyDown;
+    using CRoomBase::KeyPressed;
+    using CRoomBase::LeftPressed;
+    using CRoomBase::LoadRoomRecord;
+    using CRoomBase::MayAct;
+    using CRoomBase::MousePos;
+    using CRoomBase::OwnRecord;
+    using CRoomBase::ShowPuzzlePanel;
+    using CRoomBase::Slot;
+    using CRoomBase::StartPuzzle;
+
+    // Called where a room class drops the item pointers it holds.
+    std::function<void()> onReleaseItemRefs;
+
+protected:
+    void ReleaseItemRefs() override
+    {
+        if (onReleaseItemRefs)
+            onReleaseItemRefs();
+    }
 };
 
 class RoomBaseTest : public spyitem_test::ItemRoomTest {
@@ -79,6 +106,8 @@ protected:
     {
         ItemRoomTest::SetUp();
         m_input = new aInputServer(); // the application owns it
+        m_inputSource = std::make_unique<CInputServerSource>(m_input);
+        m_rooms->SetInput(m_inputSource.get());
         m_hero = m_personages.AddPersonage("Hero");
         m_personages.SetCurrentPersonage("Hero");
     }
@@ -86,6 +115,9 @@ protected:
     {
         // Personages made from a case's settings reach the rooms as they are released.
         m_personages.Clear();
+        if (m_rooms)
+            m_rooms->SetInput(nullptr);
+        m_inputSource.reset();
         m_app->DeleteInputServer();
         m_input = nullptr;
         ItemRoomTest::TearDown();
@@ -146,6 +178,8 @@ protected:
     }
 
     aInputServer* m_input = nullptr;
+    // What the rooms read their input through: m_input.
+    std::unique_ptr<CInputServerSource> m_inputSource;
     CPersonagesManager m_personages;
     // Owned apart so that suites with a GUI can release the dialogs before it.
     std::unique_ptr<CDialogsManager> m_dialogsOwner = std::make_unique<CDialogsManager>();

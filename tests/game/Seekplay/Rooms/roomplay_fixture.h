@@ -38,7 +38,7 @@ protected:
         RoomBaseTest::SetUp();
         m_input->SetDevices(std::make_unique<vexo_test::LiveDevices>(m_now));
         m_gui = std::make_unique<GUI::Server>(m_res->GetImageManager(), m_res->GetSoundManager());
-        m_gui->Load(m_dir.write("panel.agui", inventory_test::PanelLayout()));
+        m_gui->Load(m_dir.write("panel.agui", PanelLayout()));
         m_gui->InitWidgets();
         m_dialogs.GetPanel().Init();
         m_dialogs.GetPanel().Show();
@@ -55,6 +55,9 @@ protected:
         m_gui.reset();
         RoomBaseTest::TearDown();
     }
+
+    // The panel and message windows the GUI loads.
+    virtual std::string PanelLayout() const { return inventory_test::PanelLayout(); }
 
     // A room as a case makes it: its files (objects.ini, items.ini, the case's items_ext.ini and
     // room_ext.ini), Create with room.ini, every queued load, AfterLoadInit, Reset, the room at

@@ -2,6 +2,7 @@
 
 #include "Seekplay/Personage.h"
 #include "game/Seekplay/Rooms/mapcards_fixture.h"
+#include "game/Seekplay/Rooms/room_record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -201,12 +202,12 @@ TEST_F(MapCardsTest, TheMapsRecordIsTheRoomsAndRoundTrips)
     EXPECT_TRUE(vexo_test::LoadPayload(Map(), saved));
     EXPECT_TRUE(Map().GetPropertys().m_puzzleRunning);
     EXPECT_EQ(Record(Map()), saved);
-    // Damaged: refused whole.
-    for (size_t length = 0; length < saved.size(); ++length) {
-        Map().GetPropertys().m_puzzleRunning = false;
-        EXPECT_FALSE(vexo_test::LoadPayload(
-            Map(), std::vector<uint8_t>(saved.begin(), saved.begin() + std::ptrdiff_t(length))))
-            << length;
-        EXPECT_FALSE(Map().GetPropertys().m_puzzleRunning) << length;
-    }
+    // Damaged: refused whole, by the room's own reader.
+    Map().GetPropertys().m_puzzleRunning = false;
+    room_record_test::ExpectEveryCutRefused(Map(), saved, "CRoomBase", m_log.get());
+    room_record_test::ExpectFlipsRefused(Map(), saved,
+        { { 6, 0x7F }, { room_record_test::FlyingCountAt(saved), 0xFF } }, "CRoomBase",
+        m_log.get());
+    EXPECT_FALSE(Map().GetPropertys().m_puzzleRunning);
+    room_record_test::ExpectRoundTrip(Map());
 }

@@ -2,6 +2,7 @@
 
 #include "Seekplay/Personage.h"
 #include "game/Seekplay/Rooms/mapcards_fixture.h"
+#include "game/Seekplay/Rooms/room_record_checks.h"
 #include "gfx/a_image.h"
 #include "gui/a_staticimage.h"
 #include "kernel/a_saveload.h"
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -295,19 +297,17 @@ TEST_F(InvCardsTest, ADamagedRecordChangesNothing)
     const std::vector<uint8_t> fresh = vexo_test::SavePayload(Board());
     ASSERT_NE(fresh, good);
 
-    std::vector<std::vector<uint8_t>> damaged;
-    for (size_t length = 0; length < good.size(); ++length)
-        damaged.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(length));
-    for (size_t flag = 1; flag <= 3; ++flag) {
-        std::vector<uint8_t> bad = good;
-        bad[bad.size() - flag] = 2; // a flag byte is 0 or 1
-        damaged.push_back(bad);
-    }
-    for (const auto& bytes : damaged) {
-        EXPECT_FALSE(vexo_test::LoadPayload(Board(), bytes)) << bytes.size();
-        EXPECT_EQ(vexo_test::SavePayload(Board()), fresh) << bytes.size();
-    }
-    EXPECT_TRUE(Logged("CInvCards::LoadSelf(). Room 'InvCards', damaged record"));
+    // Cut anywhere; a state no saved room is in, a list longer than the bytes left, a flag byte
+    // that is neither 0 nor 1.
+    room_record_test::ExpectEveryCutRefused(Board(), good, "CInvCards", m_log.get());
+    std::vector<std::pair<size_t, uint8_t>> flips
+        = { { 6, 0x7F }, { room_record_test::FlyingCountAt(good), 0xFF } };
+    for (size_t flag = 1; flag <= 3; ++flag)
+        flips.emplace_back(good.size() - flag, 2);
+    room_record_test::ExpectFlipsRefused(Board(), good, flips, "CInvCards", m_log.get());
+    EXPECT_EQ(vexo_test::SavePayload(Board()), fresh);
+
     EXPECT_TRUE(vexo_test::LoadPayload(Board(), good));
     EXPECT_EQ(vexo_test::SavePayload(Board()), good);
+    room_record_test::ExpectRoundTrip(Board());
 }

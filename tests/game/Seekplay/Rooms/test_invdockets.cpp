@@ -2,6 +2,8 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/SpyItem.h"
+#include "game/Seekplay/Rooms/room_record_checks.h"
+#include "support/entity_payload.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -160,13 +162,31 @@ TEST(InvDockets, TheRecordIsTheRoomsRecordAndTheNewItemByte)
     EXPECT_TRUE(loaded.room.IsNewItem());
     EXPECT_TRUE(loaded.room.GetPropertys().m_puzzleRunning);
 
-    // A record without its last byte, or shorter still, changes nothing.
-    for (size_t length = 0; length < record.size(); ++length) {
-        Box target;
-        aByteReader cut(record.data(), length);
-        target.room.LoadSelf(system, cut);
-        EXPECT_TRUE(cut.failed()) << length;
-        EXPECT_FALSE(target.room.IsNewItem()) << length;
-        EXPECT_FALSE(target.room.GetPropertys().m_puzzleRunning) << length;
-    }
+    // Cut anywhere, or with a state no saved room is in, or a list longer than the bytes left:
+    // refused whole, the box as it was.
+    Box target;
+    target.AddEvidence({"Letter"});
+    room_record_test::ExpectEveryCutRefused(target.room, bytes, "CInvDockets");
+    room_record_test::ExpectFlipsRefused(target.room, bytes,
+        {{6, 0x7F}, {room_record_test::FlyingCountAt(bytes), 0xFF}}, "CInvDockets");
+    EXPECT_FALSE(target.room.IsNewItem());
+    EXPECT_FALSE(target.room.GetPropertys().m_puzzleRunning);
+
+    // Any byte but zero is a new item, saved again as 1.
+    std::vector<uint8_t> seven = bytes;
+    seven.back() = 7;
+    EXPECT_TRUE(vexo_test::LoadThroughSave(target.room, seven, room_record_test::kSaveKind));
+    EXPECT_TRUE(target.room.IsNewItem());
+    EXPECT_EQ(vexo_test::SavePayload(target.room), bytes);
+    room_record_test::ExpectRoundTrip(target.room);
+}
+
+TEST(InvDockets, AGoldenRecordOfAnOpenedPieceReloads)
+{
+    Box box;
+    box.AddEvidence({"Letter", "Knife", "Ring"});
+    room_record_test::ExpectGoldenReloads(box.room, "EvidenceBox.rec");
+    EXPECT_TRUE(box.room.IsNewItem());
+    EXPECT_TRUE(box.room.GetPropertys().m_puzzleRunning);
+    EXPECT_EQ(box.room.GetState(), CRoomBase::kPlaying);
 }

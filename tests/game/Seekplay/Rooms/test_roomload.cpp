@@ -1,7 +1,7 @@
 // Loading a room: the paths and lists Create queues under the room's group, the settings and
 // reports of AfterLoadInit once the queued loads are done, and Unload releasing the group and
 // leaving the room's item side as a new room has it.
-#include "App/GameIni.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ItemRoomTest::SetUp();
-        m_gameIni = std::make_unique<CGameIni>();
+        m_rooms->SetSettings(&m_settings);
         m_app->GetFileServer().setAssign("language", m_dir.path() + "lang/");
         m_app->GetFileServer().setAssign("ambients", m_dir.path() + "ambients/");
         m_hero = m_personages.AddPersonage("Hero");
@@ -52,7 +52,6 @@ protected:
     {
         m_rooms.reset();
         ItemRoomTest::TearDown();
-        m_gameIni.reset();
     }
 
     RoomFolders Folders(const std::string& room) const
@@ -148,7 +147,7 @@ protected:
         return lines;
     }
 
-    std::unique_ptr<CGameIni> m_gameIni;
+    SGameSettings m_settings;
     CPersonagesManager m_personages;
     CPersonage* m_hero = nullptr;
 };
@@ -202,7 +201,7 @@ TEST_F(RoomLoadTest, TheRoomsOwnTranslationServesOnlyTheGamesExactLanguage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roomIni);
         if (!c.gameIni)
-            m_gameIni.reset();
+            m_rooms->SetSettings(nullptr);
         const std::string name = "Room" + std::to_string(n++);
         CRoomBase& room = MakeRoom(name, c.roomIni);
         const RoomFolders f = Folders(name);
@@ -269,7 +268,7 @@ TEST_F(RoomLoadTest, AmbienceIsListedOnlyWhenTheGameWantsIt)
 {
     Write("Quiet", "data", "Sounds/ambient.ini", "[rain]\n");
     m_dir.write("ambients/_sounds.list", "rain.wav\n");
-    m_gameIni->m_ambient = false;
+    m_settings.ambient = false;
     EXPECT_EQ(MakeRoom("Quiet").GetAmbience().GetState(), aAmbientSoundSystem::kEmpty);
 }
 

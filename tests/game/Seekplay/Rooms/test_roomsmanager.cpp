@@ -2,7 +2,7 @@
 // folder that holds rooms in their kind folders (one packed as an archive), a case folder with its
 // "_rooms.list", and the rooms are created, initialised after the load, reset, removed, looked up
 // and saved as the game does it. A recording room class tells the order of the rooms' steps.
-#include "App/GameIni.h"
+#include "Seekplay/GameSettings.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Investigation.h"
@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         ItemRoomTest::SetUp();
-        m_gameIni = std::make_unique<CGameIni>();
+        m_rooms->SetSettings(&m_settings);
         m_files = std::make_unique<aFileServer>(m_dir.path());
         m_files->setAssign("gamedata", "home:GameData/");
         m_files->setAssign("language", "home:Language/");
@@ -100,7 +100,6 @@ protected:
         registry.erase(kAlias);
         file_closeArchives();
         m_files.reset();
-        m_gameIni.reset();
     }
 
     // A room's folders: room.ini, items.ini and an empty image list in the data folder, the
@@ -152,7 +151,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<CGameIni> m_gameIni;
+    SGameSettings m_settings;
     std::unique_ptr<aFileServer> m_files;
     std::unique_ptr<vexo_test::LogCapture> m_log;
     CInvestigation m_case;

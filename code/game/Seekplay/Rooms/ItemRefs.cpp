@@ -1,6 +1,7 @@
-#include "Seekplay/Puzzles/LoadContext.h"
+#include "Seekplay/Rooms/ItemRefs.h"
 
 #include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItem.h"
 
 namespace {
 
@@ -41,4 +42,21 @@ void WriteItemId(const SItemFullId& id, aByteWriter& out)
 {
     out.writeString(id.item);
     out.writeString(id.room);
+}
+
+void SaveItemRef(aByteWriter& out, const CSpyItem* item)
+{
+    if (!item) {
+        out.writeU8(0);
+        out.writeU8(0);
+        return;
+    }
+    WriteItemId(SItemFullId(item->GetId().room, item->GetName()), out);
+}
+
+void SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items)
+{
+    out.writeI32(static_cast<int32_t>(items.size()));
+    for (const CSpyItem* item : items)
+        SaveItemRef(out, item);
 }

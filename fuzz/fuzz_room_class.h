@@ -1,0 +1,126 @@
+// The common part of the fuzz targets that reach every room class by its registration: the input
+// picks a key of the room registry (in the registry's order), and the room of that class is built
+// alone through the game's path by the room-class builder, on the demo's room of the class, or on
+// a small room of two text items when the demo has none. A class added to the game is fuzzed
+// with no new code.
+#pragma once
+
+#include "../tests/support/room_class_builder.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "fuzz_seeds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexo_fuzz {
+
+class RoomClasses {
+public:
+    // Every key registered now, and the demo's room of each ("" for none).
+    RoomClasses()
+    {
+        for (const auto& [key, creator] : aObjFactory<CRoomBase>::Registry()) {
+            (void)creator;
+            keys.push_back(key);
+            rooms.push_back(vexo_test::FindDemoRoomOfClass(VEXO_DEMO_DIR, key));
+        }
+    }
+
+    size_t Pick(uint8_t byte) const { return keys.empty() ? 0 : byte % keys.size(); }
+
+    // The class's room, built afresh; roomIni (only for a demo room) stands in for its own.
+    CRoomBase* Build(size_t index, const std::string* roomIni = nullptr)
+    {
+        if (index >= keys.size())
+            return nullptr;
+        if (!rooms[index].empty())
+            return builder.BuildFromGame(rooms[index], roomIni);
+        vexo_test::RoomFiles files = TextRoom();
+        if (roomIni)
+            files.roomIni = *roomIni;
+        return builder.Build(keys[index], keys[index], files);
+    }
+
+    // The room.ini a room of the class is built from.
+    std::string RoomIni(size_t index) const
+    {
+        if (index < rooms.size() && !rooms[index].empty()) {
+            for (const std::string& kind : vexo_test::room_class::KindFolders()) {
+                const std::string path = std::string(VEXO_DEMO_DIR) + "/GameData/_Locations/" + kind
+                    + rooms[index] + "/room.ini";
+                if (std::filesystem::exists(path))
+                    return vexo_test::readFile(path);
+            }
+        }
+        return "[Room]\nClass=" + (index < keys.size() ? keys[index] : std::string()) + "\n";
+    }
+
+    // Input-driven play: each pair of bytes is a point in the room area, and what the mouse does
+    // there (move, click, right click, drag, a key) comes from the first byte's low bits.
+    void Play(const uint8_t* data, size_t size, int frames)
+    {
+        const aRect area
+            = builder.HasRoom() ? builder.Room().GetRoomRect() : aRect(179, 0, 845, 768);
+        const int width = area.width > 0 ? area.width : 845;
+        const int height = area.height > 0 ? area.height : 768;
+        int done = 0;
+        for (size_t at = 0; done < frames && size >= 2; at = (at + 2) % (size - 1)) {
+            const uint8_t a = data[at];
+            const uint8_t b = data[at + 1];
+            const int x = area.x + a * width / 256;
+            const int y = area.y + b * height / 256;
+            switch (a & 7) {
+            case 0:
+            case 1:
+                builder.Click(x, y);
+                done += 3;
+                break;
+            case 2:
+                builder.Click(x, y, 1);
+                done += 3;
+                break;
+            case 3:
+                builder.Drag(x, y, area.x + b * width / 256, area.y + a * height / 256);
+                done += 7;
+                break;
+            case 4:
+                builder.Key(b);
+                done += 2;
+                break;
+            default:
+                builder.MoveTo(x, y);
+                done += 1;
+                break;
+            }
+            if (size == 2)
+                break;
+        }
+        if (done < frames)
+            builder.Frame(frames - done);
+    }
+
+    vexo_test::RoomClassBuilder builder;
+    std::vector<std::string> keys;
+    std::vector<std::string> rooms;
+
+private:
+    // Two items of text over a plain background.
+    static vexo_test::RoomFiles TextRoom()
+    {
+        vexo_test::RoomFiles files;
+        files.objectsIni = "[note]\nClass=strline\nX=40\nY=40\nWidth=200\nHeight=30\nFont=Demo\n"
+                           "StringID=note\n"
+                           "[label]\nClass=text\nX=40\nY=120\nWidth=200\nHeight=60\nFont=Demo\n"
+                           "WordWrap=1\nStringID=label\n";
+        files.itemsIni = "[Note]\nObject=note\n[Label]\nObject=label\n";
+        files.layoutsList = "background {X=0, Y=0}\n";
+        files.roomTexts = "note = \"A note\"\nlabel = \"A label of a few words\"\n";
+        files.pictures = { { "background", { 845, 768 } } };
+        return files;
+    }
+};
+
+} // namespace vexo_fuzz

@@ -1,0 +1,132 @@
+// The save record of every registered room class from arbitrary bytes: the first byte picks the
+// class (fuzz_room_class.h), the rest is the room's own record, loaded through the save container
+// into the room built on its demo folder. A refused record must leave the room's saved state
+// exactly as it was; an accepted one must save bytes that load back to the same bytes. The room
+// then plays five frames with clicks the input places, and the genuine save of the room (the
+// room and its children, taken right after it was built) puts everything back for the next input.
+// The room is built again only when the class changes.
+//
+// Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_class_records writes, for each class, its
+// genuine record, a cut one and one with its last bytes at their largest, and exits.
+// The builder stands the front end's assigns around the room.
+#include "App/Main.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "fuzz_room_class.h"
+#include "fuzz_seeds.h"
+#include "kernel/a_saveload.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int32_t kSaveKind = vexo_test::RoomClassBuilder::kSaveKind;
+
+class Fixture {
+public:
+    // The class's room built, and its genuine save taken; false when the class has no room.
+    bool Use(size_t index)
+    {
+        if (index == m_built && m_room)
+            return true;
+        m_built = index;
+        m_room = classes.Build(index);
+        if (!m_room)
+            return false;
+        genuine = vexo_test::SavePayload(*m_room);
+        const std::filesystem::path path = std::filesystem::temp_directory_path()
+            / ("vexo-fuzz-room-class-" + std::to_string(getpid()) + ".sav");
+        SaveLoadSystem system;
+        system.BeginSave(path.string(), kSaveKind);
+        system.SaveEntity(*m_room);
+        if (!system.Finish())
+            std::abort();
+        std::ifstream in(path, std::ios::binary);
+        genuineSave.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(path);
+        return true;
+    }
+
+    void Restore()
+    {
+        SaveLoadSystem system;
+        if (!system.LoadFromMemory(genuineSave.data(), genuineSave.size(), kSaveKind, "genuine.sav")
+            || !system.LoadEntity(*m_room))
+            std::abort();
+        system.Finish();
+    }
+
+    CRoomBase& Room() { return *m_room; }
+
+    vexo_fuzz::RoomClasses classes;
+    Bytes genuine;
+    Bytes genuineSave;
+
+private:
+    size_t m_built = size_t(-1);
+    CRoomBase* m_room = nullptr;
+};
+
+// Never destroyed: the game's objects outlive the statics they register with at exit.
+Fixture& fixture()
+{
+    static Fixture* made = new Fixture();
+    return *made;
+}
+
+void writeSeeds(const std::filesystem::path& folder)
+{
+    Fixture& f = fixture();
+    vexo_fuzz::Seeds seeds;
+    for (size_t index = 0; index < f.classes.keys.size(); ++index) {
+        if (!f.Use(index))
+            continue;
+        vexo_fuzz::Seeds own { { "genuine", f.genuine } };
+        vexo_fuzz::addDamagedSeeds(own, f.genuine);
+        for (auto& [name, bytes] : own) {
+            bytes.insert(bytes.begin(), uint8_t(index));
+            seeds.emplace_back(f.classes.keys[index] + "_" + name, bytes);
+        }
+    }
+    vexo_fuzz::writeSeedFiles(folder, seeds);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Fixture& f = fixture();
+    if (!f.Use(f.classes.Pick(data[0])))
+        return 0;
+    CRoomBase& room = f.Room();
+    const Bytes record(data + 1, data + size);
+    const Bytes before = vexo_test::SavePayload(room);
+    if (!vexo_test::LoadThroughSave(room, record, kSaveKind)) {
+        if (vexo_test::SavePayload(room) != before)
+            std::abort();
+    } else {
+        const Bytes loaded = vexo_test::SavePayload(room);
+        if (!vexo_test::LoadThroughSave(room, loaded, kSaveKind)
+            || vexo_test::SavePayload(room) != loaded)
+            std::abort();
+    }
+    f.classes.Play(data + 1, size - 1, 5);
+    f.Restore();
+    return 0;
+}

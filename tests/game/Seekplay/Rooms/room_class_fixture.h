@@ -1,0 +1,49 @@
+// Suites of one room class: the room built alone through the game's path by the room-class
+// builder (support/room_class_builder.h), with the engine log captured from before the build.
+#pragma once
+
+#include "support/room_class_builder.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace room_class_test {
+
+using vexo_test::RoomFiles;
+
+class RoomClassTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_log = std::make_unique<vexo_test::LogCapture>();
+        m_builder = std::make_unique<vexo_test::RoomClassBuilder>(GameRoot());
+    }
+    void TearDown() override
+    {
+        m_builder.reset();
+        m_log.reset();
+    }
+
+    // The game folder around the room; "" is the demo's.
+    virtual std::string GameRoot() const { return std::string(); }
+
+    // A room of the game folder; the test stops when it cannot be built.
+    CRoomBase& FromGame(const std::string& room)
+    {
+        CRoomBase* built = m_builder->BuildFromGame(room);
+        if (!built)
+            throw std::runtime_error("room " + room + " was not built");
+        return *built;
+    }
+
+    vexo_test::RoomClassBuilder& B() { return *m_builder; }
+
+    std::unique_ptr<vexo_test::LogCapture> m_log;
+    std::unique_ptr<vexo_test::RoomClassBuilder> m_builder;
+};
+
+} // namespace room_class_test

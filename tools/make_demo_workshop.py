@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Writes the demo's second case "Workshop", which follows the Lodge in the game's chain and ends
+the game: the case that holds the puzzle rooms. It has no start room: it opens on the travel map,
+where each puzzle room has its place (PUZZLE_ROOMS below). The game ends once every puzzle room
+shows its win item; the credits then roll.
+
+Today the one puzzle room is the letter desk "DemoPuzzle" (make_demo_puzzle.py): on entering it a
+message tells what the letter pinned over the desk says (who wrote it, the year, the ink and the
+seals); the player types the name and the year, marks the form and presses Check. The solved
+plate fades in, and once the puzzle's message is closed "The end" shows.
+
+A new puzzle room joins the case with one line of PUZZLE_ROOMS: the room, its door on the travel
+map, the place of the door there, the door's label and the item the room shows once solved. The
+travel map's doors, pictures and labels are written from the same table by make_demo_story.py;
+run it after this script. This script also writes the chain (_investigations.list: the Lodge, then
+the Workshop) and the case's texts under Language/English/_Investigations/Workshop/.
+
+    python3 tools/make_demo_workshop.py && python3 tools/make_demo_story.py
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import demo_room  # noqa: E402
+
+ROOT = os.path.join(HERE, "..", "demo", "GameData")
+LANGUAGE = os.path.join(ROOT, "Language", "English")
+CASE = "Workshop"
+PLAYER = "Veska"
+# The chain of cases the main menu's Play goes through, in order.
+CHAIN = ["Lodge", CASE]
+
+# One line per puzzle room: (room, its door on the travel map, the door's place there (x, y),
+# the door's label, the item the room shows once it is solved).
+PUZZLE_ROOMS = [
+    ("DemoPuzzle", "ToPuzzle", (600, 150), "Letter desk", "SolvedPlate"),
+]
+
+SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
+; start room: the case opens on the map.
+[Main]
+Music = the_study
+
+[Personages]
+PersonagesList = {p}
+StartPersonages = {p}
+""".format(p=PLAYER)
+
+CASE_AI = """; Veska's task in the workshop.
+[INVESTIGATION]
+InvTask = task_workshop
+"""
+
+MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open to her.\n"
+          + "\n".join("[%s]\nUseTo = ONESELF\n" % door for _room, door, _place, _label, _win
+                      in PUZZLE_ROOMS))
+
+# Veska's script for each puzzle room: the room's own task, by the room's name.
+ROOM_AI = {
+    "DemoPuzzle": """; Veska at the letter desk: who wrote the letter, and when.
+[ROOM]
+RoomTask = task_puzzle
+""",
+}
+
+CASE_EVENTS = """; The workshop's story: what the letter over the desk says, told on entering the letter desk;
+; the case won, and the game ended, once every puzzle room is solved and its message closed; then
+; the case closes.
+[ShowMessage]
+EventName = LetterOverDesk
+Location = DemoPuzzle
+TextId = msg_letter_over_desk
+
+[InvestigationWin]
+EventName = TheEnd
+VisibilityItems = {wins}
+WaitCloseMessage = 1
+IsEndGame = 1
+
+[InvestigationClose]
+AfterEvents = TheEnd
+""".format(wins=", ".join("%s:%s" % (room, win) for room, _door, _place, _label, win
+                          in PUZZLE_ROOMS))
+
+CASE_TEXTS = [
+    ("task_workshop", "Solve the puzzles of the workshop."),
+    ("msg_letter_over_desk", "A letter is pinned over the desk, signed Orrin, 1887, written in "
+                             "blue ink under a red and a gold seal."),
+]
+
+
+def write_case():
+    cases = os.path.join(ROOT, "_Investigations")
+    demo_room.write_text(os.path.join(cases, "_investigations.list"),
+                         "".join(name + "\n" for name in CHAIN))
+    folder = os.path.join(cases, CASE)
+    demo_room.write_text(os.path.join(folder, "_investigation.ini"), SETTINGS)
+    demo_room.write_text(os.path.join(folder, "_rooms.list"),
+                         "".join(room + "\n" for room, _door, _place, _label, _win in PUZZLE_ROOMS))
+    demo_room.write_text(os.path.join(folder, PLAYER + ".ai"), CASE_AI)
+    demo_room.write_text(os.path.join(folder, "_events.ini"), CASE_EVENTS)
+    demo_room.write_text(os.path.join(folder, "GlobalMap.AI", PLAYER + ".ai"), MAP_AI)
+    for room, _door, _place, _label, _win in PUZZLE_ROOMS:
+        demo_room.write_text(os.path.join(folder, room, PLAYER + ".ai"), ROOM_AI[room])
+    texts = os.path.join(LANGUAGE, "_Investigations", CASE, "investigation.txt")
+    demo_room.write_text(texts, "; Texts of the workshop case, loaded under the case's name.\n",
+                         bom=True)
+    demo_room.add_texts(texts, CASE_TEXTS)
+
+
+def main():
+    write_case()
+
+
+if __name__ == "__main__":
+    main()
