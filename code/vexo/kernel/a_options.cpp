@@ -512,6 +512,14 @@ std::pair<float, float> aOptionsFile::GetVector2Def(
     return v;
 }
 
+aRect aOptionsFile::GetRectDef(std::string_view key, uint32_t defXY, uint32_t defSize) const
+{
+    if (const std::string* value = FindInCurrent(key))
+        return StrToRect(*value);
+    return aRect(static_cast<int16_t>(defXY & 0xFFFF), static_cast<int16_t>(defXY >> 16),
+        static_cast<uint16_t>(defSize & 0xFFFF), static_cast<uint16_t>(defSize >> 16));
+}
+
 void aOptionsFile::GetList(std::string_view key, std::vector<std::string>& out) const
 {
     SplitList(GetString(key), out);

@@ -96,6 +96,9 @@ public:
     bool GetBoolDef(std::string_view key, bool def) const;
     // The value read as "%f %f"; a component the value lacks keeps its default.
     std::pair<float, float> GetVector2Def(std::string_view key, float defX, float defY) const;
+    // The value read as a rectangle "x y width height"; without the key, x and y are the low and
+    // high halves of defXY, width and height those of defSize.
+    aRect GetRectDef(std::string_view key, uint32_t defXY, uint32_t defSize) const;
     void GetList(std::string_view key, std::vector<std::string>& out) const;
     void GetIntList(std::string_view key, std::vector<int32_t>& out) const;
     void SetString(std::string_view key, const std::string& value);

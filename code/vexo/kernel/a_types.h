@@ -44,6 +44,17 @@ struct aRect {
             static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top));
     }
 
+    // The smallest rectangle holding both (the right and bottom edges are the larger of the two).
+    constexpr aRect Union(const aRect& o) const
+    {
+        const int left = std::min<int>(x, o.x);
+        const int top = std::min<int>(y, o.y);
+        const int right = std::max<int>(x + width, o.x + o.width);
+        const int bottom = std::max<int>(y + height, o.y + o.height);
+        return aRect(static_cast<int16_t>(left), static_cast<int16_t>(top),
+            static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top));
+    }
+
     constexpr bool operator==(const aRect&) const = default;
 };
 

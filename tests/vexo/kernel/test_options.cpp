@@ -134,7 +134,7 @@ TEST(OptionsFile, CurrentSectionGetters)
     vexo_test::LogCapture log;
     aOptionsFile ini(dir.write("a.ini",
         "[S]\nint=42abc\nneg= -7\nword=abc\nbool2=2\nbool0=0\nf=2.5\nv=1.5 "
-        "-2\nhalf=3\nu=-1\nbig=99999999999\n"));
+        "-2\nhalf=3\nu=-1\nbig=99999999999\nr=-4 5 30 40\n"));
 
     EXPECT_EQ(ini.GetInt("int"), 42);
     EXPECT_EQ(ini.GetIntDef("neg", 0), -7);
@@ -153,6 +153,11 @@ TEST(OptionsFile, CurrentSectionGetters)
     EXPECT_EQ(ini.GetVector2Def("v", 0, 0), std::make_pair(1.5f, -2.0f));
     EXPECT_EQ(ini.GetVector2Def("half", 0, 8), std::make_pair(3.0f, 8.0f));
     EXPECT_EQ(ini.GetVector2Def("absent", 4, 5), std::make_pair(4.0f, 5.0f));
+    EXPECT_EQ(ini.GetRectDef("r", 0, 0), aRect(-4, 5, 30, 40));
+    // Without the key: x and y from the low and high halves of the first word, the size from
+    // the second.
+    EXPECT_EQ(ini.GetRectDef("absent", 0, 0), aRect());
+    EXPECT_EQ(ini.GetRectDef("absent", 0xFFFE0003u, 0x00200010u), aRect(3, -2, 16, 32));
     EXPECT_EQ(ini.GetStringDef("absent", "d"), "d");
     // The default forms never log.
     EXPECT_TRUE(log.lines().empty());

@@ -63,4 +63,20 @@ TEST(Rect, IntersectsAndIntersection)
     }
 }
 
+TEST(Rect, Union)
+{
+    const struct {
+        aRect a, b, both;
+    } cases[] = {
+        {{0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}},
+        {{0, 0, 10, 10}, {20, 5, 5, 5}, {0, 0, 25, 10}},
+        {{20, 5, 5, 5}, {0, 0, 10, 10}, {0, 0, 25, 10}},
+        {{-10, -5, 5, 5}, {10, 10, 5, 5}, {-10, -5, 25, 20}},
+        // One inside the other: the outer one.
+        {{0, 0, 100, 100}, {10, 20, 5, 6}, {0, 0, 100, 100}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.a.Union(c.b), c.both) << c.a << " and " << c.b;
+}
+
 } // namespace
