@@ -12,6 +12,7 @@
 #include "App/Main.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "fuzz_room_class.h"
+#include "fuzz_record.h"
 #include "fuzz_seeds.h"
 #include "kernel/a_saveload.h"
 
@@ -116,16 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CRoomBase& room = f.Room();
     const Bytes record(data + 1, data + size);
-    const Bytes before = vexo_test::SavePayload(room);
-    if (!vexo_test::LoadThroughSave(room, record, kSaveKind)) {
-        if (vexo_test::SavePayload(room) != before)
-            std::abort();
-    } else {
-        const Bytes loaded = vexo_test::SavePayload(room);
-        if (!vexo_test::LoadThroughSave(room, loaded, kSaveKind)
-            || vexo_test::SavePayload(room) != loaded)
-            std::abort();
-    }
+    vexo_fuzz::checkRecordLoad(room, record, kSaveKind);
     f.classes.Play(data + 1, size - 1, 5);
     f.Restore();
     return 0;

@@ -9,6 +9,7 @@
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_record writes genuine records of both rooms
 // (and damaged ones) and exits.
+#include "fuzz_record.h"
 #include "fuzz_seeds.h"
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/InvDockets.h"
@@ -234,15 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRoomBase& room = data[0] % 2 == 0 ? static_cast<CRoomBase&>(*f.hall) : *f.box;
     const Bytes record(data + 1, data + size);
 
-    const Bytes before = vexo_test::SavePayload(room);
-    if (!vexo_test::LoadThroughSave(room, record, kSaveKind)) {
-        if (vexo_test::SavePayload(room) != before)
-            std::abort();
-    } else {
-        const Bytes loaded = vexo_test::SavePayload(room);
-        if (!vexo_test::LoadThroughSave(room, loaded, kSaveKind) || vexo_test::SavePayload(room) != loaded)
-            std::abort();
-    }
+    vexo_fuzz::checkRecordLoad(room, record, kSaveKind);
 
     a_srand(static_cast<uint32_t>(size));
     f.frame(room);
