@@ -24,6 +24,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import demo_room  # noqa: E402
+import make_demo_maze  # noqa: E402
+import make_demo_riddle  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -36,6 +38,12 @@ CHAIN = ["Lodge", CASE]
 # the door's label, the item the room shows once it is solved).
 PUZZLE_ROOMS = [
     ("DemoPuzzle", "ToPuzzle", (600, 150), "Letter desk", "SolvedPlate"),
+    ("BasementMaze", "ToMaze", (20, 20), "Basement", "PUZZLE_COMPLITE"),
+    ("Ostrelle", "ToCafe", (220, 20), "Cafe", "CleanSign"),
+    ("Carousel", "ToCarousel", (420, 20), "Book carousel", "WINPUZZLE"),
+    ("DecodingRiddle", "ToRiddle", (20, 330), "Riddle", "WINPUZZLE"),
+    ("FennicksDayCare", "ToDayCare", (220, 330), "Day-care", "#N_HOLLOW"),
+    ("TollerDesk", "ToDesk", (420, 330), "Desk drawer", "PUZZLE_COMPLITE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
@@ -59,9 +67,59 @@ MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open 
 
 # Veska's script for each puzzle room: the room's own task, by the room's name.
 ROOM_AI = {
+    "BasementMaze": make_demo_maze.VESKA_AI,
+    "Carousel": """; Veska at the book carousel: the four books of her search, clicked as they pass.
+[ROOM]
+RoomTask = task_carousel
+ISpyItemsCount = 4
+""",
+    "Ostrelle": """; Veska in the cafe: the four flies to catch.
+[ROOM]
+RoomTask = task_cafe
+FirstEnter = cafe_first
+ISpyItemsCount = 4
+""",
     "DemoPuzzle": """; Veska at the letter desk: who wrote the letter, and when.
 [ROOM]
 RoomTask = task_puzzle
+""",
+    "DecodingRiddle": make_demo_riddle.VESKA_AI,
+    "FennicksDayCare": """; Veska in the day-care: where the chalk arrow points. The arrow is clicked for its own
+; sake; its message told, the room shows the hollow.
+[ROOM]
+RoomTask = task_daycare
+
+[#N_ARROW]
+UseTo = ONESELF
+""",
+    "TollerDesk": """; Veska at the desk: the locked drawer. The tools, the drawer and the card are taken and
+; clicked for their own sake (the room does the rest), never with a complaint.
+[ROOM]
+RoomTask = task_desk
+
+[P1]
+UseTo = ONESELF
+
+[P2]
+UseTo = ONESELF
+
+[T1]
+UseTo = ONESELF
+
+[T2]
+UseTo = ONESELF
+
+[LETTER_OPENER]
+UseTo = ONESELF
+
+[DRAWER]
+UseTo = ONESELF
+
+[LOCK]
+UseTo = ONESELF
+
+[CARD]
+UseTo = ONESELF
 """,
 }
 
@@ -72,6 +130,12 @@ CASE_EVENTS = """; The workshop's story: what the letter over the desk says, tol
 EventName = LetterOverDesk
 Location = DemoPuzzle
 TextId = msg_letter_over_desk
+
+[EventForItem]
+EventName = CarouselAllFound
+Location = Carousel
+WinItemsList = @Veska:Carousel:ISPY
+ShowItem = Carousel:ALL_ISPY_FAOUND
 
 [InvestigationWin]
 EventName = TheEnd

@@ -80,6 +80,8 @@ struct RoomFiles {
     std::string soundsList; // data folder "Sounds/_sounds.list"
     std::string personageAi; // the case's folder for the room: Veska's script there
     std::vector<std::pair<std::string, std::pair<int, int>>> pictures; // name, width, height
+    // Compound animations, data folder "AdvAnims/" and listed there: name, the animation's ini.
+    std::vector<std::pair<std::string, std::string>> advAnims;
 };
 
 namespace room_class {
@@ -251,6 +253,13 @@ public:
             list += picture + ".png 8888 8888\n";
         }
         WriteReal(data + "Images/_images.list", list);
+        std::string anims;
+        for (const auto& [anim, ini] : files.advAnims) {
+            WriteReal(data + "AdvAnims/" + anim + ".ini", ini);
+            anims += anim + "\n";
+        }
+        if (!anims.empty())
+            WriteReal(data + "AdvAnims/_animations.list", anims);
         if (!files.soundsList.empty()) {
             WriteReal(data + "Sounds/_sounds.list", files.soundsList);
             for (const std::string& line : room_class::Lines(data + "Sounds/_sounds.list"))

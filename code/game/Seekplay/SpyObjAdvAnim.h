@@ -66,6 +66,7 @@ public:
     bool IsAutoPlay() const { return m_autoPlay; }
     // Null when missing.
     const aAdvAnim* GetAnim() const { return m_anim.get(); }
+    aAdvAnim* GetAnim() { return m_anim.get(); }
     const aAdvAnim* GetIconAnim() const { return m_icon.get(); }
 
 private:

@@ -497,6 +497,13 @@ void aAdvAnim::SetReverse(bool reverse)
     }
 }
 
+void aAdvAnim::SetSpeed(float speed)
+{
+    m_speed = speed;
+    if (advAnim::aAdvAnimBlock* block = GetCurrentBlock())
+        block->SetSpeed(speed);
+}
+
 uint32_t aAdvAnim::GetPixel(int32_t x, int32_t y) const
 {
     const advAnim::aAdvAnimBlock* block = GetCurrentBlock();

@@ -62,6 +62,8 @@ public:
     float Update(float dt);
     void Draw(float x, float y, uint32_t color, const float* scale) const;
     void SetReverse(bool animBackward);
+    // The playback speed factor of the run in progress.
+    void SetSpeed(float speed) { m_speed = speed; }
     // Positions the running item on its n-th played frame; false when not playing, endless, or
     // n is past the item's frames.
     bool SetFrame(int32_t n);
@@ -126,6 +128,8 @@ public:
     // Moves to a global frame; false when not playing, past the end, or behind an endless item.
     bool SetFrame(int32_t n);
     void SetReverse(bool reverse);
+    // The playback speed factor, for the block running now and every block started later.
+    void SetSpeed(float speed);
     // The play list's ping-pong setting, as a saved state restores it.
     void SetPingPong(bool pingPong) { m_pingPong = pingPong; }
     // Ends playback where it stands (the frame stays, drawn only with ShowStoped).

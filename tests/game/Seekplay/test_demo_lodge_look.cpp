@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -296,7 +297,7 @@ TEST_F(LodgeLookTest, TheMapsLabelLeavesThePlaceItNamesInSight)
         }
         EXPECT_LE(balloon->GetHeight(), 40);
     }
-    EXPECT_EQ(places, 5);
+    EXPECT_EQ(places, 11);
 }
 
 // "The end" of the last case, over the travel map as the garden leaves it: the screen darkens
@@ -337,17 +338,66 @@ TEST_F(LodgeLookTest, TheEndDarkensTheScreenSlowlyBehindItsTitle)
 // The lodge is followed by the workshop, which opens on the travel map with a place for each of its
 // puzzle rooms alone. The letter desk tells what the letter over it says on entering; once it is
 // solved and its message closed, "The end" shows and the game is over.
-TEST_F(LodgeLookTest, TheWorkshopFollowsOnTheMapAndItsLetterDeskEndsTheGame)
+// The case's puzzle rooms, from its list, and the win item of each ("Room:Item"), from the
+// event that wins it.
+std::vector<std::string> WorkshopLines(const std::string& file)
+{
+    std::ifstream in(std::string(VEXO_DEMO_DIR) + "/GameData/_Investigations/" + kWorkshop + "/"
+        + file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> WorkshopWinItems()
+{
+    std::vector<std::string> items;
+    for (const std::string& line : WorkshopLines("_events.ini")) {
+        if (line.rfind("VisibilityItems", 0) != 0)
+            continue;
+        std::string rest = line.substr(line.find('=') + 1);
+        for (size_t at = 0; at < rest.size();) {
+            const size_t comma = std::min(rest.find(',', at), rest.size());
+            std::string item = rest.substr(at, comma - at);
+            item.erase(0, item.find_first_not_of(' '));
+            if (!item.empty())
+                items.push_back(item);
+            at = comma + 1;
+        }
+    }
+    return items;
+}
+
+TEST_F(LodgeLookTest, TheWorkshopFollowsOnTheMapAndItsLastPuzzleEndsTheGame)
 {
     ASSERT_NO_FATAL_FAILURE(StartLodge());
     ASSERT_NO_FATAL_FAILURE(GoOnToTheWorkshop());
     auto* map = dynamic_cast<CGlobalMap*>(Case().GetCurrentRoom());
     ASSERT_NE(map, nullptr);
+    // The map shows the places of the workshop's puzzle rooms, and none of the Lodge's.
+    const std::vector<std::string> rooms = WorkshopLines("_rooms.list");
+    ASSERT_GT(rooms.size(), 1u);
     for (const auto& item : map->GetItemManager().GetItems()) {
         if (const auto* door = dynamic_cast<const CSpyItemDoor*>(item.get())) {
-            EXPECT_EQ(door->IsVisible(), door->GetUseRoom() == kLetterDesk) << door->GetName();
+            EXPECT_EQ(door->IsVisible(),
+                std::find(rooms.begin(), rooms.end(), door->GetUseRoom()) != rooms.end())
+                << door->GetName();
         }
     }
+    // Every puzzle room but the letter desk solved: the case goes on until the last one is.
+    const std::vector<std::string> wins = WorkshopWinItems();
+    ASSERT_EQ(wins.size(), rooms.size());
+    for (const std::string& win : wins) {
+        if (win.rfind(std::string(kLetterDesk) + ":", 0) == 0)
+            continue;
+        CSpyItem* item = m_spy->GetRoomsManager().FindItem(win);
+        ASSERT_NE(item, nullptr) << win;
+        item->SetVisible(true);
+    }
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(Case().GetState(), CInvestigation::kPlayMap);
     CSpyItem* place = map->FindLocation(kLetterDesk);
     ASSERT_NE(place, nullptr);
     ClickItem(place);

@@ -76,7 +76,8 @@ std::vector<Section> Sections(const std::string& path)
         if (line.empty())
             continue;
         if (line.front() == '[') {
-            sections.emplace_back(line.substr(1, line.find(']') - 1), std::map<std::string, std::string> {});
+            sections.emplace_back(
+                line.substr(1, line.find(']') - 1), std::map<std::string, std::string> {});
         } else if (const size_t eq = line.find('='); eq != std::string::npos && !sections.empty()) {
             sections.back().second[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
         }
@@ -170,9 +171,9 @@ TEST(DemoPlayData, TheGlobalGroupAndTheGameLayoutsHoldEveryNamePlayAsksFor)
         uint16_t width, height;
     };
     // The help page covers the screen; the icon fills the message's "PersIcon".
-    for (const Picture& picture : { Picture { "Help_screen", 1024, 768 },
-             Picture { "Veska_icon", 96, 96 }, Picture { "star", 24, 24 },
-             Picture { "bad_use_item", 48, 48 } }) {
+    for (const Picture& picture :
+        { Picture { "Help_screen", 1024, 768 }, Picture { "Veska_icon", 96, 96 },
+            Picture { "star", 24, 24 }, Picture { "bad_use_item", 48, 48 } }) {
         SCOPED_TRACE(picture.name);
         ASSERT_TRUE(images->Exists(picture.name));
         const aImage* image = images->GetImage(picture.name);
@@ -300,8 +301,8 @@ TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
                     EXPECT_EQ(picture.getWidth(), 800);
                     EXPECT_EQ(picture.getHeight(), 660);
                 }
-                EXPECT_FALSE(files.exists(
-                    "language:Comics/" + value("ComicsName") + "_p3.jpg", true));
+                EXPECT_FALSE(
+                    files.exists("language:Comics/" + value("ComicsName") + "_p3.jpg", true));
             }
             if (!value("FlashFile").empty()) {
                 const std::string movie = ReadWhole(kLanguage + "Flash/" + value("FlashFile"));
@@ -323,12 +324,18 @@ TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
             if (!keys.count("UseRoom"))
                 continue;
             EXPECT_EQ(hasRoom(keys.at("UseRoom")),
-                std::any_of(mapAi.begin(), mapAi.end(), [&item = item](const Section& s) {
-                    return s.first == item && s.second.count("UseTo")
-                        && s.second.at("UseTo") == "ONESELF";
-                }))
+                std::any_of(mapAi.begin(), mapAi.end(),
+                    [&item = item](const Section& s) {
+                        return s.first == item && s.second.count("UseTo")
+                            && s.second.at("UseTo") == "ONESELF";
+                    }))
                 << item;
-            const std::set<std::string> otherCases = { "DemoPuzzle", "LodgeHall", "LodgeGarden" };
+            // The rooms of the game's own chain, whose places share the map.
+            std::set<std::string> otherCases;
+            for (const char* other : { "Lodge", "Workshop" })
+                for (const std::string& room :
+                    Lines(kData + "_Investigations/" + other + "/_rooms.list"))
+                    otherCases.insert(room);
             EXPECT_TRUE(hasRoom(keys.at("UseRoom")) || otherCases.count(keys.at("UseRoom")))
                 << item;
         }
@@ -430,8 +437,9 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
             if (const auto* door = dynamic_cast<const CSpyItemDoor*>(item.get()))
                 doors.push_back(door->GetUseRoom());
         EXPECT_EQ(doors,
-            (std::vector<std::string> {
-                "DemoStudy", "DemoPortrait", "DemoPuzzle", "LodgeHall", "LodgeGarden" }));
+            (std::vector<std::string> { "DemoStudy", "DemoPortrait", "DemoPuzzle", "BasementMaze",
+                "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare", "TollerDesk",
+                "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
         for (const char* card : { "Signature", "Letter", "Note" }) {

@@ -79,6 +79,8 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
                                           "adv_animation", "particles", "strline", "text", "video"}));
     // The game's rooms, and apart from them the demo's own puzzle screen.
     std::set<std::string> rooms{"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"};
+    rooms.insert({"BasementMaze", "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare",
+        "TollerDesk"});
     rooms.insert("DemoPuzzle");
     EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }

@@ -1,0 +1,64 @@
+// The pieces of the basement maze's record that its walker, its rats and the room share: a flag
+// byte that must be 0 or 1, a float that must be a number, and a path as its size and save block.
+#pragma once
+
+#include "gfx/a_curve.h"
+#include "util/a_bytestream.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace maze_record {
+
+// 0 or 1; anything else fails the reader.
+inline bool ReadFlag(aByteReader& in, bool& flag)
+{
+    const uint8_t value = in.readU8();
+    if (in.failed() || value > 1) {
+        in.fail();
+        return false;
+    }
+    flag = value == 1;
+    return true;
+}
+
+// A finite float; anything else fails the reader.
+inline bool ReadFloat(aByteReader& in, float& value)
+{
+    value = in.readF32();
+    if (in.failed() || !std::isfinite(value)) {
+        in.fail();
+        return false;
+    }
+    return true;
+}
+
+inline void SaveCurve(aByteWriter& out, const aCurve& curve)
+{
+    const size_t size = curve.serialize(nullptr);
+    std::vector<uint8_t> block(size);
+    curve.serialize(block.data());
+    out.writeU32(static_cast<uint32_t>(size));
+    out.writeBytes(block.data(), block.size());
+}
+
+// The size, then exactly that many bytes of a save block the curve takes whole.
+inline bool ReadCurve(aByteReader& in, aCurve& curve)
+{
+    const uint32_t size = in.readU32();
+    if (in.failed() || size > in.remaining()) {
+        in.fail();
+        return false;
+    }
+    const uint8_t* block = in.take(size);
+    aCurve read;
+    if (!block || !read.deserialize(block, size)) {
+        in.fail();
+        return false;
+    }
+    curve = std::move(read);
+    return true;
+}
+
+} // namespace maze_record

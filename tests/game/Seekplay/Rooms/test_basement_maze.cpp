@@ -1,0 +1,732 @@
+// The basement maze built alone from the demo's files, at the builder's fixed frame and with the
+// tick count the maze reseeds from held still: walked by clicks and keys in its light, its steam
+// timed, its killer faded in and away, caught and retried, won at the alarm by a click and by
+// walking into it, and saved at every phase into records that reload byte for byte.
+#include "game/Seekplay/Rooms/room_class_fixture.h"
+#include "game/Seekplay/Rooms/room_record_checks.h"
+
+#include "Seekplay/Puzzles/KitGeometry.h"
+#include "Seekplay/Rooms/BasementMaze.h"
+#include "Seekplay/Rooms/RoomRecord.h"
+#include "kernel/a_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using room_class_test::RoomClassTest;
+
+constexpr float kFrame = 0.04f;
+constexpr int kCell = 16;
+uint32_t g_ticks = 20240601;
+uint32_t HeldTicks() { return g_ticks; }
+
+class BasementMazeTest : public RoomClassTest {
+protected:
+    void SetUp() override
+    {
+        RoomClassTest::SetUp();
+        B().Resources().SetTickFunction(&HeldTicks);
+        m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+        ASSERT_NE(m_maze, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_builder)
+            B().Resources().SetTickFunction(nullptr);
+        RoomClassTest::TearDown();
+    }
+
+    // The two messages of the way in closed, as a player closes them: the light is on. The mouse
+    // rests over the room (over the panel the room takes no keys).
+    void LightOn()
+    {
+        B().MoveTo(600, 300);
+        ASSERT_TRUE(m_maze->IsLightOffPending());
+        CloseMessage();
+        ASSERT_FALSE(m_maze->IsLightOffPending());
+        CloseMessage();
+    }
+    // Once it has faded in (a message fading in counts as shown).
+    void CloseMessage()
+    {
+        B().Frame(10);
+        B().Dialogs().GetMessageDialog().Hide();
+        B().Frame();
+    }
+    bool MessageShown() { return B().Dialogs().GetMessageDialog().IsVisible(); }
+    std::string LastMessage() const
+    {
+        const std::vector<std::string> shown = m_builder->MessagesShown();
+        return shown.empty() ? std::string() : shown.back();
+    }
+    size_t Played(const std::string& sound) const
+    {
+        const std::vector<std::string> played = m_builder->SoundsPlayed();
+        return static_cast<size_t>(std::count(played.begin(), played.end(), sound));
+    }
+    // The screen point of a cell's middle.
+    void ClickCell(int x, int y)
+    {
+        const aVector2 at = m_maze->GetPosition();
+        B().Click(static_cast<int>(at.x) + x * kCell + kCell / 2,
+            static_cast<int>(at.y) + y * kCell + kCell / 2);
+    }
+    std::pair<int32_t, int32_t> Cell() const
+    {
+        int32_t x = -1;
+        int32_t y = -1;
+        EXPECT_TRUE(m_maze->GetWalker().GetCell(x, y));
+        return { x, y };
+    }
+    // Frames until she stands again (at most the given number); false when she never does.
+    bool WalkEnds(int frames = 400)
+    {
+        for (int i = 0; i < frames; ++i) {
+            B().Frame();
+            if (m_maze->GetWalker().state != cMazeWalker::kWalking)
+                return true;
+        }
+        return false;
+    }
+    void WalkTo(int x, int y)
+    {
+        ClickCell(x, y);
+        ASSERT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking) << x << " " << y;
+        ASSERT_TRUE(WalkEnds());
+        ASSERT_EQ(Cell(), std::make_pair(x, y));
+    }
+    bool Shown(const std::string& item)
+    {
+        const CSpyItem* found = B().Item(item);
+        return found && found->IsVisible();
+    }
+    // The centre of the light is the centre of her current look.
+    void ExpectLightOnHer()
+    {
+        const CSpyItem* current = m_maze->GetWalker().current;
+        const CSpyItem* light = m_maze->GetWalker().light;
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(light, nullptr);
+        const aVector2 at = current->GetPosition();
+        const aVector2 lit = light->GetPosition();
+        EXPECT_NEAR(lit.x + light->GetWidthInt() / 2, at.x + current->GetWidth() / 2.f, 1.f);
+        EXPECT_NEAR(lit.y + light->GetHeightInt() / 2, at.y + current->GetHeight() / 2.f, 1.f);
+        EXPECT_FLOAT_EQ(light->GetAngle(),
+            cMazeWalker::LightAngle(m_maze->GetWalker().animation));
+    }
+    // A note or the arrest picked as a player picks it: clicked, flown out, handed to the room.
+    void Pick(const std::string& item)
+    {
+        ASSERT_TRUE(Shown(item)) << item;
+        ASSERT_TRUE(B().ClickItem(item)) << item;
+        for (int i = 0; i < 100 && m_maze->GetState() != CRoomBase::kItemPicked; ++i)
+            B().Frame();
+        ASSERT_EQ(m_maze->GetState(), CRoomBase::kItemPicked) << item;
+        m_maze->PutPickedItemToInventory();
+        B().Frame();
+    }
+
+    CBasementMaze* m_maze = nullptr;
+};
+
+TEST_F(BasementMazeTest, TheDemoRoomIsWholeAndStartsDark)
+{
+    EXPECT_TRUE(m_maze->HasMap());
+    EXPECT_EQ(m_maze->GetMap().GetWidth(), 52);
+    EXPECT_EQ(m_maze->GetMap().GetHeight(), 48);
+    EXPECT_EQ(m_maze->GetWalker().items.size(), 16u);
+    EXPECT_EQ(m_maze->GetVents().size(), 2u);
+    for (const cMazeRat& rat : m_maze->GetRats())
+        EXPECT_TRUE(rat.CanRun());
+    EXPECT_EQ(Cell(), std::make_pair(3, 4));
+    EXPECT_EQ(LastMessage(), "FIRST_ENTRY");
+    EXPECT_EQ(Played("basement_door_close"), 1u);
+    LightOn();
+    EXPECT_EQ(m_builder->MessagesShown(), (std::vector<std::string> { "FIRST_ENTRY", "TURN_LIGHT" }));
+    EXPECT_TRUE(B().Dialogs().GetPanel().IsSolveVisible());
+    for (const char* fault : { "CBasementMaze", "Cannot find item", "Cannot find particle",
+             "aPathfindMap", "Unknown direction" })
+        EXPECT_FALSE(m_log->contains(fault)) << fault;
+}
+
+TEST_F(BasementMazeTest, AClickWalksHerThereWithTheLightFollowing)
+{
+    LightOn();
+    // Her own cell: nothing.
+    ClickCell(3, 4);
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+    ClickCell(3, 20);
+    ASSERT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking);
+    B().Frame(10);
+    EXPECT_EQ(m_maze->GetWalker().animation, 2); // walking down
+    ExpectLightOnHer();
+    EXPECT_EQ(Played("steps"), 1u);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(3, 20));
+    EXPECT_EQ(m_maze->GetWalker().animation, cMazeWalker::kStandingDown);
+    ExpectLightOnHer();
+    // A new click replaces a walk under way.
+    ClickCell(3, 30);
+    B().Frame(5);
+    ClickCell(3, 10);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(3, 10));
+    EXPECT_EQ(m_maze->GetWalker().animation, 4); // standing up
+}
+
+TEST_F(BasementMazeTest, AWallClickWalksToTheFreeNeighbourNearestHer)
+{
+    LightOn();
+    // (5, 10) is the west corridor's wall: of its free neighbours (4, 9) is nearest her at (3, 4).
+    ASSERT_EQ(m_maze->GetMap().GetCell(10, 5), aPathfindMap::GetWallValue());
+    ClickCell(5, 10);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(4, 9));
+    // Deep in the rock, with no free neighbour: nothing.
+    ClickCell(10, 30);
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+}
+
+TEST_F(BasementMazeTest, ArrowKeysStepACellAndTwoKeysADiagonal)
+{
+    LightOn();
+    B().Chord({ aKey::kUp, aKey::kRight });
+    ASSERT_TRUE(WalkEnds(50));
+    EXPECT_EQ(Cell(), std::make_pair(4, 3));
+    EXPECT_EQ(m_maze->GetWalker().animation, 12); // standing up-right
+    B().Key(aKey::kDown);
+    ASSERT_TRUE(WalkEnds(50));
+    EXPECT_EQ(Cell(), std::make_pair(4, 4));
+    // Opposite keys cancel: the step to her own cell is refused.
+    B().Chord({ aKey::kLeft, aKey::kRight });
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+    // Into the wall above the corridor: refused.
+    B().Key(aKey::kUp);
+    B().Key(aKey::kUp);
+    ASSERT_TRUE(WalkEnds(50));
+    EXPECT_EQ(Cell(), std::make_pair(4, 3));
+    // Held while she walks, a key does nothing more.
+    ClickCell(3, 12);
+    B().SetKeys({ static_cast<uint8_t>(aKey::kRight) });
+    B().Frame(5);
+    B().SetKeys({});
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(3, 12));
+}
+
+TEST_F(BasementMazeTest, SteamComesTenToFourteenSecondsOnWithOneWarning)
+{
+    const float first = m_maze->GetSteamCountdown();
+    EXPECT_GE(first, 10.f);
+    EXPECT_LE(first, 14.f);
+    EXPECT_EQ(first, std::floor(first));
+    LightOn();
+    // Both bursts and the wait between: the countdown runs through the messages too.
+    for (int burst = 0; burst < 2; ++burst) {
+        const float countdown = m_maze->GetSteamCountdown();
+        const size_t warnings = Played("basement_warning");
+        int frames = 0;
+        bool warnedInTime = false;
+        while (!m_maze->IsSteamOn() && frames < 500) {
+            B().Frame();
+            ++frames;
+            if (Played("basement_warning") > warnings && !warnedInTime) {
+                warnedInTime = true;
+                EXPECT_LT(m_maze->GetSteamCountdown(), 3.f);
+                EXPECT_GT(m_maze->GetSteamCountdown(), 2.f - kFrame);
+            }
+        }
+        ASSERT_TRUE(m_maze->IsSteamOn());
+        EXPECT_NEAR(frames * kFrame, countdown, 2 * kFrame);
+        EXPECT_EQ(Played("basement_warning"), warnings + 1);
+        EXPECT_EQ(Played("basement_steam"), size_t(burst + 1));
+        while (m_maze->IsSteamOn())
+            B().Frame();
+        EXPECT_GE(m_maze->GetSteamCountdown(), 10.f);
+        EXPECT_LE(m_maze->GetSteamCountdown(), 14.f);
+        // She is caught by the killer meanwhile: the steam keeps its time.
+        if (Shown("#N_KILLER"))
+            Pick("#N_KILLER");
+    }
+}
+
+TEST_F(BasementMazeTest, TheKillerFadesInBesideHerWhoStandsAndAwayWhenSheMoves)
+{
+    LightOn();
+    // Four seconds standing: the killer of her facing (up) fades in over 2 s.
+    B().Frame(101);
+    ASSERT_TRUE(m_maze->IsKillerShown());
+    CSpyItem* killer = B().Item("#H_ANI10I");
+    ASSERT_EQ(m_maze->GetKiller(), killer);
+    EXPECT_TRUE(killer->IsVisible());
+    EXPECT_TRUE(m_maze->GetFader().IsFading(killer));
+    B().Frame(10);
+    EXPECT_LT(killer->GetAlpha(), 1.f);
+    // She moves: he is gone within 0.2 s.
+    B().Key(aKey::kDown);
+    EXPECT_FALSE(m_maze->IsKillerShown());
+    B().Frame(6);
+    EXPECT_FALSE(killer->IsVisible());
+    ASSERT_TRUE(WalkEnds(50));
+
+    // Standing through the fade she is caught, and 2 s later the killer's note shows.
+    B().Frame(100);
+    ASSERT_TRUE(m_maze->IsKillerShown());
+    int frames = 0;
+    while (!m_maze->IsCaught() && frames < 100) {
+        B().Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(m_maze->IsCaught());
+    EXPECT_NEAR(frames * kFrame, 2.f, 3 * kFrame);
+    EXPECT_EQ(Played("basement_pers_caught"), 1u);
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kFrozen);
+    B().Frame(48);
+    EXPECT_TRUE(m_maze->IsCaught());
+    B().Frame(3);
+    EXPECT_FALSE(m_maze->IsCaught());
+    EXPECT_TRUE(Shown("#N_KILLER"));
+    EXPECT_FALSE(Shown("#N_RATS"));
+    EXPECT_FALSE(Shown("#N_STEAM"));
+    // The note up, the capture does not come again, however long she stands.
+    B().Frame(150);
+    EXPECT_EQ(Played("basement_pers_caught"), 1u);
+    EXPECT_FALSE(m_maze->IsCaught());
+
+    // Picked, the note puts her back at the start with the rats restarted.
+    Pick("#N_KILLER");
+    EXPECT_FALSE(Shown("#N_KILLER"));
+    EXPECT_EQ(Cell(), std::make_pair(3, 4));
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+    EXPECT_FALSE(m_maze->IsKillerShown());
+    EXPECT_EQ(m_maze->GetKiller(), nullptr);
+    EXPECT_FALSE(killer->IsVisible());
+    EXPECT_FALSE(m_maze->IsCaughtByKiller());
+    EXPECT_EQ(m_maze->GetState(), CRoomBase::kPlaying);
+    for (const cMazeRat& rat : m_maze->GetRats())
+        EXPECT_NE(rat.state, cMazeRat::kFrozen);
+}
+
+TEST_F(BasementMazeTest, ARatCatchesHerAndOnlyItsNoteShows)
+{
+    LightOn();
+    // The top corridor's first rat runs along the row over hers, where her feet are: she waits
+    // in its way.
+    WalkTo(15, 3);
+    int frames = 0;
+    while (!m_maze->IsCaught() && frames < 300) {
+        // Stepping on the spot keeps the killer away.
+        B().Key(frames % 2 ? aKey::kLeft : aKey::kRight);
+        WalkEnds(20);
+        ++frames;
+    }
+    ASSERT_TRUE(m_maze->IsCaught());
+    EXPECT_TRUE(m_maze->IsHitByRats());
+    B().Frame(51);
+    EXPECT_TRUE(Shown("#N_RATS"));
+    EXPECT_FALSE(Shown("#N_STEAM"));
+    EXPECT_FALSE(Shown("#N_KILLER"));
+    // The rats' note takes the keys and clicks away.
+    const std::pair<int32_t, int32_t> cell = Cell();
+    B().Key(aKey::kDown);
+    ClickCell(3, 4);
+    B().Frame(10);
+    EXPECT_EQ(Cell(), cell);
+    Pick("#N_RATS");
+    EXPECT_EQ(Cell(), std::make_pair(3, 4));
+}
+
+TEST_F(BasementMazeTest, TheLitAlarmWinsByAClickAndTheEndFadesToTheArrest)
+{
+    LightOn();
+    // Out of her light the alarm is a wall like any other: she walks towards it.
+    CSpyItem* alarm = B().Item("ALARM");
+    ASSERT_NE(alarm, nullptr);
+    ASSERT_TRUE(B().ClickItem("ALARM"));
+    EXPECT_FALSE(m_maze->IsEnded());
+    WalkTo(3, 43);
+    WalkTo(46, 43);
+    ASSERT_TRUE(B().ClickItem("ALARM"));
+    ASSERT_TRUE(m_maze->IsEnded());
+    EXPECT_EQ(LastMessage(), "WIN_MSG");
+    EXPECT_EQ(m_maze->GetWalker().animation, cMazeWalker::kStandingDown);
+    EXPECT_EQ(m_maze->GetWalker().current->GetPosition(), alarm->GetPosition());
+    EXPECT_EQ(m_maze->GetWalker().light->GetAngle(), -std::numbers::pi_v<float>);
+    EXPECT_TRUE(Shown("#H_ANI10I"));
+    EXPECT_FALSE(B().Dialogs().GetPanel().IsSolveVisible());
+    EXPECT_FALSE(m_maze->IsHintAvailable());
+    EXPECT_EQ(Played("basement_alarm"), 1u);
+    for (const cMazeRat& rat : m_maze->GetRats())
+        EXPECT_FALSE(rat.item->IsVisible());
+
+    // While the message is up nothing fades.
+    B().Frame(30);
+    EXPECT_EQ(m_maze->GetEndFade(1), 0.f);
+    CloseMessage();
+    EXPECT_TRUE(Shown("#H_VESKA_STOP"));
+    EXPECT_TRUE(Shown("#H_KILLER_STOP"));
+    EXPECT_FALSE(m_maze->GetWalker().current->IsVisible());
+    B().Frame(30);
+    EXPECT_EQ(m_maze->GetEndFade(1), 1.f);
+    EXPECT_EQ(LastMessage(), "WIN_MSG2");
+    EXPECT_FALSE(Shown("#H_AREST"));
+    CloseMessage();
+    B().Frame(30);
+    EXPECT_EQ(m_maze->GetEndFade(2), 1.f);
+    EXPECT_TRUE(Shown("#H_AREST"));
+    EXPECT_FALSE(Shown("PUZZLE_COMPLITE"));
+    Pick("#H_AREST");
+    EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
+    EXPECT_FALSE(Shown("#H_AREST"));
+    B().Frame(30);
+    EXPECT_FALSE(Shown("#H_AREST"));
+    EXPECT_EQ(m_maze->GetSkipCount(), 0);
+}
+
+TEST_F(BasementMazeTest, WalkingIntoTheAlarmWinsToo)
+{
+    LightOn();
+    WalkTo(3, 43);
+    WalkTo(46, 43);
+    const aVector2 standing = m_maze->GetWalker().current->GetPosition();
+    for (int i = 0; i < 6 && !m_maze->IsEnded(); ++i) {
+        B().Key(aKey::kRight);
+        WalkEnds(50);
+    }
+    ASSERT_TRUE(m_maze->IsEnded());
+    EXPECT_EQ(m_maze->GetWalker().animation, cMazeWalker::kStandingDown);
+    EXPECT_GE(m_maze->GetWalker().current->GetPosition().x, standing.x);
+}
+
+TEST_F(BasementMazeTest, SkipWinsWhereTheAlarmIsAndCountsOnce)
+{
+    LightOn();
+    m_maze->Skip();
+    ASSERT_TRUE(m_maze->IsEnded());
+    EXPECT_EQ(m_maze->GetSkipCount(), 1);
+    EXPECT_EQ(m_maze->GetWalker().current->GetPosition(), B().Item("ALARM")->GetPosition());
+    m_maze->Skip();
+    EXPECT_EQ(m_maze->GetSkipCount(), 1);
+}
+
+TEST_F(BasementMazeTest, HintsCycleThroughTheirThreeTextsUntilTheWin)
+{
+    LightOn();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(m_maze->IsHintAvailable());
+        m_maze->ShowHint();
+        EXPECT_TRUE(B().Dialogs().GetTipManager().IsTipShown());
+    }
+    EXPECT_EQ(m_maze->GetHintCounter(), 4);
+    EXPECT_FALSE(m_log->contains("String [HINT"));
+}
+
+TEST_F(BasementMazeTest, EveryPhaseSavesAndReloadsByteForByte)
+{
+    using room_record_test::ExpectRoundTrip;
+    {
+        SCOPED_TRACE("dark");
+        ExpectRoundTrip(*m_maze);
+    }
+    LightOn();
+    ClickCell(3, 30);
+    B().Frame(20);
+    {
+        SCOPED_TRACE("walking");
+        ExpectRoundTrip(*m_maze);
+    }
+    // A walk saved half-way goes on in a fresh room from where it was.
+    const room_record_test::Bytes walking = B().Save();
+    m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+    ASSERT_NE(m_maze, nullptr);
+    ASSERT_TRUE(B().Load(walking));
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking);
+    CloseMessage(); // the fresh room's entry
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(3, 30));
+    B().Frame(110);
+    {
+        SCOPED_TRACE("killer");
+        ASSERT_TRUE(m_maze->IsKillerShown());
+        ExpectRoundTrip(*m_maze);
+    }
+    while (!m_maze->IsCaught())
+        B().Frame();
+    {
+        SCOPED_TRACE("caught");
+        ExpectRoundTrip(*m_maze);
+    }
+    B().Frame(60);
+    {
+        SCOPED_TRACE("note");
+        ASSERT_TRUE(Shown("#N_KILLER"));
+        ExpectRoundTrip(*m_maze);
+    }
+    m_maze->Skip();
+    CloseMessage();
+    B().Frame(10);
+    {
+        SCOPED_TRACE("first fade");
+        ExpectRoundTrip(*m_maze);
+    }
+    // The end saved in its first fade goes on from there.
+    const room_record_test::Bytes ending = B().Save();
+    m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+    ASSERT_NE(m_maze, nullptr);
+    ASSERT_TRUE(B().Load(ending));
+    EXPECT_TRUE(m_maze->IsEnded());
+    EXPECT_NEAR(m_maze->GetEndFade(1), 11 * kFrame, 1e-4);
+    CloseMessage(); // the fresh room's entry
+    B().Frame(20);
+    EXPECT_EQ(LastMessage(), "WIN_MSG2");
+    CloseMessage();
+    B().Frame(10);
+    {
+        SCOPED_TRACE("second fade");
+        ExpectRoundTrip(*m_maze);
+    }
+}
+
+TEST_F(BasementMazeTest, ADamagedRecordIsRefusedWhole)
+{
+    LightOn();
+    // Standing, once the rats have faded in: no sound plays on while the record is compared.
+    WalkTo(3, 8);
+    B().Frame(40);
+    ASSERT_EQ(m_maze->GetFader().GetCount(), 0u);
+    const room_record_test::Bytes record = B().Save();
+    room_record_test::ExpectEveryCutRefused(*m_maze, record, "CBasementMaze", m_log.get());
+
+    // The maze's part begins with the steam flag, right after the room's own part; the walker's
+    // state follows the empty fader (9 bytes), her cell and four float pairs.
+    SaveLoadSystem system;
+    aByteReader in(record.data(), record.size());
+    SRoomRecord room;
+    ASSERT_TRUE(room.Read(system, in));
+    const size_t steamAt = record.size() - in.remaining();
+    ASSERT_EQ(record[steamAt], 0);
+    const size_t walkerStateAt = steamAt + 1 + 9 + 8 + 32;
+    ASSERT_EQ(record[walkerStateAt], cMazeWalker::kStanding);
+    // The last byte is the killer-shown flag.
+    ASSERT_EQ(record.back(), 0);
+    room_record_test::ExpectFlipsRefused(*m_maze, record,
+        { { steamAt, uint8_t(2) }, { walkerStateAt, uint8_t(2) },
+            { walkerStateAt + 3, uint8_t(0x80) }, { record.size() - 1, uint8_t(2) } },
+        "CBasementMaze", m_log.get());
+    EXPECT_EQ(Cell(), std::make_pair(3, 8));
+}
+
+// ---- Faults of the settings, each on the demo room with its room.ini changed.
+
+class BasementMazeSettingsTest : public BasementMazeTest {
+protected:
+    // The demo's room.ini with the line that starts with `key` replaced (or removed for "").
+    std::string DemoIni(const std::string& key, const std::string& line)
+    {
+        const std::string path = std::string(VEXO_DEMO_DIR)
+            + "/GameData/_Locations/Puzzles/BasementMaze/room.ini";
+        const std::string ini = vexo_test::readFile(path);
+        std::string out;
+        size_t at = 0;
+        bool replaced = false;
+        while (at < ini.size()) {
+            size_t end = ini.find('\n', at);
+            end = end == std::string::npos ? ini.size() : end + 1;
+            const std::string current = ini.substr(at, end - at);
+            if (!replaced && current.rfind(key, 0) == 0) {
+                replaced = true;
+                if (!line.empty())
+                    out += line + "\n";
+            } else {
+                out += current;
+            }
+            at = end;
+        }
+        EXPECT_TRUE(replaced) << key;
+        return out;
+    }
+    CBasementMaze* BuildWith(const std::string& ini)
+    {
+        CRoomBase* built = B().BuildFromGame("BasementMaze", &ini);
+        return m_maze = dynamic_cast<CBasementMaze*>(built);
+    }
+};
+
+TEST_F(BasementMazeSettingsTest, WithoutAGridSheNeverMovesAndOneLineTellsWhy)
+{
+    const struct {
+        const char* key;
+        const char* line;
+        bool logged;
+    } cases[] = { { "MapSize", "MapSize = 0 0", true }, { "CellSize", "CellSize = 0", true },
+        { "CellSize", "", true }, { "[Path]", "[NoPath]", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t logged = m_log->count("no walk grid");
+        ASSERT_NE(BuildWith(DemoIni(c.key, c.line)), nullptr);
+        EXPECT_FALSE(m_maze->HasMap());
+        LightOn();
+        const aVector2 before = m_maze->GetWalker().position;
+        ClickCell(3, 20);
+        B().Key(aKey::kDown);
+        B().Chord({ aKey::kDown, aKey::kRight });
+        B().Frame(20);
+        EXPECT_EQ(m_maze->GetWalker().position, before);
+        EXPECT_NE(m_maze->GetWalker().state, cMazeWalker::kWalking);
+        EXPECT_EQ(m_log->count("no walk grid") - logged, c.logged ? 1u : 0u);
+        // A new game logs nothing more.
+        m_maze->Reset();
+        EXPECT_EQ(m_log->count("no walk grid") - logged, c.logged ? 1u : 0u);
+    }
+}
+
+TEST_F(BasementMazeSettingsTest, SteamWithoutARangeComesAtTheShortestWait)
+{
+    ASSERT_NE(BuildWith(DemoIni("maxTimeBetween", "maxTimeBetween = 3")), nullptr);
+    EXPECT_EQ(m_maze->GetSteamCountdown(), 10.f);
+    EXPECT_TRUE(m_log->contains("maxTimeBetween 3 is not above minTimeBetween 10"));
+    ASSERT_NE(BuildWith(DemoIni("[VentInfo]", "[NoVents]")), nullptr);
+    EXPECT_TRUE(m_maze->GetVents().empty());
+    EXPECT_EQ(m_maze->GetSteamCountdown(), 0.f);
+    LightOn();
+    B().Frame(50);
+    EXPECT_FALSE(m_maze->IsSteamOn());
+    EXPECT_EQ(Played("basement_steam"), 0u);
+}
+
+TEST_F(BasementMazeSettingsTest, RatsRunAtLeastAPixelASecondAndWithoutAnItemStayAway)
+{
+    ASSERT_NE(BuildWith(DemoIni("MouseSpeed", "MouseSpeed = 0")), nullptr);
+    EXPECT_TRUE(m_log->contains("MouseSpeed 0 is below 1"));
+    for (const cMazeRat& rat : m_maze->GetRats())
+        EXPECT_EQ(rat.speed, 1.f);
+    ASSERT_NE(BuildWith(DemoIni("MouseAni", "MouseAni = NoSuchRat")), nullptr);
+    LightOn();
+    for (const cMazeRat& rat : m_maze->GetRats()) {
+        EXPECT_EQ(rat.item, nullptr);
+        EXPECT_FALSE(rat.CanRun());
+    }
+    B().Frame(100);
+    EXPECT_FALSE(m_maze->RatsTouchWalker());
+}
+
+TEST_F(BasementMazeSettingsTest, WithoutTheAlphaSectionTheLightIsDrawnAsPainted)
+{
+    ASSERT_NE(BuildWith(DemoIni("[Alpha]", "[NoAlpha]")), nullptr);
+    EXPECT_EQ(m_maze->GetDarkFactor(), 1.f);
+    EXPECT_EQ(m_maze->GetLightFactor(), 1.f);
+    ASSERT_NE(BuildWith(DemoIni("dark", "")), nullptr);
+    EXPECT_EQ(m_maze->GetDarkFactor(), 1.f);
+}
+
+TEST_F(BasementMazeSettingsTest, AFewLooksOrNoneStillWalkAndWin)
+{
+    for (const char* looks :
+        { "PersVeskaAni = Veska_walk_up, Veska_walk_right, Veska_walk_down",
+            "PersVeskaAni = NoSuchLook" }) {
+        SCOPED_TRACE(looks);
+        ASSERT_NE(BuildWith(DemoIni("PersVeskaAni", looks)), nullptr);
+        EXPECT_EQ(m_maze->GetWalker().current, nullptr);
+        LightOn();
+        B().Key(aKey::kDown);
+        B().Frame(30);
+        ClickCell(3, 10);
+        B().Frame(150);
+        EXPECT_FALSE(m_maze->RatsTouchWalker());
+        B().Frame(100); // the killer comes and catches her
+        m_maze->Skip();
+        EXPECT_TRUE(m_maze->IsEnded());
+        CloseMessage();
+        B().Frame(30);
+        CloseMessage();
+        B().Frame(30);
+        EXPECT_TRUE(Shown("#H_AREST"));
+    }
+}
+
+TEST_F(BasementMazeTest, AWinWhileCaughtLeavesNoNoteToPick)
+{
+    LightOn();
+    // Caught by the killer, then won while frozen: no note comes.
+    B().Frame(101);
+    while (!m_maze->IsCaught())
+        B().Frame();
+    m_maze->Skip();
+    EXPECT_FALSE(m_maze->IsCaught());
+    B().Frame(100);
+    for (const char* note : { "#N_RATS", "#N_STEAM", "#N_KILLER" })
+        EXPECT_FALSE(Shown(note)) << note;
+}
+
+TEST_F(BasementMazeTest, AWinWithANoteUpHidesIt)
+{
+    LightOn();
+    B().Frame(101);
+    while (!Shown("#N_KILLER"))
+        B().Frame();
+    m_maze->Skip();
+    EXPECT_FALSE(Shown("#N_KILLER"));
+    EXPECT_FALSE(m_maze->IsCaughtByKiller());
+    EXPECT_TRUE(m_maze->IsEnded());
+}
+
+TEST_F(BasementMazeTest, WalkingOnUnderTheKillersNoteTheOldKillerGoesWhenTheNextComes)
+{
+    LightOn();
+    B().Frame(101);
+    while (!Shown("#N_KILLER"))
+        B().Frame();
+    EXPECT_TRUE(Shown("#H_ANI10I"));
+    // The killer's note does not hold her: she steps right and stands again.
+    B().Key(aKey::kRight);
+    ASSERT_TRUE(WalkEnds(50));
+    EXPECT_EQ(Cell(), std::make_pair(4, 4));
+    B().Frame(102);
+    ASSERT_TRUE(m_maze->IsKillerShown());
+    EXPECT_EQ(m_maze->GetKiller(), B().Item("#H_ANI11I"));
+    EXPECT_FALSE(Shown("#H_ANI10I"));
+}
+
+// A maze of its own files: ten by six cells with no map file (an open floor inside its wall
+// border), one look, a rat but no trajectory, no vents and no notes.
+TEST_F(BasementMazeTest, RatsWithoutATrajectoryStayHiddenAndTouchNothing)
+{
+    vexo_test::RoomFiles files;
+    files.roomIni = "[Room]\nRoomSize=160 96\n[Path]\nMapSize = 10 6\nCellSize = 16\n"
+                    "[Units]\nPersStartPos = 2 2\nPersVeskaAni = Look\nEnableMouseClickMove = 1\n"
+                    "PersSpeed = 100\nMouseAni = Rat\nMouseSpeed = 30\n";
+    files.itemsIni = "[Background]\nObject=background\n[Look]\nObject=look\n[Rat]\nObject=rat\n"
+                     "Visible=0\n[#H_EYES]\nObject=eyes\nVisible=0\n";
+    files.layoutsList = "background {X=0, Y=0}\nlook {X=0, Y=0}\nrat {X=40, Y=40}\neyes {X=0, Y=0}\n";
+    files.pictures = { { "background", { 160, 96 } }, { "look", { 8, 8 } }, { "rat", { 16, 16 } },
+        { "eyes", { 4, 2 } } };
+    m_maze = dynamic_cast<CBasementMaze*>(B().Build("BasementMaze", "TinyMaze", files));
+    ASSERT_NE(m_maze, nullptr);
+    EXPECT_TRUE(m_log->contains("has 0 trajectories for 12 rats"));
+    LightOn();
+    for (const cMazeRat& rat : m_maze->GetRats()) {
+        ASSERT_NE(rat.item, nullptr);
+        EXPECT_FALSE(rat.CanRun());
+    }
+    // She walks onto the rat's resting place: nothing touches her.
+    ClickCell(3, 3);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(3, 3));
+    B().Frame(60);
+    for (const cMazeRat& rat : m_maze->GetRats())
+        EXPECT_FALSE(rat.item->IsVisible());
+    EXPECT_FALSE(m_maze->IsHitByRats());
+    EXPECT_FALSE(m_maze->IsSteamOn());
+    m_maze->Skip();
+    EXPECT_TRUE(m_maze->IsEnded());
+}
+
+} // namespace
