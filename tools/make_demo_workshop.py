@@ -38,12 +38,12 @@ CHAIN = ["Lodge", CASE]
 # the door's label, the item the room shows once it is solved).
 PUZZLE_ROOMS = [
     ("DemoPuzzle", "ToPuzzle", (600, 150), "Letter desk", "SolvedPlate"),
-    ("BasementMaze", "ToMaze", (20, 20), "Basement", "PUZZLE_COMPLITE"),
-    ("Ostrelle", "ToCafe", (220, 20), "Cafe", "CleanSign"),
-    ("Carousel", "ToCarousel", (420, 20), "Book carousel", "WINPUZZLE"),
-    ("DecodingRiddle", "ToRiddle", (20, 330), "Riddle", "WINPUZZLE"),
-    ("FennicksDayCare", "ToDayCare", (220, 330), "Day-care", "#N_HOLLOW"),
-    ("TollerDesk", "ToDesk", (420, 330), "Desk drawer", "PUZZLE_COMPLITE"),
+    ("BasementMaze", "ToMaze", (20, 100), "Basement", "PUZZLE_COMPLITE"),
+    ("Ostrelle", "ToCafe", (220, 100), "Cafe", "CleanSign"),
+    ("Carousel", "ToCarousel", (420, 100), "Book carousel", "WINPUZZLE"),
+    ("DecodingRiddle", "ToRiddle", (20, 390), "Riddle", "WINPUZZLE"),
+    ("FennicksDayCare", "ToDayCare", (220, 390), "Day-care", "#N_HOLLOW"),
+    ("TollerDesk", "ToDesk", (420, 390), "Desk drawer", "PUZZLE_COMPLITE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
