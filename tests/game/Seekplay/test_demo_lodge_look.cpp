@@ -17,6 +17,7 @@
 #include "Seekplay/SpyItemDoor.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
+#include "kernel/a_options.h"
 #include "platform/render.h"
 
 #include <gtest/gtest.h>
@@ -352,20 +353,10 @@ std::vector<std::string> WorkshopLines(const std::string& file)
 
 std::vector<std::string> WorkshopWinItems()
 {
+    const aOptionsFile events(
+        std::string(VEXO_DEMO_DIR) + "/GameData/_Investigations/" + kWorkshop + "/_events.ini");
     std::vector<std::string> items;
-    for (const std::string& line : WorkshopLines("_events.ini")) {
-        if (line.rfind("VisibilityItems", 0) != 0)
-            continue;
-        std::string rest = line.substr(line.find('=') + 1);
-        for (size_t at = 0; at < rest.size();) {
-            const size_t comma = std::min(rest.find(',', at), rest.size());
-            std::string item = rest.substr(at, comma - at);
-            item.erase(0, item.find_first_not_of(' '));
-            if (!item.empty())
-                items.push_back(item);
-            at = comma + 1;
-        }
-    }
+    events.GetList("InvestigationWin", "VisibilityItems", items);
     return items;
 }
 
