@@ -34,16 +34,27 @@ PLAYER = "Veska"
 # The chain of cases the main menu's Play goes through, in order.
 CHAIN = ["Lodge", CASE]
 
+# The travel map has room for sixteen puzzle places: four columns of houses under the map's title,
+# four rows down to its bottom edge. A place is one of these (x, y); a case with more puzzle rooms
+# than that needs a case of its own after this one.
+MAP_COLUMNS = (20, 225, 430, 635)
+MAP_ROWS = (92, 259, 426, 593)
+
+
+def map_slot(column, row):
+    return (MAP_COLUMNS[column], MAP_ROWS[row])
+
+
 # One line per puzzle room: (room, its door on the travel map, the door's place there (x, y),
 # the door's label, the item the room shows once it is solved).
 PUZZLE_ROOMS = [
-    ("DemoPuzzle", "ToPuzzle", (600, 150), "Letter desk", "SolvedPlate"),
-    ("BasementMaze", "ToMaze", (20, 100), "Basement", "PUZZLE_COMPLITE"),
-    ("Ostrelle", "ToCafe", (220, 100), "Cafe", "CleanSign"),
-    ("Carousel", "ToCarousel", (420, 100), "Book carousel", "WINPUZZLE"),
-    ("DecodingRiddle", "ToRiddle", (20, 390), "Riddle", "WINPUZZLE"),
-    ("FennicksDayCare", "ToDayCare", (220, 390), "Day-care", "#N_HOLLOW"),
-    ("TollerDesk", "ToDesk", (420, 390), "Desk drawer", "PUZZLE_COMPLITE"),
+    ("DemoPuzzle", "ToPuzzle", map_slot(3, 0), "Letter desk", "SolvedPlate"),
+    ("BasementMaze", "ToMaze", map_slot(0, 0), "Basement", "PUZZLE_COMPLITE"),
+    ("Ostrelle", "ToCafe", map_slot(1, 0), "Cafe", "CleanSign"),
+    ("Carousel", "ToCarousel", map_slot(2, 0), "Book carousel", "WINPUZZLE"),
+    ("DecodingRiddle", "ToRiddle", map_slot(0, 1), "Riddle", "WINPUZZLE"),
+    ("FennicksDayCare", "ToDayCare", map_slot(1, 1), "Day-care", "#N_HOLLOW"),
+    ("TollerDesk", "ToDesk", map_slot(2, 1), "Desk drawer", "PUZZLE_COMPLITE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
