@@ -40,6 +40,12 @@ namespace play_script_test {
 
 constexpr uint32_t kSeed = 1;
 
+// The program's tick count under a script: each reading is two milliseconds after the last. The
+// loader's time slices then take the same files in every run, and a room that reseeds the random
+// source from the tick count draws the same, whatever else the machine is doing.
+inline uint32_t g_scriptTick = 0;
+inline uint32_t ScriptTick() { return g_scriptTick += 2; }
+
 class PlayScript : public frontend_test::ShellTest {
 protected:
     explicit PlayScript(const std::string& game = VEXO_STORY_DEMO_DIR)
@@ -57,6 +63,8 @@ protected:
 
     void StartProgram()
     {
+        g_scriptTick = 0;
+        m_tick = &ScriptTick;
         Start([splash = m_splashScreens](CGameIni& ini) {
             ini.m_splashScrEnabled = splash;
             ini.m_fastStart = false;

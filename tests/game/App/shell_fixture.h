@@ -84,6 +84,8 @@ protected:
         m_profiles = std::make_unique<ProfilesManager>();
         m_profiles->Load();
         m_resources = std::make_unique<CResManager>();
+        if (m_tick)
+            m_resources->SetTickFunction(m_tick);
         m_resources->GetLocaleServer()->Load("language:Text/Main.txt", "");
         m_gui = std::make_unique<GUI::Server>(
             m_resources->GetImageManager(), m_resources->GetSoundManager());
@@ -188,6 +190,7 @@ protected:
     std::unique_ptr<CGameIni> m_settings;
     std::unique_ptr<ProfilesManager> m_profiles;
     std::unique_ptr<CResManager> m_resources;
+    CResManager::TickFunction m_tick = nullptr; // the program's clock; null: the system's
     std::unique_ptr<GUI::Server> m_gui;
     std::unique_ptr<CGameShell> m_shell;
     std::vector<int> m_states; // each state the shell was in after Init and after each frame
