@@ -890,6 +890,18 @@ class BitmapFont:
             x += gw * scale
 
 
+def win_plate(size, text, scale, rise, ink):
+    """The brass plate a puzzle room shows once solved: a dark oval in a brass rim, the text
+    centred across it, its top `rise` pixels above the middle."""
+    w, h = size
+    c = Canvas(w, h)
+    c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, shade(BRASS, 0.8))
+    c.ellipse(w / 2, h / 2, w / 2 - 8, h / 2 - 8, (60, 40, 30, 240))
+    font = BitmapFont(FONT_FOLDER)
+    font.draw(c, (w - font.text_width(text, scale)) / 2, h / 2 - rise, text, ink, scale)
+    return c
+
+
 HELP_LINES = [
     ("How to play", None),
     ("Your notepad, in the panel on the left, lists what to look for.", "1"),

@@ -177,13 +177,7 @@ def draw_tag(number):
 
 
 def draw_plate(text):
-    x, y, w, h = PLATE
-    c = art.Canvas(w, h)
-    c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, art.shade(art.BRASS, 0.8) + (255,))
-    c.ellipse(w / 2, h / 2, w / 2 - 8, h / 2 - 8, (60, 40, 30, 240))
-    font = art.BitmapFont(art.FONT_FOLDER)
-    font.draw(c, (w - font.text_width(text, 1.0)) / 2, h / 2 - 14, text, INK, 1.0)
-    return c
+    return art.win_plate(PLATE[2:], text, 1.0, 14, INK)
 
 
 def pictures():

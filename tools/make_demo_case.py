@@ -312,12 +312,12 @@ MAIN_TEXTS = [
     ("save_damaged", "Your saved game could not be read, so a new case begins."),
 ]
 
-# Global sounds of the in-game dialogs, close-ups, tips, scene clicks and picks and the inventory:
-# the study's click stands in for each.
+# Global sounds of the in-game dialogs, close-ups, tips, scene clicks and picks, the inventory and
+# the puzzle rooms' menus: the study's click stands in for each.
 SOUNDS = ["message_appear", "show_hint", "dialog_show", "closeup_zoomin", "closeup_zoomout",
           "show_tip", "object_click_good", "object_click_bad", "pick_quest_item",
           "pick_item_on_cursor", "found_clue", "found_inv_card", "inventory_item_put",
-          "inventory_item_take"]
+          "inventory_item_take", "menu_click"]
 
 
 def write_case(name, settings, case_ai, room_ai, map_ai=MAP_AI):

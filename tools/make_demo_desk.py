@@ -106,13 +106,7 @@ def draw_card():
 
 
 def draw_plate():
-    x, y, w, h = PLATE
-    c = art.Canvas(w, h)
-    c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, art.shade(art.BRASS, 0.8))
-    c.ellipse(w / 2, h / 2, w / 2 - 8, h / 2 - 8, (60, 40, 30, 240))
-    font = art.BitmapFont(art.FONT_FOLDER)
-    font.draw(c, (w - font.text_width("Opened", 1.6)) / 2, h / 2 - 20, "Opened", INK_TEXT, 1.6)
-    return c
+    return art.win_plate(PLATE[2:], "Opened", 1.6, 20, INK_TEXT)
 
 
 def draw_pencil(colour):

@@ -156,12 +156,7 @@ def draw_button(text, pressed):
 
 
 def draw_plate():
-    x, y, w, h = PLATE
-    c = art.Canvas(w, h)
-    c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, art.shade(art.BRASS, 0.8))
-    c.ellipse(w / 2, h / 2, w / 2 - 8, h / 2 - 8, (60, 40, 30, 240))
-    centred(c, "Solved", 1.8, h / 2 - 22, INK_TEXT)
-    return c
+    return art.win_plate(PLATE[2:], "Solved", 1.8, 22, INK_TEXT)
 
 
 def cell_places():

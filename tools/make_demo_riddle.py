@@ -100,12 +100,7 @@ def draw_button(pressed=False):
 
 
 def draw_plate():
-    w, h = PLATE[2:]
-    c = art.Canvas(w, h)
-    c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, art.shade(art.BRASS, 0.8))
-    c.ellipse(w / 2, h / 2, w / 2 - 8, h / 2 - 8, (60, 40, 30, 240))
-    centred(c, "Solved: %s" % ANSWER, 1.4, h / 2 - 17, INK_TEXT)
-    return c
+    return art.win_plate(PLATE[2:], "Solved: %s" % ANSWER, 1.4, 17, INK_TEXT)
 
 
 def pictures():

@@ -24,8 +24,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import demo_room  # noqa: E402
+import make_demo_crimelab  # noqa: E402
+import make_demo_cupofjoe  # noqa: E402
+import make_demo_anagram  # noqa: E402
 import make_demo_maze  # noqa: E402
 import make_demo_riddle  # noqa: E402
+import make_demo_safe  # noqa: E402
+import make_demo_liedetector  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -55,6 +60,12 @@ PUZZLE_ROOMS = [
     ("DecodingRiddle", "ToRiddle", map_slot(0, 1), "Riddle", "WINPUZZLE"),
     ("FennicksDayCare", "ToDayCare", map_slot(1, 1), "Day-care", "#N_HOLLOW"),
     ("TollerDesk", "ToDesk", map_slot(2, 1), "Desk drawer", "PUZZLE_COMPLITE"),
+    ("Anagram", "ToAnagram", map_slot(1, 2), "Anagram", "WINPUZZLE"),
+    ("LieDetector", "ToPolygraph", map_slot(2, 2), "Polygraph", "WINPUZZLE"),
+    ("CupOfJoe", "ToCoins", map_slot(3, 1), "Coin machine", "PUZZLE_WIN"),
+    ("CrimeLabButtles", "ToLabBottles", map_slot(3, 2), "Lab bottles", "WINPUZZLE"),
+    ("ForensicLabAnalysis", "ToLabAnalysis", map_slot(0, 3), "Lab analysis", "WINPUZZLE"),
+    ("SafeRoom", "ToSafe", map_slot(0, 2), "Wall safe", "WINPUZZLE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
@@ -78,6 +89,9 @@ MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open 
 
 # Veska's script for each puzzle room: the room's own task, by the room's name.
 ROOM_AI = {
+    "CrimeLabButtles": make_demo_crimelab.BOTTLES_AI,
+    "ForensicLabAnalysis": make_demo_crimelab.ANALYSIS_AI,
+    "Anagram": make_demo_anagram.VESKA_AI,
     "BasementMaze": make_demo_maze.VESKA_AI,
     "Carousel": """; Veska at the book carousel: the four books of her search, clicked as they pass.
 [ROOM]
@@ -95,6 +109,7 @@ ISpyItemsCount = 4
 RoomTask = task_puzzle
 """,
     "DecodingRiddle": make_demo_riddle.VESKA_AI,
+    "LieDetector": make_demo_liedetector.VESKA_AI,
     "FennicksDayCare": """; Veska in the day-care: where the chalk arrow points. The arrow is clicked for its own
 ; sake; its message told, the room shows the hollow.
 [ROOM]
@@ -132,6 +147,8 @@ UseTo = ONESELF
 [CARD]
 UseTo = ONESELF
 """,
+    "CupOfJoe": make_demo_cupofjoe.VESKA_AI,
+    "SafeRoom": make_demo_safe.VESKA_AI,
 }
 
 CASE_EVENTS = """; The workshop's story: what the letter over the desk says, told on entering the letter desk;

@@ -460,6 +460,8 @@ public:
     CResManager& Resources() { return *m_resources; }
     aInputServer& Input() { return *m_input; }
     const std::string& GameRoot() const { return m_root; }
+    // The installation's switches the rooms are handed; a change holds from the next build on.
+    SGameSettings& Settings() { return m_settings; }
     // The room's case ("" for none) and the case's folder for the room.
     const std::string& CaseName() const { return m_place.caseName; }
     const std::string& CaseRoomFolder() const { return m_place.roomFolder; }

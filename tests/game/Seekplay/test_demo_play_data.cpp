@@ -439,7 +439,8 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
         EXPECT_EQ(doors,
             (std::vector<std::string> { "DemoStudy", "DemoPortrait", "DemoPuzzle", "BasementMaze",
                 "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare", "TollerDesk",
-                "LodgeHall", "LodgeGarden" }));
+                "Anagram", "LieDetector", "CupOfJoe", "CrimeLabButtles", "ForensicLabAnalysis",
+                "SafeRoom", "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
         for (const char* card : { "Signature", "Letter", "Note" }) {

@@ -81,6 +81,7 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
     std::set<std::string> rooms{"RoomBase", "EvidenceBox", "GlobalMap", "InvCards"};
     rooms.insert({"BasementMaze", "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare",
         "TollerDesk"});
+    rooms.insert({"CupOfJoe", "Safe", "Anagram", "LieDetector", "CrimeLabButtles", "CrimeLabMain"});
     rooms.insert("DemoPuzzle");
     EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }
