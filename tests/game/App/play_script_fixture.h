@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -433,6 +434,14 @@ protected:
         CSpyItem* item = Personage() ? Strip().FindItem(name) : nullptr;
         if (!item) {
             why = "no " + name + " in the inventory";
+            return false;
+        }
+        // Only the drawn stretch of the strip takes a click: an item scrolled out of it keeps the
+        // place it last had, where another item now stands.
+        const std::vector<CSpyItem*>& held = Strip().GetItems();
+        const size_t index = size_t(std::find(held.begin(), held.end(), item) - held.begin());
+        if (index < Strip().GetFirstDrawn() || index >= Strip().GetEndDrawn()) {
+            why = name + " is scrolled out of the inventory's view";
             return false;
         }
         const aRect r = item->GetRect();
