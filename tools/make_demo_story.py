@@ -241,20 +241,25 @@ def draw_map():
 
 # A place on the travel map: a house on its patch of grass. The map's label comes up just above
 # the pointer resting on a place, one line about 36 pixels high: the house is several times that
-# high, so that the label never hides the place it names.
+# high, so that the label never hides the place it names. The Lodge's four places are large; the
+# workshop's many puzzle places are smaller houses on a grid (make_demo_workshop.MAP_PLACE).
 MAP_PLACE = (170, 160)
 
 
-def draw_map_place(roof, wall):
-    w, h = MAP_PLACE
+def draw_map_place(roof, wall, size=MAP_PLACE):
+    w, h = size
+    sx, sy = w / 170.0, h / 160.0
     c = art.Canvas(w, h)
-    c.ellipse(w / 2, h - 12, w / 2 - 2, 11, (130, 150, 80, 210))
-    c.rect(28, 72, w - 28, h - 14, wall)
-    c.polygon([(12, 76), (w / 2, 10), (w - 12, 76)], roof)
-    c.rect(w // 2 - 16, h - 64, w // 2 + 16, h - 14, art.DARK_WOOD)
-    for x in (42, w - 70):
-        c.rect(x, 90, x + 28, 114, (250, 236, 190))
-        c.rect(x + 13, 90, x + 15, 114, art.DARK_WOOD)
+    c.ellipse(w / 2, h - 12 * sy, w / 2 - 2, 11 * sy, (130, 150, 80, 210))
+    c.rect(round(28 * sx), round(72 * sy), w - round(28 * sx), h - round(14 * sy), wall)
+    c.polygon([(12 * sx, 76 * sy), (w / 2, 10 * sy), (w - 12 * sx, 76 * sy)], roof)
+    c.rect(w // 2 - round(16 * sx), h - round(64 * sy), w // 2 + round(16 * sx), h - round(14 * sy),
+           art.DARK_WOOD)
+    for x in (42, 170 - 70):
+        x0 = round(x * sx)
+        c.rect(x0, round(90 * sy), x0 + round(28 * sx), round(114 * sy), (250, 236, 190))
+        c.rect(x0 + round(13 * sx), round(90 * sy), x0 + round(15 * sx), round(114 * sy),
+               art.DARK_WOOD)
     return c
 
 
@@ -483,7 +488,7 @@ def write_map_and_board():
         {"background": (draw_map(), "0565"),
          "to_study": (draw_map_place((150, 60, 50), (220, 200, 170)), "4444"),
          "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444"),
-         **{door_object(door): (draw_map_place(*PUZZLE_PLACE_LOOK), "4444")
+         **{door_object(door): (draw_map_place(*PUZZLE_PLACE_LOOK, size=workshop.MAP_PLACE), "4444")
             for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
          "to_hall": (draw_map_place((110, 70, 40), (170, 120, 80)), "4444"),
          "to_garden": (draw_map_place((50, 110, 50), (190, 220, 170)), "4444")},

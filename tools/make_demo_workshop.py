@@ -24,6 +24,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import demo_room  # noqa: E402
+import make_demo_mappuzzle  # noqa: E402
+import make_demo_jigsawcd  # noqa: E402
 import make_demo_crimelab  # noqa: E402
 import make_demo_cupofjoe  # noqa: E402
 import make_demo_anagram  # noqa: E402
@@ -31,6 +33,9 @@ import make_demo_maze  # noqa: E402
 import make_demo_riddle  # noqa: E402
 import make_demo_safe  # noqa: E402
 import make_demo_liedetector  # noqa: E402
+import make_demo_jigsawpaper  # noqa: E402
+import make_demo_pipeflow  # noqa: E402
+import make_demo_wetpaint  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -39,11 +44,11 @@ PLAYER = "Veska"
 # The chain of cases the main menu's Play goes through, in order.
 CHAIN = ["Lodge", CASE]
 
-# The travel map has room for sixteen puzzle places: four columns of houses under the map's title,
-# four rows down to its bottom edge. A place is one of these (x, y); a case with more puzzle rooms
-# than that needs a case of its own after this one.
-MAP_COLUMNS = (20, 225, 430, 635)
-MAP_ROWS = (92, 259, 426, 593)
+# The travel map has room for fifty-six puzzle places: eight columns of small houses under the
+# map's title, seven rows down to its bottom edge. A place is one of these (x, y).
+MAP_PLACE = (100, 95)
+MAP_COLUMNS = tuple(5 + 105 * column for column in range(8))
+MAP_ROWS = tuple(84 + 97 * row for row in range(7))
 
 
 def map_slot(column, row):
@@ -66,6 +71,13 @@ PUZZLE_ROOMS = [
     ("CrimeLabButtles", "ToLabBottles", map_slot(3, 2), "Lab bottles", "WINPUZZLE"),
     ("ForensicLabAnalysis", "ToLabAnalysis", map_slot(0, 3), "Lab analysis", "WINPUZZLE"),
     ("SafeRoom", "ToSafe", map_slot(0, 2), "Wall safe", "WINPUZZLE"),
+    ("JigsawCD", "ToCdCase", map_slot(4, 0), "CD case", "WINPUZZLE"),
+    ("JigsawPaper", "ToTornLetter", map_slot(5, 0), "Torn letter", "ASSEMBLE_COMPLETE"),
+    ("MapPuzzle", "ToStreetMap", map_slot(6, 0), "Street map", "STREET_WIN"),
+    ("MapPuzzle2", "ToStreetMap2", map_slot(7, 0), "Second map", "STREET_WIN"),
+    ("PipeFlow", "ToPipes", map_slot(4, 1), "Pipes", "WINPUZZLE"),
+    ("QuarrowsVictorian", "ToVictorian", map_slot(6, 1), "Old street", "ALL_SPY_ITEMS_FOUND"),
+    ("WetPaintH2721", "ToWetPaint", map_slot(5, 1), "Wet paint", "WINPUZZLE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
@@ -89,6 +101,11 @@ MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open 
 
 # Veska's script for each puzzle room: the room's own task, by the room's name.
 ROOM_AI = {
+    "MapPuzzle": make_demo_mappuzzle.VESKA_AI,
+    "MapPuzzle2": make_demo_mappuzzle.VESKA_AI_2,
+    "JigsawCD": make_demo_jigsawcd.VESKA_AI,
+    "PipeFlow": make_demo_pipeflow.VESKA_AI,
+    "JigsawPaper": make_demo_jigsawpaper.VESKA_AI,
     "CrimeLabButtles": make_demo_crimelab.BOTTLES_AI,
     "ForensicLabAnalysis": make_demo_crimelab.ANALYSIS_AI,
     "Anagram": make_demo_anagram.VESKA_AI,
@@ -149,6 +166,8 @@ UseTo = ONESELF
 """,
     "CupOfJoe": make_demo_cupofjoe.VESKA_AI,
     "SafeRoom": make_demo_safe.VESKA_AI,
+    "WetPaintH2721": make_demo_wetpaint.CLOSEUP_AI,
+    "QuarrowsVictorian": make_demo_wetpaint.STREET_AI,
 }
 
 CASE_EVENTS = """; The workshop's story: what the letter over the desk says, told on entering the letter desk;

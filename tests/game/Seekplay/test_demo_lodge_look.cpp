@@ -268,7 +268,8 @@ TEST_F(LodgeLookTest, TheCabinetGoesDarkAndShutOnceItsKeyIsTaken)
 }
 
 // The map's label comes up just above the pointer resting on a place: wherever in the middle of
-// the place it rests, most of the place stays in sight, and the label is one line.
+// the place it rests, most of the place stays in sight (the workshop's small houses keep three
+// fifths of their height, door and windows, below the label), and the label is one line.
 TEST_F(LodgeLookTest, TheMapsLabelLeavesThePlaceItNamesInSight)
 {
     ASSERT_NO_FATAL_FAILURE(StartLodge());
@@ -293,12 +294,12 @@ TEST_F(LodgeLookTest, TheMapsLabelLeavesThePlaceItNamesInSight)
             const int overlapHeight
                 = std::min(r.y + r.height, place.y + place.height) - std::max<int>(r.y, place.y);
             const int covered = std::max(0, overlapWidth) * std::max(0, overlapHeight);
-            EXPECT_LE(covered * 4, place.width * place.height) << down;
+            EXPECT_LE(covered * 5, place.width * place.height * 2) << down;
             label.Hide();
         }
         EXPECT_LE(balloon->GetHeight(), 40);
     }
-    EXPECT_EQ(places, 17);
+    EXPECT_EQ(places, 24);
 }
 
 // "The end" of the last case, over the travel map as the garden leaves it: the screen darkens

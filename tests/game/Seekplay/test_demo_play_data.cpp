@@ -440,7 +440,8 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
             (std::vector<std::string> { "DemoStudy", "DemoPortrait", "DemoPuzzle", "BasementMaze",
                 "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare", "TollerDesk",
                 "Anagram", "LieDetector", "CupOfJoe", "CrimeLabButtles", "ForensicLabAnalysis",
-                "SafeRoom", "LodgeHall", "LodgeGarden" }));
+                "SafeRoom", "JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow",
+                "QuarrowsVictorian", "WetPaintH2721", "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
         for (const char* card : { "Signature", "Letter", "Note" }) {

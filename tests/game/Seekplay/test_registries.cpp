@@ -82,6 +82,7 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
     rooms.insert({"BasementMaze", "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare",
         "TollerDesk"});
     rooms.insert({"CupOfJoe", "Safe", "Anagram", "LieDetector", "CrimeLabButtles", "CrimeLabMain"});
+    rooms.insert({"JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow", "WetPaint"});
     rooms.insert("DemoPuzzle");
     EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }

@@ -1,6 +1,5 @@
-// The room classes of the coin word game, the code safe, the anagram, the lie detector and the
-// crime lab are in the room registry before main, each made under its key and answering it as
-// its class name.
+// The puzzle room classes are in the room registry before main, each made under its key and
+// answering it as its class name.
 #include "Seekplay/Rooms/RoomBase.h"
 #include "kernel/a_objfactory.h"
 
@@ -8,10 +7,15 @@
 
 #include <memory>
 
-TEST(RoomsRegistered, ThePuzzleRoomsOfTheSecondFamily)
+// The coin word game, the code safe, the anagram, the lie detector and the crime lab; the two
+// jigsaws, the street maps, the pipe flow and the wet paint.
+const char* const kPuzzleRooms[]
+    = { "CupOfJoe", "Safe", "Anagram", "LieDetector", "CrimeLabButtles", "CrimeLabMain", "JigsawCD",
+          "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow", "WetPaint" };
+
+TEST(RoomsRegistered, ThePuzzleRooms)
 {
-    for (const char* key :
-        { "CupOfJoe", "Safe", "Anagram", "LieDetector", "CrimeLabButtles", "CrimeLabMain" }) {
+    for (const char* key : kPuzzleRooms) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(aObjFactory<CRoomBase>::IsRegistered(key));
         const std::unique_ptr<CRoomBase> made(aObjFactory<CRoomBase>::Create(key));
