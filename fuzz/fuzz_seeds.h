@@ -1,6 +1,7 @@
 // The start of a fuzz target that writes its own seed corpus: run with VEXO_FUZZ_WRITE_SEEDS set to a
 // folder, it writes its seeds there and ends instead of fuzzing. Targets that make a window or
-// sound also get a display and sound driver that need no device, unless the user chose others.
+// sound also get a display driver that needs no device and no sound device, unless the user chose
+// others.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,11 @@ int initialize(WriteSeeds writeSeeds, Devices devices = Devices::Untouched)
 {
     if (devices == Devices::Headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // A driver that never opens: the sound engine falls back to its no-device output, whose
+        // channels advance on the frame clock only. A device's callback would move a looping
+        // sound's position between two saves of one state, which the record checks read as a
+        // record that does not load back to itself.
+        setenv("SDL_AUDIODRIVER", "vexo-no-device", 0);
     }
     if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
         writeSeeds(seeds);

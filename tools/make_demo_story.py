@@ -39,11 +39,18 @@ sys.path.insert(0, HERE)
 
 import demo_room  # noqa: E402
 import make_demo_art as art  # noqa: E402
+import make_demo_cluescenes as cluescenes  # noqa: E402
 import make_demo_lodge as lodge  # noqa: E402
 import make_demo_sounds as snd  # noqa: E402
 import make_demo_workshop as workshop  # noqa: E402
 
 ROOT = art.ROOT
+
+
+def draw_victim_card():
+    """The victim card's picture: the blood trace the first examination finds."""
+    return cluescenes.draw_blood(64, 64, 3)
+
 LANGUAGE = os.path.join(ROOT, "Language", "English")
 # The personages of the calls and conversations: Veska plays; Orrin is the painter's old friend
 # she talks to, no playing personage.
@@ -431,6 +438,12 @@ Visible=0
 Object=ico_note
 Group=PAGE1
 Visible=0
+
+; The workshop's victim card, opened on leaving the first examination once it is done.
+[ICO_VICTIM_MARROWBY_ALLEY_BLOOD2]
+Object=ico_victim
+Group=PAGE2
+Visible=0
 """
 
 BOARD_EXT = """; The board's thumbnails are kept (a click opens the big picture); the rest is clicked and
@@ -438,7 +451,8 @@ BOARD_EXT = """; The board's thumbnails are kept (a click opens the big picture)
 """ + "".join("[%s]\nIsQuestItem=%s\n\n" % (name, "Inventory" if name.startswith("ICO_") else "No")
               for name in ("Background", "PAGE1_TAB", "PAGE2_TAB", "OpenPage1", "OpenPage2",
                            "PAGE1_OPENED", "PAGE2_OPENED", "CLOSE_Page1", "CLOSE_Page2",
-                           "ICO_Signature", "ICO_Letter", "ICO_Note"))
+                           "ICO_Signature", "ICO_Letter", "ICO_Note",
+                           "ICO_VICTIM_MARROWBY_ALLEY_BLOOD2"))
 
 
 def write_global_room(name, description, items, pictures, layout, texts, sounds=(), ext=None):
@@ -475,7 +489,8 @@ def board_layout():
     # The lodge's card first: it is the one card of the demo's case.
     places += [("ico_note", PAGE_X[0] + 40, PAGE[1] + 60),
                ("ico_signature", PAGE_X[0] + 180, PAGE[1] + 60),
-               ("ico_letter", PAGE_X[1] + 40, PAGE[1] + 60)]
+               ("ico_letter", PAGE_X[1] + 40, PAGE[1] + 60),
+               ("ico_victim", PAGE_X[1] + 180, PAGE[1] + 60)]
     lines = ["%s {X=%d, Y=%d%s}\n" % (name, x, y, ", AlphaClick=255" if name == "background" else "")
              for name, x, y in places]
     return "".join(lines)
@@ -513,7 +528,8 @@ def write_map_and_board():
          "close1": (draw_close(), "4444"), "close2": (draw_close(), "4444"),
          "ico_signature": (draw_card(art.draw_signature(), 96), "4444"),
          "ico_letter": (draw_card(art.draw_letter(), 96), "4444"),
-         "ico_note": (draw_card(lodge.draw_note(), 96), "4444")},
+         "ico_note": (draw_card(lodge.draw_note(), 96), "4444"),
+         "ico_victim": (draw_card(draw_victim_card(), 96), "4444")},
         board_layout(),
         "; Texts of the cards board.\ntitle = \"Cards\"\n",
         ext=BOARD_EXT)
@@ -521,6 +537,8 @@ def write_map_and_board():
     draw_card(art.draw_signature(), BIG_CARD).save(os.path.join(big, "Signature.png"))
     draw_card(art.draw_letter(), BIG_CARD).save(os.path.join(big, "Letter.png"))
     draw_card(lodge.draw_note(), BIG_CARD).save(os.path.join(big, "Note.png"))
+    draw_card(draw_victim_card(), BIG_CARD).save(
+        os.path.join(big, "VICTIM_MARROWBY_ALLEY_BLOOD2.png"))
 
 
 # ---- Writing -----------------------------------------------------------------------------------

@@ -36,6 +36,10 @@ import make_demo_liedetector  # noqa: E402
 import make_demo_jigsawpaper  # noqa: E402
 import make_demo_pipeflow  # noqa: E402
 import make_demo_wetpaint  # noqa: E402
+import make_demo_treehollow  # noqa: E402
+import make_demo_cluescenes  # noqa: E402
+import make_demo_motel  # noqa: E402
+import make_demo_alley  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -78,6 +82,16 @@ PUZZLE_ROOMS = [
     ("PipeFlow", "ToPipes", map_slot(4, 1), "Pipes", "WINPUZZLE"),
     ("QuarrowsVictorian", "ToVictorian", map_slot(6, 1), "Old street", "ALL_SPY_ITEMS_FOUND"),
     ("WetPaintH2721", "ToWetPaint", map_slot(5, 1), "Wet paint", "WINPUZZLE"),
+    ("TreeHollow", "ToTreeHollow", map_slot(5, 3), "Tree hollow", "WINPUZZLE"),
+    ("CrimeScene", "ToCrimeScene", map_slot(7, 1), "Crime scene", "WINPUZZLE"),
+    ("DeadWomen", "ToVictimRoom", map_slot(4, 2), "Victim room", "WINPUZZLE"),
+    ("DeadWomenExam", "ToVictimExam", map_slot(5, 2), "Victim exam", "WINPUZZLE"),
+    ("DeadWomenExam2", "ToVictimExam2", map_slot(6, 2), "Second exam", "WINPUZZLE"),
+    ("DeadWomenExam2Card", "ToVictimCard", map_slot(7, 2), "Victim card", "WINPUZZLE"),
+    ("MotelCrimeScene", "ToMotel", map_slot(4, 3), "Motel room", "EVIDENCE_FOUND"),
+    ("RepairLamp", "ToLampRepair", map_slot(1, 3), "Lamp repair", "WINPUZZLE"),
+    ("MarrowbyAlley", "ToDarkAlley", map_slot(2, 3), "Dark alley", "LAMP"),
+    ("MarrowbyAlleyExam", "ToAlleyExam", map_slot(3, 3), "Alley exam", "EXAM_DONE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
@@ -168,6 +182,16 @@ UseTo = ONESELF
     "SafeRoom": make_demo_safe.VESKA_AI,
     "WetPaintH2721": make_demo_wetpaint.CLOSEUP_AI,
     "QuarrowsVictorian": make_demo_wetpaint.STREET_AI,
+    "TreeHollow": make_demo_treehollow.VESKA_AI,
+    "CrimeScene": make_demo_cluescenes.VESKA_AI["CrimeScene"],
+    "DeadWomen": make_demo_cluescenes.VESKA_AI["DeadWomen"],
+    "DeadWomenExam": make_demo_cluescenes.VESKA_AI["DeadWomenExam"],
+    "DeadWomenExam2": make_demo_cluescenes.VESKA_AI["DeadWomenExam2"],
+    "DeadWomenExam2Card": make_demo_cluescenes.VESKA_AI["DeadWomenExam2Card"],
+    "MotelCrimeScene": make_demo_motel.VESKA_AI,
+    "RepairLamp": make_demo_alley.LAMP_AI,
+    "MarrowbyAlley": make_demo_alley.ALLEY_AI,
+    "MarrowbyAlleyExam": make_demo_alley.EXAM_AI,
 }
 
 CASE_EVENTS = """; The workshop's story: what the letter over the desk says, told on entering the letter desk;

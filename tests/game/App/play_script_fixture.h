@@ -12,8 +12,8 @@
 #include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
-#include "Seekplay/Puzzles/KitGeometry.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Puzzles/KitGeometry.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyMain.h"
@@ -45,7 +45,10 @@ constexpr uint32_t kSeed = 1;
 // loader's time slices then take the same files in every run, and a room that reseeds the random
 // source from the tick count draws the same, whatever else the machine is doing.
 inline uint32_t g_scriptTick = 0;
-inline uint32_t ScriptTick() { return g_scriptTick += 2; }
+inline uint32_t ScriptTick()
+{
+    return g_scriptTick += 2;
+}
 
 class PlayScript : public frontend_test::ShellTest {
 protected:
@@ -316,8 +319,8 @@ protected:
     // script's line, fails the test.
     play_script::RunResult RunScript(const std::string& file)
     {
-        const play_script::Script script = play_script::ParseFile(
-            std::string(VEXO_TESTS_DIR) + "/game/App/scripts/" + file);
+        const play_script::Script script
+            = play_script::ParseFile(std::string(VEXO_TESTS_DIR) + "/game/App/scripts/" + file);
         for (const std::string& error : script.errors)
             ADD_FAILURE() << file << ": " << error;
         const play_script::RunResult result = play_script::Run(script, *this);
@@ -345,8 +348,7 @@ protected:
         // is read twice, as two frames of the loop would.
         platform::WindowEvent event;
         for (int pass = 0; pass < 2; ++pass)
-            while (window.pollEvent(event)) {
-            }
+            while (window.pollEvent(event)) { }
     }
     void RunFrame() override { Frame(); }
 
@@ -386,6 +388,14 @@ protected:
         if (item)
             shown = item->IsVisible();
         return item != nullptr;
+    }
+    bool SoundPlaying(const std::string& room, const std::string& name, bool& playing) override
+    {
+        CRoomBase* found = m_shell ? Play().GetRoomsManager().GetRoom(room) : nullptr;
+        aSoundBase* sound = found ? found->GetSound(name) : nullptr;
+        if (sound)
+            playing = sound->IsPlaying();
+        return sound != nullptr;
     }
     bool ItemLocked(const std::string& room, const std::string& name, bool& locked) override
     {

@@ -379,7 +379,8 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
         { "flow", Subject::kFlow }, { "state", Subject::kState }, { "profile", Subject::kProfile },
         { "room", Subject::kRoom }, { "inventory", Subject::kInventory },
         { "score", Subject::kScore }, { "hints", Subject::kHints }, { "tasks", Subject::kTasks },
-        { "pixel", Subject::kPixel }, { "widget", Subject::kWidget }, { "item", Subject::kItem } };
+        { "pixel", Subject::kPixel }, { "widget", Subject::kWidget }, { "item", Subject::kItem },
+        { "sound", Subject::kSound } };
     const std::string& what = w[at];
     bool known = false;
     for (const auto& [text, subject] : subjects)
@@ -404,6 +405,21 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
     }
     if (c.subject == Subject::kWidget || c.subject == Subject::kItem)
         return ParsePartCondition(w, at, c);
+    if (c.subject == Subject::kSound) {
+        static const char* const usage = "'sound' needs <Room>:<Sound> and 'playing' or 'stopped'";
+        const std::string named = next();
+        const size_t colon = named.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == named.size())
+            return usage;
+        ++at;
+        if (next() != "playing" && next() != "stopped")
+            return usage;
+        c.name = named.substr(0, colon);
+        c.part = named.substr(colon + 1);
+        c.op = next() == "playing" ? Op::kEq : Op::kNe;
+        ++at;
+        return std::string();
+    }
     if (c.subject == Subject::kPixel) {
         if (!ToInt(next(), c.x) || !ToInt(at + 1 < w.size() ? w[at + 1] : "", c.y))
             return "'pixel' needs a point: two whole numbers";
@@ -661,6 +677,16 @@ bool Holds(const Condition& c, Driver& driver, std::string& found, bool& known)
         }
         found = shown ? (on ? "shown" : "hidden") : (on ? "locked" : "unlocked");
         return on == (c.op == Op::kEq);
+    }
+    case Subject::kSound: {
+        bool playing = false;
+        if (!driver.SoundPlaying(c.name, c.part, playing)) {
+            found = "no sound " + c.name + ":" + c.part;
+            known = false;
+            return false;
+        }
+        found = playing ? "playing" : "stopped";
+        return playing == (c.op == Op::kEq);
     }
     }
     return false;

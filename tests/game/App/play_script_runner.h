@@ -50,6 +50,9 @@
 //   widget <W>/<w> text <op> "<text>"  a widget's text
 //   widget <W>/<w> shown|hidden|enabled|disabled   a widget, its window counted
 //   item <Room>:<Item> shown|hidden|locked|unlocked  a scene item (a disabled one is locked)
+//   sound <Room>:<Sound> playing|stopped  a sound as the room finds it by name (its own first,
+//                                    then the global one); the sound device plays in real time,
+//                                    so a script waits on this rather than on a count of frames
 // <op> is one of = != < <= > >= (only = and != for profiles, rooms, pixels and texts); it may be
 // left out for '='.
 #pragma once
@@ -72,7 +75,8 @@ enum class Subject {
     kTasks,
     kPixel,
     kWidget,
-    kItem
+    kItem,
+    kSound
 };
 enum class Op { kEq, kNe, kLt, kLe, kGt, kGe };
 // What a widget or item condition reads; "hidden", "disabled" and "unlocked" are the
@@ -198,6 +202,8 @@ public:
     virtual bool TasksLeft(const std::string& room, int& left) = 0;
     // The screen's pixel as 0xRRGGBB; false when it cannot be read.
     virtual bool Pixel(int x, int y, uint32_t& rgb) = 0;
+    // False when the room or its sound of that name is not there.
+    virtual bool SoundPlaying(const std::string& room, const std::string& sound, bool& playing) = 0;
 };
 
 struct RunResult {

@@ -208,6 +208,10 @@ TEST(PlayScriptParse, WidgetAndItemConditionsReadWhatTheyCheck)
             Property::kLocked, Op::kEq, "" },
         { "never item LodgeHall:Chest unlocked within 3", Subject::kItem, "LodgeHall", "Chest",
             Property::kLocked, Op::kNe, "" },
+        { "until sound RepairLamp:alley_light_fix stopped within 9", Subject::kSound, "RepairLamp",
+            "alley_light_fix", Property::kNone, Op::kNe, "" },
+        { "expect sound Motel:hiss playing", Subject::kSound, "Motel", "hiss", Property::kNone,
+            Op::kEq, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -241,6 +245,11 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
         { "tap item Drawer", "'tap item' needs <Room>:<Item>" },
         { "tap inventory", "'tap inventory' needs an item" },
         { "tap at 1 2 3", "extra words from '3'" },
+        { "expect sound RepairLamp playing",
+            "'sound' needs <Room>:<Sound> and 'playing' or 'stopped'" },
+        { "expect sound RepairLamp:fix loud",
+            "'sound' needs <Room>:<Sound> and 'playing' or 'stopped'" },
+        { "expect sound :fix stopped", "'sound' needs <Room>:<Sound> and 'playing' or 'stopped'" },
         { "key ESCAP", "unknown key 'ESCAP'" },
         { "key", "'key' needs a key name" },
         { "key ALT+", "unknown key ''" },
@@ -409,6 +418,12 @@ public:
         rgb = 0x102030;
         return x >= 0 && y >= 0;
     }
+    // The lamp's fix sound plays for the first two frames.
+    bool SoundPlaying(const std::string& room, const std::string& sound, bool& playing) override
+    {
+        playing = frames < 2;
+        return room == "RepairLamp" && sound == "fix";
+    }
 };
 
 TEST(PlayScriptRun, ClicksAndKeysAreFramesOfTheirOwnAndACapitalHoldsShiftFirst)
@@ -564,6 +579,12 @@ TEST(PlayScriptRun, TheFirstFailingCommandStopsTheRunWithItsLineAndWhatWasFound)
             "line 1: expected item GlobalMap:Door unlocked, found locked", 0 },
         { "expect item GlobalMap:Gate hidden", 1,
             "line 1: expected item GlobalMap:Gate hidden, found no item GlobalMap:Gate", 0 },
+        { "expect sound RepairLamp:fix playing\nuntil sound RepairLamp:fix stopped within 5\n", 0,
+            "", 2 },
+        { "until sound RepairLamp:fix stopped within 1", 1,
+            "line 1: sound RepairLamp:fix stopped not reached within 1 frames, found playing", 1 },
+        { "expect sound RepairLamp:hiss playing", 1,
+            "line 1: expected sound RepairLamp:hiss playing, found no sound RepairLamp:hiss", 0 },
         { "hold A\nhold B+A\n", 2, "line 2: A is held already", 1 },
         { "release A", 1, "line 1: A is not held", 0 },
         { "click item DemoStudy:Drawer", 1, "line 1: no room", 0 },

@@ -299,7 +299,7 @@ TEST_F(LodgeLookTest, TheMapsLabelLeavesThePlaceItNamesInSight)
         }
         EXPECT_LE(balloon->GetHeight(), 40);
     }
-    EXPECT_EQ(places, 24);
+    EXPECT_EQ(places, 34);
 }
 
 // "The end" of the last case, over the travel map as the garden leaves it: the screen darkens

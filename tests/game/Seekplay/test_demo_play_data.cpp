@@ -441,10 +441,12 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
                 "Ostrelle", "Carousel", "DecodingRiddle", "FennicksDayCare", "TollerDesk",
                 "Anagram", "LieDetector", "CupOfJoe", "CrimeLabButtles", "ForensicLabAnalysis",
                 "SafeRoom", "JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow",
-                "QuarrowsVictorian", "WetPaintH2721", "LodgeHall", "LodgeGarden" }));
+                "QuarrowsVictorian", "WetPaintH2721", "TreeHollow", "CrimeScene", "DeadWomen",
+                "DeadWomenExam", "DeadWomenExam2", "DeadWomenExam2Card", "MotelCrimeScene",
+                "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
-        for (const char* card : { "Signature", "Letter", "Note" }) {
+        for (const char* card : { "Signature", "Letter", "Note", "VICTIM_MARROWBY_ALLEY_BLOOD2" }) {
             SCOPED_TRACE(card);
             EXPECT_NE(cards->GetCardItem(card), nullptr);
             const std::shared_ptr<aImage> big = cards->GetBigImage(card);

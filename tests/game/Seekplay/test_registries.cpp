@@ -83,6 +83,8 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
         "TollerDesk"});
     rooms.insert({"CupOfJoe", "Safe", "Anagram", "LieDetector", "CrimeLabButtles", "CrimeLabMain"});
     rooms.insert({"JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow", "WetPaint"});
+    rooms.insert({"CrimeScene", "DeadWomen", "DeadWomenExam", "DeadWomenExam2", "RepairLamp",
+        "MarrowbyAlley", "MarrowbyAlleyExam", "MotelCrimeScene", "TreeHollow"});
     rooms.insert("DemoPuzzle");
     EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }

@@ -2,6 +2,7 @@
 
 #include "Seekplay/InputSource.h"
 #include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyItemManager.h"
@@ -30,12 +31,6 @@ std::string Numbered(const char* format, int n)
     char name[64];
     std::snprintf(name, sizeof name, format, n);
     return name;
-}
-
-void SetVisible(CSpyItem* item, bool visible)
-{
-    if (item)
-        item->SetVisible(visible);
 }
 
 // A position as the hit test takes it: truncated, and 0 for one that is no number.
@@ -88,20 +83,20 @@ void CAsksDialog::Init()
 
 void CAsksDialog::Show()
 {
-    SetVisible(m_dialogItem, true);
+    ShowItem(m_dialogItem, true);
     for (const SSlot& slot : m_slots) {
-        SetVisible(slot.line, true);
-        SetVisible(slot.selector, false);
+        ShowItem(slot.line, true);
+        ShowItem(slot.selector, false);
     }
     m_shown = true;
 }
 
 void CAsksDialog::Hide()
 {
-    SetVisible(m_dialogItem, false);
+    ShowItem(m_dialogItem, false);
     for (SSlot& slot : m_slots) {
-        SetVisible(slot.line, false);
-        SetVisible(slot.selector, false);
+        ShowItem(slot.line, false);
+        ShowItem(slot.selector, false);
         slot.selectorHidden = 1;
     }
     m_shown = false;

@@ -1,6 +1,7 @@
 #include "Seekplay/Puzzles/StreetMapBoard.h"
 
 #include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "gfx/a_image.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
@@ -29,12 +30,6 @@ float HeightOf(const aImage* image)
 float Distance(const aVector2& a, const aVector2& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-void Stop(aSoundBase* sound)
-{
-    if (sound)
-        sound->Stop();
 }
 
 // Where the walker of a curve stands.
@@ -115,9 +110,9 @@ void CStreetMapBoard::Reset(float dx, float dy)
     m_pickDistance = kPlacedPickDistance;
     m_currentStreet.clear();
     m_eraseStreet.clear();
-    Stop(m_paintSound);
-    Stop(m_rulerSound);
-    Stop(m_crossSound);
+    StopSound(m_paintSound);
+    StopSound(m_rulerSound);
+    StopSound(m_crossSound);
     m_penMoving = false;
     m_rulerMoving = false;
 }
@@ -257,7 +252,7 @@ void CStreetMapBoard::PenStep(float dt)
     if (result == aCurve::kReachedEnd || result == aCurve::kNotMoving) {
         SetState(m_currentStreet, false, true);
         m_currentStreet.clear();
-        Stop(m_paintSound);
+        StopSound(m_paintSound);
         m_penMoving = false;
         return;
     }
@@ -464,7 +459,7 @@ void CStreetMapBoard::Solve()
     m_eraseStreet.clear();
     m_penMoving = false;
     m_rulerMoving = false;
-    Stop(m_paintSound);
+    StopSound(m_paintSound);
 
     std::set<std::string> route(m_targets.begin(), m_targets.end());
     for (const std::string& target : m_targets)

@@ -1,6 +1,7 @@
 #include "Seekplay/Rooms/CrimeLabButtles.h"
 
 #include "Seekplay/Rooms/CrimeLabMain.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SItemFullId.h"
 #include "Seekplay/SpyItem.h"
@@ -22,12 +23,6 @@ constexpr const char* kAboutPrefix = "MESSAGE_ABOUT_";
 constexpr int32_t kFlashNone = 0;
 constexpr int32_t kFlashRapid = 1;
 constexpr int32_t kFlashSmooth = 2;
-
-void PlaySound(aSoundBase* sound)
-{
-    if (sound)
-        sound->Play(false, false);
-}
 
 // The names joined by ", ".
 std::string Joined(const std::vector<std::string>& names)
@@ -228,10 +223,10 @@ bool cCrimeLabButtles::ClickAtFocusedItem()
             if (m_selected >= 0) {
                 SwapPairs(size_t(m_selected), size_t(index));
                 m_selected = -1;
-                PlaySound(m_swapSound);
+                PlayOnce(m_swapSound);
             } else {
                 m_selected = index;
-                PlaySound(m_selectSound);
+                PlayOnce(m_selectSound);
             }
             ShowBottles();
         }
@@ -254,7 +249,7 @@ void cCrimeLabButtles::OnWin()
     m_selected = -1;
     ShowBottles();
     CompletePuzzle();
-    PlaySound(m_winSound);
+    PlayOnce(m_winSound);
 }
 
 void cCrimeLabButtles::Solve()

@@ -1,6 +1,7 @@
 #include "Seekplay/Rooms/CrimeLabMain.h"
 
 #include "Seekplay/Rooms/CrimeLabButtles.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_resmanager.h"
@@ -21,12 +22,6 @@ constexpr const char* kContinue = "CONTINUE_ON";
 constexpr const char* kSubstanceFound = "SUBSTANCE_FOUND";
 constexpr const char* kProcessing = "PROCESSING";
 constexpr const char* kComplete = "COMPLETE";
-
-void Show(CSpyItem* item, bool visible)
-{
-    if (item)
-        item->SetVisible(visible);
-}
 
 } // namespace
 
@@ -130,7 +125,7 @@ void cCrimeLabMain::Step(float dt)
     if (m_steps < std::numeric_limits<int32_t>::max())
         ++m_steps;
     if (m_steps > m_targetCount) {
-        Show(m_results, true);
+        ShowItem(m_results, true);
         m_monitor->SetText(RoomText(kComplete));
         return;
     }
@@ -157,14 +152,14 @@ void cCrimeLabMain::UpdateMouse(float dt)
                 if (!m_winTextKey.empty())
                     m_winMonitor->SetText(RoomText(m_winTextKey));
             }
-            Show(FindItem(kSubstanceFound), true);
-            Show(m_results, false);
-            Show(m_continue, true);
+            ShowItem(FindItem(kSubstanceFound), true);
+            ShowItem(m_results, false);
+            ShowItem(m_continue, true);
             return;
         }
         if (item == m_continue) {
-            Show(m_winItem, true);
-            Show(FindItem(SpyNames::kWinPuzzle), true);
+            ShowItem(m_winItem, true);
+            ShowItem(FindItem(SpyNames::kWinPuzzle), true);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "Seekplay/InputSource.h"
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_inputserver.h"
@@ -27,24 +28,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2.f * kPi;
 constexpr uint32_t kPlacedColor = 0xFFC8C8C8;
 constexpr const char* kHintMessage = "CDERROR";
-
-void PlayOnce(aSoundBase* sound)
-{
-    if (sound)
-        sound->Play(false, false);
-}
-
-void Stop(aSoundBase* sound)
-{
-    if (sound)
-        sound->Stop();
-}
-
-void Show(CSpyItem* item, bool visible)
-{
-    if (item)
-        item->SetVisible(visible);
-}
 
 // Into [0, 2π); an angle that is no number at all turns into 0.
 float WrapAngle(float angle)
@@ -140,7 +123,7 @@ bool SCDSlot::Turn(int32_t mouseX, int32_t mouseY)
     angle = WrapAngle(now - before + (std::isfinite(own) ? own : 0.f));
     cd->SetAngle(angle, false);
     if (mouseX == lastMouseX && mouseY == lastMouseY) {
-        Stop(turnSound);
+        StopSound(turnSound);
         turningSoundOn = false;
     } else if (!turningSoundOn) {
         if (turnSound)
@@ -409,7 +392,7 @@ void CJigsawCD::TakeOut(SCDSlot& slot)
 {
     if (slot.cd)
         m_cdSlots.erase(slot.cd->GetName());
-    Show(slot.companion, false);
+    ShowItem(slot.companion, false);
     slot.free = true;
     slot.cd = nullptr;
     slot.companion = nullptr;
@@ -491,7 +474,7 @@ void CJigsawCD::RenderCursorItem()
 void CJigsawCD::Release(SCDSlot& slot)
 {
     CheckAndCount(*m_current, slot);
-    Stop(slot.turnSound);
+    StopSound(slot.turnSound);
     m_current.reset();
 }
 
@@ -531,7 +514,7 @@ int32_t CJigsawCD::Update(float dt, bool paused)
             } else {
                 TakeOut(*slot);
                 SetItemOnCursor(back, nullptr, nullptr);
-                Stop(slot->turnSound);
+                StopSound(slot->turnSound);
                 m_current.reset();
             }
         }

@@ -4,6 +4,7 @@
 #include "Seekplay/Puzzles/AsksDialog.h"
 #include "Seekplay/Puzzles/FidgetAnims.h"
 #include "Seekplay/Puzzles/LieDetectorMachine.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
@@ -35,12 +36,6 @@ constexpr int32_t kHintAlignment = 1;
 std::string SubjectSection(int32_t number)
 {
     return "subject" + std::to_string(number);
-}
-
-void SetVisible(CSpyItem* item, bool visible)
-{
-    if (item)
-        item->SetVisible(visible);
 }
 
 bool ValidTimer(float seconds)
@@ -217,14 +212,14 @@ void CLieDetector::CheckSubjectDone()
 
 void CLieDetector::ShowAnswerButtons(bool show)
 {
-    SetVisible(FindItem(kBtnLie), show);
-    SetVisible(FindItem(kBtnTruth), show);
+    ShowItem(FindItem(kBtnLie), show);
+    ShowItem(FindItem(kBtnTruth), show);
 }
 
 void CLieDetector::ShowResponse(bool show)
 {
-    SetVisible(FindItem(kResponse), show);
-    SetVisible(FindItem(kResponseArrow), show);
+    ShowItem(FindItem(kResponse), show);
+    ShowItem(FindItem(kResponseArrow), show);
 }
 
 void CLieDetector::EndAnswer()

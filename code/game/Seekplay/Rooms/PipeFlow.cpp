@@ -3,6 +3,7 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Puzzles/PipeFlowItemStorage.h"
 #include "Seekplay/Puzzles/PipeLocks.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_resmanager.h"
 #include "sound/a_soundbase.h"
@@ -33,12 +34,6 @@ constexpr int32_t kHintAlignment = 1;
 
 // Stalled frames in a row, one count however many pipe rooms there are; never saved.
 uint8_t g_stalledFrames = 0;
-
-void Play(aSoundBase* sound)
-{
-    if (sound)
-        sound->Play(false, false);
-}
 
 } // namespace
 
@@ -230,7 +225,7 @@ int32_t CPipeFlow::Update(float dt, bool paused)
         } else if (++g_stalledFrames == kStallFrames) {
             m_restartPending = true;
             ShowMessage("DidntWork");
-            Play(m_corruptedSound);
+            PlayOnce(m_corruptedSound);
         }
     }
     return CRoomBase::Update(dt, paused);
@@ -242,7 +237,7 @@ void CPipeFlow::Win()
     m_propertys.m_puzzleRunning = false;
     ShowPuzzlePanel();
     StopLiquidSound();
-    Play(m_doneSound);
+    PlayOnce(m_doneSound);
     if (CSpyItem* anim = FindItem(kSlushAnim)) {
         anim->SetVisible(true);
         anim->PlayAnim(false);
@@ -263,7 +258,7 @@ bool CPipeFlow::ClickAtFocusedItem()
             if (m_storage && !m_storage->IsValveBusy(*lock)) {
                 if (m_valveSound && m_valveSound->IsPlaying())
                     m_valveSound->Stop();
-                Play(m_valveSound);
+                PlayOnce(m_valveSound);
                 lock->Toggle();
             }
         }

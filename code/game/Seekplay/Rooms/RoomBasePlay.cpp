@@ -6,6 +6,7 @@
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItemDoor.h"
 #include "gfx/a_image.h"
@@ -20,12 +21,6 @@
 namespace {
 
 constexpr int32_t kMouseCoordinate = std::numeric_limits<int32_t>::max();
-
-void PlaySound(aSoundBase* sound)
-{
-    if (sound)
-        sound->Play(false, false);
-}
 
 } // namespace
 
@@ -143,7 +138,7 @@ void CRoomBase::UpdateMouse(float dt)
     CSpyItem* item = m_focusedItem;
     if (!item) {
         if (pressed && mouse && m_roomRect.Contains(mx, my))
-            PlaySound(m_sounds.badClick);
+            PlayOnce(m_sounds.badClick);
         return;
     }
     if (!pressed)
@@ -176,7 +171,7 @@ void CRoomBase::UpdateMouse(float dt)
     // Nothing came of the click. The message's own sound is not drowned by the complaint.
     if (m_sounds.messageAppear && m_sounds.messageAppear->IsPlaying())
         return;
-    PlaySound(item->GetSoundOnBadClickUse() ? item->GetSoundOnBadClickUse() : m_sounds.badClick);
+    PlayOnce(item->GetSoundOnBadClickUse() ? item->GetSoundOnBadClickUse() : m_sounds.badClick);
 }
 
 void CRoomBase::UpdateMouseWithItem(float dt)
@@ -210,7 +205,7 @@ void CRoomBase::UpdateMouseWithItem(float dt)
         return;
     }
 
-    PlaySound(failure);
+    PlayOnce(failure);
     if (m_propertys.m_badUseMark && mouse)
         ShowBadUseMark(mx, my);
 }
@@ -309,12 +304,12 @@ bool CRoomBase::PickItem(CSpyItem* item, bool fly)
         = clickUse == SpyNames::kClickUseEvidence || clickUse == SpyNames::kClickUseEvidenceWt;
     const bool card = clickUse == SpyNames::kClickUseInvCard;
     if (aSoundBase* own = item->GetSoundOnPick()) {
-        PlaySound(own);
+        PlayOnce(own);
     } else if (iSpy) {
-        PlaySound(m_sounds.goodClick);
+        PlayOnce(m_sounds.goodClick);
     } else {
         aSoundBase* sound = evidence ? m_sounds.foundClue : card ? m_sounds.foundInvCard : nullptr;
-        PlaySound(sound ? sound : m_sounds.pickQuestItem);
+        PlayOnce(sound ? sound : m_sounds.pickQuestItem);
     }
     if (clickUse == SpyNames::kClickUseEvidence || card)
         ShowMessage(about);
@@ -333,7 +328,7 @@ bool CRoomBase::TakeItemToCursor(CSpyItem* item)
         m_personage->SetFocusedItem(item->GetName());
         m_personage->OnPickFocusedItem();
     }
-    PlaySound(item->GetSoundOnPick() ? item->GetSoundOnPick() : m_sounds.pickItemOnCursor);
+    PlayOnce(item->GetSoundOnPick() ? item->GetSoundOnPick() : m_sounds.pickItemOnCursor);
     item->SetVisible(false);
     item->SetShadowVisible(false);
     item->SetMagicStars(false);

@@ -1,6 +1,7 @@
 #include "Seekplay/Rooms/TollerDesk.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
+#include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
@@ -30,12 +31,6 @@ constexpr int32_t kHintX = 160;
 constexpr int32_t kHintY = 60;
 // The put-back preview's share of the tool's own alpha.
 constexpr float kPreviewAlpha = 0.3f;
-
-void PlaySound(aSoundBase* sound)
-{
-    if (sound)
-        sound->Play(false, false);
-}
 
 void StopStars(CSpyItem* item)
 {
@@ -136,7 +131,7 @@ void CTollerDesk::UpdateMouse(float dt)
         MousePos(x, y);
         const aVector2 grip = item->GetPosition() - aVector2(float(x), float(y));
         SetItemOnCursor(item, item, std::make_shared<std::pair<float, float>>(grip.x, grip.y));
-        PlaySound(m_getSound);
+        PlayOnce(m_getSound);
         return;
     }
     if (!m_opened && item->IsName(kDrawer)) {
@@ -160,7 +155,7 @@ void CTollerDesk::UpdateMouseWithItem(float dt)
         if (tool->IsName(kLetterOpener)) {
             SetItemOnCursor(nullptr, nullptr, nullptr);
             OpenDrawer();
-            PlaySound(GetSound("open_lock"));
+            PlayOnce(GetSound("open_lock"));
             return;
         }
         const std::string& name = tool->GetName();
@@ -168,7 +163,7 @@ void CTollerDesk::UpdateMouseWithItem(float dt)
             ShowMessage("WRONG_TOOL");
         else if (name.rfind('P', 0) == 0)
             ShowMessage("WRONG_PENSIL");
-        PlaySound(m_wrongSound);
+        PlayOnce(m_wrongSound);
     }
     if (m_opened || !pressed) {
         CRoomBase::UpdateMouseWithItem(dt);
@@ -189,7 +184,7 @@ void CTollerDesk::PutToolBack()
         return;
     tool->SetPosition(m_position + tool->GetDefaultPosition(), true);
     tool->SetVisible(true);
-    PlaySound(m_putSound);
+    PlayOnce(m_putSound);
 }
 
 void CTollerDesk::OpenDrawer()

@@ -8,10 +8,11 @@
 #include <memory>
 
 // The coin word game, the code safe, the anagram, the lie detector and the crime lab; the two
-// jigsaws, the street maps, the pipe flow and the wet paint.
-const char* const kPuzzleRooms[]
-    = { "CupOfJoe", "Safe", "Anagram", "LieDetector", "CrimeLabButtles", "CrimeLabMain", "JigsawCD",
-          "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow", "WetPaint" };
+// jigsaws, the street maps, the pipe flow and the wet paint; the dark scenes.
+const char* const kPuzzleRooms[] = { "CupOfJoe", "Safe", "Anagram", "LieDetector",
+    "CrimeLabButtles", "CrimeLabMain", "JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2",
+    "PipeFlow", "WetPaint", "CrimeScene", "DeadWomen", "DeadWomenExam", "DeadWomenExam2",
+    "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "MotelCrimeScene", "TreeHollow" };
 
 TEST(RoomsRegistered, ThePuzzleRooms)
 {

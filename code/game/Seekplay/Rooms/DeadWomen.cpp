@@ -1,0 +1,3 @@
+#include "Seekplay/Rooms/DeadWomen.h"
+
+A_OBJ_REGISTER(CRoomBase, CDeadWomen);
