@@ -24,12 +24,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -57,27 +53,10 @@ public:
         if (!base.Read(system, in) || in.remaining() < kOwnFields)
             std::abort();
         head.assign(genuine.begin(), genuine.end() - std::ptrdiff_t(in.remaining() - kOwnFields));
-
-        const std::filesystem::path path = std::filesystem::temp_directory_path()
-            / ("vexo-fuzz-pipeflow-" + std::to_string(getpid()) + ".sav");
-        SaveLoadSystem saver;
-        saver.BeginSave(path.string(), kSaveKind);
-        saver.SaveEntity(*m_room);
-        if (!saver.Finish())
-            std::abort();
-        std::ifstream file(path, std::ios::binary);
-        genuineSave.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        std::filesystem::remove(path);
+        genuineSave = vexo_fuzz::TakeWholeSave(*m_room, "pipeflow");
     }
 
-    void Restore()
-    {
-        SaveLoadSystem system;
-        if (!system.LoadFromMemory(genuineSave.data(), genuineSave.size(), kSaveKind, "genuine.sav")
-            || !system.LoadEntity(*m_room))
-            std::abort();
-        system.Finish();
-    }
+    void Restore() { vexo_fuzz::RestoreWholeSave(*m_room, genuineSave); }
 
     // The record with its tail replaced.
     Bytes With(const uint8_t* data, size_t size) const

@@ -8,11 +8,17 @@
 #include "../tests/support/room_class_builder.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "fuzz_seeds.h"
+#include "kernel/a_saveload.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vexo_fuzz {
@@ -122,5 +128,34 @@ private:
         return files;
     }
 };
+
+// The room's whole save (the room and its children) as the save container writes it, taken once,
+// and its load: a fuzzed record may have changed what the room's next input finds, and this puts
+// everything back. Either failing ends the target: the genuine save must always load.
+inline std::vector<uint8_t> TakeWholeSave(CRoomBase& room, const std::string& tag)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path()
+        / ("vexo-fuzz-" + tag + "-" + std::to_string(getpid()) + ".sav");
+    SaveLoadSystem saver;
+    saver.BeginSave(path.string(), vexo_test::RoomClassBuilder::kSaveKind);
+    saver.SaveEntity(room);
+    if (!saver.Finish())
+        std::abort();
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> save { std::istreambuf_iterator<char>(file),
+        std::istreambuf_iterator<char>() };
+    std::filesystem::remove(path);
+    return save;
+}
+
+inline void RestoreWholeSave(CRoomBase& room, const std::vector<uint8_t>& save)
+{
+    SaveLoadSystem system;
+    if (!system.LoadFromMemory(
+            save.data(), save.size(), vexo_test::RoomClassBuilder::kSaveKind, "genuine.sav")
+        || !system.LoadEntity(room))
+        std::abort();
+    system.Finish();
+}
 
 } // namespace vexo_fuzz

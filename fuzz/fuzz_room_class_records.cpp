@@ -11,8 +11,8 @@
 // The builder stands the front end's assigns around the room.
 #include "App/Main.h"
 #include "Seekplay/Rooms/RoomBase.h"
-#include "fuzz_room_class.h"
 #include "fuzz_record.h"
+#include "fuzz_room_class.h"
 #include "fuzz_seeds.h"
 #include "kernel/a_saveload.h"
 
@@ -20,12 +20,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -44,27 +40,11 @@ public:
         if (!m_room)
             return false;
         genuine = vexo_test::SavePayload(*m_room);
-        const std::filesystem::path path = std::filesystem::temp_directory_path()
-            / ("vexo-fuzz-room-class-" + std::to_string(getpid()) + ".sav");
-        SaveLoadSystem system;
-        system.BeginSave(path.string(), kSaveKind);
-        system.SaveEntity(*m_room);
-        if (!system.Finish())
-            std::abort();
-        std::ifstream in(path, std::ios::binary);
-        genuineSave.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::filesystem::remove(path);
+        genuineSave = vexo_fuzz::TakeWholeSave(*m_room, "room-class");
         return true;
     }
 
-    void Restore()
-    {
-        SaveLoadSystem system;
-        if (!system.LoadFromMemory(genuineSave.data(), genuineSave.size(), kSaveKind, "genuine.sav")
-            || !system.LoadEntity(*m_room))
-            std::abort();
-        system.Finish();
-    }
+    void Restore() { vexo_fuzz::RestoreWholeSave(*m_room, genuineSave); }
 
     CRoomBase& Room() { return *m_room; }
 

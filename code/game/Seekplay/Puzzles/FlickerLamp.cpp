@@ -1,6 +1,6 @@
 #include "Seekplay/Puzzles/FlickerLamp.h"
 
-#include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SItemFullId.h"
 #include "kernel/a_options.h"
 #include "sound/a_soundbase.h"
@@ -216,8 +216,8 @@ void CFlickerLamp::Save(aByteWriter& out) const
 
 bool CFlickerLamp::ReadRecord(aByteReader& in, Record& record) const
 {
-    using maze_record::ReadFlag;
-    using maze_record::ReadFloat;
+    using record_fields::ReadFlag;
+    using record_fields::ReadFloat;
     const auto refuse = [&in] {
         in.fail();
         return false;

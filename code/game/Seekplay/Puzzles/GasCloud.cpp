@@ -1,6 +1,6 @@
 #include "Seekplay/Puzzles/GasCloud.h"
 
-#include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "gfx/a_image.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
@@ -65,13 +65,13 @@ void WriteIndices(aByteWriter& out, const std::vector<int32_t>& indices)
 
 bool ReadVector(aByteReader& in, aVector2& v)
 {
-    return maze_record::ReadFloat(in, v.x) && maze_record::ReadFloat(in, v.y);
+    return record_fields::ReadFloat(in, v.x) && record_fields::ReadFloat(in, v.y);
 }
 
 bool ReadFloats(aByteReader& in, std::initializer_list<float*> fields)
 {
     for (float* field : fields)
-        if (!maze_record::ReadFloat(in, *field))
+        if (!record_fields::ReadFloat(in, *field))
             return false;
     return true;
 }
@@ -107,10 +107,10 @@ bool ReadIndices(aByteReader& in, size_t puffs, std::vector<int32_t>& indices)
 
 bool ReadPuff(aByteReader& in, SGasPuff& puff)
 {
-    return maze_record::ReadFloat(in, puff.alpha) && maze_record::ReadFloat(in, puff.angle)
-        && maze_record::ReadFlag(in, puff.rotating) && maze_record::ReadFlag(in, puff.done)
-        && maze_record::ReadFlag(in, puff.moving) && maze_record::ReadCurve(in, puff.path)
-        && maze_record::ReadFloat(in, puff.brightness) && ReadVector(in, puff.screen)
+    return record_fields::ReadFloat(in, puff.alpha) && record_fields::ReadFloat(in, puff.angle)
+        && record_fields::ReadFlag(in, puff.rotating) && record_fields::ReadFlag(in, puff.done)
+        && record_fields::ReadFlag(in, puff.moving) && record_fields::ReadCurve(in, puff.path)
+        && record_fields::ReadFloat(in, puff.brightness) && ReadVector(in, puff.screen)
         && ReadVector(in, puff.pivot)
         && ReadFloats(in,
             { &puff.baseAlpha, &puff.baseAngle, &puff.baseBrightness, &puff.baseScale,
@@ -127,7 +127,7 @@ bool ReadPulsePoint(aByteReader& in, size_t puffs, SPulsePoint& point)
                 &point.screen.x, &point.screen.y, &point.intensity, &point.workRadius,
                 &point.workPause, &point.workStart, &point.workSpeed, &point.timer,
                 &point.direction })
-        && maze_record::ReadFlag(in, point.waiting) && maze_record::ReadFlag(in, point.pulsing);
+        && record_fields::ReadFlag(in, point.waiting) && record_fields::ReadFlag(in, point.pulsing);
 }
 
 } // namespace
@@ -390,7 +390,7 @@ void CGasCloud::Save(aByteWriter& out) const
         WriteFlag(out, puff.rotating);
         WriteFlag(out, puff.done);
         WriteFlag(out, puff.moving);
-        maze_record::SaveCurve(out, puff.path);
+        record_fields::SaveCurve(out, puff.path);
         out.writeF32(puff.brightness);
         WriteVector(out, puff.screen);
         WriteVector(out, puff.pivot);
@@ -439,7 +439,7 @@ bool CGasCloud::ReadRecord(aByteReader& in, aImage* image, Record& record) const
             return false;
     return ReadVector(in, record.clearPoint) && ReadVector(in, record.clearScreen)
         && ReadIndices(in, puffs, record.fadeList) && ReadIndices(in, puffs, record.flyList)
-        && maze_record::ReadFlag(in, record.clearing);
+        && record_fields::ReadFlag(in, record.clearing);
 }
 
 void CGasCloud::Apply(Record&& record)

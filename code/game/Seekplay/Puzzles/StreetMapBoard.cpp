@@ -1,7 +1,7 @@
 #include "Seekplay/Puzzles/StreetMapBoard.h"
 
-#include "Seekplay/Rooms/MazeRecord.h"
 #include "Seekplay/Rooms/OptionalParts.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "gfx/a_image.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
@@ -62,7 +62,7 @@ bool ReadPoints(aByteReader& in, std::initializer_list<aVector2*> points)
 {
     bool ok = true;
     for (aVector2* point : points)
-        ok = maze_record::ReadFloat(in, point->x) && maze_record::ReadFloat(in, point->y) && ok;
+        ok = record_fields::ReadFloat(in, point->x) && record_fields::ReadFloat(in, point->y) && ok;
     return ok;
 }
 
@@ -500,7 +500,7 @@ void CStreetMapBoard::Save(aByteWriter& out) const
     }
     SaveSoundState(m_paintSound, out);
     out.writeF32(m_pen.angle);
-    maze_record::SaveCurve(out, m_pen.path);
+    record_fields::SaveCurve(out, m_pen.path);
     SavePoints(out,
         { m_pen.strokeOrigin, m_pen.point, m_pen.scale, m_pen.centre, m_pen.strokeScale,
             m_pen.strokeCentre });
@@ -509,7 +509,7 @@ void CStreetMapBoard::Save(aByteWriter& out) const
 
     SaveSoundState(m_rulerSound, out);
     out.writeF32(m_ruler.angle);
-    maze_record::SaveCurve(out, m_ruler.path);
+    record_fields::SaveCurve(out, m_ruler.path);
     SavePoints(out, { m_ruler.start, m_ruler.point, m_ruler.scale, m_ruler.centre });
     out.writeF32(m_ruler.length);
     out.writeF32(m_ruler.progress);
@@ -524,8 +524,8 @@ void CStreetMapBoard::Save(aByteWriter& out) const
 
 bool CStreetMapBoard::ReadRecord(aByteReader& in, Record& record) const
 {
-    using maze_record::ReadFlag;
-    using maze_record::ReadFloat;
+    using record_fields::ReadFlag;
+    using record_fields::ReadFloat;
     // A street takes at least its name's zero byte and its two flags.
     const uint32_t count = in.readU32();
     if (in.failed() || count > m_streets.size() || count > in.remaining() / 3) {
@@ -545,14 +545,14 @@ bool CStreetMapBoard::ReadRecord(aByteReader& in, Record& record) const
     }
     Pen& pen = record.pen;
     bool ok = ReadSoundBlock(in, record.paintSound) && ReadFloat(in, pen.angle)
-        && maze_record::ReadCurve(in, pen.path)
+        && record_fields::ReadCurve(in, pen.path)
         && ReadPoints(in,
             { &pen.strokeOrigin, &pen.point, &pen.scale, &pen.centre, &pen.strokeScale,
                 &pen.strokeCentre })
         && ReadFloat(in, pen.speed) && ReadFloat(in, pen.step);
     Ruler& ruler = record.ruler;
     ok = ok && ReadSoundBlock(in, record.rulerSound) && ReadFloat(in, ruler.angle)
-        && maze_record::ReadCurve(in, ruler.path)
+        && record_fields::ReadCurve(in, ruler.path)
         && ReadPoints(in, { &ruler.start, &ruler.point, &ruler.scale, &ruler.centre })
         && ReadFloat(in, ruler.length) && ReadFloat(in, ruler.progress);
     ok = ok && ReadSoundBlock(in, record.crossSound) && ReadFloat(in, record.pickDistance);

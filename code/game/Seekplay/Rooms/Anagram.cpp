@@ -527,14 +527,11 @@ void Anagram::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
     // A reference to one of the letters of this room, or none; anything else is refused.
     const auto readLetterRef = [this](aByteReader& part, CSpyItem*& item, bool allowNone) {
-        const std::string name = part.readString();
-        const std::string room = part.readString();
+        std::string name;
         item = nullptr;
-        if (part.failed())
+        if (!ReadOwnItemName(part, m_name, name))
             return false;
-        if (name.empty() && room.empty())
-            return allowNone;
-        return room == m_name && LetterItemNamed(name, item);
+        return name.empty() ? allowNone : LetterItemNamed(name, item);
     };
     const auto read = [this, &own, &readLetterRef](aByteReader& part, const cLoadContext&) {
         const uint8_t pending = part.readU8();

@@ -2,7 +2,7 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Puzzles/KitGeometry.h"
-#include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_particles.h"
 #include "kernel/a_file.h"
@@ -40,7 +40,10 @@ constexpr float kWarnTo = 2.f;
 // Trajectory files are counted until one is missing; a folder of thousands is not a maze.
 constexpr uint32_t kMaxTrajectories = 256;
 
-aVector2 Vector(const std::pair<float, float>& pair) { return { pair.first, pair.second }; }
+aVector2 Vector(const std::pair<float, float>& pair)
+{
+    return { pair.first, pair.second };
+}
 
 // Each one's left edge strictly left of the other's right edge, and likewise for the tops.
 bool Overlap(const aRect& a, const aRect& b)
@@ -139,8 +142,8 @@ void CBasementMaze::SetupRatsAndVents()
     for (size_t i = 0; i < kRatCount; ++i) {
         cMazeRat& rat = m_rats[i];
         rat = cMazeRat();
-        for (auto [source, part] : { std::pair { ratName, &rat.item },
-                 std::pair { std::string("#H_EYES"), &rat.eyes } }) {
+        for (auto [source, part] :
+            { std::pair { ratName, &rat.item }, std::pair { std::string("#H_EYES"), &rat.eyes } }) {
             if (source.empty() || !FindItem(source)) {
                 *part = nullptr;
                 continue;
@@ -678,7 +681,8 @@ void CBasementMaze::PutPickedItemToInventory()
     if (m_state != kItemPicked)
         return;
     CSpyItem* item = m_pickedItem;
-    if (item && (item->IsName(kNoteRats) || item->IsName(kNoteSteam) || item->IsName(kNoteKiller))) {
+    if (item
+        && (item->IsName(kNoteRats) || item->IsName(kNoteSteam) || item->IsName(kNoteKiller))) {
         Retry(item);
         return;
     }
@@ -721,8 +725,7 @@ bool CBasementMaze::InputAllowed() const
     if (MessageShown())
         return false;
     if (m_dialogs
-        && (m_dialogs->GetSpeakPersonages().IsVisible()
-            || m_dialogs->GetTipManager().IsTipShown()))
+        && (m_dialogs->GetSpeakPersonages().IsVisible() || m_dialogs->GetTipManager().IsTipShown()))
         return false;
     return !NoteShown(kNoteRats) && !NoteShown(kNoteSteam);
 }
@@ -783,7 +786,8 @@ bool CBasementMaze::ClickWalk(int32_t mx, int32_t my)
             if (nx < 0 || ny < 0 || nx >= m_mapWidth || ny >= m_mapHeight
                 || m_map.GetCell(ny, nx) == wall)
                 continue;
-            const float distance = std::hypot(static_cast<float>(nx - cx), static_cast<float>(ny - cy));
+            const float distance
+                = std::hypot(static_cast<float>(nx - cx), static_cast<float>(ny - cy));
             if (!found || distance < best) {
                 found = true;
                 best = distance;
@@ -928,12 +932,15 @@ void CBasementMaze::ShowHint()
     CRoomBase::ShowHint();
     const std::string key = "HINT" + std::to_string(m_hintCounter % 3);
     if (m_dialogs && m_resources)
-        m_dialogs->GetTipManager().ShowUserTip(m_resources->GetString(key, m_name), 160, 60, -1,
-            -1, 1);
+        m_dialogs->GetTipManager().ShowUserTip(
+            m_resources->GetString(key, m_name), 160, 60, -1, -1, 1);
     ++m_hintCounter;
 }
 
-bool CBasementMaze::IsHintAvailable() const { return !m_ended; }
+bool CBasementMaze::IsHintAvailable() const
+{
+    return !m_ended;
+}
 
 // ---- Drawing
 
@@ -941,8 +948,8 @@ void CBasementMaze::DrawLight(CSpyItem* item, float factor)
 {
     if (!item)
         return;
-    const float alpha = static_cast<float>(item->GetDefaultColor() >> 24) / 255.f * m_alpha
-        * factor * (1.f - m_endFade1);
+    const float alpha = static_cast<float>(item->GetDefaultColor() >> 24) / 255.f * m_alpha * factor
+        * (1.f - m_endFade1);
     const float own = item->GetAlpha();
     item->SetVisible(true);
     item->SetAlpha(std::clamp(alpha, 0.f, 1.f), false);
@@ -966,7 +973,8 @@ void CBasementMaze::RenderItems()
         DrawLight(m_walker.light, m_alphaDark);
         DrawLight(m_walker.region, m_alphaLight);
     } else if (m_endFade2 <= 1.f && m_resources) {
-        const auto alpha = static_cast<uint32_t>(std::clamp(m_endFade2 * m_alpha, 0.f, 1.f) * 255.f);
+        const auto alpha
+            = static_cast<uint32_t>(std::clamp(m_endFade2 * m_alpha, 0.f, 1.f) * 255.f);
         m_resources->DrawRect(room.x, room.y, room.width, room.height, alpha << 24);
     }
     if (!m_ended)
@@ -1022,8 +1030,8 @@ void CBasementMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         bool killerShown = false;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using maze_record::ReadFlag;
-        using maze_record::ReadFloat;
+        using record_fields::ReadFlag;
+        using record_fields::ReadFloat;
         bool ok = ReadFlag(part, own.steamOn) && m_fader.ReadRecord(part, context, own.fader)
             && m_walker.ReadRecord(part, context, own.walker);
         for (size_t i = 0; ok && i < kRatCount; ++i)
@@ -1045,8 +1053,8 @@ void CBasementMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         const bool killerKnown = !own.killer
             || std::any_of(std::begin(kKillers), std::end(kKillers),
                 [&own](const char* name) { return own.killer->IsName(name); });
-        const bool fadesKnown = own.fade1 >= 0.f && own.fade1 <= 2.f && own.fade2 >= 0.f
-            && own.fade2 <= 2.f;
+        const bool fadesKnown
+            = own.fade1 >= 0.f && own.fade1 <= 2.f && own.fade2 >= 0.f && own.fade2 <= 2.f;
         return ok && killerKnown && fadesKnown;
     };
     const auto apply = [this, &own] {

@@ -2,6 +2,7 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
@@ -98,13 +99,6 @@ int32_t ReadCount(aByteReader& in, size_t minBytes, int32_t most)
 }
 
 // A flag byte of a save is 0 or 1.
-bool ReadFlag(aByteReader& in, bool& value)
-{
-    const uint8_t byte = in.readU8();
-    value = byte == 1;
-    return !in.failed() && byte <= 1;
-}
-
 } // namespace
 
 // ---- The shelves
@@ -538,7 +532,7 @@ bool Carousel::ReadShelf(aByteReader& in, const cLoadContext& context, CBooks::S
     shelf.speed = in.readF32();
     shelf.targetSpeed = in.readF32();
     shelf.currentSpeed = in.readF32();
-    if (!ReadFlag(in, shelf.move))
+    if (!record_fields::ReadFlag(in, shelf.move))
         return false;
     shelf.rect.x = in.readI16();
     shelf.rect.y = in.readI16();
@@ -576,7 +570,8 @@ void Carousel::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         for (CBooks::SShelf& shelf : own.shelves)
             if (!ReadShelf(part, context, shelf))
                 return false;
-        if (!ReadFlag(part, own.finished) || !ReadFlag(part, own.soundFlag))
+        if (!record_fields::ReadFlag(part, own.finished)
+            || !record_fields::ReadFlag(part, own.soundFlag))
             return false;
         own.bookISpyLeft = part.readI32();
         own.otherISpyLeft = part.readI32();

@@ -7,6 +7,7 @@
 #include "Seekplay/Personage.h"
 #include "Seekplay/Puzzles/KitGeometry.h"
 #include "Seekplay/Puzzles/KitRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_gdi.h"
@@ -39,21 +40,14 @@ constexpr float kBoardScale = 0.9f;
 constexpr float kPi = 3.14159274f;
 constexpr uint32_t kBoxColor = 0x00FF00;
 constexpr uint32_t kOutOfTokensTint = 0xFFFF0000;
-constexpr const char* kCaptions[] = { "MAINWINDOW_CAPTION", "TEXT_WORDS", "TEXT_COMMON_THEME",
-    "TEXT_BUY_A_LETTER" };
+constexpr const char* kCaptions[]
+    = { "MAINWINDOW_CAPTION", "TEXT_WORDS", "TEXT_COMMON_THEME", "TEXT_BUY_A_LETTER" };
 constexpr const char* kTokens[] = { "TOKEN1", "TOKEN2", "TOKEN3", "TOKEN4", "TOKEN5" };
 
 // The smallest record of a theme with no pair, and of a pair of two empty texts.
 constexpr size_t kMinThemeBytes = 4 + 2;
 constexpr size_t kMinPairBytes = 2;
 constexpr size_t kMinBoxBytes = 12;
-
-bool ReadFlag(aByteReader& in, bool& value)
-{
-    const uint8_t byte = in.readU8();
-    value = byte == 1;
-    return !in.failed() && byte <= 1;
-}
 
 // A count of a record, or -1 (the reader failed) for one below 0 or more than the bytes left can
 // hold at minBytes each.
@@ -103,7 +97,9 @@ void StopTimer(cSimpleTimer& timer)
 
 } // namespace
 
-CCupOfJoe::CCupOfJoe() : m_adapter(*this), m_board(kFontFile, m_adapter)
+CCupOfJoe::CCupOfJoe()
+    : m_adapter(*this)
+    , m_board(kFontFile, m_adapter)
 {
     m_propertys.m_puzzleRunning = true;
 }
@@ -167,8 +163,8 @@ void CCupOfJoe::ReadGroupNames()
     }
     m_groupNames = names;
     for (size_t i = 0; i < 6; ++i)
-        m_board.AddGroup(names[i], i < 3 ? x : x + dx, static_cast<float>(rows[i % 3]),
-            std::string(), false);
+        m_board.AddGroup(
+            names[i], i < 3 ? x : x + dx, static_cast<float>(rows[i % 3]), std::string(), false);
     m_themeGroup = names[6];
     m_board.AddGroup(m_themeGroup, x, static_cast<float>(rows[3]), std::string(), false);
     m_board.AddGroup(kAlphabetGroup, x, static_cast<float>(rows[4]), std::string(), true);
@@ -241,7 +237,7 @@ void CCupOfJoe::MakeLights()
     m_right.Stop();
     m_left.GetLights().clear();
     m_right.GetLights().clear();
-    m_slotLamps.GetLights().assign(3, sLight{ 0.f, 0.f, m_slotLamps.GetBaseLevel() });
+    m_slotLamps.GetLights().assign(3, sLight { 0.f, 0.f, m_slotLamps.GetBaseLevel() });
     const bool spaced = std::isfinite(m_lightsDy) && m_lightsDy > 0.f && std::isfinite(m_lightsY0)
         && std::isfinite(m_lightsYN);
     if (!spaced) {
@@ -255,15 +251,15 @@ void CCupOfJoe::MakeLights()
                 break;
             }
             const float base = m_left.GetBaseLevel();
-            m_left.GetLights().push_back(sLight{ m_lightsX1, y, base });
-            m_right.GetLights().push_back(sLight{ m_lightsX2, y, base });
+            m_left.GetLights().push_back(sLight { m_lightsX1, y, base });
+            m_right.GetLights().push_back(sLight { m_lightsX2, y, base });
             // A step too small to move y on would never end the column.
             if (y + m_lightsDy == y)
                 break;
         }
         if (m_left.GetLights().empty())
-            a_log("CCupOfJoe : room '%s', Lights.y0 not below Lights.yN: no lights",
-                m_name.c_str());
+            a_log(
+                "CCupOfJoe : room '%s', Lights.y0 not below Lights.yN: no lights", m_name.c_str());
     }
     m_left.Stop();
     m_right.Stop();
@@ -325,8 +321,8 @@ void CCupOfJoe::MakeItems()
     for (const char* name : { "INPUT_STAR1", "INPUT_STAR2", "INPUT_CAPTION", "INPUT_CAPTION1" })
         if (CSpyItem* item = GetItem(name))
             m_answerMenu.GetDecorations().push_back(item);
-    m_answerMenu.AddItem(GetItem("BTN_CANCEL"), &m_onCancel, GetItem("BTN_CANCEL_PRESSED"), nullptr,
-        nullptr);
+    m_answerMenu.AddItem(
+        GetItem("BTN_CANCEL"), &m_onCancel, GetItem("BTN_CANCEL_PRESSED"), nullptr, nullptr);
     m_answerMenu.AddItem(GetItem("BTN_ENTER_SOLUTION"), &m_onEnter,
         GetItem("BTN_ENTER_SOLUTION_PRESSED"), nullptr, nullptr);
     m_messageMenu.Clear();
@@ -472,8 +468,8 @@ void CCupOfJoe::ShowWarning()
     }
     {
         const aRect box = dialog.GetItemBoxRect();
-        m_warningText->SetArea(aRect(box.x + 20, box.y + 20, std::max(0, box.width - 40),
-            std::max(0, box.height - 80)));
+        m_warningText->SetArea(aRect(
+            box.x + 20, box.y + 20, std::max(0, box.width - 40), std::max(0, box.height - 80)));
         m_warningText->Update(0.f);
     }
 }
@@ -566,8 +562,9 @@ void CCupOfJoe::OpenFreeLetters(const STheme& theme)
             break;
         }
         const int32_t index = a_rand() % length;
-        if (index != previous && !Contains(theme.excluded, static_cast<uint8_t>(m_alphabet[
-                                             static_cast<size_t>(index)])))
+        if (index != previous
+            && !Contains(
+                theme.excluded, static_cast<uint8_t>(m_alphabet[static_cast<size_t>(index)])))
             OpenAlphabetIndex(index, owed);
         previous = index;
     }
@@ -595,7 +592,7 @@ bool CCupOfJoe::OpenLetter(uint8_t letter, bool openAll)
             if (m_board.GetCellChar(index) != c) {
                 ++counted;
                 const aVector2 pos = m_board.GetCellPos(index);
-                m_boxes.push_back(SBox{ pos.x, pos.y, 0.f });
+                m_boxes.push_back(SBox { pos.x, pos.y, 0.f });
             }
             m_board.SetCellChar(c, index, true);
         }
@@ -739,8 +736,8 @@ void CCupOfJoe::CheckOutOfTokens()
     m_lastChance = true;
     ShowPanelText("TEXT_OUT_OF_TOKENS", kOutOfTokensTint);
     Play("cupojoe_out_of_tockens");
-    m_answerMenu.ReplaceItem(nullptr, FindItem("BTN_CONCEDE_GAME"),
-        FindItem("BTN_CONCEDE_GAME_PRESSED"));
+    m_answerMenu.ReplaceItem(
+        nullptr, FindItem("BTN_CONCEDE_GAME"), FindItem("BTN_CONCEDE_GAME_PRESSED"));
     ToggleAnswerMode();
 }
 
@@ -927,9 +924,7 @@ void CCupOfJoe::UpdateMachine(float dt)
     ColourLightItems(m_right, m_leftCount);
     for (size_t i = 0; i < 3; ++i)
         if (m_lamps[i])
-            m_lamps[i]->SetColor(
-                AlphaByte(m_slotLamps.GetBrightness(i)) << 24 | 0xFFFFFFu,
-                false);
+            m_lamps[i]->SetColor(AlphaByte(m_slotLamps.GetBrightness(i)) << 24 | 0xFFFFFFu, false);
 }
 
 void CCupOfJoe::ColourLightItems(const cAnimatedLights& chain, size_t first)
@@ -979,7 +974,8 @@ void CCupOfJoe::MoveCoin(float dt)
     const bool instant = !(m_coinSpeed > 0.f) || !std::isfinite(m_coinSpeed);
     if (m_coinInto) {
         const float holeX = m_hole->GetPosition().x;
-        const bool done = instant || (m_coinSide ? holeX + 0.5f * width < x : x < holeX - width / 2.5f);
+        const bool done
+            = instant || (m_coinSide ? holeX + 0.5f * width < x : x < holeX - width / 2.5f);
         if (done) {
             CSpyItem* inserted = m_coin;
             if (inserted->GetName().empty() || inserted->GetName()[0] != 'T')
@@ -1045,7 +1041,8 @@ bool CCupOfJoe::StartInsertion()
     m_coinInto = true;
     m_coinSide = m_focusedItem == m_holeLeft || GetItemCenter(*m_hole).x >= GetItemCenter(*item).x;
     const float pw = picture->GetWidthInt();
-    const float y = GetItemCenter(*m_hole).y - static_cast<float>(m_money1 ? m_money1->GetHeightInt() : picture->GetHeightInt()) * 0.5f;
+    const float y = GetItemCenter(*m_hole).y
+        - static_cast<float>(m_money1 ? m_money1->GetHeightInt() : picture->GetHeightInt()) * 0.5f;
     float x = 0.f;
     if (m_coinSide) {
         x = std::min(p.x, hole.x - pw);
@@ -1318,24 +1315,24 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.lettersToBuy = part.readU16();
         own.freeLetters = part.readU16();
         own.lettersPerCoin = part.readU16();
-        if (!ReadFlag(part, own.answerMode))
+        if (!record_fields::ReadFlag(part, own.answerMode))
             return false;
         own.savedThemeRow = part.readString();
-        if (!ReadFlag(part, own.won) || !m_shuffle.ReadRecord(part, own.shuffle))
+        if (!record_fields::ReadFlag(part, own.won) || !m_shuffle.ReadRecord(part, own.shuffle))
             return false;
         for (CSpyItem*& item : own.refs)
             context.LoadItemRef(part, item);
-        if (!ReadFlag(part, own.coinSide))
+        if (!record_fields::ReadFlag(part, own.coinSide))
             return false;
         own.coinSpeed = part.readF32();
-        if (!ReadFlag(part, own.coinInto))
+        if (!record_fields::ReadFlag(part, own.coinInto))
             return false;
         context.LoadItemList(part, own.machineCoins);
         context.LoadItemList(part, own.coins);
         context.LoadItemRef(part, own.ticket);
         context.LoadItemRef(part, own.ticketHole);
         own.ticketSpeed = part.readF32();
-        if (!ReadFlag(part, own.ticketMoving))
+        if (!record_fields::ReadFlag(part, own.ticketMoving))
             return false;
         const int32_t boxes = ReadCount(part, kMinBoxBytes);
         for (int32_t i = 0; i < boxes; ++i) {
@@ -1346,8 +1343,8 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             own.boxes.push_back(box);
         }
         own.boxLife = part.readF32();
-        if (part.failed() || !m_left.ReadRecord(part, own.left) || !m_right.ReadRecord(part, own.right)
-            || !m_slotLamps.ReadRecord(part, own.lamps)
+        if (part.failed() || !m_left.ReadRecord(part, own.left)
+            || !m_right.ReadRecord(part, own.right) || !m_slotLamps.ReadRecord(part, own.lamps)
             || !m_answerMenu.ReadRecord(part, context, own.answerMenu))
             return false;
         own.answerPos.x = part.readF32();
@@ -1359,8 +1356,9 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.lightsR = part.readF32();
         context.LoadItemRef(part, own.money1);
         context.LoadItemRef(part, own.countInfo);
-        if (!ReadFlag(part, own.lastChance) || !ReadFlag(part, own.messageSeen)
-            || !ReadFlag(part, own.lost))
+        if (!record_fields::ReadFlag(part, own.lastChance)
+            || !record_fields::ReadFlag(part, own.messageSeen)
+            || !record_fields::ReadFlag(part, own.lost))
             return false;
         const int32_t themes = ReadCount(part, kMinThemeBytes);
         for (int32_t t = 0; t < themes; ++t) {
@@ -1381,7 +1379,7 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             theme.excluded = part.readString();
             own.themes.push_back(std::move(theme));
         }
-        if (!ReadFlag(part, own.startCoinsOwed))
+        if (!record_fields::ReadFlag(part, own.startCoinsOwed))
             return false;
         const int32_t history = ReadCount(part, 2);
         // The shuffle's end searches for an index not in the history: one must be left over.

@@ -54,6 +54,17 @@ void SaveItemRef(aByteWriter& out, const CSpyItem* item)
     WriteItemId(SItemFullId(item->GetId().room, item->GetName()), out);
 }
 
+bool ReadOwnItemName(aByteReader& in, const std::string& roomName, std::string& name)
+{
+    name = in.readString();
+    const std::string room = in.readString();
+    const bool fits
+        = !in.failed() && name.empty() == room.empty() && (room.empty() || room == roomName);
+    if (!fits)
+        name.clear();
+    return fits;
+}
+
 void SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items)
 {
     out.writeI32(static_cast<int32_t>(items.size()));

@@ -7,6 +7,7 @@
 #include "Seekplay/SItemFullId.h"
 #include "util/a_bytestream.h"
 
+#include <string>
 #include <vector>
 
 class CRoomsManager;
@@ -15,7 +16,10 @@ class CSpyItem;
 class cLoadContext {
 public:
     // The rooms manager (not owned) must outlive the context; it lives for one load.
-    explicit cLoadContext(const CRoomsManager* roomsManager) : m_roomsManager(roomsManager) { }
+    explicit cLoadContext(const CRoomsManager* roomsManager)
+        : m_roomsManager(roomsManager)
+    {
+    }
 
     // One reference. Null when either name is empty or the pair names no item (the rooms manager
     // logs which); a name without its zero byte fails the reader and gives null.
@@ -38,3 +42,7 @@ void SaveItemRef(aByteWriter& out, const CSpyItem* item);
 // A signed 32-bit count, then each item's reference, nulls as two zero bytes: what
 // cLoadContext::LoadItemList reads.
 void SaveItemList(aByteWriter& out, const std::vector<CSpyItem*>& items);
+// A reference that a record may make only to an item of its own room (roomName), or none: the
+// item's name, empty for none. False, with an empty name, when the reader failed or the pair
+// names another room or only half a reference.
+bool ReadOwnItemName(aByteReader& in, const std::string& roomName, std::string& name);

@@ -5,6 +5,7 @@
 #include "Seekplay/Inventory.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/Rooms/OptionalParts.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_inputserver.h"
@@ -39,19 +40,6 @@ float WrapAngle(float angle)
         angle += kTwoPi;
     // An angle just below 0 rounds up to 2π itself.
     return angle < kTwoPi ? angle : 0.f;
-}
-
-bool ReadFlag(aByteReader& in, bool& flag)
-{
-    const uint8_t value = in.readU8();
-    flag = value == 1;
-    return !in.failed() && value <= 1;
-}
-
-bool ReadFinite(aByteReader& in, float& value)
-{
-    value = in.readF32();
-    return !in.failed() && std::isfinite(value);
 }
 
 // One sound-state record, checked and kept as its bytes.
@@ -201,19 +189,19 @@ void SCDSlot::Save(aByteWriter& out) const
 bool SCDSlot::Read(aByteReader& in, const std::function<bool(aByteReader&, CSpyItem*&)>& readItem,
     SCDSlot& slot, std::array<std::vector<uint8_t>, 3>& sounds)
 {
-    bool ok = ReadFlag(in, slot.free) && ReadFlag(in, slot.placed);
+    bool ok = record_fields::ReadFlag(in, slot.free) && record_fields::ReadFlag(in, slot.placed);
     for (float* value : { &slot.targetX, &slot.targetY, &slot.radius })
-        ok = ok && ReadFinite(in, *value);
+        ok = ok && record_fields::ReadFloat(in, *value);
     ok = ok && readItem(in, slot.cd) && readItem(in, slot.companion);
     for (float* value : { &slot.centreX, &slot.centreY, &slot.angle })
-        ok = ok && ReadFinite(in, *value);
+        ok = ok && record_fields::ReadFloat(in, *value);
     slot.lastMouseX = in.readI32();
     slot.lastMouseY = in.readI32();
-    ok = ok && ReadFinite(in, slot.zoomX) && ReadFinite(in, slot.zoomY)
-        && ReadFlag(in, slot.growing);
+    ok = ok && record_fields::ReadFloat(in, slot.zoomX) && record_fields::ReadFloat(in, slot.zoomY)
+        && record_fields::ReadFlag(in, slot.growing);
     for (std::vector<uint8_t>& sound : sounds)
         ok = ok && ReadSoundBytes(in, sound);
-    ok = ok && ReadFlag(in, slot.turningSoundOn);
+    ok = ok && record_fields::ReadFlag(in, slot.turningSoundOn);
     // A pulse beyond its bounds would never end; a free slot holds no CD and a placed one does.
     const auto pulse = [](float zoom) { return zoom >= 1.f && zoom <= kPulsePeak; };
     return ok && !in.failed() && pulse(slot.zoomX) && pulse(slot.zoomY)
@@ -687,15 +675,12 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
     // An item of this room, or none; anything else is refused.
     const auto readItem = [this](aByteReader& part, CSpyItem*& item) {
-        const std::string name = part.readString();
-        const std::string room = part.readString();
+        std::string name;
         item = nullptr;
-        if (part.failed())
+        if (!ReadOwnItemName(part, m_name, name))
             return false;
-        if (name.empty() && room.empty())
-            return true;
-        item = room == m_name ? FindItem(name) : nullptr;
-        return item != nullptr;
+        item = name.empty() ? nullptr : FindItem(name);
+        return name.empty() || item != nullptr;
     };
     const auto read = [this, &own, &readItem](aByteReader& part, const cLoadContext&) {
         own.currRoom = part.readString();
@@ -706,7 +691,7 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         const auto most = static_cast<int32_t>(
             std::min<size_t>(m_items.GetItems().size(), std::numeric_limits<int32_t>::max()));
         int32_t slots = 0;
-        if (!ReadFinite(part, own.radius) || own.count < 0 || own.count > most
+        if (!record_fields::ReadFloat(part, own.radius) || own.count < 0 || own.count > most
             || !ReadCount(part, SCDSlot::kMinRecordBytes, slots))
             return false;
         std::set<const CSpyItem*> lying;
@@ -746,9 +731,9 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 return false;
         }
         own.prefx = part.readString();
-        const bool flags = ReadFlag(part, own.won);
+        const bool flags = record_fields::ReadFlag(part, own.won);
         own.placedCount = part.readI32();
-        return flags && ReadFlag(part, own.pulseIdle) && !part.failed()
+        return flags && record_fields::ReadFlag(part, own.pulseIdle) && !part.failed()
             && own.placedCount == placed;
     };
     const auto apply = [this, &own] {

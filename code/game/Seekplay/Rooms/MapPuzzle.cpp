@@ -1,7 +1,7 @@
 #include "Seekplay/Rooms/MapPuzzle.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
-#include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_imagemanager.h"
 #include "kernel/a_resmanager.h"
@@ -342,7 +342,7 @@ void CMapPuzzle::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         std::vector<uint8_t> sounds; // the five sound-state blocks as saved
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext&) {
-        using maze_record::ReadFlag;
+        using record_fields::ReadFlag;
         if (!m_board.ReadRecord(part, own.board) || !ReadFlag(part, own.checkPending)
             || !ReadFlag(part, own.won) || !ReadFlag(part, own.reserved))
             return false;

@@ -1,7 +1,7 @@
 #include "Seekplay/Rooms/MarrowbyAlley.h"
 
-#include "Seekplay/Rooms/MazeRecord.h"
 #include "Seekplay/Rooms/OptionalParts.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_options.h"
@@ -472,7 +472,7 @@ void CMarrowbyAlley::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         SItemFullId watched;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext&) {
-        using maze_record::ReadFlag;
+        using record_fields::ReadFlag;
         if (!m_lamp.ReadRecord(part, own.lamp))
             return false;
         // Every text takes at least its zero byte.

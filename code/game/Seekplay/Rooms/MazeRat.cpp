@@ -1,7 +1,7 @@
 #include "Seekplay/Rooms/MazeRat.h"
 
 #include "Seekplay/Rooms/ItemRefs.h"
-#include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "util/a_bytestream.h"
 #include "util/a_random.h"
@@ -63,8 +63,8 @@ void cMazeRat::Update(float dt, CSpyItem* lightRegion)
     }
 }
 
-void cMazeRat::Restart(const aCurve* trajectory, const aVector2& roomPosition,
-    const aVector2& itemZoom)
+void cMazeRat::Restart(
+    const aCurve* trajectory, const aVector2& roomPosition, const aVector2& itemZoom)
 {
     hasPath = trajectory && trajectory->getPointCount() > 0;
     path = hasPath ? *trajectory : aCurve();
@@ -106,26 +106,26 @@ void cMazeRat::Save(aByteWriter& out) const
     out.writeI32(state);
     for (float value : { speed, waitTime, heading })
         out.writeF32(value);
-    maze_record::SaveCurve(out, path);
+    record_fields::SaveCurve(out, path);
     SaveItemRef(out, item);
     SaveItemRef(out, eyes);
 }
 
 bool cMazeRat::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    using maze_record::ReadFloat;
+    using record_fields::ReadFloat;
     bool ok = true;
     for (aVector2* pair : { &record.position, &record.renderDelta, &record.zoom, &record.origin })
         ok = ReadFloat(in, pair->x) && ReadFloat(in, pair->y) && ok;
     record.state = in.readI32();
     for (float* value : { &record.speed, &record.waitTime, &record.heading })
         ok = ReadFloat(in, *value) && ok;
-    ok = maze_record::ReadCurve(in, record.path) && ok;
+    ok = record_fields::ReadCurve(in, record.path) && ok;
     context.LoadItemRef(in, record.item);
     context.LoadItemRef(in, record.eyes);
     // A rat's items are its own: another item in their place is not this room's record.
-    const bool known = record.state >= kAtEnd && record.state <= kRunning
-        && record.item == item && record.eyes == eyes;
+    const bool known = record.state >= kAtEnd && record.state <= kRunning && record.item == item
+        && record.eyes == eyes;
     if (in.failed() || !ok || !known) {
         in.fail();
         return false;

@@ -1,7 +1,7 @@
 #include "Seekplay/Rooms/MazeWalker.h"
 
 #include "Seekplay/Rooms/ItemRefs.h"
-#include "Seekplay/Rooms/MazeRecord.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
@@ -36,10 +36,10 @@ float cMazeWalker::LightAngle(int32_t animation)
 
 aVector2 cMazeWalker::CellPoint(int32_t x, int32_t y) const
 {
-    const float w = current ? static_cast<float>(static_cast<int32_t>(current->GetWidth() / 2.f))
-                            : 0.f;
-    const float h = current ? static_cast<float>(static_cast<int32_t>(current->GetHeight() / 2.f))
-                            : 0.f;
+    const float w
+        = current ? static_cast<float>(static_cast<int32_t>(current->GetWidth() / 2.f)) : 0.f;
+    const float h
+        = current ? static_cast<float>(static_cast<int32_t>(current->GetHeight() / 2.f)) : 0.f;
     return { std::trunc(static_cast<float>(x) * cellSize + origin.x + halfCell) - w,
         std::trunc(static_cast<float>(y) * cellSize + origin.y + halfCell) - h };
 }
@@ -220,7 +220,7 @@ void cMazeWalker::Save(aByteWriter& out) const
     out.writeI32(state);
     for (float value : { speed, cellSize, halfCell, reserved, heading })
         out.writeF32(value);
-    maze_record::SaveCurve(out, path);
+    record_fields::SaveCurve(out, path);
     out.writeI32(animation);
     SaveItemRef(out, current);
     SaveItemList(out, items);
@@ -232,18 +232,18 @@ void cMazeWalker::Save(aByteWriter& out) const
 
 bool cMazeWalker::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    using maze_record::ReadFlag;
-    using maze_record::ReadFloat;
+    using record_fields::ReadFlag;
+    using record_fields::ReadFloat;
     record.cellX = in.readI32();
     record.cellY = in.readI32();
     bool ok = true;
     for (aVector2* pair : { &record.position, &record.renderDelta, &record.zoom, &record.origin })
         ok = ReadFloat(in, pair->x) && ReadFloat(in, pair->y) && ok;
     record.state = in.readI32();
-    for (float* value : { &record.speed, &record.cellSize, &record.halfCell, &record.reserved,
-             &record.heading })
+    for (float* value :
+        { &record.speed, &record.cellSize, &record.halfCell, &record.reserved, &record.heading })
         ok = ReadFloat(in, *value) && ok;
-    ok = maze_record::ReadCurve(in, record.path) && ok;
+    ok = record_fields::ReadCurve(in, record.path) && ok;
     record.animation = in.readI32();
     context.LoadItemRef(in, record.current);
     context.LoadItemList(in, record.items);
@@ -255,8 +255,8 @@ bool cMazeWalker::ReadRecord(aByteReader& in, const cLoadContext& context, Recor
     ok = ReadFlag(in, record.stepSoundOn) && ok;
     ok = ReadFloat(in, record.standingTime) && ok;
     ok = ReadFlag(in, record.standTooLong) && ok;
-    const bool stateKnown = record.state == kStanding || record.state == kFrozen
-        || record.state == kWalking;
+    const bool stateKnown
+        = record.state == kStanding || record.state == kFrozen || record.state == kWalking;
     const bool animationKnown = record.animation >= 0 && record.animation <= kNoAnimation;
     // Her items are the room's own: a list of other items, or a current one outside it, is not
     // a record this room wrote.

@@ -1,8 +1,8 @@
 #include "Seekplay/Rooms/MotelCrimeScene.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
-#include "Seekplay/Rooms/MazeRecord.h"
 #include "Seekplay/Rooms/OptionalParts.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_gdi.h"
 #include "gfx/a_graphserver.h"
@@ -567,8 +567,8 @@ void CMotelCrimeScene::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     own.darkness = m_darkness;
     own.reserved = m_reserved;
     own.clues = m_clueFound;
-    using maze_record::ReadFlag;
-    using maze_record::ReadFloat;
+    using record_fields::ReadFlag;
+    using record_fields::ReadFloat;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
         (void)context;
         own.phase = part.readI32();

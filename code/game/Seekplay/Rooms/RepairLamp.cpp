@@ -1,7 +1,7 @@
 #include "Seekplay/Rooms/RepairLamp.h"
 
-#include "Seekplay/Rooms/MazeRecord.h"
 #include "Seekplay/Rooms/OptionalParts.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "sound/a_soundbase.h"
 #include "util/a_log.h"
@@ -218,7 +218,7 @@ void CRepairLamp::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         int32_t lighterNumber = 1;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using maze_record::ReadFlag;
+        using record_fields::ReadFlag;
         if (!m_lamp.ReadRecord(part, own.lamp))
             return false;
         const uint8_t* sounds = part.cursor();

@@ -690,3 +690,27 @@ TEST_F(RoomRecordTest, TheEvidenceBoxRecordNeedsItsByteAfterTheRoomsPart)
     EXPECT_EQ(box.GetSkipCount(), 2);
     EXPECT_EQ(Payload(box), saved);
 }
+
+TEST(RoomRecordOwnItemName, OnlyAWholeReferenceToTheRoomsOwnItemOrNoneIsTaken)
+{
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool taken;
+        std::string name;
+    } cases[] = {
+        { "own item", { 'C', 'D', 0, 'R', 0 }, true, "CD" },
+        { "none", { 0, 0 }, true, "" },
+        { "another room", { 'C', 'D', 0, 'X', 0 }, false, "" },
+        { "name without room", { 'C', 'D', 0, 0 }, false, "" },
+        { "room without name", { 0, 'R', 0 }, false, "" },
+        { "cut", { 'C', 'D', 0, 'R' }, false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        aByteReader in(c.bytes.data(), c.bytes.size());
+        std::string name = "stale";
+        EXPECT_EQ(ReadOwnItemName(in, "R", name), c.taken);
+        EXPECT_EQ(name, c.name);
+    }
+}

@@ -1,5 +1,6 @@
-// The pieces of the basement maze's record that its walker, its rats and the room share: a flag
-// byte that must be 0 or 1, a float that must be a number, and a path as its size and save block.
+// Fields of the room records, checked as they are read: a flag byte that must be 0 or 1, a float
+// that must be a number, and a path (a curve) as its size and save block. A field that is not what
+// a save holds fails the reader, so the whole record is refused.
 #pragma once
 
 #include "gfx/a_curve.h"
@@ -9,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace maze_record {
+namespace record_fields {
 
 // 0 or 1; anything else fails the reader.
 inline bool ReadFlag(aByteReader& in, bool& flag)
@@ -61,4 +62,4 @@ inline bool ReadCurve(aByteReader& in, aCurve& curve)
     return true;
 }
 
-} // namespace maze_record
+} // namespace record_fields
