@@ -65,6 +65,19 @@ def write_pictures(folder, pictures):
     write_text(os.path.join(folder, "_images.list"), "".join(lines))
 
 
+def pictures_of(made):
+    """write_room's pictures of the made pictures: file -> (canvas, 16-bit format, place)."""
+    return {file: (canvas, format16) for file, (canvas, format16, _place) in made.items()}
+
+
+def layout_of(made):
+    """The layout lines of the made pictures that have a place (file -> (canvas, 16-bit format,
+    (x, y) or None)), in order; the background takes clicks on its clear pixels too."""
+    return "".join("%s {X=%d, Y=%d%s}\n" % (file, place[0], place[1],
+                                            ", AlphaClick=255" if file == "background" else "")
+                   for file, (_canvas, _format16, place) in made.items() if place)
+
+
 def write_room(root, language_root, kind, name, *, room_ini, items, pictures, layout, sounds=None,
                objects, texts, item_texts=None, ext=None):
     """Writes the room `name` of the kind folder `kind` ("Rooms", "CloseUps", "Puzzles", "Global",

@@ -21,6 +21,8 @@ import zlib
 import demo_room
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "GameData")
+# The texts, layouts and text objects of the demo's one language.
+LANGUAGE = os.path.join(ROOT, "Language", "English")
 ROOM = "DemoStudy"
 
 

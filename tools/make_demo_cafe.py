@@ -204,23 +204,43 @@ def pictures():
     }
 
 
-ROOM_INI = """; The demo's cafe: a location of the fly-catching class, as large as its background (845x768).
+
+
+def room_ini(comment, name):
+    """room.ini of a fly room as large as the background (845x768), after its comment line."""
+    return comment + """
 [Room]
 Class={name}
 RoomSize={w} {h}
-""".format(name=NAME, w=W, h=H)
+""".format(name=name, w=W, h=H)
 
-ITEMS_INI = """; Scene items of the cafe. The background takes clicks, so that a click beside a fly still
+
+def items_head(place, win_shows, win):
+    """The start of a fly room's items.ini: the background, then the win item "sign", hidden."""
+    return """; Scene items of the {place}. The background takes clicks, so that a click beside a fly still
 ; reaches the room and catches it.
 [BACKGROUND]
 Object=background
 
-; What the chalkboard says once every fly is caught: the room's win item.
+; {shows}: the room's win item.
 [{win}]
 Object=sign
 Visible=0
-""".format(win=WIN_ITEM) + "".join(
-    "\n; A fly (a compound animation).\n[%s]\nObject=%s\n" % (fly, fly.lower()) for fly in FLIES)
+""".format(place=place, shows=win_shows, win=win)
+
+
+def fly_items(flies):
+    """The items.ini sections of the flies."""
+    return "".join("\n; A fly (a compound animation).\n[%s]\nObject=%s\n" % (fly, fly.lower())
+                   for fly in flies)
+
+
+ROOM_INI = room_ini(
+    "; The demo's cafe: a location of the fly-catching class, as large as its background (845x768).",
+    NAME)
+
+ITEMS_INI = (items_head("cafe", "What the chalkboard says once every fly is caught", WIN_ITEM)
+             + fly_items(FLIES))
 
 ROOM_EXT = """; The cafe's flies: three that never rest and one that waits on the cup between its turns.
 ; They slow down to less than half their speed from 6 s after the player comes in, over 4 s. A
@@ -245,27 +265,54 @@ IsISpyItem=0
 IsISpyItem=0
 """.format(win=WIN_ITEM)
 
-EVENTS = """; The cafe's story: every fly caught, the search is complete and the chalkboard says so (the
-; room's win item, which the workshop's end waits for).
-[SearchFinish]
-EventName = FliesCaught
+
+
+def search_events(comment, name, win, searched, done, text_id):
+    """_events.ini of a room whose search, once complete, says `text_id` and shows its win item."""
+    return comment + """[SearchFinish]
+EventName = {searched}
 Location = {name}
 WinItemsList = @Veska:{name}:ISPY
-TextId = msg_flies_caught
+TextId = {text_id}
 
 [EventForItem]
-EventName = CafeClean
-AfterEvents = FliesCaught
+EventName = {done}
+AfterEvents = {searched}
 Location = {name}
 ShowItem = {name}:{win}
-""".format(name=NAME, win=WIN_ITEM)
+""".format(name=name, win=win, searched=searched, done=done, text_id=text_id)
 
 
-def objects_ini():
+EVENTS = search_events(
+    "; The cafe's story: every fly caught, the search is complete and the chalkboard says so (the\n"
+    "; room's win item, which the workshop's end waits for).\n",
+    NAME, WIN_ITEM, "FliesCaught", "CafeClean", "msg_flies_caught")
+
+
+def objects_ini(flies):
+    """objects.ini of a room whose objects are its flies."""
     out = ["; The flies play compound animations of AdvAnims/.\n"]
-    for fly in FLIES:
+    for fly in flies:
         out.append("[%s]\nClass=adv_animation\n\n" % fly.lower())
     return "".join(out).rstrip("\n") + "\n"
+
+
+def write_case_files(room, room_ext, items_ext, events):
+    """The Workshop case's room_ext.ini, items_ext.ini and _events.ini for the room."""
+    case = os.path.join(ROOT, "_Investigations", CASE, room)
+    demo_room.write_text(os.path.join(case, "room_ext.ini"), room_ext)
+    demo_room.write_text(os.path.join(case, "items_ext.ini"), items_ext)
+    demo_room.write_text(os.path.join(case, "_events.ini"), events)
+
+
+def write_fly_anims(room, flies):
+    """The compound animations of a room's flies: (name, path, frames per second, endless)."""
+    anims = os.path.join(ROOT, "_Locations", "Rooms", room, "AdvAnims")
+    demo_room.write_text(os.path.join(anims, "_animations.list"),
+                         "".join(fly.lower() + "\n" for fly, _path, _fps, _endless in flies))
+    for fly, path, fps, endless in flies:
+        demo_room.write_text(os.path.join(anims, fly.lower() + ".ini"),
+                             anim_ini(fly, path, fps, endless))
 
 
 def room_texts():
@@ -289,19 +336,12 @@ def main():
         for fly, (place, _path, _fps, _endless, _timer) in FLIES.items())
     demo_room.write_room(
         ROOT, LANGUAGE, "Rooms", NAME, room_ini=ROOM_INI, items=ITEMS_INI,
-        pictures={file: (canvas, format16) for file, (canvas, format16, _place) in made.items()},
-        layout=layout, objects=objects_ini(), texts=room_texts(),
+        pictures=demo_room.pictures_of(made),
+        layout=layout, objects=objects_ini(FLIES), texts=room_texts(),
         item_texts="; The cafe's items show no texts of their own.\n")
-    anims = os.path.join(ROOT, "_Locations", "Rooms", NAME, "AdvAnims")
-    demo_room.write_text(os.path.join(anims, "_animations.list"),
-                         "".join(fly.lower() + "\n" for fly in FLIES))
-    for fly, (_place, path, fps, endless, _timer) in FLIES.items():
-        demo_room.write_text(os.path.join(anims, fly.lower() + ".ini"),
-                             anim_ini(fly, path, fps, endless))
-    case = os.path.join(ROOT, "_Investigations", CASE, NAME)
-    demo_room.write_text(os.path.join(case, "room_ext.ini"), ROOM_EXT)
-    demo_room.write_text(os.path.join(case, "items_ext.ini"), ITEMS_EXT)
-    demo_room.write_text(os.path.join(case, "_events.ini"), EVENTS)
+    write_fly_anims(NAME, [(fly, path, fps, endless)
+                           for fly, (_place, path, fps, endless, _timer) in FLIES.items()])
+    write_case_files(NAME, ROOM_EXT, ITEMS_EXT, EVENTS)
 
 
 if __name__ == "__main__":

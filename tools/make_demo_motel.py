@@ -459,12 +459,10 @@ def window_break():
 
 def main():
     made = pictures()
-    layout = "".join("%s {X=%d, Y=%d%s}\n" % (file, place[0], place[1],
-                                               ", AlphaClick=255" if file == "background" else "")
-                     for file, (_canvas, _format16, place) in made.items() if place)
+    layout = demo_room.layout_of(made)
     demo_room.write_room(
         ROOT, LANGUAGE, "Rooms", NAME, room_ini=ROOM_INI, items=items_ini(),
-        pictures={file: (canvas, format16) for file, (canvas, format16, _place) in made.items()},
+        pictures=demo_room.pictures_of(made),
         layout=layout,
         sounds={"gas_hiss": (hiss(), 0.5), "window_break": (window_break(), 0.8)},
         objects="; The motel room has no text objects.\n",

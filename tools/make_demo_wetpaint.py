@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the demo's wet-paint pair: the street "QuarrowsVictorian" (a plain room of the base class
-standing in for the street of Victorian houses) and the close-up "WetPaintH2721" (room class
+"""Writes the demo's wet-paint pair: the street "QuarrowsVictorian" (room class QuarrowsVictorian,
+the street of Victorian houses) and the close-up "WetPaintH2721" (room class
 WetPaint) of house 2721, whose number somebody has painted over.
 
 On the street Veska looks for three things (an umbrella, a teapot and a top hat); the street keeps
@@ -293,13 +293,17 @@ def draw_rag():
     return c
 
 
-STREET_ROOM_INI = """; The Victorian street: a room of the base class filling the room area
-; (845x768). It stands in for the street room of the wet-paint task: its search, the rag and
-; the sign "all found".
+STREET_ROOM_INI = """; The Victorian street, the street room of the wet-paint task, filling the room area
+; (845x768): its search, the rag and the sign "all found", which its tracker shows once the search
+; is complete.
 [Room]
-Class=RoomBase
+Class=QuarrowsVictorian
 RoomSize={w} {h}
-""".format(w=W, h=H)
+
+; The things of the street's search that stay in its task (the tracker drops the others).
+[PuzzleData]
+WetItems = {wet}
+""".format(w=W, h=H, wet=", ".join(SEARCH))
 
 STREET_ITEMS = """; Scene items of the street. The rag is handed out by the close-up of house 2721;
 ; the sign shows once the street's search is complete.

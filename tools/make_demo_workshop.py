@@ -40,6 +40,15 @@ import make_demo_treehollow  # noqa: E402
 import make_demo_cluescenes  # noqa: E402
 import make_demo_motel  # noqa: E402
 import make_demo_alley  # noqa: E402
+import make_demo_records  # noqa: E402
+import make_demo_police  # noqa: E402
+import make_demo_shapebox  # noqa: E402
+import make_demo_dressing  # noqa: E402
+import make_demo_brambles  # noqa: E402
+import make_demo_weapons  # noqa: E402
+import make_demo_coupon  # noqa: E402
+import make_demo_library  # noqa: E402
+import make_demo_quarrows  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -92,6 +101,18 @@ PUZZLE_ROOMS = [
     ("RepairLamp", "ToLampRepair", map_slot(1, 3), "Lamp repair", "WINPUZZLE"),
     ("MarrowbyAlley", "ToDarkAlley", map_slot(2, 3), "Dark alley", "LAMP"),
     ("MarrowbyAlleyExam", "ToAlleyExam", map_slot(3, 3), "Alley exam", "EXAM_DONE"),
+    ("CSFRegisterComputer", "ToRecords", map_slot(6, 3), "Records desk", "WINPUZZLE"),
+    ("CSFRegisterComputer2", "ToRecords2", map_slot(7, 3), "Records 2", "WINPUZZLE"),
+    ("PoliceComputer", "ToPoliceComputer", map_slot(0, 4), "Police PC", "PUZZLE_COMPLITE"),
+    ("TurantBox", "ToShapeBox", map_slot(7, 4), "Shape box", "WINPUZZLE"),
+    ("DressingRoom", "ToMannequin", map_slot(0, 5), "Mannequin", "DRESSED"),
+    ("DrVollin", "ToBrambles", map_slot(1, 5), "Brambles", "CLEARED"),
+    ("WeaponsStore", "ToWeapons", map_slot(5, 4), "Gun shop", "STORE_SEARCHED"),
+    ("TouristCoupon", "ToCoupon", map_slot(6, 4), "Coupon", "WINPUZZLE"),
+    ("LibraryDatabase", "ToLibraryPC", map_slot(1, 4), "Library PC", "PUZZLE_COMPLITE"),
+    ("QuarrowsHouse", "ToQuarrowsHouse", map_slot(2, 4), "Old house", "HOUSE_DONE"),
+    ("LibraryFrontDesk", "ToFrontDesk", map_slot(3, 4), "Front desk", "PAUSE_END"),
+    ("MarketBookstore", "ToBookstore", map_slot(4, 4), "Bookstore", "PAUSE_END"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
@@ -192,6 +213,18 @@ UseTo = ONESELF
     "RepairLamp": make_demo_alley.LAMP_AI,
     "MarrowbyAlley": make_demo_alley.ALLEY_AI,
     "MarrowbyAlleyExam": make_demo_alley.EXAM_AI,
+    "CSFRegisterComputer": make_demo_records.REGISTER_AI,
+    "CSFRegisterComputer2": make_demo_records.ARCHIVE_AI,
+    "PoliceComputer": make_demo_police.VESKA_AI,
+    "TurantBox": make_demo_shapebox.VESKA_AI,
+    "DressingRoom": make_demo_dressing.VESKA_AI,
+    "DrVollin": make_demo_brambles.VESKA_AI,
+    "WeaponsStore": make_demo_weapons.VESKA_AI,
+    "TouristCoupon": make_demo_coupon.VESKA_AI,
+    "LibraryDatabase": make_demo_library.VESKA_AI["LibraryDatabase"],
+    "LibraryFrontDesk": make_demo_library.VESKA_AI["LibraryFrontDesk"],
+    "MarketBookstore": make_demo_library.VESKA_AI["MarketBookstore"],
+    "QuarrowsHouse": make_demo_quarrows.VESKA_AI,
 }
 
 CASE_EVENTS = """; The workshop's story: what the letter over the desk says, told on entering the letter desk;
@@ -208,16 +241,38 @@ Location = Carousel
 WinItemsList = @Veska:Carousel:ISPY
 ShowItem = Carousel:ALL_ISPY_FAOUND
 
-[InvestigationWin]
-EventName = TheEnd
-VisibilityItems = {wins}
-WaitCloseMessage = 1
-IsEndGame = 1
-
+{wins}
 [InvestigationClose]
 AfterEvents = TheEnd
-""".format(wins=", ".join("%s:%s" % (room, win) for room, _door, _place, _label, win
-                          in PUZZLE_ROOMS))
+"""
+
+
+def win_events(wins, most=900):
+    """The case's win over every puzzle room's win item. The engine reads at most 1023 characters
+    of a line, so a long list is cut into parts: each part but the last is a silent event (no
+    score) that the next one waits on, and the win waits on the last part."""
+    parts = [[]]
+    for win in wins:
+        if parts[-1] and len(", ".join(parts[-1] + [win])) > most:
+            parts.append([])
+        parts[-1].append(win)
+    text = ""
+    after = None
+    for number, part in enumerate(parts[:-1], 1):
+        text += "[AddScore]\nEventName = Solved%d\nAddScore = 0\n" % number
+        if after:
+            text += "AfterEvents = %s\n" % after
+        text += "VisibilityItems = %s\n\n" % ", ".join(part)
+        after = "Solved%d" % number
+    text += "[InvestigationWin]\nEventName = TheEnd\n"
+    if after:
+        text += "AfterEvents = %s\n" % after
+    text += "VisibilityItems = %s\nWaitCloseMessage = 1\nIsEndGame = 1\n" % ", ".join(parts[-1])
+    return text
+
+
+CASE_EVENTS = CASE_EVENTS.format(wins=win_events(["%s:%s" % (room, win) for room, _door, _place,
+                                                  _label, win in PUZZLE_ROOMS]))
 
 CASE_TEXTS = [
     ("task_workshop", "Solve the puzzles of the workshop."),

@@ -204,6 +204,9 @@ public:
         m_resources->GetSoundManager()->AddListToTask("sounds:_sounds.list", "", "~SFX~");
         LoadQueued();
         m_gui = std::make_unique<GUI::Server>(images, m_resources->GetSoundManager());
+        // As the game has it: the loading screen's layout, loaded before the others, brings the
+        // fonts it names ("kokila26"); its pictures are not needed here.
+        m_gui->Load("gui:LoadingScreen.agui");
         m_gui->Load("gui:index.agui");
         m_gui->InitWidgets();
         m_dialogs = std::make_unique<CDialogsManager>();
@@ -367,12 +370,24 @@ public:
     // such item, it is hidden or it takes the mouse nowhere.
     bool ClickItem(const std::string& item)
     {
-        CSpyItem* found = Item(item);
         int x = 0;
         int y = 0;
-        if (!found || !found->IsVisible() || !PointOnItem(*found, x, y))
+        if (!PointOnShownItem(item, x, y))
             return false;
         Click(x, y);
+        return true;
+    }
+    // The mouse there and the left button pressed, held until SetButtons; false as for
+    // ClickItem.
+    bool PressItem(const std::string& item)
+    {
+        int x = 0;
+        int y = 0;
+        if (!PointOnShownItem(item, x, y))
+            return false;
+        MoveTo(x, y);
+        m_now.buttons = 1;
+        Frame();
         return true;
     }
     // Pressed at the first point, moved with the button held, let go at the second.
@@ -468,6 +483,13 @@ public:
 
 private:
     static constexpr int kLeftShift = 0x2A;
+
+    // Where the shown item takes the mouse, nearest its centre.
+    bool PointOnShownItem(const std::string& item, int& x, int& y)
+    {
+        CSpyItem* found = Item(item);
+        return found && found->IsVisible() && PointOnItem(*found, x, y);
+    }
 
     // Where a room's case files are.
     struct Place {

@@ -48,12 +48,7 @@ uint32_t GroupLevel(uint32_t sum, size_t entries)
 
 void ShuffleGroups(FindItemsGroups& groups)
 {
-    for (size_t k = 1; k < groups.size(); ++k) {
-        size_t r = static_cast<size_t>(a_rand());
-        for (size_t covered = A_RAND_MAX; covered < k + 1; covered = (covered << 15) | A_RAND_MAX)
-            r = (r << 15) | static_cast<size_t>(a_rand());
-        std::swap(groups[k], groups[r % (k + 1)]);
-    }
+    a_shuffle(groups);
 }
 
 CPersonagesManager::CPersonagesManager()

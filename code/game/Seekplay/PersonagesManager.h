@@ -30,9 +30,7 @@ class CRoomsManager;
 // The search groups of one room by difficulty level; only levels 0 to 2 are drawn from.
 using ISpyPool = std::map<uint32_t, FindItemsGroups>;
 
-// The standard random shuffle on a_rand: for k = 1 to n - 1 one draw (more, 15 bits at a time,
-// once k + 1 passes 32,767) and a swap of k with the draw modulo k + 1. Fewer than two groups
-// take no draw.
+// The groups in the order a_shuffle draws.
 void ShuffleGroups(FindItemsGroups& groups);
 
 class CPersonagesManager : public SaveLoadEntity {

@@ -110,6 +110,9 @@ public:
     // Radians; the text runs along (cos, -sin) on the screen (y downward).
     void setAngle(float radians);
     float getAngle() const { return m_angle; }
+    // Extra advance between two glyphs, before scaling; reset takes the data's again.
+    void setCharSpacing(float spacing) { m_charSpacing = spacing; }
+    float getCharSpacing() const { return m_charSpacing; }
 
     // Scaled width of the text and the scaled line height (which does not depend on the text).
     void getStringSize(float& width, float& height, const std::wstring& text) const;

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,12 @@ protected:
         const int flow = Play().GetFlowState();
         if (flow != m_flows.back())
             m_flows.push_back(flow);
+        // A notepad line the texts lack shows its key behind "@": a demo room missing a text.
+        if (m_shell->GetState() == CGameShell::kInGame)
+            for (const CDialogSeekplayPanel::TaskLine& line : Panel().GetTaskLines())
+                if (!line.text.empty() && line.text[0] == L'@'
+                    && m_untexted.insert(line.key).second)
+                    ADD_FAILURE() << "the notepad has no text for " << line.key;
     }
 
     bool RunUntilFlow(int flow)
@@ -268,6 +275,7 @@ protected:
     bool m_splashScreens = false;
     std::unique_ptr<vexo_test::LogCapture> m_log;
     std::vector<int> m_flows; // the controller's flow after Init and whenever a frame changed it
+    std::set<std::string> m_untexted; // notepad keys already reported without a text
     std::vector<std::string> m_tipsClosed; // the tips CloseOpeningPanels closed, in order
 };
 

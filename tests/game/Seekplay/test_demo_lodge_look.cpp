@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -299,7 +300,7 @@ TEST_F(LodgeLookTest, TheMapsLabelLeavesThePlaceItNamesInSight)
         }
         EXPECT_LE(balloon->GetHeight(), 40);
     }
-    EXPECT_EQ(places, 34);
+    EXPECT_EQ(places, 46);
 }
 
 // "The end" of the last case, over the travel map as the garden leaves it: the screen darkens
@@ -344,20 +345,37 @@ TEST_F(LodgeLookTest, TheEndDarkensTheScreenSlowlyBehindItsTitle)
 // event that wins it.
 std::vector<std::string> WorkshopLines(const std::string& file)
 {
-    std::ifstream in(std::string(VEXO_DEMO_DIR) + "/GameData/_Investigations/" + kWorkshop + "/"
-        + file);
+    std::ifstream in(
+        std::string(VEXO_DEMO_DIR) + "/GameData/_Investigations/" + kWorkshop + "/" + file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
 }
 
+// The win's items with those of the silent events it waits on: a list longer than the reader's
+// line is split over a chain of them.
 std::vector<std::string> WorkshopWinItems()
 {
-    const aOptionsFile events(
+    std::ifstream events(
         std::string(VEXO_DEMO_DIR) + "/GameData/_Investigations/" + kWorkshop + "/_events.ini");
     std::vector<std::string> items;
-    events.GetList("InvestigationWin", "VisibilityItems", items);
+    std::string section;
+    const std::string key = "VisibilityItems = ";
+    for (std::string line; std::getline(events, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[')
+            section = line;
+        else if ((section == "[InvestigationWin]" || section == "[AddScore]")
+            && line.rfind(key, 0) == 0) {
+            std::istringstream list(line.substr(key.size()));
+            for (std::string item; std::getline(list, item, ',');) {
+                item.erase(0, item.find_first_not_of(' '));
+                items.push_back(item);
+            }
+        }
+    }
     return items;
 }
 

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -191,6 +192,27 @@ TEST(DemoPlayData, TheGlobalGroupAndTheGameLayoutsHoldEveryNamePlayAsksFor)
 // What the story events, the tips, the splash, the map and the cards board ask for by name, in
 // every case of the chain: texts in the case's section, portraits, sounds, comic pages, the movie
 // and its key frames, rooms, earlier events; and the order that ends a case.
+// The options reader keeps 1023 characters of a line: a longer one in the demo loses its end
+// without a word (a win over a list of rooms cut short ends the case early).
+TEST(DemoPlayData, EveryLineOfTheDemosSettingsFitsTheReadersLine)
+{
+    namespace fs = std::filesystem;
+    size_t files = 0;
+    for (const auto& entry :
+        fs::recursive_directory_iterator(std::string(VEXO_DEMO_DIR) + "/GameData")) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file()
+            || (extension != ".ini" && extension != ".txt" && extension != ".ai"))
+            continue;
+        ++files;
+        std::istringstream lines(ReadWhole(entry.path().string()));
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number)
+            EXPECT_LE(line.size(), 1023u) << entry.path() << ":" << number;
+    }
+    EXPECT_GT(files, 0u);
+}
+
 TEST(DemoPlayData, TheStoryOfEveryCaseNamesOnlyWhatTheDemoHas)
 {
     DemoGame game;
@@ -390,10 +412,27 @@ TEST(DemoPlayData, OnlyTheLastCaseOfTheChainEndsTheGameAndTheWorkshopsRoomsAreOn
     }
     EXPECT_EQ(placed, std::set<std::string>(rooms.begin(), rooms.end()));
 
-    const std::map<std::string, std::string> win = winOf("Workshop");
-    ASSERT_TRUE(win.count("VisibilityItems"));
+    // The win's list, with the lists of the events it waits on: a list longer than a line is
+    // split over a chain of them.
+    std::map<std::string, std::map<std::string, std::string>> named;
+    for (const auto& [cls, keys] : Sections(folder + "_events.ini"))
+        if (keys.count("EventName"))
+            named[keys.at("EventName")] = keys;
+    std::vector<std::string> waited;
+    std::vector<std::map<std::string, std::string>> parts { winOf("Workshop") };
+    for (size_t part = 0; part < parts.size() && part < named.size() + 1; ++part) {
+        const std::map<std::string, std::string> keys = parts[part];
+        ASSERT_TRUE(keys.count("VisibilityItems"));
+        for (const std::string& entry : List(keys.at("VisibilityItems")))
+            waited.push_back(entry);
+        if (keys.count("AfterEvents"))
+            for (const std::string& name : List(keys.at("AfterEvents"))) {
+                ASSERT_TRUE(named.count(name)) << name;
+                parts.push_back(named.at(name));
+            }
+    }
     std::set<std::string> solved;
-    for (const std::string& entry : List(win.at("VisibilityItems"))) {
+    for (const std::string& entry : waited) {
         const size_t colon = entry.find(':');
         ASSERT_NE(colon, std::string::npos) << entry;
         const std::string room = entry.substr(0, colon);
@@ -443,7 +482,10 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
                 "SafeRoom", "JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow",
                 "QuarrowsVictorian", "WetPaintH2721", "TreeHollow", "CrimeScene", "DeadWomen",
                 "DeadWomenExam", "DeadWomenExam2", "DeadWomenExam2Card", "MotelCrimeScene",
-                "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "LodgeHall", "LodgeGarden" }));
+                "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "CSFRegisterComputer",
+                "CSFRegisterComputer2", "PoliceComputer", "TurantBox", "DressingRoom", "DrVollin",
+                "WeaponsStore", "TouristCoupon", "LibraryDatabase", "QuarrowsHouse",
+                "LibraryFrontDesk", "MarketBookstore", "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
         for (const char* card : { "Signature", "Letter", "Note", "VICTIM_MARROWBY_ALLEY_BLOOD2" }) {

@@ -85,6 +85,10 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
     rooms.insert({"JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2", "PipeFlow", "WetPaint"});
     rooms.insert({"CrimeScene", "DeadWomen", "DeadWomenExam", "DeadWomenExam2", "RepairLamp",
         "MarrowbyAlley", "MarrowbyAlleyExam", "MotelCrimeScene", "TreeHollow"});
+    rooms.insert({"CSFRegisterComputer", "CSFRegisterComputer2", "PoliceComputer",
+        "LibraryDatabase", "QuarrowsHouse", "QuarrowsVictorian", "LibraryFrontDesk",
+        "MarketBookstore", "WeaponsStore", "TouristCoupon", "TurantBox", "DressingRoom",
+        "DrVollin"});
     rooms.insert("DemoPuzzle");
     EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }

@@ -281,6 +281,40 @@ TEST_F(FontDrawTest, GlyphsLandOnTheirPixels)
     EXPECT_TRUE(recorder().primitives.empty());
 }
 
+TEST_F(FontDrawTest, SetCharSpacingWidensTheCopyUntilReset)
+{
+    aFont shared(writeFont(m_dir, "font.ini", ""));
+    aFont font = shared;
+    font.setCharSpacing(3.f);
+    EXPECT_FLOAT_EQ(font.getCharSpacing(), 3.f);
+    EXPECT_FLOAT_EQ(shared.getCharSpacing(), 1.f);
+
+    // Between glyphs only, and scaled with them: "ABA" is 4 + 3 + 4 + 3 + 4.
+    const struct {
+        float size;
+        float width;
+    } cases[] = { { 1.f, 18.f }, { 2.f, 36.f } };
+    for (const auto& c : cases) {
+        font.setSize(c.size);
+        float w = 0.f;
+        float h = 0.f;
+        font.getStringSize(w, h, L"ABA");
+        EXPECT_FLOAT_EQ(w, c.width) << c.size;
+    }
+    font.setSize(1.f);
+    font.drawString(10.f, 10.f, "AB");
+    EXPECT_EQ(litBox(), aRect(10, 10, 11, 8));
+    EXPECT_EQ(pixel(16, 12), kBlack);
+    EXPECT_EQ(pixel(17, 12), 0xFF00FF00u);
+
+    float w = 0.f;
+    float h = 0.f;
+    shared.getStringSize(w, h, L"ABA");
+    EXPECT_FLOAT_EQ(w, 14.f);
+    font.reset();
+    EXPECT_FLOAT_EQ(font.getCharSpacing(), 1.f);
+}
+
 TEST_F(FontDrawTest, ScaleAndTint)
 {
     aFont font(writeFont(m_dir, "font.ini", ""));

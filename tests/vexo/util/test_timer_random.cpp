@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(Random, FollowsTheFifteenBitGenerator)
@@ -26,6 +29,35 @@ TEST(Random, StaysInFifteenBits)
         ASSERT_GE(v, 0);
         ASSERT_LE(v, A_RAND_MAX);
     }
+}
+
+TEST(Random, ShuffleSwapsEachPlaceWithOneDrawnAmongThoseBefore)
+{
+    // One draw per element from the second on; fewer than two elements take none.
+    std::vector<int> empty;
+    std::vector<int> one { 7 };
+    a_srand(3);
+    a_shuffle(empty);
+    a_shuffle(one);
+    EXPECT_EQ(one, std::vector<int> { 7 });
+    const int afterNone = a_rand();
+    a_srand(3);
+    EXPECT_EQ(a_rand(), afterNone);
+
+    a_srand(3);
+    std::vector<int> draws;
+    for (int i = 0; i < 5; ++i)
+        draws.push_back(a_rand());
+    std::vector<int> expected { 0, 1, 2, 3, 4, 5 };
+    for (size_t k = 1; k < expected.size(); ++k)
+        std::swap(expected[k], expected[static_cast<size_t>(draws[k - 1]) % (k + 1)]);
+    const int next = a_rand();
+
+    a_srand(3);
+    std::vector<int> list { 0, 1, 2, 3, 4, 5 };
+    a_shuffle(list);
+    EXPECT_EQ(list, expected);
+    EXPECT_EQ(a_rand(), next);
 }
 
 TEST(Timer, StartsAtZeroAndAdvances)

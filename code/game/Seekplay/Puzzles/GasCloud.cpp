@@ -76,23 +76,11 @@ bool ReadFloats(aByteReader& in, std::initializer_list<float*> fields)
     return true;
 }
 
-// A count of records at least `bytes` long each, which the bytes left can hold.
-bool ReadCount(aByteReader& in, size_t bytes, size_t& count)
-{
-    const int32_t value = in.readI32();
-    if (in.failed() || value < 0 || static_cast<size_t>(value) > in.remaining() / bytes) {
-        in.fail();
-        return false;
-    }
-    count = static_cast<size_t>(value);
-    return true;
-}
-
 // A count and that many puff indices below `puffs`.
 bool ReadIndices(aByteReader& in, size_t puffs, std::vector<int32_t>& indices)
 {
     size_t count = 0;
-    if (!ReadCount(in, sizeof(int32_t), count))
+    if (!record_fields::ReadCount(in, sizeof(int32_t), count))
         return false;
     indices.resize(count);
     for (int32_t& index : indices) {
@@ -422,7 +410,7 @@ void CGasCloud::Save(aByteWriter& out) const
 bool CGasCloud::ReadRecord(aByteReader& in, aImage* image, Record& record) const
 {
     size_t puffs = 0;
-    if (!ReadCount(in, kPuffBytes, puffs))
+    if (!record_fields::ReadCount(in, kPuffBytes, puffs))
         return false;
     record.puffs.resize(puffs);
     for (SGasPuff& puff : record.puffs) {
@@ -431,7 +419,7 @@ bool CGasCloud::ReadRecord(aByteReader& in, aImage* image, Record& record) const
         puff.image = image;
     }
     size_t points = 0;
-    if (!ReadCount(in, kPulseBytes, points))
+    if (!record_fields::ReadCount(in, kPulseBytes, points))
         return false;
     record.points.resize(points);
     for (SPulsePoint& point : record.points)

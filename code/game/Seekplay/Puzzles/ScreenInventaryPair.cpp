@@ -2,6 +2,7 @@
 
 #include "Seekplay/Puzzles/KitRecord.h"
 #include "Seekplay/Rooms/ItemRefs.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "kernel/a_options.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
@@ -14,16 +15,6 @@ namespace {
 constexpr size_t kMinNamePairBytes = 2;
 constexpr size_t kMinItemEntryBytes = 1 + 2;
 
-bool ReadCount(aByteReader& in, size_t minEntryBytes, int32_t& count)
-{
-    count = in.readI32();
-    if (in.failed() || count < 0 || static_cast<size_t>(count) > in.remaining() / minEntryBytes) {
-        in.fail();
-        return false;
-    }
-    return true;
-}
-
 void SaveNames(aByteWriter& out, const std::map<std::string, std::string>& names)
 {
     out.writeI32(static_cast<int32_t>(names.size()));
@@ -35,10 +26,10 @@ void SaveNames(aByteWriter& out, const std::map<std::string, std::string>& names
 
 bool LoadNames(aByteReader& in, std::map<std::string, std::string>& names)
 {
-    int32_t count = 0;
-    if (!ReadCount(in, kMinNamePairBytes, count))
+    size_t count = 0;
+    if (!record_fields::ReadCount(in, kMinNamePairBytes, count))
         return false;
-    for (int32_t i = 0; i < count && !in.failed(); ++i) {
+    for (size_t i = 0; i < count && !in.failed(); ++i) {
         std::string key = in.readString();
         names[std::move(key)] = in.readString();
     }
@@ -57,10 +48,10 @@ void SaveItems(aByteWriter& out, const std::map<std::string, CSpyItem*>& items)
 bool LoadItems(
     aByteReader& in, const cLoadContext& context, std::map<std::string, CSpyItem*>& items)
 {
-    int32_t count = 0;
-    if (!ReadCount(in, kMinItemEntryBytes, count))
+    size_t count = 0;
+    if (!record_fields::ReadCount(in, kMinItemEntryBytes, count))
         return false;
-    for (int32_t i = 0; i < count && !in.failed(); ++i) {
+    for (size_t i = 0; i < count && !in.failed(); ++i) {
         std::string name = in.readString();
         CSpyItem* item = nullptr;
         context.LoadItemRef(in, item);

@@ -53,13 +53,6 @@ bool ReadSoundBytes(aByteReader& in, std::vector<uint8_t>& bytes)
     return true;
 }
 
-// A count of entries each at least `minBytes` long that the bytes left can hold.
-bool ReadCount(aByteReader& in, size_t minBytes, int32_t& count)
-{
-    count = in.readI32();
-    return !in.failed() && count >= 0 && static_cast<size_t>(count) <= in.remaining() / minBytes;
-}
-
 } // namespace
 
 // ---- SCDSlot
@@ -690,14 +683,14 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.nameInInv = part.readString();
         const auto most = static_cast<int32_t>(
             std::min<size_t>(m_items.GetItems().size(), std::numeric_limits<int32_t>::max()));
-        int32_t slots = 0;
+        size_t slots = 0;
         if (!record_fields::ReadFloat(part, own.radius) || own.count < 0 || own.count > most
-            || !ReadCount(part, SCDSlot::kMinRecordBytes, slots))
+            || !record_fields::ReadCount(part, SCDSlot::kMinRecordBytes, slots))
             return false;
         std::set<const CSpyItem*> lying;
         std::set<std::string> keys;
         int32_t placed = 0;
-        for (int32_t i = 0; i < slots; ++i) {
+        for (size_t i = 0; i < slots; ++i) {
             LoadedSlot loaded;
             loaded.key = part.readString();
             if (part.failed() || (!own.slots.empty() && loaded.key <= own.slots.back().key)
@@ -710,10 +703,10 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         }
         const auto isSlot = [&keys](const std::string& key) { return keys.count(key) != 0; };
         own.current = part.readString();
-        int32_t entries = 0;
-        if (part.failed() || !ReadCount(part, 2, entries))
+        size_t entries = 0;
+        if (part.failed() || !record_fields::ReadCount(part, 2, entries))
             return false;
-        for (int32_t i = 0; i < entries; ++i) {
+        for (size_t i = 0; i < entries; ++i) {
             std::string cd = part.readString();
             std::string key = part.readString();
             // Written in name order; a CD lies in a slot, or its name was only looked up.
@@ -722,10 +715,10 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 return false;
             own.cdSlots.emplace(std::move(cd), std::move(key));
         }
-        int32_t pulses = 0;
-        if (!ReadCount(part, 1, pulses))
+        size_t pulses = 0;
+        if (!record_fields::ReadCount(part, 1, pulses))
             return false;
-        for (int32_t i = 0; i < pulses; ++i) {
+        for (size_t i = 0; i < pulses; ++i) {
             own.pulses.push_back(part.readString());
             if (part.failed() || !isSlot(own.pulses.back()))
                 return false;

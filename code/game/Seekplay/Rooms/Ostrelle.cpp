@@ -5,37 +5,6 @@ A_OBJ_REGISTER(CRoomBase, COstrelle);
 COstrelle::COstrelle() = default;
 COstrelle::~COstrelle() = default;
 
-void COstrelle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
-{
-    if (!MayAct(Slot::AfterLoadInit))
-        return;
-    CRoomBase::AfterLoadInit(evidenceBox, cards);
-    if (m_state != kLoaded)
-        return;
-    m_flies.SetRoom(this);
-    m_flies.LoadSettings(m_roomExtIni);
-}
-
-void COstrelle::ReleaseItemRefs()
-{
-    m_flies.Clear();
-}
-
-void COstrelle::Reset()
-{
-    if (!MayAct(Slot::Reset))
-        return;
-    CRoomBase::Reset();
-    m_flies.Reset();
-}
-
-int32_t COstrelle::Update(float dt, bool paused)
-{
-    if (IsActive())
-        m_flies.Update(dt);
-    return CRoomBase::Update(dt, paused);
-}
-
 void COstrelle::UpdateMouse(float dt)
 {
     // Nothing under the mouse: not even the bad-click sound of a plain room.

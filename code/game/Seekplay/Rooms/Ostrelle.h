@@ -1,7 +1,8 @@
 // COstrelle: a hidden-object location (a cafe, room key "Ostrelle") whose only addition to the
-// plain room is a swarm of flies driven by a FlyManager: animated items that slow down some time
-// after the room starts and that a click catches with a forgiving rectangle. Everything else
-// (items, tasks, doors, hints, messages, sounds) is the room framework's and comes from the data.
+// plain room is a swarm of flies driven by a FlyManager (the frame of CFlyRoom): animated items
+// that slow down some time after the room starts and that a click catches with a forgiving
+// rectangle. Everything else (items, tasks, doors, hints, messages, sounds) is the room framework's
+// and comes from the data.
 //
 // Settings: the fly manager's, in the case's room_ext.ini (section "FlyManager" and a section per
 // fly item, see FlyManager.h); the flies are items of items.ini whose main object is an
@@ -15,10 +16,9 @@
 // Record: the room's own, then the fly manager's; refused whole when either does not fit.
 #pragma once
 
-#include "Seekplay/Puzzles/FlyManager.h"
-#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Puzzles/FlyRoom.h"
 
-class COstrelle : public CRoomBase {
+class COstrelle : public CFlyRoom {
 public:
     SPY_ROOM_CLASS("Ostrelle")
 
@@ -27,21 +27,8 @@ public:
 
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
-    // The room's, then the flies of room_ext.ini (hidden until the reset).
-    void AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards) override;
-    // The room's, then every fly at its start.
-    void Reset() override;
-    // While active the flies first, then the room's frame.
-    int32_t Update(float dt, bool paused) override;
     // Only with an item under the mouse: a press may catch a fly first; then the room's handling.
     void UpdateMouse(float dt) override;
     // The room's, the Skip button hidden, every fly caught.
     void Skip() override;
-
-    const FlyManager& GetFlies() const { return m_flies; }
-
-private:
-    void ReleaseItemRefs() override;
-
-    FlyManager m_flies;
 };

@@ -1,12 +1,14 @@
-// Fields of the room records, checked as they are read: a flag byte that must be 0 or 1, a float
-// that must be a number, and a path (a curve) as its size and save block. A field that is not what
-// a save holds fails the reader, so the whole record is refused.
+// Fields of the room records, checked as they are read: a flag byte that must be 0 or 1, a count
+// the bytes left can hold, a float that must be a number, and a path (a curve) as its size and
+// save block. A field that is not what a save holds fails the reader, so the whole record is
+// refused.
 #pragma once
 
 #include "gfx/a_curve.h"
 #include "util/a_bytestream.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +23,19 @@ inline bool ReadFlag(aByteReader& in, bool& flag)
         return false;
     }
     flag = value == 1;
+    return true;
+}
+
+// A count of entries at least `minBytes` long each; a negative count, or one the bytes left
+// cannot hold, fails the reader, so a damaged count never sizes a container.
+inline bool ReadCount(aByteReader& in, size_t minBytes, size_t& count)
+{
+    const int32_t value = in.readI32();
+    if (in.failed() || value < 0 || static_cast<size_t>(value) > in.remaining() / minBytes) {
+        in.fail();
+        return false;
+    }
+    count = static_cast<size_t>(value);
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/ItemRefs.h"
+#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
@@ -43,17 +44,6 @@ SRoomRecord::ItemRef ReadRef(aByteReader& in)
     ref.item = in.readString();
     ref.room = in.readString();
     return ref;
-}
-
-// A count of entries of at least `minBytes` each, refused when the bytes left cannot hold them.
-bool ReadCount(aByteReader& in, size_t minBytes, uint32_t& count)
-{
-    count = in.readU32();
-    if (in.failed() || count > in.remaining() / minBytes) {
-        in.fail();
-        return false;
-    }
-    return true;
 }
 
 CSpyItem* Resolve(const CRoomsManager* rooms, const SRoomRecord::ItemRef& ref)
@@ -102,12 +92,12 @@ bool SRoomRecord::Read(SaveLoadSystem& system, aByteReader& in)
         return false;
     }
 
-    uint32_t count = 0;
-    if (!ReadCount(in, kMinHintBytes, count))
+    size_t count = 0;
+    if (!record_fields::ReadCount(in, kMinHintBytes, count))
         return false;
     runningHints.clear();
     runningHints.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         Hint hint;
         hint.item = ReadRef(in);
         hint.seconds = in.readF32();
@@ -120,11 +110,11 @@ bool SRoomRecord::Read(SaveLoadSystem& system, aByteReader& in)
     if (in.failed())
         return false;
 
-    if (!ReadCount(in, kMinFlyingBytes, count))
+    if (!record_fields::ReadCount(in, kMinFlyingBytes, count))
         return false;
     flyingItems.clear();
     flyingItems.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         Flying flying;
         flying.progress = in.readF32();
         flying.name = in.readString();
@@ -273,11 +263,11 @@ void CRoomBase::SaveStringSet(aByteWriter& out, const std::set<std::string>& str
 void CRoomBase::LoadStringSet(aByteReader& in, std::set<std::string>& strings)
 {
     strings.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, kMinHistoryBytes, count))
+    size_t count = 0;
+    if (!record_fields::ReadCount(in, kMinHistoryBytes, count))
         return;
     std::set<std::string> read;
-    for (uint32_t i = 0; i < count && !in.failed(); ++i)
+    for (size_t i = 0; i < count && !in.failed(); ++i)
         read.insert(in.readString());
     if (!in.failed())
         strings.swap(read);

@@ -2,6 +2,7 @@
 // builder (support/room_class_builder.h), with the engine log captured from before the build.
 #pragma once
 
+#include "Seekplay/Personage.h"
 #include "support/room_class_builder.h"
 #include "support/test_support.h"
 
@@ -14,6 +15,12 @@
 namespace room_class_test {
 
 using vexo_test::RoomFiles;
+
+// A 10 x 10 compound animation that hovers on one spot (two frames of the picture "dot"): the
+// main object of a fly item.
+inline const char* const kHoveringFly
+    = "[_General_]\nWidth=10\nHeight=10\nNLoops=0\n[_Play_]\nrun=(Fps=10)\n[run]\n"
+      "Texture=dot\nFrame=(Rect=0 0 10 10)(Disp=0 0)\nFrame=(Rect=0 0 10 10)(Disp=0 0)\n";
 
 class RoomClassTest : public ::testing::Test {
 protected:
@@ -41,6 +48,18 @@ protected:
     }
 
     vexo_test::RoomClassBuilder& B() { return *m_builder; }
+
+    // The items the current personage still has to find in the room.
+    int TasksLeft(const std::string& room)
+    {
+        const CPersonage* personage = B().Personages().GetCurrentPersonage();
+        const CPersonage::CRoomInfo* info = personage ? personage->GetRoomInfo(room) : nullptr;
+        int left = 0;
+        if (info)
+            for (const CFindItemsGroup& group : info->roomTaskGroups)
+                left += group.GetRemaining();
+        return left;
+    }
 
     std::unique_ptr<vexo_test::LogCapture> m_log;
     std::unique_ptr<vexo_test::RoomClassBuilder> m_builder;

@@ -35,9 +35,7 @@ RoomFiles Cafe()
                         "fly {X=150, Y=100}\n";
     files.pictures
         = { { "background", { 400, 300 } }, { "table", { 40, 40 } }, { "dot", { 10, 10 } } };
-    files.advAnims = { { "fly",
-        "[_General_]\nWidth=10\nHeight=10\nNLoops=0\n[_Play_]\nrun=(Fps=10)\n[run]\n"
-        "Texture=dot\nFrame=(Rect=0 0 10 10)(Disp=0 0)\nFrame=(Rect=0 0 10 10)(Disp=0 0)\n" } };
+    files.advAnims = { { "fly", room_class_test::kHoveringFly } };
     files.roomExtIni = "[FlyManager]\nAnimations = Fly\nCursorSize = 40 30\n";
     files.soundsList = "bad.wav\n";
     files.personageAi = "[ROOM]\nISpyItemsCount = 1\n";
@@ -68,16 +66,6 @@ protected:
     {
         const aVector2 at = fly.GetPosition();
         return { int(at.x + 0.555f) + dx, int(at.y + 0.555f) + dy };
-    }
-    int TasksLeft(const std::string& room)
-    {
-        const CPersonage* veska = B().Personages().GetCurrentPersonage();
-        const CPersonage::CRoomInfo* info = veska ? veska->GetRoomInfo(room) : nullptr;
-        int left = 0;
-        if (info)
-            for (const CFindItemsGroup& group : info->roomTaskGroups)
-                left += group.GetRemaining();
-        return left;
     }
 };
 

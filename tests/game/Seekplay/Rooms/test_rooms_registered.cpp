@@ -8,11 +8,16 @@
 #include <memory>
 
 // The coin word game, the code safe, the anagram, the lie detector and the crime lab; the two
-// jigsaws, the street maps, the pipe flow and the wet paint; the dark scenes.
+// jigsaws, the street maps, the pipe flow and the wet paint; the dark scenes; the terminals, the
+// Quarrow and pause rooms and the puzzle rooms of the weapons store, coupon, shape box, mannequin
+// and brambles.
 const char* const kPuzzleRooms[] = { "CupOfJoe", "Safe", "Anagram", "LieDetector",
     "CrimeLabButtles", "CrimeLabMain", "JigsawCD", "JigsawPaper", "MapPuzzle", "MapPuzzle2",
     "PipeFlow", "WetPaint", "CrimeScene", "DeadWomen", "DeadWomenExam", "DeadWomenExam2",
-    "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "MotelCrimeScene", "TreeHollow" };
+    "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "MotelCrimeScene", "TreeHollow",
+    "CSFRegisterComputer", "CSFRegisterComputer2", "PoliceComputer", "LibraryDatabase",
+    "QuarrowsHouse", "QuarrowsVictorian", "LibraryFrontDesk", "MarketBookstore", "WeaponsStore",
+    "TouristCoupon", "TurantBox", "DressingRoom", "DrVollin" };
 
 TEST(RoomsRegistered, ThePuzzleRooms)
 {
