@@ -551,18 +551,3 @@ TEST_F(RecordsTerminalTest, TheSecondTerminalsRecordLoadsWholeOrIsRefused)
 }
 
 } // namespace
-namespace {
-TEST_F(RecordsTerminalTest, ZZTempDemo)
-{
-    for (const char* name : { kFirst, kSecond }) {
-        FromGame(name);
-        B().Frame(5);
-        for (const char* item : { "EDIT1", "HYPERLINK", "RESULT_TEXT" })
-            if (B().Item(item))
-                B().MoveTo(B().Item(item)->GetRect().x + 5, B().Item(item)->GetRect().y + 5);
-        B().Frame(5);
-    }
-    for (const std::string& line : m_log->lines())
-        std::printf("LOG %s\n", line.c_str());
-}
-} // namespace
