@@ -18,6 +18,11 @@ constexpr int kScale = 2;      // pixels per font unit
 constexpr int kCellW = 7 * kScale; // the face is at most 6 units wide; one unit of air
 constexpr int kCellH = 12 * kScale;
 constexpr int kColumns = 16;
+// Transparent texels between the cells: a glyph drawn scaled samples its neighbours' edges, and
+// without the gap the next row's glyph tops show under the text as a row of dots.
+constexpr int kGap = 2;
+constexpr int kStrideW = kCellW + kGap;
+constexpr int kStrideH = kCellH + kGap;
 constexpr int kFirst = 32;
 constexpr int kLast = 126;
 
@@ -39,15 +44,15 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     const int rows = (kLast - kFirst + kColumns) / kColumns;
-    const int width = kColumns * kCellW;
-    const int height = rows * kCellH;
+    const int width = kColumns * kStrideW;
+    const int height = rows * kStrideH;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0x00FFFFFFu);
     std::string description = "; The demo's font: printable ASCII, white, coloured by the text colour.\n"
                               "[General]\nFormat16 = 4444\nFormat32 = 8888\nTexture = demo_font.bmp\n"
                               "CharSpacing = 0\n\n[Charlist]\n";
     for (int c = kFirst; c <= kLast; ++c) {
-        const int cellX = (c - kFirst) % kColumns * kCellW;
-        const int cellY = (c - kFirst) / kColumns * kCellH;
+        const int cellX = (c - kFirst) % kColumns * kStrideW;
+        const int cellY = (c - kFirst) / kColumns * kStrideH;
         char text[2] = {char(c), 0};
         static Vertex quads[4 * 64];
         const int count = stb_easy_font_print(0, 0, text, nullptr, quads, sizeof(quads));
