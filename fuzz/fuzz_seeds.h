@@ -25,8 +25,9 @@ int initialize(WriteSeeds writeSeeds, Devices devices = Devices::Untouched)
         // A driver that never opens: the sound engine falls back to its no-device output, whose
         // channels advance on the frame clock only. A device's callback would move a looping
         // sound's position between two saves of one state, which the record checks read as a
-        // record that does not load back to itself.
-        setenv("SDL_AUDIODRIVER", "vexo-no-device", 0);
+        // record that does not load back to itself. Set over whatever the shell gives (the tests'
+        // "dummy" driver has a callback too).
+        setenv("SDL_AUDIODRIVER", "vexo-no-device", 1);
     }
     if (const char* seeds = std::getenv("VEXO_FUZZ_WRITE_SEEDS")) {
         writeSeeds(seeds);

@@ -49,6 +49,8 @@ import make_demo_weapons  # noqa: E402
 import make_demo_coupon  # noqa: E402
 import make_demo_library  # noqa: E402
 import make_demo_quarrows  # noqa: E402
+import make_demo_archivemaze  # noqa: E402
+import make_demo_archives  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "demo", "GameData")
 LANGUAGE = os.path.join(ROOT, "Language", "English")
@@ -113,6 +115,9 @@ PUZZLE_ROOMS = [
     ("QuarrowsHouse", "ToQuarrowsHouse", map_slot(2, 4), "Old house", "HOUSE_DONE"),
     ("LibraryFrontDesk", "ToFrontDesk", map_slot(3, 4), "Front desk", "PAUSE_END"),
     ("MarketBookstore", "ToBookstore", map_slot(4, 4), "Bookstore", "PAUSE_END"),
+    ("LibraryArchivesMaze", "ToArchiveMaze", map_slot(3, 5), "Archive maze", "WINPUZZLE"),
+    ("LibraryArchivesMazeAlone", "ToMazeAlone", map_slot(4, 5), "Maze alone", "WINPUZZLE"),
+    ("LawArchives", "ToLawArchives", map_slot(2, 5), "Law archives", "ARCHIVES_DONE"),
 ]
 
 SETTINGS = """; The demo's second case: Veska's workshop, whose puzzle rooms wait on the travel map. No
@@ -225,6 +230,9 @@ UseTo = ONESELF
     "LibraryFrontDesk": make_demo_library.VESKA_AI["LibraryFrontDesk"],
     "MarketBookstore": make_demo_library.VESKA_AI["MarketBookstore"],
     "QuarrowsHouse": make_demo_quarrows.VESKA_AI,
+    "LibraryArchivesMaze": make_demo_archivemaze.VESKA_AI[make_demo_archivemaze.WITH_ORRIN],
+    "LibraryArchivesMazeAlone": make_demo_archivemaze.VESKA_AI[make_demo_archivemaze.ALONE],
+    "LawArchives": make_demo_archives.VESKA_AI,
 }
 
 CASE_EVENTS = """; The workshop's story: what the letter over the desk says, told on entering the letter desk;

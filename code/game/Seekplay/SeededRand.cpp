@@ -1,6 +1,7 @@
 #include "Seekplay/SeededRand.h"
 
 #include "kernel/a_application.h"
+#include "kernel/a_inputserver.h"
 #include "util/a_random.h"
 
 #include <algorithm>
@@ -24,16 +25,31 @@ EntropyCursor& Cursor()
     return cursor;
 }
 
-// The start of the application object as it stands now: its handles, flags, names and timers
-// change as the program runs. The rest of the window, past a smaller object, stays zero.
-void ApplicationWindow(aEntropyWindow& window)
+// The program's own window, made anew for every word from live state: the count of words asked
+// for and the mouse, when the application has an input server. A mixer spreads them over the
+// whole window so that neighbouring words differ. Nothing in it depends on the clock: the same
+// play (the same clicks in the same order) draws the same values, so a scripted play-through
+// repeats exactly.
+void LiveWindow(aEntropyWindow& window)
 {
-    window.fill(0);
-    const aApplication* application = aApplication::Get();
-    if (!application)
-        return;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(application);
-    std::memcpy(window.data(), bytes, std::min(window.size(), sizeof(aApplication)));
+    static uint32_t asked = 0;
+    ++asked;
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    if (const aApplication* application = aApplication::Get())
+        if (const aInputServer* input = application->GetInputServer())
+            input->GetMousePos(mouseX, mouseY);
+    uint64_t state
+        = (uint64_t(asked) << 32) ^ (uint64_t(uint32_t(mouseX)) << 16) ^ uint32_t(mouseY);
+    for (size_t at = 0; at < window.size(); at += sizeof(uint64_t)) {
+        // splitmix64
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        std::memcpy(window.data() + at, &z, std::min(sizeof z, window.size() - at));
+    }
 }
 
 } // namespace
@@ -53,7 +69,7 @@ uint32_t NextEntropyWord()
     if (cursor.source)
         cursor.source(window);
     else
-        ApplicationWindow(window);
+        LiveWindow(window);
     // One pass over every position at most: a window of one repeated word has nothing new.
     uint32_t word = cursor.last;
     for (size_t tries = 0; tries < kPositions; ++tries) {

@@ -485,6 +485,12 @@ int32_t aOptionsFile::GetIntDef(std::string_view key, int32_t def) const
     return value ? StrToIntSat(value->c_str()) : def;
 }
 
+int16_t aOptionsFile::GetShortDef(std::string_view key, int16_t def) const
+{
+    const std::string* value = FindInCurrent(key);
+    return value ? static_cast<int16_t>(StrToIntSat(value->c_str())) : def;
+}
+
 uint32_t aOptionsFile::GetUIntDef(std::string_view key, uint32_t def) const
 {
     const std::string* value = FindInCurrent(key);

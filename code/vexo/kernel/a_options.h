@@ -91,6 +91,8 @@ public:
     int32_t GetInt(std::string_view key) const;
     std::string GetStringDef(std::string_view key, const std::string& def) const;
     int32_t GetIntDef(std::string_view key, int32_t def) const;
+    // The decimal value cut to its low 16 bits.
+    int16_t GetShortDef(std::string_view key, int16_t def) const;
     uint32_t GetUIntDef(std::string_view key, uint32_t def) const;
     float GetFloatDef(std::string_view key, float def) const;
     bool GetBoolDef(std::string_view key, bool def) const;

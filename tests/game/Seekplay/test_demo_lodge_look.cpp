@@ -300,7 +300,7 @@ TEST_F(LodgeLookTest, TheMapsLabelLeavesThePlaceItNamesInSight)
         }
         EXPECT_LE(balloon->GetHeight(), 40);
     }
-    EXPECT_EQ(places, 46);
+    EXPECT_EQ(places, 49);
 }
 
 // "The end" of the last case, over the travel map as the garden leaves it: the screen darkens

@@ -485,7 +485,8 @@ TEST(DemoPlayData, TheMapAndTheCardsBoardLoadWhole)
                 "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "CSFRegisterComputer",
                 "CSFRegisterComputer2", "PoliceComputer", "TurantBox", "DressingRoom", "DrVollin",
                 "WeaponsStore", "TouristCoupon", "LibraryDatabase", "QuarrowsHouse",
-                "LibraryFrontDesk", "MarketBookstore", "LodgeHall", "LodgeGarden" }));
+                "LibraryFrontDesk", "MarketBookstore", "LibraryArchivesMaze",
+                "LibraryArchivesMazeAlone", "LawArchives", "LodgeHall", "LodgeGarden" }));
         auto* cards = dynamic_cast<CInvCards*>(rooms.GetRoom("InvCards"));
         ASSERT_NE(cards, nullptr);
         for (const char* card : { "Signature", "Letter", "Note", "VICTIM_MARROWBY_ALLEY_BLOOD2" }) {

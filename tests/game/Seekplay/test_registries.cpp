@@ -88,7 +88,7 @@ TEST(SceneRegistries, HoldTheGameKeysAndNoOthers)
     rooms.insert({"CSFRegisterComputer", "CSFRegisterComputer2", "PoliceComputer",
         "LibraryDatabase", "QuarrowsHouse", "QuarrowsVictorian", "LibraryFrontDesk",
         "MarketBookstore", "WeaponsStore", "TouristCoupon", "TurantBox", "DressingRoom",
-        "DrVollin"});
+        "DrVollin", "LawArchives", "LibraryArchivesMaze"});
     rooms.insert("DemoPuzzle");
     EXPECT_EQ(GameKeys<CRoomBase>(), rooms);
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -112,19 +111,30 @@ TEST_F(SeededRandTest, APlainDrawContinuesFromTheReseededState)
     EXPECT_EQ(next, a_rand());
 }
 
-TEST(SeededRand, WithoutASourceReadsTheApplicationObject)
+TEST_F(SeededRandTest, GoldenDrawsOfAFixedWindow)
+{
+    // Written out once from the window i * 7 + 3: 0, 10000, a nested draw as the archives' target
+    // picker makes it, and a plain draw that continues from the last reseed.
+    EXPECT_EQ(SeededRand(0), 23717);
+    EXPECT_EQ(SeededRand(10000), 14866);
+    EXPECT_EQ(SeededRand(SeededRand(0)), 17879);
+    EXPECT_EQ(a_rand(), 3368);
+}
+
+TEST(SeededRand, WithoutASourceTheWindowIsMadeFromLiveState)
 {
     SetEntropySource({});
-    // No application: a window of zeros, and the seed alone.
-    EXPECT_EQ(SeededRand(77), FirstDraw(77));
-
+    // With no application and with one: the program's own window, never the bytes of an object.
+    // Its words change from call to call, so the same seed twice draws anew.
+    std::vector<uint32_t> words;
+    for (int i = 0; i < 8; ++i)
+        words.push_back(NextEntropyWord());
     auto application = std::make_unique<aApplication>();
-    SetEntropySource({});
-    uint32_t expected = 0;
-    std::memcpy(&expected, reinterpret_cast<const unsigned char*>(application.get()), 4);
-    ASSERT_NE(expected, 0u);
-    EXPECT_EQ(NextEntropyWord(), expected);
+    for (int i = 0; i < 8; ++i)
+        words.push_back(NextEntropyWord());
     application.reset();
+    for (size_t i = 1; i < words.size(); ++i)
+        EXPECT_NE(words[i], words[i - 1]) << i;
     SetEntropySource({});
 }
 

@@ -134,13 +134,17 @@ TEST(OptionsFile, CurrentSectionGetters)
     vexo_test::LogCapture log;
     aOptionsFile ini(dir.write("a.ini",
         "[S]\nint=42abc\nneg= -7\nword=abc\nbool2=2\nbool0=0\nf=2.5\nv=1.5 "
-        "-2\nhalf=3\nu=-1\nbig=99999999999\nr=-4 5 30 40\n"));
+        "-2\nhalf=3\nu=-1\nbig=99999999999\nr=-4 5 30 40\nshort=70000\n"));
 
     EXPECT_EQ(ini.GetInt("int"), 42);
     EXPECT_EQ(ini.GetIntDef("neg", 0), -7);
     EXPECT_EQ(ini.GetIntDef("word", 5), 0);
     EXPECT_EQ(ini.GetIntDef("big", 0), INT32_MAX);
     EXPECT_EQ(ini.GetIntDef("absent", 5), 5);
+    // Cut to the low 16 bits: 70000 = 0x11170.
+    EXPECT_EQ(ini.GetShortDef("neg", 0), -7);
+    EXPECT_EQ(ini.GetShortDef("short", 0), int16_t(0x1170));
+    EXPECT_EQ(ini.GetShortDef("absent", -1), -1);
     EXPECT_TRUE(ini.GetBoolDef("bool2", false));
     EXPECT_FALSE(ini.GetBoolDef("bool0", true));
     EXPECT_FALSE(ini.GetBoolDef("word", true));

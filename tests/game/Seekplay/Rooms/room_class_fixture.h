@@ -2,15 +2,21 @@
 // builder (support/room_class_builder.h), with the engine log captured from before the build.
 #pragma once
 
+#include "Seekplay/Dialogs/DialogMessage.h"
+#include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SpyItem.h"
 #include "support/room_class_builder.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace room_class_test {
 
@@ -59,6 +65,38 @@ protected:
             for (const CFindItemsGroup& group : info->roomTaskGroups)
                 left += group.GetRemaining();
         return left;
+    }
+
+    bool Visible(const std::string& item)
+    {
+        const CSpyItem* found = B().Item(item);
+        return found && found->IsVisible();
+    }
+    // Whether the sound has been played since the build.
+    bool Played(const std::string& sound) const
+    {
+        const std::vector<std::string> played = m_builder->SoundsPlayed();
+        return std::find(played.begin(), played.end(), sound) != played.end();
+    }
+    // The room's picked item, once it has been handed over, put into the inventory as the
+    // game's hand-over does.
+    void HandOver(const std::string& picked)
+    {
+        CRoomBase& room = B().Room();
+        for (int frame = 0; frame < 100 && room.GetState() != CRoomBase::kItemPicked; ++frame)
+            B().Frame();
+        ASSERT_EQ(room.GetState(), CRoomBase::kItemPicked);
+        ASSERT_EQ(room.GetPickedItem(), B().Item(picked));
+        room.PutPickedItemToInventory();
+    }
+    // The message closed and faded out whole, then one frame for the room.
+    void CloseMessage()
+    {
+        CDialogMessage& message = B().Dialogs().GetMessageDialog();
+        message.Hide();
+        for (int frame = 0; frame < 50 && message.IsVisible(); ++frame)
+            B().Frame();
+        B().Frame();
     }
 
     std::unique_ptr<vexo_test::LogCapture> m_log;

@@ -148,11 +148,6 @@ protected:
         return names;
     }
     void Click(const std::string& item) { ASSERT_TRUE(B().ClickItem(item)) << item; }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     bool WinShown() { return B().Item("WINPUZZLE") && B().Item("WINPUZZLE")->IsVisible(); }
     bool SolveVisible() { return B().Dialogs().GetPanel().IsSolveVisible(); }
     void ExpectSolved(Anagram& anagram)

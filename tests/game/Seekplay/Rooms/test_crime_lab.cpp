@@ -141,11 +141,6 @@ protected:
                 m_main->GetItem((labels ? pair.label : pair.bottle)->GetName())->GetText());
         return texts;
     }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     bool Shown(CRoomBase& room, const std::string& item)
     {
         return room.GetItemManager().HasItem(item) && room.GetItem(item)->IsVisible();

@@ -101,11 +101,6 @@ protected:
         const aVector2 home = m_desk->GetPosition() + tool->GetDefaultPosition();
         return tool->GetPosition().x == home.x && tool->GetPosition().y == home.y;
     }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     std::vector<std::string> Messages() const { return m_builder->MessagesShown(); }
     std::wstring TipText() { return B().Dialogs().GetTipManager().GetText()->GetText(); }
     bool SolveVisible() { return B().Dialogs().GetPanel().IsSolveVisible(); }

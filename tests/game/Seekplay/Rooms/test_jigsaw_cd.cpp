@@ -209,11 +209,6 @@ protected:
     }
     // The CD lying in slot n, "" for none.
     std::string In(int n) const { return Slot(n).cd ? Slot(n).cd->GetName() : std::string(); }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     std::vector<std::string> Messages() const { return m_builder->MessagesShown(); }
     // Frames until every pulse has ended.
     void Settle() { B().Frame(10); }

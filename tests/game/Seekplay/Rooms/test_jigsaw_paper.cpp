@@ -127,11 +127,6 @@ protected:
         const aVector2 place = m_letter->PlaceOf(Piece(piece));
         return at.x == place.x && at.y == place.y;
     }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     bool Won() { return m_letter->IsWon() && Piece("ASSEMBLE_COMPLETE").IsVisible(); }
     // A whole letter: every piece fixed at its place, upright, in full colour.
     void ExpectAssembled(const std::vector<std::string>& pieces)

@@ -92,11 +92,6 @@ protected:
                 sound->Stop();
             }
     }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     size_t Said(const std::string& key) const
     {
         const std::vector<std::string> said = m_builder->MessagesShown();

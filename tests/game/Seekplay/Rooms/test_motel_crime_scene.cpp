@@ -121,29 +121,10 @@ protected:
             B().Frame();
         return room;
     }
-    bool Visible(const std::string& item)
-    {
-        const CSpyItem* found = B().Item(item);
-        return found && found->IsVisible();
-    }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     bool Said(const std::string& key) const
     {
         const std::vector<std::string> said = m_builder->MessagesShown();
         return std::find(said.begin(), said.end(), key) != said.end();
-    }
-    // The message slides away over a few frames.
-    void CloseMessage()
-    {
-        CDialogMessage& message = B().Dialogs().GetMessageDialog();
-        message.Hide();
-        for (int frame = 0; frame < 50 && message.IsVisible(); ++frame)
-            B().Frame();
-        B().Frame();
     }
     void BreakByTable()
     {
@@ -163,16 +144,6 @@ protected:
         CloseMessage();
         EXPECT_TRUE(motel.IsEvidenceStarted());
         EXPECT_FALSE(motel.IsCloudPresent());
-    }
-    // The picked item waiting for its dialog goes on, as the investigation hands it over.
-    void HandOver(const std::string& picked)
-    {
-        CRoomBase& room = B().Room();
-        for (int frame = 0; frame < 100 && room.GetState() != CRoomBase::kItemPicked; ++frame)
-            B().Frame();
-        ASSERT_EQ(room.GetState(), CRoomBase::kItemPicked);
-        ASSERT_EQ(room.GetPickedItem(), B().Item(picked));
-        room.PutPickedItemToInventory();
     }
     // The room's sounds stopped: a playing one saves where it has got to, which the clock moves.
     static void Hush(CMotelCrimeScene& motel)

@@ -107,11 +107,6 @@ protected:
         return m_pc;
     }
     bool Shown(const std::string& item) { return B().Item(item)->IsVisible(); }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     std::vector<std::string> Messages() const { return m_builder->MessagesShown(); }
     bool MessageUp() { return B().Dialogs().GetMessageDialog().IsVisible(); }
     void CloseMessage()

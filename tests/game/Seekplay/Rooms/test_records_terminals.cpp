@@ -158,11 +158,6 @@ protected:
         const std::vector<std::string> shown = m_builder->MessagesShown();
         return shown.empty() ? std::string() : shown.back();
     }
-    bool Visible(const std::string& item)
-    {
-        const CSpyItem* found = B().Item(item);
-        return found && found->IsVisible();
-    }
     std::wstring TextOf(const std::string& item) { return B().Item(item)->GetText(); }
     std::string Box(CRecordsSearchRoom& room, size_t index)
     {

@@ -17,7 +17,8 @@ const char* const kPuzzleRooms[] = { "CupOfJoe", "Safe", "Anagram", "LieDetector
     "RepairLamp", "MarrowbyAlley", "MarrowbyAlleyExam", "MotelCrimeScene", "TreeHollow",
     "CSFRegisterComputer", "CSFRegisterComputer2", "PoliceComputer", "LibraryDatabase",
     "QuarrowsHouse", "QuarrowsVictorian", "LibraryFrontDesk", "MarketBookstore", "WeaponsStore",
-    "TouristCoupon", "TurantBox", "DressingRoom", "DrVollin" };
+    "TouristCoupon", "TurantBox", "DressingRoom", "DrVollin", "LawArchives",
+    "LibraryArchivesMaze" };
 
 TEST(RoomsRegistered, ThePuzzleRooms)
 {

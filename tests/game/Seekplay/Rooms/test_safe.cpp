@@ -110,20 +110,10 @@ protected:
         Press("#N_KEY_RIGHT");
         Press("#N_KEY6", 2);
     }
-    bool Visible(const std::string& item)
-    {
-        const CSpyItem* found = B().Item(item);
-        return found && found->IsVisible();
-    }
     std::string Shows(const std::string& item)
     {
         const CSpyItem* found = B().Item(item);
         return found ? Narrow(found->GetText()) : "<none>";
-    }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
     }
 };
 

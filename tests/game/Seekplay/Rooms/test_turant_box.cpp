@@ -134,11 +134,6 @@ protected:
         const aVector2 want = Screen(place);
         return p.x == want.x && p.y == want.y;
     }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     std::vector<std::string> Messages() const { return m_builder->MessagesShown(); }
     std::wstring TipText() { return B().Dialogs().GetTipManager().GetText()->GetText(); }
     std::vector<std::string> LockedCovers() const

@@ -183,11 +183,6 @@ protected:
                     (lock.GetColorAt(dx + x, dy + y) & 0x00FFFFFFu) | (uint32_t(alpha) << 24));
         image->unlock();
     }
-    bool Played(const std::string& sound) const
-    {
-        const std::vector<std::string> played = m_builder->SoundsPlayed();
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
     std::vector<std::string> Messages() const { return m_builder->MessagesShown(); }
     // Strokes back and forth over the number's area until solved; false after the most.
     bool RubUntilSolved(int most)
