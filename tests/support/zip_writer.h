@@ -21,8 +21,8 @@ public:
         Entry e;
         e.name = name;
         e.method = name.empty() || name.back() == '/' ? Stored : method;
-        e.crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+        e.crc = static_cast<uint32_t>(::crc32(
+            0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
         e.size = static_cast<uint32_t>(content.size());
         e.data = e.method == Deflated ? deflateRaw(content) : content;
         m_entries.push_back(e);
