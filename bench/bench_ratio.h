@@ -44,17 +44,19 @@ public:
         m_contextShown = true;
         return ConsoleReporter::ReportContext(context);
     }
-    // Keeps every repetition's time, in the order they ran.
+    // Keeps every repetition's wall and CPU times, in the order they ran.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
             times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            cpuTimes[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> cpuTimes;
 
 private:
     bool m_contextShown = false;
@@ -65,6 +67,38 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The ratio of two medians and the spread of the rounds' own ratios; false when either side is
+// missing or the reference took no time.
+struct MeasuredRatio {
+    double ratio = 0, low = 0, high = 0;
+    size_t rounds = 0;
+};
+
+inline bool measureRatio(const std::map<std::string, std::vector<double>>& times,
+    const char* subject, const char* reference, MeasuredRatio& out)
+{
+    const auto s = times.find(subject);
+    const auto ref = times.find(reference);
+    if (s == times.end() || ref == times.end())
+        return false;
+    const double referenceMedian = median(ref->second);
+    if (referenceMedian <= 0)
+        return false;
+    out.ratio = median(s->second) / referenceMedian;
+    std::vector<double> perRound;
+    for (size_t i = 0; i < std::min(s->second.size(), ref->second.size()); ++i)
+        if (ref->second[i] > 0)
+            perRound.push_back(s->second[i] / ref->second[i]);
+    out.rounds = perRound.size();
+    out.low = out.high = out.ratio;
+    if (!perRound.empty()) {
+        const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
+        out.low = *low;
+        out.high = *high;
+    }
+    return true;
 }
 
 // Runs every benchmark of the file once per round, for five rounds unless the caller chose a
@@ -94,25 +128,20 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     for (int round = 0; round < rounds; ++round)
         benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // Wall time is what a player waits; CPU time is what the code costs. On a loaded machine the
+    // scheduler stretches the wall ratio only, so the two side by side tell the machine from the
+    // code. A goal holds when both ratios meet it.
     for (const Ratio& r : ratios) {
-        const auto s = reporter.times.find(r.subject);
-        const auto ref = reporter.times.find(r.reference);
-        if (s == reporter.times.end() || ref == reporter.times.end())
+        MeasuredRatio wall;
+        if (!measureRatio(reporter.times, r.subject, r.reference, wall))
             continue;
-        const double subject = median(s->second);
-        const double reference = median(ref->second);
-        if (reference <= 0)
-            continue;
-        std::vector<double> perRound;
-        for (size_t i = 0; i < std::min(s->second.size(), ref->second.size()); ++i)
-            if (ref->second[i] > 0)
-                perRound.push_back(s->second[i] / ref->second[i]);
-        const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
-        const double ratio = subject / reference;
+        MeasuredRatio cpu;
+        const bool cpuMeasured = measureRatio(reporter.cpuTimes, r.subject, r.reference, cpu);
+        const bool met = wall.ratio <= r.goal && (!cpuMeasured || cpu.ratio <= r.goal);
         std::printf("ratio %s / %s = %.3f (medians of %zu interleaved repetitions; per repetition "
-                    "%.3f..%.3f; goal: at most %.2f) %s\n",
-            r.subject, r.reference, ratio, perRound.size(), perRound.empty() ? ratio : *low,
-            perRound.empty() ? ratio : *high, r.goal, ratio <= r.goal ? "ok" : "MISSED");
+                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f); goal: at most %.2f %s\n",
+            r.subject, r.reference, wall.ratio, wall.rounds, wall.low, wall.high,
+            cpuMeasured ? cpu.ratio : 0.0, cpu.low, cpu.high, r.goal, met ? "ok" : "MISSED");
     }
     return 0;
 }
