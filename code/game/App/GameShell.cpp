@@ -138,15 +138,18 @@ int CGameShell::Update(float dt)
         m_splash.reset();
         m_state = kShowLoading;
         [[fallthrough]];
+    // Showing the screen, queuing the lists and the first loading slice share one frame, drawn
+    // with that slice's progress: on a software renderer a presented frame costs a quarter of the
+    // demo's whole load.
     case kShowLoading:
         m_loader.Show(-1);
         m_state = kQueueLists;
-        break;
+        [[fallthrough]];
     case kQueueLists:
         AddResourceLists();
         m_loader.BeginLoading();
         m_state = kLoading;
-        break;
+        [[fallthrough]];
     case kLoading:
         UpdateLoading(dt);
         break;

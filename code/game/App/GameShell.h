@@ -33,7 +33,7 @@ public:
     enum State : int {
         kConstructed = 0,
         kSplash = 1,
-        kShowLoading = 2,
+        kShowLoading = 2, // passed through within one frame, as is 3
         kQueueLists = 3,
         kLoading = 4,
         kLoaded = 5, // loading finished: the interface is built

@@ -89,7 +89,10 @@ bool PlayerProfile::DeleteSaveFile() const
         return true;
     if (const aFileServer* files = aFileServer::Get())
         return files->deleteFile(path);
-    return platform::removeFile(platform::resolveCaseless(file_mangle(path)));
+    const std::string real = platform::resolveCaseless(file_mangle(path));
+    const bool removed = platform::removeFile(real);
+    file_changedOnDisk(real);
+    return removed;
 }
 
 bool PlayerProfile::SetAsideSaveFile() const

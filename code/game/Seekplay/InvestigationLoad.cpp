@@ -120,6 +120,7 @@ void CInvestigation::Load(const std::string& baseFolder, const std::string& name
         return;
     }
     Unload();
+    const aLoadPhase phase;
 
     m_name = name;
     a_log("Load investigation: %s", m_name.c_str());

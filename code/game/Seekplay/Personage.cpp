@@ -13,6 +13,8 @@
 #include "util/a_string.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -111,8 +113,16 @@ enum ItemKey {
     kAddScoreOnApplyItem,
 };
 
+constexpr size_t kItemKeyCount = kAddScoreOnApplyItem + 1;
+
+// As the INI reader reads numbers: atoi, and a flag is a number other than 0.
+int32_t ReadInt(std::string_view value)
+{
+    return StrToIntSat(std::string(value).c_str());
+}
+
 // The action of a task-list key, or 0 for any other key.
-int32_t TaskAction(const std::string& key)
+int32_t TaskAction(std::string_view key)
 {
     if (key == "MustPickItems")
         return CFindItem::kPick;
@@ -223,8 +233,17 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     if (!CanOpen(path))
         return false;
 
-    const aOptionsFile file(path);
-    for (const aOptionsFile::Section& section : file.GetSections()) {
+    // Read once and parsed from memory; only a file that includes others goes to the INI reader.
+    const aFile data(path);
+    PersonageScript::Sections sections;
+    std::optional<aOptionsFile> included;
+    if (!sections.Parse(std::string_view(reinterpret_cast<const char*>(data.GetData()),
+                            data.GetSize()),
+            path)) {
+        included.emplace(path);
+        sections.Take(*included);
+    }
+    for (const PersonageScript::Section& section : sections.Get()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")
@@ -236,18 +255,19 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
 }
 
 void CPersonage::ReadInvestigationSection(
-    const aOptionsFile::Section& section, const std::string& file)
+    const PersonageScript::Section& section, const std::string& file)
 {
     for (const auto& [key, value] : section.keys) {
         if (key == "InvTask")
             m_investigation.invTask = value;
         else if (const int32_t action = TaskAction(key))
-            PersonageScript::ParseTaskList(value, action, false, file, key, m_investigation.task);
+            PersonageScript::ParseTaskList(
+                value, action, false, file, std::string(key), m_investigation.task);
     }
 }
 
 void CPersonage::ReadRoomSection(
-    const aOptionsFile::Section& section, const std::string& room, const std::string& file)
+    const PersonageScript::Section& section, const std::string& room, const std::string& file)
 {
     CRoomInfo& info = m_rooms[room];
     for (const auto& [key, value] : section.keys) {
@@ -258,46 +278,59 @@ void CPersonage::ReadRoomSection(
         else if (key == "RoomTask")
             info.scriptRoomTask = value;
         else if (const int32_t action = TaskAction(key))
-            PersonageScript::ParseTaskList(value, action, true, file, key, info.taskTemplate);
+            PersonageScript::ParseTaskList(
+                value, action, true, file, std::string(key), info.taskTemplate);
         else if (key == "ISpyItemsCount")
             info.iSpyCount = PersonageScript::ParseUnsigned(value);
         else if (key == "ISpyDiffLevel")
             info.iSpyDiffLevel = std::min(PersonageScript::ParseUnsigned(value), kMaxDiffLevel);
         else if (key == "ShuffleTasks")
-            info.shuffleTasks = StrToIntSat(value.c_str()) != 0;
+            info.shuffleTasks = ReadInt(value) != 0;
         else if (key == "ISpyTaskRender")
-            info.taskRender = StrToIntSat(value.c_str()) != 0;
+            info.taskRender = ReadInt(value) != 0;
     }
 }
 
 void CPersonage::ReadItemSection(
-    const aOptionsFile::Section& section, const std::string& room, const std::string& file)
+    const PersonageScript::Section& section, const std::string& room, const std::string& file)
 {
-    const aSectionReader keys(ItemKeys(), &section);
-    const auto list = [&](int key, const char* name) {
-        const std::string* value = keys.Find(key);
-        return value ? PersonageScript::SplitValue(*value, file, name) : std::vector<std::string>();
+    // The first pair of each key counts.
+    std::array<const std::string_view*, kItemKeyCount> values {};
+    for (const auto& [key, value] : section.keys) {
+        const int at = ItemKeys().Find(key);
+        if (at >= 0 && !values[static_cast<size_t>(at)])
+            values[static_cast<size_t>(at)] = &value;
+    }
+    const auto text = [&](ItemKey key) {
+        return values[key] ? std::string(*values[key]) : std::string();
+    };
+    std::vector<std::string_view> steps;
+    const auto list = [&](ItemKey key, const char* name) -> const std::vector<std::string_view>& {
+        steps.clear();
+        if (values[key])
+            PersonageScript::SplitValueViews(*values[key], file, name, steps);
+        return steps;
     };
 
-    CItemInfo info;
-    info.scriptAbout = keys.String(kAbout);
-    info.scriptClickUse = keys.String(kClickUse);
-    info.scriptSuccessApply = keys.String(kSuccessApply);
-    info.scriptBadUse = keys.String(kBadUse);
-    if (const std::string* useTo = keys.Find(kUseTo))
-        info.scriptUseTo = PersonageScript::ParseUseTo(*useTo, file, "UseTo");
-    for (const std::string& step : list(kChangeItemInfoAtUse, "ChangeItemInfoAtUse"))
+    CItemInfo& info = m_items.At(room, section.name);
+    info = CItemInfo();
+    info.scriptAbout = text(kAbout);
+    info.scriptClickUse = text(kClickUse);
+    info.scriptSuccessApply = text(kSuccessApply);
+    info.scriptBadUse = text(kBadUse);
+    if (values[kUseTo])
+        info.scriptUseTo = PersonageScript::ParseUseTo(*values[kUseTo], file, "UseTo");
+    for (const std::string_view step : list(kChangeItemInfoAtUse, "ChangeItemInfoAtUse"))
         info.useSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
-    for (const std::string& step : list(kChangeItemInfoAtPick, "ChangeItemInfoAtPick"))
+    for (const std::string_view step : list(kChangeItemInfoAtPick, "ChangeItemInfoAtPick"))
         info.pickSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
-    for (const std::string& step : list(kChangeStateAtUse, "ChangeStateAtUse"))
+    for (const std::string_view step : list(kChangeStateAtUse, "ChangeStateAtUse"))
         info.stateSteps.push_back(PersonageScript::ParseStateScriptStep(step, m_name));
-    if (const std::string* big = keys.Find(kCursorBigItem))
-        info.cursorBigItem = SItemFullId(*big);
-    info.hideCursorInRoom = keys.Bool(kHideCursorInRoom, false);
-    info.scoreOnPick = keys.Int(kAddScoreOnPick, 0);
-    info.scoreOnApply = keys.Int(kAddScoreOnApplyItem, 0);
-    m_items[SItemFullId(room, section.name)] = std::move(info);
+    if (values[kCursorBigItem])
+        info.cursorBigItem = SItemFullId(*values[kCursorBigItem]);
+    info.hideCursorInRoom = values[kHideCursorInRoom] && ReadInt(*values[kHideCursorInRoom]) != 0;
+    info.scoreOnPick = values[kAddScoreOnPick] ? ReadInt(*values[kAddScoreOnPick]) : 0;
+    info.scoreOnApply = values[kAddScoreOnApplyItem] ? ReadInt(*values[kAddScoreOnApplyItem]) : 0;
 }
 
 // ---- reset
@@ -309,7 +342,7 @@ void CPersonage::Reset(bool regenerate)
     if (regenerate)
         for (auto& [room, info] : m_rooms)
             GenItemsListToFind(room, info);
-    for (auto& [id, info] : m_items) {
+    for (const auto& [room, item, info] : m_items) {
         info.useCount = 0;
         info.actionCount = 0;
         info.about = info.scriptAbout;
@@ -344,8 +377,9 @@ void CPersonage::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
         out.writeString(value);
     }
     out.writeU32(static_cast<uint32_t>(m_items.size()));
-    for (const auto& [id, info] : m_items) {
-        WriteIdentity(out, id);
+    for (const auto& [room, item, info] : m_items) {
+        out.writeString(item);
+        out.writeString(room);
         info.SaveSelf(out);
     }
     out.writeU32(static_cast<uint32_t>(m_rooms.size()));
@@ -492,20 +526,18 @@ void CPersonage::ChangeRoomInfo(
 
 CPersonage::CItemInfo* CPersonage::FindItemInfo(const SItemFullId& id)
 {
-    const auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : &it->second;
+    return m_items.Find(id);
 }
 
 const CPersonage::CItemInfo* CPersonage::GetItemInfo(const SItemFullId& id) const
 {
-    const auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : &it->second;
+    return m_items.Find(id);
 }
 
 const CPersonage::CItemInfo* CPersonage::FindFirstItemInfoNamed(const std::string& item) const
 {
-    for (const auto& [id, info] : m_items)
-        if (id.item == item)
+    for (const auto& [room, name, info] : m_items)
+        if (name == item)
             return &info;
     return nullptr;
 }
@@ -876,9 +908,9 @@ void CPersonage::OnApplyItemToFocusedItem(const std::string& appliedItem)
 {
     SItemFullId appliedId;
     const CItemInfo* applied = nullptr;
-    for (const auto& [id, info] : m_items)
-        if (id.item == appliedItem) {
-            appliedId = id;
+    for (const auto& [room, item, info] : m_items)
+        if (item == appliedItem) {
+            appliedId = SItemFullId(room, item);
             applied = &info;
             break;
         }
@@ -941,9 +973,9 @@ void CPersonage::ApplyScriptStep(
     }
     if (id.item.find('?') != std::string::npos) {
         std::vector<SItemFullId> matches;
-        for (const auto& [known, info] : m_items)
-            if (known.room == id.room && MatchesPattern(known.item, id.item))
-                matches.push_back(known);
+        for (const auto& [room, item, info] : m_items)
+            if (room == id.room && MatchesPattern(item, id.item))
+                matches.emplace_back(room, item);
         for (const SItemFullId& match : matches)
             ChangeItemInfo(match, type, value);
         return;

@@ -67,7 +67,8 @@ public:
         FindItemsGroups task;
     };
 
-    using ItemInfoMap = std::map<SItemFullId, CItemInfo>;
+    // Walked in identity order, the order of the saved records.
+    using ItemInfoMap = SItemFullIdMap<CItemInfo>;
     using RoomInfoMap = std::map<std::string, CRoomInfo>;
     using TextMap = std::map<std::string, std::string>;
 
@@ -163,6 +164,7 @@ public:
     void ChangeItemInfo(const SItemFullId& id, const std::string& type, const std::string& value);
 
     // ---- records
+    // The record, or null; its address holds until the personage gains a record.
     const CItemInfo* GetItemInfo(const SItemFullId& id) const;
     const ItemInfoMap& GetItemInfos() const { return m_items; }
     const CRoomInfo* GetRoomInfo(const std::string& room) const;
@@ -174,11 +176,12 @@ public:
 
 private:
     // The section's records filled from one file; `file` names it in log lines.
-    void ReadInvestigationSection(const aOptionsFile::Section& section, const std::string& file);
-    void ReadRoomSection(
-        const aOptionsFile::Section& section, const std::string& room, const std::string& file);
-    void ReadItemSection(
-        const aOptionsFile::Section& section, const std::string& room, const std::string& file);
+    void ReadInvestigationSection(
+        const PersonageScript::Section& section, const std::string& file);
+    void ReadRoomSection(const PersonageScript::Section& section, const std::string& room,
+        const std::string& file);
+    void ReadItemSection(const PersonageScript::Section& section, const std::string& room,
+        const std::string& file);
 
     CItemInfo* FindItemInfo(const SItemFullId& id);
     const CItemInfo* FindFirstItemInfoNamed(const std::string& item) const;

@@ -1,7 +1,10 @@
 #include "Seekplay/PersonageScript.h"
 
+#include "kernel/a_options.h"
+#include "kernel/a_stringlist.h"
 #include "util/a_log.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace PersonageScript {
@@ -50,31 +53,120 @@ BracketCount ReadBracketCount(std::string_view text)
     return count;
 }
 
+// The INI reader's line buffer holds this many characters; a longer line is cut and in error.
+constexpr size_t kLineChars = 1023;
+
 } // namespace
 
-std::vector<std::string> SplitValue(
-    const std::string& value, const std::string& file, const std::string& key)
+// ---- sections
+
+bool Sections::Parse(std::string_view text, const std::string& file)
 {
-    std::vector<std::string> tokens;
+    m_keys.clear();
+    m_firstKeys.clear();
+    m_sections.clear();
+    // A file that may include another is left to the INI reader, which follows includes.
+    if (text.find("#include") != std::string_view::npos)
+        return false;
+    bool reported = false;
+    aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
+        if (!ParseLine(line) && !reported) {
+            a_log("aOptionsFile. Incorrect file: %s", file.c_str());
+            reported = true;
+        }
+    });
+    Finish();
+    return true;
+}
+
+bool Sections::ParseLine(std::string_view line)
+{
+    // The INI reader's lines stop at a zero byte and are cut to its line buffer.
+    line = line.substr(0, line.find('\0'));
+    bool correct = true;
+    if (line.size() > kLineChars) {
+        correct = false;
+        line = line.substr(0, kLineChars);
+    }
+    const size_t pos = line.find_first_not_of(' ');
+    if (pos == std::string_view::npos || line[pos] == ';')
+        return correct;
+    const std::string_view rest = line.substr(pos);
+
+    if (rest[0] == '[') {
+        const size_t close = rest.find(']', 1);
+        m_sections.push_back(Section {
+            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1),
+            {} });
+        m_firstKeys.push_back(m_keys.size());
+        return correct;
+    }
+
+    if (m_sections.empty())
+        return false;
+    const size_t keyEnd = std::min(rest.find_first_of(" ="), rest.size());
+    size_t valueStart = keyEnd;
+    while (valueStart < rest.size() && (rest[valueStart] == ' ' || rest[valueStart] == '='))
+        ++valueStart;
+    const size_t valueEnd = std::min(rest.find(';', valueStart), rest.size());
+    m_keys.emplace_back(rest.substr(0, keyEnd), rest.substr(valueStart, valueEnd - valueStart));
+    return correct;
+}
+
+void Sections::Take(const aOptionsFile& file)
+{
+    m_keys.clear();
+    m_firstKeys.clear();
+    m_sections.clear();
+    for (const aOptionsFile::Section& section : file.GetSections()) {
+        m_sections.push_back(Section { section.name, {} });
+        m_firstKeys.push_back(m_keys.size());
+        for (const auto& [key, value] : section.keys)
+            m_keys.emplace_back(key, value);
+    }
+    Finish();
+}
+
+void Sections::Finish()
+{
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const size_t end = i + 1 < m_sections.size() ? m_firstKeys[i + 1] : m_keys.size();
+        m_sections[i].keys = std::span<const Key>(m_keys).subspan(m_firstKeys[i], end - m_firstKeys[i]);
+    }
+}
+
+// ---- values
+
+void SplitValueViews(std::string_view value, const std::string& file, const std::string& key,
+    std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
     if (value.size() > kMaxListValue) {
         a_log("CPersonage::LoadRoomAiData(). File '%s', key '%s': value longer than %u characters, "
               "skipped",
             file.c_str(), key.c_str(), static_cast<unsigned>(kMaxListValue));
-        return tokens;
+        return;
     }
     size_t start = 0;
     while (start < value.size()) {
         size_t end = value.find_first_of(", ", start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = value.size();
         if (end > start)
             tokens.push_back(value.substr(start, end - start));
         start = end + 1;
     }
-    return tokens;
 }
 
-void ParseTaskList(const std::string& value, int32_t action, bool roomForm,
+std::vector<std::string> SplitValue(
+    std::string_view value, const std::string& file, const std::string& key)
+{
+    std::vector<std::string_view> views;
+    SplitValueViews(value, file, key, views);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+void ParseTaskList(std::string_view value, int32_t action, bool roomForm,
     const std::string& file, const std::string& key, FindItemsGroups& groups)
 {
     for (std::string token : SplitValue(value, file, key)) {
@@ -115,16 +207,19 @@ void ParseTaskList(const std::string& value, int32_t action, bool roomForm,
 }
 
 std::vector<SItemFullId> ParseUseTo(
-    const std::string& value, const std::string& file, const std::string& key)
+    std::string_view value, const std::string& file, const std::string& key)
 {
+    std::vector<std::string_view> tokens;
+    SplitValueViews(value, file, key, tokens);
     std::vector<SItemFullId> targets;
+    targets.reserve(tokens.size());
     bool keyword = false;
-    for (const std::string& token : SplitValue(value, file, key)) {
+    for (const std::string_view token : tokens) {
         keyword = keyword || token == "ONESELF" || token == "NONE";
         targets.emplace_back(token);
     }
     if (keyword && targets.size() > 1)
-        a_log("CPersonage::LoadRoomAiData(). Error in expression: %s", value.c_str());
+        a_log("CPersonage::LoadRoomAiData(). Error in expression: %s", std::string(value).c_str());
     return targets;
 }
 
@@ -134,13 +229,13 @@ namespace {
 // the search goes on after that ':'; without a ':' it runs to the end and the search starts again
 // at the beginning of the step.
 bool ReadPrefixedPart(
-    const std::string& step, char prefix, size_t searchFrom, std::string& part, size_t& next)
+    std::string_view step, char prefix, size_t searchFrom, std::string& part, size_t& next)
 {
     const size_t at = step.find(prefix, searchFrom);
-    if (at == std::string::npos)
+    if (at == std::string_view::npos)
         return false;
     const size_t colon = step.find(':', at + 1);
-    if (colon == std::string::npos) {
+    if (colon == std::string_view::npos) {
         part = step.substr(at + 1);
         next = 0;
     } else {
@@ -152,10 +247,10 @@ bool ReadPrefixedPart(
 
 // The type up to the next ':' and the value after it; false when no ':' is left (the rest of the
 // step is then the value).
-bool ReadTypeAndValue(const std::string& step, size_t pos, std::string& type, std::string& value)
+bool ReadTypeAndValue(std::string_view step, size_t pos, std::string& type, std::string& value)
 {
     const size_t colon = step.find(':', pos);
-    if (colon == std::string::npos) {
+    if (colon == std::string_view::npos) {
         type.clear();
         value = step.substr(pos);
         return false;
@@ -167,7 +262,7 @@ bool ReadTypeAndValue(const std::string& step, size_t pos, std::string& type, st
 
 } // namespace
 
-CItemScript ParseItemScriptStep(const std::string& step, const std::string& personage)
+CItemScript ParseItemScriptStep(std::string_view step, const std::string& personage)
 {
     CItemScript script;
     size_t pos = 0;
@@ -176,36 +271,37 @@ CItemScript ParseItemScriptStep(const std::string& step, const std::string& pers
     ReadPrefixedPart(step, '$', pos, script.target.item, pos);
     if (!ReadTypeAndValue(step, pos, script.type, script.value))
         a_log("CPersonage::ParseKey_ChangeItemInfo(). [%s] Not found type in script '%s'",
-            personage.c_str(), step.c_str());
+            personage.c_str(), std::string(step).c_str());
     if (script.value == "CLS")
         script.value.clear();
     return script;
 }
 
-CStateScript ParseStateScriptStep(const std::string& step, const std::string& personage)
+CStateScript ParseStateScriptStep(std::string_view step, const std::string& personage)
 {
     CStateScript script;
     size_t pos = 0;
     ReadPrefixedPart(step, '@', 0, script.personage, pos);
     if (!ReadTypeAndValue(step, pos, script.type, script.value))
         a_log("CPersonage::ChangeState(). [%s] Not found type in script '%s'", personage.c_str(),
-            step.c_str());
+            std::string(step).c_str());
     return script;
 }
 
-uint32_t ParseUnsigned(const std::string& text)
+uint32_t ParseUnsigned(std::string_view text)
 {
-    const char* p = text.c_str();
-    while (IsBlank(*p))
-        ++p;
+    size_t i = 0;
+    const auto at = [&text](size_t pos) { return pos < text.size() ? text[pos] : '\0'; };
+    while (IsBlank(at(i)))
+        ++i;
     bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (!IsDigit(*p))
+    if (at(i) == '+' || at(i) == '-')
+        negative = at(i++) == '-';
+    if (!IsDigit(at(i)))
         return 0;
     uint64_t magnitude = 0;
-    for (; IsDigit(*p); ++p) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    for (; IsDigit(at(i)); ++i) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - '0');
         if (magnitude > UINT32_MAX)
             return UINT32_MAX;
     }

@@ -1,13 +1,19 @@
-// The value parsers of a personage's ".ai" script files: task lists, use targets and the steps of
-// item and state scripts. CPersonage::LoadRoomAiData walks the file and hands each value here.
+// The reader of a personage's ".ai" script files: their sections, and the value parsers for task
+// lists, use targets and the steps of item and state scripts. CPersonage::LoadRoomAiData walks the
+// sections and hands each value here.
 #pragma once
 
 #include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/SItemFullId.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+class aOptionsFile;
 
 // One step of an item script: [@Personage:][#Room:][$Item:]Type:Value. Empty parts are filled in
 // when the step runs (the owner, the focused item's room or item).
@@ -27,6 +33,36 @@ struct CStateScript {
 
 namespace PersonageScript {
 
+using Key = std::pair<std::string_view, std::string_view>;
+
+// One section of a script: its name and its keys in file order, duplicates kept.
+struct Section {
+    std::string_view name;
+    std::span<const Key> keys;
+};
+
+// The sections of one script file as views into its text, read by the INI reader's rules.
+class Sections {
+public:
+    // The text of the file read in memory: false, nothing read, when it may include another file
+    // (only the INI reader follows includes). Lines in error are logged as the INI reader logs
+    // them, once per file.
+    bool Parse(std::string_view text, const std::string& file);
+    // The sections of a file the INI reader has read; the file must outlive the views.
+    void Take(const aOptionsFile& file);
+    const std::vector<Section>& Get() const { return m_sections; }
+
+private:
+    // False when the line is in error.
+    bool ParseLine(std::string_view line);
+    // The sections' key spans, once every key is in place.
+    void Finish();
+
+    std::vector<Key> m_keys;
+    std::vector<size_t> m_firstKeys; // per section, its first key's index in m_keys
+    std::vector<Section> m_sections;
+};
+
 // The longest list value the script's list splitter takes whole. A longer one would be cut at an
 // arbitrary token, so it is refused instead.
 constexpr size_t kMaxListValue = 1023;
@@ -36,28 +72,31 @@ constexpr int32_t kMaxNumberedItems = 32767;
 // The tokens of a list value: cut at every ',' and ' ', empty tokens dropped. A value longer than
 // kMaxListValue is logged with the file and key and gives no tokens.
 std::vector<std::string> SplitValue(
-    const std::string& value, const std::string& file, const std::string& key);
+    std::string_view value, const std::string& file, const std::string& key);
+// The same tokens as views into the value, appended to `tokens` after it is cleared.
+void SplitValueViews(std::string_view value, const std::string& file, const std::string& key,
+    std::vector<std::string_view>& tokens);
 
 // Appends the groups of a task-list value, each with the action. In room form a plain token is a
 // named group without entries (resolved when the room task is built); otherwise it is an unnamed
 // group of that one item. NAME[n] is the group NAME of NAME_1 .. NAME_n; a count of 0, a negative
 // count or one above kMaxNumberedItems adds nothing (the last two logged with the file and token).
-void ParseTaskList(const std::string& value, int32_t action, bool roomForm,
+void ParseTaskList(std::string_view value, int32_t action, bool roomForm,
     const std::string& file, const std::string& key, FindItemsGroups& groups);
 
 // The use targets of a UseTo value, in order. "ONESELF" and "NONE" mean something only alone; a
 // list that mixes one of them with other tokens is logged and kept as read.
 std::vector<SItemFullId> ParseUseTo(
-    const std::string& value, const std::string& file, const std::string& key);
+    std::string_view value, const std::string& file, const std::string& key);
 
 // One step of an item script; a step without a type is logged (the reading personage's name) and
 // kept with an empty type, the rest of the step as its value.
-CItemScript ParseItemScriptStep(const std::string& step, const std::string& personage);
+CItemScript ParseItemScriptStep(std::string_view step, const std::string& personage);
 // One step of a state script, read the same way without the room and item parts.
-CStateScript ParseStateScriptStep(const std::string& step, const std::string& personage);
+CStateScript ParseStateScriptStep(std::string_view step, const std::string& personage);
 
 // An unsigned decimal number as the scripts read it: a negative number wraps, a magnitude beyond
 // 32 bits gives the largest value, no number reads 0.
-uint32_t ParseUnsigned(const std::string& text);
+uint32_t ParseUnsigned(std::string_view text);
 
 } // namespace PersonageScript

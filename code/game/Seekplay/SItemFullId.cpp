@@ -2,10 +2,10 @@
 
 #include "util/a_random.h"
 
-void SItemFullId::FromString(const std::string& text)
+void SItemFullId::FromString(std::string_view text)
 {
     const size_t colon = text.find(':');
-    if (colon == std::string::npos) {
+    if (colon == std::string_view::npos) {
         item = text;
         room.clear();
         return;

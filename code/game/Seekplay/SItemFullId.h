@@ -1,9 +1,16 @@
 // SItemFullId: the identity of a scene item (or object) across rooms, a room name and an item
 // name. Its text form is "room:item"; a text without ':' names an item of whatever room the
-// context gives. Also RandomFloat, the scene items' draw from the engine's random source.
+// context gives. SItemFullIdMap keeps records keyed by identities. Also RandomFloat, the scene
+// items' draw from the engine's random source.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <string_view>
+#include <vector>
 
 struct SItemFullId {
     std::string item; // item or object name within the room; may be empty
@@ -15,11 +22,11 @@ struct SItemFullId {
         : item(itemName), room(roomName)
     {
     }
-    explicit SItemFullId(const std::string& text) { FromString(text); }
+    explicit SItemFullId(std::string_view text) { FromString(text); }
 
     // Splits at the first ':' (room before, item after, further colons stay in the item);
     // without ':' the whole text is the item and the room is empty.
-    void FromString(const std::string& text);
+    void FromString(std::string_view text);
     // room + ":" + item, with no escaping.
     std::string ToString() const;
 
@@ -30,6 +37,224 @@ struct SItemFullId {
         return byRoom != 0 ? byRoom < 0 : item < other.item;
     }
     bool operator==(const SItemFullId& other) const = default;
+};
+
+// Records keyed by item identities, compared exactly as SItemFullId compares. Room and item names
+// are kept once per table; the records sit in one array in the order they were added, found
+// through a hash index over the pairs of names; walks go in identity order (rooms first, then
+// items, byte by byte). A record's address holds until the next record is added.
+template <class T>
+class SItemFullIdMap {
+public:
+    // One record as a walk shows it.
+    template <class V>
+    struct Record {
+        const std::string& room;
+        const std::string& item;
+        V& value;
+
+        SItemFullId Id() const { return SItemFullId(room, item); }
+    };
+
+    template <class V>
+    class Walk {
+    public:
+        using Owner = std::conditional_t<std::is_const_v<V>, const SItemFullIdMap, SItemFullIdMap>;
+        Walk(Owner* owner, const uint32_t* at)
+            : m_owner(owner)
+            , m_at(at)
+        {
+        }
+        Record<V> operator*() const
+        {
+            auto& entry = m_owner->m_entries[*m_at];
+            return { m_owner->m_names[entry.room], m_owner->m_names[entry.item], entry.value };
+        }
+        Walk& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const Walk& other) const { return m_at == other.m_at; }
+
+    private:
+        Owner* m_owner;
+        const uint32_t* m_at;
+    };
+
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    // Room for that many records in all, without growing on the way.
+    void reserve(size_t records)
+    {
+        m_entries.reserve(records);
+        if (records * 2 > m_slots.size())
+            Rehash(records * 2);
+    }
+
+    T* Find(std::string_view room, std::string_view item)
+    {
+        const uint32_t at = FindEntry(room, item);
+        return at == kNone ? nullptr : &m_entries[at].value;
+    }
+    const T* Find(std::string_view room, std::string_view item) const
+    {
+        const uint32_t at = FindEntry(room, item);
+        return at == kNone ? nullptr : &m_entries[at].value;
+    }
+    T* Find(const SItemFullId& id) { return Find(id.room, id.item); }
+    const T* Find(const SItemFullId& id) const { return Find(id.room, id.item); }
+
+    // The record, made with a default value when there is none.
+    T& At(std::string_view room, std::string_view item)
+    {
+        const uint32_t roomName = Intern(room);
+        const uint32_t itemName = Intern(item);
+        if (m_entries.size() * 2 >= m_slots.size())
+            Rehash(std::max<size_t>(16, m_slots.size() * 2));
+        size_t slot = PairSlot(roomName, itemName);
+        for (; m_slots[slot] != 0; slot = (slot + 1) & (m_slots.size() - 1)) {
+            Entry& entry = m_entries[m_slots[slot] - 1];
+            if (entry.room == roomName && entry.item == itemName)
+                return entry.value;
+        }
+        m_slots[slot] = static_cast<uint32_t>(m_entries.size() + 1);
+        m_entries.push_back(Entry { roomName, itemName, T() });
+        m_orderValid = false;
+        return m_entries.back().value;
+    }
+    T& operator[](const SItemFullId& id) { return At(id.room, id.item); }
+
+    // Walks in identity order; the order is worked out again after records were added.
+    Walk<T> begin() { return Walk<T>(this, Order().data()); }
+    Walk<T> end() { return Walk<T>(this, Order().data() + m_order.size()); }
+    Walk<const T> begin() const { return Walk<const T>(this, Order().data()); }
+    Walk<const T> end() const { return Walk<const T>(this, Order().data() + m_order.size()); }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    struct Entry {
+        uint32_t room; // indices into m_names
+        uint32_t item;
+        T value;
+    };
+
+    static size_t Mix(uint64_t key)
+    {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        return static_cast<size_t>(key);
+    }
+    size_t PairSlot(uint32_t room, uint32_t item) const
+    {
+        return Mix((static_cast<uint64_t>(room) << 32) | item) & (m_slots.size() - 1);
+    }
+    size_t NameSlot(std::string_view name) const
+    {
+        return std::hash<std::string_view>()(name) & (m_nameSlots.size() - 1);
+    }
+
+    uint32_t FindName(std::string_view name) const
+    {
+        if (m_nameSlots.empty())
+            return kNone;
+        for (size_t slot = NameSlot(name); m_nameSlots[slot] != 0;
+             slot = (slot + 1) & (m_nameSlots.size() - 1))
+            if (m_names[m_nameSlots[slot] - 1] == name)
+                return m_nameSlots[slot] - 1;
+        return kNone;
+    }
+
+    uint32_t Intern(std::string_view name)
+    {
+        const uint32_t known = FindName(name);
+        if (known != kNone)
+            return known;
+        if (m_names.size() * 2 >= m_nameSlots.size()) {
+            m_nameSlots.assign(std::max<size_t>(16, m_nameSlots.size() * 2), 0);
+            for (size_t i = 0; i < m_names.size(); ++i)
+                PlaceName(static_cast<uint32_t>(i));
+        }
+        m_names.emplace_back(name);
+        PlaceName(static_cast<uint32_t>(m_names.size() - 1));
+        return static_cast<uint32_t>(m_names.size() - 1);
+    }
+    void PlaceName(uint32_t index)
+    {
+        size_t slot = NameSlot(m_names[index]);
+        while (m_nameSlots[slot] != 0)
+            slot = (slot + 1) & (m_nameSlots.size() - 1);
+        m_nameSlots[slot] = index + 1;
+    }
+
+    uint32_t FindEntry(std::string_view room, std::string_view item) const
+    {
+        if (m_slots.empty())
+            return kNone;
+        const uint32_t roomName = FindName(room);
+        const uint32_t itemName = roomName == kNone ? kNone : FindName(item);
+        if (itemName == kNone)
+            return kNone;
+        for (size_t slot = PairSlot(roomName, itemName); m_slots[slot] != 0;
+             slot = (slot + 1) & (m_slots.size() - 1)) {
+            const Entry& entry = m_entries[m_slots[slot] - 1];
+            if (entry.room == roomName && entry.item == itemName)
+                return m_slots[slot] - 1;
+        }
+        return kNone;
+    }
+
+    // slots: a power of two.
+    void Rehash(size_t slots)
+    {
+        size_t size = 16;
+        while (size < slots)
+            size *= 2;
+        m_slots.assign(size, 0);
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            size_t slot = PairSlot(m_entries[i].room, m_entries[i].item);
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            m_slots[slot] = static_cast<uint32_t>(i + 1);
+        }
+    }
+
+    // The records' indices in identity order: the names ranked once, then the pairs of ranks
+    // sorted, which orders as comparing the names would.
+    const std::vector<uint32_t>& Order() const
+    {
+        if (m_orderValid)
+            return m_order;
+        std::vector<uint32_t> byName(m_names.size());
+        for (uint32_t i = 0; i < byName.size(); ++i)
+            byName[i] = i;
+        std::sort(byName.begin(), byName.end(),
+            [this](uint32_t a, uint32_t b) { return m_names[a] < m_names[b]; });
+        std::vector<uint32_t> rank(m_names.size());
+        for (uint32_t r = 0; r < byName.size(); ++r)
+            rank[byName[r]] = r;
+        m_order.resize(m_entries.size());
+        for (uint32_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = i;
+        std::sort(m_order.begin(), m_order.end(), [this, &rank](uint32_t a, uint32_t b) {
+            const Entry& x = m_entries[a];
+            const Entry& y = m_entries[b];
+            return rank[x.room] != rank[y.room] ? rank[x.room] < rank[y.room]
+                                                : rank[x.item] < rank[y.item];
+        });
+        m_orderValid = true;
+        return m_order;
+    }
+
+    std::vector<std::string> m_names;
+    std::vector<uint32_t> m_nameSlots; // index + 1 into m_names; 0 is free
+    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_slots; // index + 1 into m_entries; 0 is free
+    // Worked out by walks; the walks of one table are not run from several threads at once.
+    mutable std::vector<uint32_t> m_order;
+    mutable bool m_orderValid = true;
 };
 
 // a + r × (b − a) / 32767 for the next value r of a_rand, the product and quotient in double and

@@ -18,7 +18,9 @@
 #include "util/a_saturate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 A_OBJ_REGISTER(CSpyItem, CSpyItem);
@@ -947,36 +949,73 @@ std::wstring CSpyItem::GetText() const
 
 bool CSpyItem::CheckPayload(aByteReader& in)
 {
-    in.skip(kFixedPayloadBytes);
-    in.readString();
+    SavedPayload ignored;
+    return ReadPayload(in, ignored);
+}
+
+bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
+{
+    const uint8_t* fixedBytes = in.take(kFixedPayloadBytes);
+    if (!fixedBytes)
+        return false;
+    aByteReader fixed(fixedBytes, kFixedPayloadBytes);
+    saved.inInventory = fixed.readU8() != 0;
+    saved.visible = fixed.readU8() != 0;
+    saved.usedItemApplied = fixed.readU8() != 0;
+    saved.forcedHighlight = fixed.readU8() != 0;
+    saved.winConditionMet = fixed.readU8() != 0;
+    saved.highlightOnHover = fixed.readU8() != 0;
+    saved.flashMode = fixed.readI32();
+    saved.flashPhase = fixed.readF32();
+    saved.flashRising = fixed.readU8() != 0;
+    saved.magicStarsOn = fixed.readU8() != 0;
+    saved.highlightForLocked = fixed.readU8() != 0;
+    saved.hovered = fixed.readU8() != 0;
+    fixed.readU8(); // the first copy of the disabled flag; the second is the one kept
+    saved.disabled = fixed.readU8() != 0;
+    saved.locked = fixed.readU8() != 0;
+    saved.shadowVisible = fixed.readU8() != 0;
+    saved.animWasPlaying = fixed.readU8() != 0;
+    saved.restartTimer = fixed.readF32();
+    saved.userData = CSpyObjManager::ReadName(in);
+    const uint8_t* sound = in.cursor();
     if (in.failed() || !LoadSoundState(in, nullptr))
         return false;
-    in.readU8();
+    saved.sound = std::span<const uint8_t>(sound, in.cursor());
+    saved.animSoundStarted = in.readU8() != 0;
     return !in.failed();
 }
 
 void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    out.writeU8(m_inInventory ? 1 : 0);
-    out.writeU8(m_visible ? 1 : 0);
-    out.writeU8(m_usedItemApplied ? 1 : 0);
-    out.writeU8(m_forcedHighlight ? 1 : 0);
-    out.writeU8(m_winConditionMet ? 1 : 0);
-    out.writeU8(m_highlightOnHover ? 1 : 0);
-    out.writeI32(m_flashMode);
-    out.writeF32(m_flashPhase);
-    out.writeU8(m_flashRising ? 1 : 0);
-    out.writeU8(m_magicStarsOn ? 1 : 0);
-    out.writeU8(m_highlightForLocked ? 1 : 0);
-    out.writeU8(m_hovered ? 1 : 0);
+    // The fixed fields in one piece: a save writes thousands of items.
+    uint8_t* at = out.grow(kFixedPayloadBytes);
+    const auto flag = [&at](bool value) { *at++ = value ? 1 : 0; };
+    const auto word = [&at](uint32_t value) {
+        value = a_bytestream_detail::swapToLittle(value);
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
+    };
+    flag(m_inInventory);
+    flag(m_visible);
+    flag(m_usedItemApplied);
+    flag(m_forcedHighlight);
+    flag(m_winConditionMet);
+    flag(m_highlightOnHover);
+    word(static_cast<uint32_t>(m_flashMode));
+    word(std::bit_cast<uint32_t>(m_flashPhase));
+    flag(m_flashRising);
+    flag(m_magicStarsOn);
+    flag(m_highlightForLocked);
+    flag(m_hovered);
     // Written twice: the second copy is the one a reader keeps.
-    out.writeU8(m_disabled ? 1 : 0);
-    out.writeU8(m_disabled ? 1 : 0);
-    out.writeU8(m_locked ? 1 : 0);
-    out.writeU8(m_shadowVisible ? 1 : 0);
-    out.writeU8(m_animWasPlaying ? 1 : 0);
-    out.writeF32(m_restartTimer);
+    flag(m_disabled);
+    flag(m_disabled);
+    flag(m_locked);
+    flag(m_shadowVisible);
+    flag(m_animWasPlaying);
+    word(std::bit_cast<uint32_t>(m_restartTimer));
     out.writeString(m_userData);
     SaveSoundState(m_soundPlayAnim, out);
     out.writeU8(m_animSoundStarted ? 1 : 0);
@@ -985,32 +1024,37 @@ void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
-    aByteReader probe = in;
-    if (!CheckPayload(probe)) {
+    SavedPayload saved;
+    if (!ReadPayload(in, saved)) {
         in.fail();
         return;
     }
-    m_inInventory = in.readU8() != 0;
-    m_visible = in.readU8() != 0;
-    m_usedItemApplied = in.readU8() != 0;
-    m_forcedHighlight = in.readU8() != 0;
-    m_winConditionMet = in.readU8() != 0;
-    m_highlightOnHover = in.readU8() != 0;
-    m_flashMode = in.readI32();
-    m_flashPhase = in.readF32();
-    m_flashRising = in.readU8() != 0;
-    m_magicStarsOn = in.readU8() != 0;
-    m_highlightForLocked = in.readU8() != 0;
-    m_hovered = in.readU8() != 0;
-    m_disabled = in.readU8() != 0;
-    m_disabled = in.readU8() != 0;
-    m_locked = in.readU8() != 0;
-    m_shadowVisible = in.readU8() != 0;
-    m_animWasPlaying = in.readU8() != 0;
-    m_restartTimer = in.readF32();
-    m_userData = in.readString();
-    LoadSoundState(in, m_soundPlayAnim);
-    m_animSoundStarted = in.readU8() != 0;
+    ApplyPayload(saved);
+}
+
+void CSpyItem::ApplyPayload(const SavedPayload& saved)
+{
+    m_inInventory = saved.inInventory;
+    m_visible = saved.visible;
+    m_usedItemApplied = saved.usedItemApplied;
+    m_forcedHighlight = saved.forcedHighlight;
+    m_winConditionMet = saved.winConditionMet;
+    m_highlightOnHover = saved.highlightOnHover;
+    m_flashMode = saved.flashMode;
+    m_flashPhase = saved.flashPhase;
+    m_flashRising = saved.flashRising;
+    m_magicStarsOn = saved.magicStarsOn;
+    m_highlightForLocked = saved.highlightForLocked;
+    m_hovered = saved.hovered;
+    m_disabled = saved.disabled;
+    m_locked = saved.locked;
+    m_shadowVisible = saved.shadowVisible;
+    m_animWasPlaying = saved.animWasPlaying;
+    m_restartTimer = saved.restartTimer;
+    m_userData.assign(saved.userData);
+    aByteReader sound(saved.sound);
+    LoadSoundState(sound, m_soundPlayAnim);
+    m_animSoundStarted = saved.animSoundStarted;
     if (m_magicStarsOn && !m_magicStars)
         SetMagicStars(true);
     // The objects took their saved places first; the hover and locked objects and the stars

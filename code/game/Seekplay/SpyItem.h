@@ -26,7 +26,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 class aOptionsFile;
 class aParticleSystem;
@@ -198,6 +200,35 @@ public:
     // Checks one item payload without applying it: false when it runs past the input or its
     // user data or sound record is not ended. Every kind writes the same payload.
     static bool CheckPayload(aByteReader& in);
+    // One item payload read and checked but not applied. The user data and the sound record are
+    // views into the record's bytes, which must outlive it.
+    struct SavedPayload {
+        bool inInventory = false;
+        bool visible = false;
+        bool usedItemApplied = false;
+        bool forcedHighlight = false;
+        bool winConditionMet = false;
+        bool highlightOnHover = false;
+        bool flashRising = false;
+        bool magicStarsOn = false;
+        bool highlightForLocked = false;
+        bool hovered = false;
+        bool disabled = false;
+        bool locked = false;
+        bool shadowVisible = false;
+        bool animWasPlaying = false;
+        bool animSoundStarted = false;
+        int32_t flashMode = kFlashNone;
+        float flashPhase = 0.f;
+        float restartTimer = 0.f;
+        std::string_view userData;
+        std::span<const uint8_t> sound; // the animation sound's sound-state record
+    };
+    // Reads one payload whole into `saved`, consuming exactly its bytes; false, with `saved`
+    // not to be applied, under the same conditions as CheckPayload.
+    static bool ReadPayload(aByteReader& in, SavedPayload& saved);
+    // Applies a payload ReadPayload accepted, as LoadSelf does.
+    void ApplyPayload(const SavedPayload& saved);
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null

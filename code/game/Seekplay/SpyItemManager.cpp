@@ -213,7 +213,8 @@ private:
 // item of that name a quest item.
 void FlagISpyItems(SectionList& items, const SectionList& ext)
 {
-    std::unordered_set<std::string> questItems;
+    // Viewed in the extension's sections, which are not changed here.
+    std::unordered_set<std::string_view> questItems;
     for (const ItemSection& section : ext.Sections())
         if (section.Find("IsQuestItem"))
             questItems.insert(section.name);
@@ -227,18 +228,21 @@ void FlagISpyItems(SectionList& items, const SectionList& ext)
 void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjManager& objects)
 {
     // The sections of items.ini that the extension names (a name may stand for several); the
-    // extension is small, so only its names are indexed.
-    std::unordered_map<std::string, std::vector<size_t>> targets;
+    // extension is small, so only its names are indexed, viewed in its sections.
+    std::unordered_map<std::string_view, std::vector<size_t>> targets;
+    std::vector<std::vector<size_t>*> targetsOf; // by extension section
+    targetsOf.reserve(ext.Sections().size());
     for (const ItemSection& extSection : ext.Sections())
-        targets.try_emplace(extSection.name);
+        targetsOf.push_back(&targets.try_emplace(extSection.name).first->second);
     std::vector<ItemSection>& sections = items.Sections();
     for (size_t i = 0; i < sections.size(); ++i) {
         const auto found = targets.find(sections[i].name);
         if (found != targets.end())
             found->second.push_back(i);
     }
-    for (const ItemSection& extSection : ext.Sections()) {
-        std::vector<size_t>& indices = targets[extSection.name];
+    for (size_t e = 0; e < ext.Sections().size(); ++e) {
+        const ItemSection& extSection = ext.Sections()[e];
+        std::vector<size_t>& indices = *targetsOf[e];
         for (const auto& [key, value] : extSection.keys) {
             if (indices.empty()) {
                 indices.push_back(sections.size());
@@ -485,10 +489,27 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
     system.LoadEntity(m_objects);
 }
 
+namespace {
+
+// Items lie scattered in memory: a save or a load asks for the item this many places ahead
+// while it handles one.
+constexpr size_t kAhead = 4;
+
+// Asks for the cache lines of an item a save or a load touches first: its start and its name.
+void PrefetchItem(const CSpyItem* item)
+{
+    __builtin_prefetch(item);
+    __builtin_prefetch(&item->GetName());
+}
+
+} // namespace
+
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
     for (BeginIterate(); !IsIterateEnd(); IterateNext()) {
+        if (m_cursor + kAhead < m_items.size())
+            PrefetchItem(m_items[m_cursor + kAhead].get());
         CSpyItem* item = GetIterateItem();
         out.writeString(item->GetName());
         item->SaveSelf(system, out);
@@ -500,16 +521,14 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 namespace {
 
-// One saved item: its name and where its payload lies in the record, both viewed in the
-// record's bytes.
+// One saved item read and checked: its name, viewed in the record's bytes, and its payload.
 struct SavedItem {
     std::string_view name;
-    const uint8_t* payload;
-    size_t length;
+    CSpyItem::SavedPayload payload;
 };
 
-// Steps over the whole record without applying anything: counts against the bytes left, every
-// name ended, every payload of the item layout. False when anything does not fit.
+// Reads the whole record without applying anything: counts against the bytes left, every name
+// ended, every payload of the item layout. False when anything does not fit.
 bool ReadRecord(
     aByteReader& in, std::vector<SavedItem>& items, std::vector<std::string_view>& drawOrder)
 {
@@ -521,11 +540,10 @@ bool ReadRecord(
         return false;
     items.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string_view name = CSpyObjManager::ReadName(in);
-        const uint8_t* payload = in.cursor();
-        if (in.failed() || !CSpyItem::CheckPayload(in) || in.failed())
+        SavedItem& item = items.emplace_back();
+        item.name = CSpyObjManager::ReadName(in);
+        if (in.failed() || !CSpyItem::ReadPayload(in, item.payload))
             return false;
-        items.push_back(SavedItem{name, payload, static_cast<size_t>(in.cursor() - payload)});
     }
     const uint32_t drawCount = in.readU32();
     if (in.failed() || drawCount > in.remaining())
@@ -551,6 +569,7 @@ bool HasDuplicates(const std::vector<CSpyItem*>& items)
 
 void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
+    (void)system;
     aByteReader check = in;
     std::vector<SavedItem> saved;
     std::vector<std::string_view> drawNames;
@@ -564,6 +583,8 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // often the one the room has: an entry is first compared with the item at its position,
     // which, names being unique, is the item the name map would answer.
     for (size_t i = 0; i < saved.size(); ++i) {
+        if (i + kAhead < m_items.size())
+            PrefetchItem(m_items[i + kAhead].get());
         const SavedItem& entry = saved[i];
         CSpyItem* item = i < m_items.size() ? m_items[i].get() : nullptr;
         if (!item || item->GetName() != entry.name) {
@@ -573,14 +594,17 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 continue;
             item = found->second;
         }
-        aByteReader payload(entry.payload, entry.length);
-        item->LoadSelf(system, payload);
-        // The payload passed the item's own check, so this only reports a kind whose reading
-        // disagrees with that check.
-        if (payload.failed())
-            in.fail();
+        // Every kind reads the same payload, so the one read above is applied as it is.
+        item->ApplyPayload(entry.payload);
     }
 
+    // Most often the saved draw order is the room's own, name for name; the room's order never
+    // holds an item twice, so then there is nothing to change.
+    const bool sameOrder = drawNames.size() == m_drawOrder.size()
+        && std::equal(drawNames.begin(), drawNames.end(), m_drawOrder.begin(),
+            [](std::string_view name, const CSpyItem* item) { return item->GetName() == name; });
+    if (sameOrder)
+        return;
     std::vector<CSpyItem*> drawn;
     drawn.reserve(drawNames.size());
     for (size_t i = 0; i < drawNames.size(); ++i) {

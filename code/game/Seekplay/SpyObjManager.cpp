@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 CSpyObjManager::CSpyObjManager() = default;
 CSpyObjManager::~CSpyObjManager() = default;
 
-void CSpyObjManager::Append(std::shared_ptr<CSpyObject> object)
+void CSpyObjManager::Append(std::unique_ptr<CSpyObject> object)
 {
     const auto [first, added] = m_firstByName.try_emplace(object->GetName(), object.get());
     if (!added)
@@ -40,7 +41,7 @@ bool CSpyObjManager::HasObject(const std::string& name) const
 CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std::string& roomName,
     const aVector2& defaultPosition, uint32_t width, uint32_t height)
 {
-    auto object = std::make_shared<CSpyObject>();
+    auto object = std::make_unique<CSpyObject>();
     object->InitRect(name, roomName, defaultPosition, width, height);
     CSpyObject* result = object.get();
     Append(std::move(object));
@@ -119,19 +120,21 @@ public:
     }
 
     // Hands over the section before and starts a new one.
-    void Begin(const std::string& name)
+    void Begin(std::string_view name)
     {
         Flush();
         // One section, refilled for each object: its key storage, once grown, is reused.
         if (m_section.GetSections().empty()) {
-            m_section.AddSection(name);
+            m_section.AddSection(std::string(name));
             m_section.FirstSection();
         }
         aOptionsFile::Section& section = m_section.GetSections().front();
-        section.name = name;
+        section.name.assign(name);
         section.keys.clear();
         m_open = true;
     }
+    // The name of the section being built.
+    const std::string& Name() { return m_section.GetSections().front().name; }
     void Set(std::string_view key, std::string_view value)
     {
         m_section.GetSections().front().Set(key, value);
@@ -187,27 +190,27 @@ private:
 
 // One line of layouts.list: "name {key = value, ...}". The name is what stands before the last
 // blank in front of the brace; an at sign makes the object a bare rectangle.
-void MergeLayoutLine(const std::string& line, DescriptionBuilder& merged)
+void MergeLayoutLine(std::string_view line, DescriptionBuilder& merged)
 {
     const size_t open = line.find('{');
-    if (open == std::string::npos)
+    if (open == std::string_view::npos)
         return;
     const size_t close = line.find('}', open + 1);
-    if (close == std::string::npos)
+    if (close == std::string_view::npos)
         return;
-    const size_t blank = open == 0 ? std::string::npos : line.rfind(' ', open - 1);
-    std::string name = blank == std::string::npos ? line : line.substr(0, blank);
+    const size_t blank = open == 0 ? std::string_view::npos : line.rfind(' ', open - 1);
+    std::string_view name = blank == std::string_view::npos ? line : line.substr(0, blank);
     if (name.empty())
         return;
     const bool rectangle = name[0] == '@';
     if (rectangle)
-        name.erase(0, 1);
+        name.remove_prefix(1);
 
     merged.Begin(name);
     merged.Set("Class", rectangle ? "object" : "image");
     if (!rectangle)
         merged.Set("Image", name);
-    const std::string_view body(line.data() + open + 1, close - open - 1);
+    const std::string_view body = line.substr(open + 1, close - open - 1);
     size_t start = 0;
     while (start <= body.size()) {
         const size_t comma = std::min(body.find(',', start), body.size());
@@ -217,8 +220,9 @@ void MergeLayoutLine(const std::string& line, DescriptionBuilder& merged)
             merged.Set(Trim(token.substr(0, equals)), Trim(token.substr(equals + 1)));
         start = comma + 1;
     }
-    merged.ApplyObjectsIni(name);
-    merged.AppendFollowers(name);
+    const std::string& section = merged.Name();
+    merged.ApplyObjectsIni(section);
+    merged.AppendFollowers(section);
 }
 
 } // namespace
@@ -241,21 +245,26 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     m_laterByName.clear();
     m_cursor = 0;
 
-    // A room may lack either file: that is no error, so nothing is logged for it.
-    aStringList layouts;
+    // A room may lack either file: that is no error, so nothing is logged for it. The layout's
+    // lines are parsed where they lie in the file's bytes.
+    std::unique_ptr<aFile> layouts;
     if (file_canOpen(layoutsPath))
-        layouts.LoadFromFile(layoutsPath);
+        layouts = std::make_unique<aFile>(layoutsPath);
     aOptionsFile objectsFile;
     if (file_canOpen(objectsPath))
         objectsFile.Load(objectsPath);
     ObjectsIni objects(objectsFile);
     objectsFile.Clear();
-    m_firstByName.reserve(m_firstByName.size() + layouts.GetLines().size() + objects.order.size());
-
     DescriptionBuilder merged(
         objects, [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder); });
-    for (const std::string& line : layouts.GetLines())
-        MergeLayoutLine(line, merged);
+    if (layouts) {
+        const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
+        const size_t size = layouts->GetSize();
+        m_firstByName.reserve(static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1
+            + objects.order.size());
+        aStringList::ForEachLine(
+            bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
+    }
     merged.Finish();
 }
 
@@ -265,7 +274,7 @@ void CSpyObjManager::CreateFromSection(
     const std::string name = section.GetSectionName();
     // A missing key is logged by the reader and reads as the empty key.
     const std::string key = section.GetString("Class");
-    std::shared_ptr<CSpyObject> object(Create(key));
+    std::unique_ptr<CSpyObject> object(Create(key));
     if (!object) {
         a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),
             name.c_str());
@@ -286,7 +295,7 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
     const CSpyObject* source = GetObject(sourceName);
     if (!source)
         return nullptr;
-    std::shared_ptr<CSpyObject> clone(Create(source->GetClassName()));
+    std::unique_ptr<CSpyObject> clone(Create(source->GetClassName()));
     if (!clone)
         return nullptr;
     clone->CopyFrom(*source);

@@ -82,11 +82,11 @@ public:
 
     size_t GetCount() const { return m_objects.size(); }
     // The objects in list order (drawing order as authored, then run-time additions).
-    const std::deque<std::shared_ptr<CSpyObject>>& GetObjects() const { return m_objects; }
+    const std::deque<std::unique_ptr<CSpyObject>>& GetObjects() const { return m_objects; }
 
 private:
     // Appends the object and indexes its name.
-    void Append(std::shared_ptr<CSpyObject> object);
+    void Append(std::unique_ptr<CSpyObject> object);
     // Creates the object of the current section of the merged description.
     void CreateFromSection(
         aOptionsFile& section, const std::string& roomName, const std::string& roomFolder);
@@ -100,7 +100,7 @@ private:
     // follows is another saved object or the end of the record.
     bool PlainPayloadFollowedWell(aByteReader in) const;
 
-    std::deque<std::shared_ptr<CSpyObject>> m_objects;
+    std::deque<std::unique_ptr<CSpyObject>> m_objects;
     // The first object of each name, and the later objects of names given more than once, in
     // list order: GetObject answers the first, and the record's k-th entry of a name goes to the
     // k-th object of that name. Kept apart because a room's names are nearly all unique.

@@ -1,6 +1,7 @@
 #include "kernel/a_file.h"
 
 #include "kernel/a_fileserver.h"
+#include "kernel/a_folderindex.h"
 #include "platform/files.h"
 #include "util/a_log.h"
 
@@ -39,6 +40,12 @@ struct ArchiveCache {
     // failed test of an optional file walks every level up to the root, and most levels have none.
     std::unordered_map<std::string, platform::AbsenceProof> misses;
     static constexpr size_t kMaxMisses = 4096;
+    // Kept under the same lock. Inside a load phase most questions are answered from it without a
+    // system call; outside one it is not used.
+    aFolderIndex index;
+    int phases = 0; // load phases begun and not yet ended
+
+    aFolderIndex* activeIndex() { return phases > 0 ? &index : nullptr; }
 
     void closeAll()
     {
@@ -46,6 +53,7 @@ struct ArchiveCache {
             zzip_dir_close(entry.second.dir);
         archives.clear();
         misses.clear();
+        index.beginPhase();
     }
 };
 
@@ -73,7 +81,9 @@ public:
 
     // Opens the real file, or the member of the archive that stands in for one of its folders.
     // standsForFolder is set when the path (ending with '/') names a folder packed as an archive.
-    bool open(const std::string& real, bool caseless, bool* standsForFolder = nullptr);
+    // A probe only tells whether it would open: a real file the folder index knows is not opened.
+    bool open(const std::string& real, bool caseless, bool* standsForFolder = nullptr,
+        bool probe = false);
 
     // Reads the whole content (null for an empty file). False when it cannot be read completely,
     // logged with the reason.
@@ -124,6 +134,16 @@ Archive* findArchive(const std::string& folder, bool& refused)
     const auto found = cache.archives.find(folder);
     if (found != cache.archives.end())
         return &found->second;
+    if (aFolderIndex* index = cache.activeIndex()) {
+        bool candidate = false;
+        for (const char* extension : kArchiveExtensions) {
+            const aFolderIndex::Kind kind = index->find(folder + extension).kind;
+            candidate = candidate || kind == aFolderIndex::Kind::File
+                || kind == aFolderIndex::Kind::Unknown;
+        }
+        if (!candidate)
+            return nullptr;
+    }
     const auto missed = cache.misses.find(folder);
     if (missed != cache.misses.end()) {
         if (platform::stillAbsent(missed->second))
@@ -164,9 +184,27 @@ Archive* findArchive(const std::string& folder, bool& refused)
     return nullptr;
 }
 
-bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolder)
+bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolder, bool probe)
 {
-    m_fd = openRegularCaseless(real);
+    aFolderIndex* index = archiveCache().activeIndex();
+    const aFolderIndex::Found found = index ? index->find(real) : aFolderIndex::Found();
+    switch (found.kind) {
+    case aFolderIndex::Kind::File:
+        if (probe)
+            return true;
+        m_fd = platform::openRegularFile(found.real);
+        // Changed by others since the folder was listed: the system is asked as without an index.
+        if (m_fd < 0)
+            m_fd = openRegularCaseless(real);
+        break;
+    case aFolderIndex::Kind::Unknown:
+        m_fd = openRegularCaseless(real);
+        break;
+    case aFolderIndex::Kind::Missing:
+    case aFolderIndex::Kind::Folder:
+    case aFolderIndex::Kind::Other:
+        break;
+    }
     if (m_fd >= 0)
         return true;
     return openMember(real, caseless, standsForFolder);
@@ -290,7 +328,11 @@ bool file_exists(const std::string& path)
 
 bool file_write(const std::string& path, const void* data, size_t length)
 {
-    return platform::writeFileReplacing(platform::resolveCaseless(file_mangle(path)), data, length);
+    const std::string real = platform::resolveCaseless(file_mangle(path));
+    const bool written = platform::writeFileReplacing(real, data, length);
+    // Also after a failure: a temporary file may have come and gone.
+    file_changedOnDisk(real);
+    return written;
 }
 
 bool file_dirExists(const std::string& path)
@@ -342,7 +384,7 @@ bool file_canOpen(const std::string& path)
     const std::string real = file_mangle(path);
     const std::lock_guard<std::mutex> guard(archiveCache().lock);
     OpenFile file;
-    return file.open(real, true);
+    return file.open(real, true, nullptr, true);
 }
 
 bool file_dirExistsAnywhere(const std::string& path)
@@ -372,6 +414,37 @@ int32_t file_getSize(const std::string& path)
         return 0;
     }
     return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
+}
+
+void file_beginLoadPhase()
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    // A phase begun inside another shares its listings.
+    if (cache.phases++ == 0)
+        cache.index.beginPhase();
+}
+
+void file_endLoadPhase()
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    if (cache.phases > 0 && --cache.phases == 0)
+        cache.index.beginPhase();
+}
+
+void file_changedOnDisk(const std::string& realPath)
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    cache.index.changed(realPath);
+}
+
+size_t file_folderListings()
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    return cache.index.listings();
 }
 
 void file_closeArchives()

@@ -71,6 +71,28 @@ int32_t file_getSize(const std::string& path);
 // Closes every cached archive.
 void file_closeArchives();
 
+// Inside a load phase, whether files exist, and under which case-blind names, is answered from
+// folder listings taken once in the phase (reading and writing still go to the system): a file
+// that others add or remove during a phase is seen in the next one, what the program writes
+// through these functions at once. Outside a phase every question goes to the system. Phases may
+// nest; an inner one shares the listings of the outer one.
+void file_beginLoadPhase();
+void file_endLoadPhase();
+// The program created, replaced, renamed or removed the real path ('/' separators) by other means
+// than these functions.
+void file_changedOnDisk(const std::string& realPath);
+// How many folder listings the file layer has taken.
+size_t file_folderListings();
+
+// A load phase for the lifetime of the object.
+class aLoadPhase {
+public:
+    aLoadPhase() { file_beginLoadPhase(); }
+    ~aLoadPhase() { file_endLoadPhase(); }
+    aLoadPhase(const aLoadPhase&) = delete;
+    aLoadPhase& operator=(const aLoadPhase&) = delete;
+};
+
 // The whole content of a file, read at construction; empty when it could not be read.
 class aFile {
 public:

@@ -197,6 +197,7 @@ bool aFileServer::makeDir(const std::string& path) const
             return false;
         }
     }
+    file_changedOnDisk(real);
     // A level that could not be made for another reason (rights, a file in the way) is only seen here.
     if (!platform::isFolder(real)) {
         a_log("aFileServer::makeDir(%s...) failed!", real.c_str());
@@ -207,7 +208,10 @@ bool aFileServer::makeDir(const std::string& path) const
 
 bool aFileServer::deleteFile(const std::string& path) const
 {
-    if (platform::removeFile(platform::resolveCaseless(realPath(path))))
+    const std::string real = platform::resolveCaseless(realPath(path));
+    const bool removed = platform::removeFile(real);
+    file_changedOnDisk(real);
+    if (removed)
         return true;
     a_log("aFileServer::deleteFile(%s) failed!", path.c_str());
     return false;
@@ -236,6 +240,7 @@ std::string aFileServer::extractToTemp(const std::string& path)
         const std::string target = folder + std::to_string(++counter) + "_" + name;
         switch (platform::writeNewFile(target, file.GetData(), file.GetSize())) {
         case platform::CreateResult::Created:
+            file_changedOnDisk(target);
             m_extracted[path] = target;
             return target;
         case platform::CreateResult::AlreadyExists:

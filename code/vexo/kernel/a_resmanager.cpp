@@ -4,6 +4,7 @@
 #include "gfx/a_animmanager.h"
 #include "gfx/a_imagemanager.h"
 #include "gfx/a_particlemanager.h"
+#include "kernel/a_file.h"
 #include "kernel/a_locale.h"
 #include "platform/clock.h"
 #include "sound/a_musicmanager.h"
@@ -169,6 +170,7 @@ void CResManager::PrepareLoading()
 
 void CResManager::BeginLoading()
 {
+    const aLoadPhase phase;
     PrepareLoading();
     m_music->RewindTasks();
     m_images->RewindTasks();
@@ -177,6 +179,7 @@ void CResManager::BeginLoading()
 
 void CResManager::LoadStep()
 {
+    const aLoadPhase phase;
     aBaseManager::StepRecord step;
     step.startTick = GetTickCountMs();
     step.loadedCost = 0.f;

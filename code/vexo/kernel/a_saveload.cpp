@@ -199,10 +199,15 @@ bool SaveLoadSystem::KeepAside(const std::string& path, const char* suffix, SetA
 {
     names.from = platform::resolveCaseless(file_mangle(path));
     names.to = names.from + suffix;
-    return std::rename(names.from.c_str(), names.to.c_str()) == 0;
+    const bool renamed = std::rename(names.from.c_str(), names.to.c_str()) == 0;
+    file_changedOnDisk(names.from);
+    return renamed;
 }
 
 int SaveLoadSystem::RemoveWriteLeftovers(const std::string& path)
 {
-    return platform::removeReplacementLeftovers(platform::resolveCaseless(file_mangle(path)));
+    const std::string real = platform::resolveCaseless(file_mangle(path));
+    const int removed = platform::removeReplacementLeftovers(real);
+    file_changedOnDisk(real);
+    return removed;
 }

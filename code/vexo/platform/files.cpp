@@ -242,6 +242,44 @@ bool listFolder(const std::string& path, std::vector<std::string>& names)
     return true;
 }
 
+ListResult listFolderEntries(const std::string& path, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    DIR* dir = opendir(path.empty() ? "." : path.c_str());
+    if (!dir)
+        return errno == ENOENT || errno == ENOTDIR ? ListResult::Missing : ListResult::Failed;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        FolderEntry found;
+        found.name = entry->d_name;
+        switch (entry->d_type) {
+        case DT_REG:
+            found.kind = PathKind::File;
+            break;
+        case DT_DIR:
+            found.kind = PathKind::Folder;
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            // Links are followed, and some file systems do not report the type while listing.
+            struct stat st {};
+            if (::fstatat(dirfd(dir), entry->d_name, &st, 0) == 0)
+                found.kind = S_ISREG(st.st_mode) ? PathKind::File
+                    : S_ISDIR(st.st_mode)        ? PathKind::Folder
+                                                 : PathKind::Other;
+            break;
+        }
+        default:
+            found.kind = PathKind::Other;
+            break;
+        }
+        entries.push_back(std::move(found));
+    }
+    closedir(dir);
+    return ListResult::Listed;
+}
+
 namespace {
 
 // The digits of a temporary name's part as a number; false when it is empty or holds another

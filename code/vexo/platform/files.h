@@ -25,6 +25,16 @@ bool removeFolder(const std::string& path);
 // The names in a folder, without "." and "..", in no particular order. False when it cannot be read.
 bool listFolder(const std::string& path, std::vector<std::string>& names);
 
+// A folder entry and what it names, links followed (a link to nothing names Missing).
+struct FolderEntry {
+    std::string name;
+    PathKind kind = PathKind::Missing;
+};
+enum class ListResult { Listed, Missing, Failed };
+// The entries of a folder as above. Missing when no folder exists at the path as written (nothing
+// there, or a file on the way); Failed when one exists but cannot be read.
+ListResult listFolderEntries(const std::string& path, std::vector<FolderEntry>& entries);
+
 // Writes the bytes as the whole new content of the file: the data goes to a new file beside it,
 // "<file>.tmp<pid>_<n>", which is flushed to disk and then renamed over the target, so a failed or
 // interrupted write leaves the old content in place. An existing target keeps its permission

@@ -3,6 +3,7 @@
 // the credits; the more-games modes; quitting. The play controller is the stand-in this build
 // has, whose flow state the tests set as a case would.
 #include "App/UCServer.h"
+#include "platform/clock.h"
 #include "platform/shell.h"
 #include "shell_fixture.h"
 
@@ -16,18 +17,19 @@ namespace {
 using frontend_test::kMaxFrames;
 using frontend_test::ShellTest;
 
+// A load's clock whatever the machine: the first slice's first task takes the whole slice, the
+// rest run on the system's clock. So a load is never over in its first slice.
+uint32_t g_ticks = 0;
+uint32_t FirstTaskFillsTheSlice()
+{
+    if (g_ticks < 2)
+        return ++g_ticks * CResManager::kStepBudgetMs;
+    return platform::clock::tickCountMs();
+}
+
 TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
 {
-    enum {
-        Splash = 1,
-        Show = 2,
-        Queue = 3,
-        Load = 4,
-        Loaded = 5,
-        Menu = 7,
-        Profiles = 8,
-        Game = 13
-    };
+    enum { Splash = 1, Show = 2, Load = 4, Loaded = 5, Menu = 7, Profiles = 8, Game = 13 };
     struct Case {
         const char* name;
         bool splash;
@@ -35,21 +37,25 @@ TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
         bool profileFile;
         std::vector<int> states;
     };
+    // The loading screen is shown, the lists queued and the first slice loaded in one frame: the
+    // frame that ends the splash screens, or the first.
     const Case cases[] = {
         { "splash, first run: the first profile is made", true, false, false,
-            { Splash, Queue, Load, Loaded, Profiles, Menu } },
+            { Splash, Load, Loaded, Profiles, Menu } },
         { "no splash: loading starts on the first frame", false, false, false,
-            { Show, Queue, Load, Loaded, Profiles, Menu } },
+            { Show, Load, Loaded, Profiles, Menu } },
         { "fast start on a first run still makes the profile and stays in the menu", false, true,
-            false, { Show, Queue, Load, Loaded, Profiles, Menu } },
-        { "a profile: the menu", false, false, true, { Show, Queue, Load, Loaded, Menu } },
+            false, { Show, Load, Loaded, Profiles, Menu } },
+        { "a profile: the menu", false, false, true, { Show, Load, Loaded, Menu } },
         { "a profile and fast start: straight into the game", true, true, true,
-            { Splash, Queue, Load, Loaded, Game } },
+            { Splash, Load, Loaded, Game } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.profileFile)
             frontend_test::WriteProfilesFile({ "Ann" }, true);
+        g_ticks = 0;
+        m_tick = &FirstTaskFillsTheSlice;
         Start([&](CGameIni& ini) {
             ini.m_splashScrEnabled = c.splash;
             ini.m_fastStart = c.fastStart;
@@ -78,6 +84,27 @@ TEST_F(ShellTest, SettingsAndProfilesFileChooseTheWayToTheMenu)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(ShellTest, FirstFrameShowsTheLoadingScreenOverTheFirstSlice)
+{
+    g_ticks = 0;
+    m_tick = &FirstTaskFillsTheSlice;
+    Start([](CGameIni& ini) { ini.m_splashScrEnabled = false; });
+    ASSERT_EQ(m_shell->GetState(), CGameShell::kShowLoading);
+
+    EXPECT_EQ(Frame(), CGameShell::kLoading);
+    CResLoader& loader = m_shell->GetLoader();
+    EXPECT_EQ(loader.GetState(), CResLoader::kLoading);
+    ASSERT_NE(loader.GetWindow(), nullptr);
+    EXPECT_TRUE(loader.GetWindow()->IsVisible(false));
+    const float first = m_resources->GetProgress();
+    EXPECT_GT(first, 0.f);
+    EXPECT_LT(first, 1.f);
+    // The bar moves on with the next slices.
+    Frame();
+    EXPECT_GT(m_resources->GetProgress(), first);
+    RunToMenu();
 }
 
 TEST_F(ShellTest, MenuButtonsLeadToTheirScreensAndBack)

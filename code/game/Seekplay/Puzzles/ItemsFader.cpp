@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -20,9 +21,9 @@ namespace {
 constexpr size_t kMinEntryBytes = 2 + 4 + 1;
 
 // One step of a fade; true when it finished.
-bool FadeStep(CSpyItem& item, const cItemsFader::Entry& entry, float dt)
+bool FadeStep(CSpyItem& item, cItemsFader::Entry& entry, float dt)
 {
-    float alpha = item.GetAlpha();
+    float alpha = std::isnan(entry.alpha) ? item.GetAlpha() : entry.alpha;
     bool finished = false;
     if (entry.fadeOut) {
         alpha -= entry.rate * dt;
@@ -39,6 +40,8 @@ bool FadeStep(CSpyItem& item, const cItemsFader::Entry& entry, float dt)
         }
     }
     item.SetAlpha(alpha, true);
+    // An item without a main object answers 0 whatever it was given; it is asked again.
+    entry.alpha = item.GetMainObject() ? alpha : std::numeric_limits<float>::quiet_NaN();
     return finished;
 }
 

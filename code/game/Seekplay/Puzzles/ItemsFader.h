@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     struct Entry {
         float rate = 0.f; // alpha per second
         bool fadeOut = false;
+        // The alpha the last step gave the item, so that a frame need not ask the item for it;
+        // no number until a step has run (an entry read from a record) or when the item keeps
+        // no alpha (no main object): the next step asks the item.
+        float alpha = std::numeric_limits<float>::quiet_NaN();
     };
 
     void SetDefaultRate(float rate) { m_defaultRate = rate; }

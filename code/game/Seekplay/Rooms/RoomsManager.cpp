@@ -135,6 +135,7 @@ const aStringList& CRoomsManager::LoadRoomList(const std::string& investigationF
 
 void CRoomsManager::LoadInvestigation(CInvestigation& investigation)
 {
+    const aLoadPhase phase;
     m_saveName = "RoomsManager : " + investigation.GetName();
     const std::string& folder = investigation.GetFolder();
     const std::vector<std::string> names = LoadRoomList(folder).GetLines();
@@ -189,6 +190,7 @@ bool CRoomsManager::AfterLoadInitRoom(
 void CRoomsManager::AfterLoadInitRooms(
     const std::string& investigationFolder, CInvDockets* evidenceBox, CInvCards* cards)
 {
+    const aLoadPhase phase;
     const std::vector<std::string> names = LoadRoomList(investigationFolder).GetLines();
     for (const std::string& name : names)
         if (!name.empty())

@@ -135,6 +135,81 @@ TEST_F(ItemsFaderTest, FadeOutEndsHiddenAtAlphaOne)
     EXPECT_FLOAT_EQ(m_shadow->GetAlpha(), 1.f);
 }
 
+TEST_F(ItemsFaderTest, EachStepGoesOnFromTheAlphaTheItemShows)
+{
+    // Beside the room's items, one without any object: it shows alpha 0 whatever it is given, so
+    // its fade-in never ends.
+    CSpyItem bare;
+    struct Fade {
+        CSpyItem* item;
+        int direction;
+        float duration;
+        float alpha;
+        bool visible;
+    };
+    const Fade fades[] = {
+        { m_lamp, 0, 1.f, 0.6f, false },
+        { Item("Lamp2"), 1, 0.75f, 0.7f, true },
+        { Item("Lamp3"), 0, 0.5f, 0.2f, true },
+        { Item("Lamp4"), 1, 2.f, 1.f, true },
+        { &bare, 0, 0.25f, 1.f, true },
+    };
+    for (const Fade& fade : fades) {
+        fade.item->SetAlpha(fade.alpha, true);
+        fade.item->SetVisible(fade.visible);
+        ASSERT_TRUE(m_fader.AddItem(fade.item, fade.direction, fade.duration));
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        SCOPED_TRACE(frame);
+        const float dt = frame % 2 ? 1.f / 30.f : 1.f / 60.f;
+        if (frame == 20) // the room drawn half faded puts every item's alpha back
+            Board().GetItemManager().Render(0.5f);
+        // Saved and loaded half way: the fades go on from what the items show; the item without
+        // a name has no reference in the record and is dropped.
+        if (frame == 40) {
+            const std::vector<uint8_t> saved = Save(m_fader);
+            m_fader.Clear();
+            aByteReader in(saved.data(), saved.size());
+            m_fader.Load(in, Context());
+            ASSERT_FALSE(in.failed());
+        }
+        // The step as the item's own alpha gives it.
+        struct Expected {
+            const CSpyItem* item;
+            float alpha;
+            bool visible;
+            bool fading;
+        };
+        std::vector<Expected> expected;
+        for (const Fade& fade : fades) {
+            const cItemsFader::Entry* entry = m_fader.FindEntry(fade.item);
+            if (!entry)
+                continue;
+            float alpha = fade.item->GetAlpha();
+            bool visible = fade.item->IsVisible();
+            bool fading = true;
+            if (entry->fadeOut && (alpha -= entry->rate * dt) < 0.f) {
+                alpha = 1.f;
+                visible = fading = false;
+            } else if (!entry->fadeOut && (alpha += entry->rate * dt) > 1.f) {
+                alpha = 1.f;
+                fading = false;
+            }
+            expected.push_back(
+                { fade.item, fade.item->GetMainObject() ? alpha : 0.f, visible, fading });
+        }
+        m_fader.Update(dt);
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.item == &bare ? "no object" : e.item->GetName());
+            EXPECT_EQ(e.item->GetAlpha(), e.alpha);
+            EXPECT_EQ(e.item->IsVisible(), e.visible);
+            EXPECT_EQ(m_fader.IsFading(e.item), e.fading);
+        }
+        EXPECT_EQ(m_shadow->GetAlpha(), m_lamp->GetAlpha());
+    }
+    EXPECT_EQ(m_fader.GetCount(), 0u);
+}
+
 TEST_F(ItemsFaderTest, AddingAgainRestartsWithTheNewRateAndDirection)
 {
     ASSERT_TRUE(m_fader.AddItem(m_lamp, 1, 1.f));

@@ -1,0 +1,56 @@
+// aFolderIndex: folder listings kept in memory, so the file layer answers whether a real path
+// exists, and under which case-blind name, without asking the system again. A folder is listed
+// the first time a question reaches it; listings are trusted until the index is told that a new
+// load phase begins (every listing is dropped) or that the program changed a path itself (the
+// listings on the way to it and below it are dropped). Changes made by others during a phase are
+// seen in the next one.
+//
+// Names resolve as platform::resolveCaseless resolves them: a component that exists as written is
+// kept, otherwise the smallest entry of its folder whose name differs only in ASCII letter case
+// stands for it. Paths the index does not take on (relative ones, or with empty, "." or ".."
+// components) are answered Unknown, and so is anything below a folder that cannot be listed: the
+// caller then asks the system.
+//
+// Not thread-safe: the file layer calls it under its own lock.
+#pragma once
+
+#include "platform/files.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+class aFolderIndex {
+public:
+    enum class Kind { Missing, File, Folder, Other, Unknown };
+    struct Found {
+        Kind kind = Kind::Unknown;
+        std::string real; // the path with its components' names as they are on disk
+    };
+
+    // What the real path names ('/' separators).
+    Found find(const std::string& real);
+    // Every listing is taken again when next needed.
+    void beginPhase() { m_folders.clear(); }
+    // The program created, replaced, renamed or removed the real path: the listings of its folders
+    // and of everything below it are taken again when next needed.
+    void changed(const std::string& real);
+    // How many listings were taken since the index was made.
+    size_t listings() const { return m_listings; }
+
+private:
+    struct Folder {
+        platform::ListResult state = platform::ListResult::Failed;
+        std::unordered_map<std::string, platform::PathKind> names;
+        // folded name -> the smallest name of that form
+        std::unordered_map<std::string, std::string> byFolded;
+    };
+
+    // The listing of the folder, found without regard to case like any path; null when no such
+    // folder exists. unknown is set when the question cannot be answered from listings.
+    const Folder* folder(const std::string& path, std::string& real, bool& unknown, int depth);
+    const Folder& listed(const std::string& path);
+
+    std::unordered_map<std::string, Folder> m_folders;
+    size_t m_listings = 0;
+};

@@ -1,0 +1,207 @@
+// The folder index behind the file layer: its answers against the system's, what it lists, and
+// when it sees changes.
+#include <gtest/gtest.h>
+
+#include "kernel/a_file.h"
+#include "kernel/a_fileserver.h"
+#include "kernel/a_folderindex.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "support/zip_writer.h"
+
+#include <filesystem>
+
+using vexo_test::TempDir;
+using vexo_test::ZipWriter;
+
+namespace {
+
+// Names that differ only in case, files and folders of one name in different cases, a file where
+// a folder is looked for, and folders reached only in another case.
+void writeTree(const TempDir& dir)
+{
+    dir.write("Data/Pic.png", "p");
+    dir.write("Data/pic.PNG", "q");
+    dir.write("Data/Text/Room_common.txt", "t");
+    dir.write("Data/Sounds/Deep/Nest/a.ogg", "a");
+    dir.write("Data/item", "a file, not a folder");
+    dir.write("Data/ITEM/x.txt", "x");
+    dir.write("Data/ITEM.d/y.txt", "y");
+    dir.write("Other/file", "o");
+    std::filesystem::create_directories(dir.file("Data/Empty"));
+}
+
+TEST(FolderIndex, AnswersAsTheSystemResolves)
+{
+    TempDir dir;
+    writeTree(dir);
+    const char* const paths[] = {
+        "Data/Pic.png",
+        "Data/pic.PNG",
+        "Data/PIC.PNG",
+        "data/text/ROOM_COMMON.TXT",
+        "DATA/SOUNDS/deep/NEST/A.OGG",
+        "Data/Sounds/Deep/Nest/b.ogg",
+        "Data/Missing/Nest/a.ogg",
+        "Data/item",
+        "Data/Item",
+        "Data/item/x.txt", // kept as written: a file, so nothing below it
+        "Data/Item/x.txt",
+        "Data/iTeM.D/Y.TXT",
+        "Data/Empty",
+        "data/empty/none",
+        "Other/FILE",
+        "Other/file/deeper",
+        "Nothing",
+        "nothing/at/all",
+    };
+    aFolderIndex index;
+    for (const char* relative : paths) {
+        SCOPED_TRACE(relative);
+        const std::string path = dir.file(relative);
+        const std::string resolved = platform::resolveCaseless(path);
+        const platform::PathKind kind = platform::pathKind(resolved);
+        const aFolderIndex::Found found = index.find(path);
+        switch (kind) {
+        case platform::PathKind::File:
+            EXPECT_EQ(found.kind, aFolderIndex::Kind::File);
+            break;
+        case platform::PathKind::Folder:
+            EXPECT_EQ(found.kind, aFolderIndex::Kind::Folder);
+            break;
+        default:
+            EXPECT_EQ(found.kind, aFolderIndex::Kind::Missing);
+            break;
+        }
+        if (kind != platform::PathKind::Missing) {
+            EXPECT_EQ(found.real, resolved);
+        }
+    }
+    // Paths the index does not take on are left to the system.
+    for (const std::string& path : {std::string("relative/path"), dir.file("Data/../Data/Pic.png"),
+             dir.file("Data//Pic.png"), dir.file("Data/./Pic.png"), dir.file("Data/")}) {
+        EXPECT_EQ(index.find(path).kind, aFolderIndex::Kind::Unknown) << path;
+    }
+}
+
+// A game folder with a file server whose home it is; every test runs inside a load phase.
+class FolderIndexLayer : public ::testing::Test {
+protected:
+    FolderIndexLayer() : server(dir.path() + "game") { file_beginLoadPhase(); }
+    ~FolderIndexLayer() override
+    {
+        file_endLoadPhase();
+        file_closeArchives();
+    }
+
+    // Ends the phase and begins the next.
+    static void nextPhase()
+    {
+        file_endLoadPhase();
+        file_beginLoadPhase();
+    }
+
+    TempDir dir;
+    aFileServer server;
+};
+
+TEST_F(FolderIndexLayer, LookupsThroughTheLayer)
+{
+    dir.write("game/GameData/Text/Room_common.txt", "t");
+    dir.write("game/GameData/Rooms/Hall/room.ini", "r");
+    dir.write("game/GameData/Rooms/Hall.zip", ZipWriter().add("items.ini", "packed").bytes());
+    dir.write("game/GameData/Sounds.PAK", ZipWriter().add("Deep/Steps.ogg", "s").bytes());
+    dir.write("game/Packed.zip", ZipWriter().add("Sub/", "").add("Sub/a.txt", "a").bytes());
+    const struct {
+        const char* path;
+        bool opens;
+    } cases[] = {
+        {"home:GameData/Text/Room_common.txt", true},
+        {"home:gamedata\\text\\room_COMMON.txt", true},
+        {"home:GameData/Rooms/Hall/room.ini", true},     // real file beside its folder's archive
+        {"home:GameData/Rooms/Hall/items.ini", true},    // member of the folder's archive
+        {"home:GameData/Rooms/HALL/ITEMS.INI", true},
+        {"home:GameData/Rooms/Hall/objects.ini", false}, // the first archive found decides
+        {"home:GameData/sounds/deep/steps.OGG", true},   // archive named in another case
+        {"home:GameData/Sounds/Deep/none.ogg", false},
+        {"home:Packed/Sub/a.txt", true},
+        {"home:GameData/Text", false},                   // a folder does not open as a file
+        {"home:GameData/Text/Room_hall.txt", false},
+        {"home:NoFolder/Deeper/none.txt", false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        const size_t listings = file_folderListings();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(file_canOpen(c.path), c.opens);
+            uint32_t size = 0;
+            EXPECT_EQ(file_readFullAndMalloc(c.path, size) != nullptr, c.opens);
+        }
+        // Asked again in the same phase, every folder is known.
+        if (round == 1) {
+            EXPECT_EQ(file_folderListings(), listings);
+        }
+    }
+}
+
+TEST_F(FolderIndexLayer, ChangesBehindTheProgramsBackAreSeenInTheNextPhase)
+{
+    dir.write("game/Rooms/Hall/room.ini", "r");
+    const std::string added = "home:Rooms/Hall/Room_hall.txt";
+    const std::string removed = "home:Rooms/Hall/room.ini";
+    const std::string packed = "home:Rooms/Hall/Deep/a.png";
+    EXPECT_FALSE(file_canOpen(added));
+    EXPECT_TRUE(file_canOpen(removed));
+    EXPECT_FALSE(file_canOpen(packed));
+
+    dir.write("game/Rooms/Hall/ROOM_HALL.TXT", "t");
+    std::filesystem::remove(dir.file("game/Rooms/Hall/room.ini"));
+    dir.write("game/Rooms/Hall/Deep.zip", ZipWriter().add("a.png", "a").bytes());
+    const size_t listings = file_folderListings();
+    file_canOpen(added);
+    file_canOpen(packed);
+    {
+        const aLoadPhase inner; // shares the listings of the phase around it
+        file_canOpen(added);
+    }
+    EXPECT_EQ(file_folderListings(), listings); // answered from memory
+
+    nextPhase();
+    EXPECT_TRUE(file_canOpen(added));
+    EXPECT_FALSE(file_canOpen(removed));
+    EXPECT_TRUE(file_canOpen(packed));
+    uint32_t size = 0;
+    EXPECT_TRUE(file_readFullAndMalloc(packed, size) != nullptr);
+
+    // Outside a phase every question goes to the system.
+    file_endLoadPhase();
+    dir.write("game/Rooms/Hall/room.ini", "r");
+    const size_t outside = file_folderListings();
+    EXPECT_TRUE(file_canOpen(removed));
+    EXPECT_EQ(file_folderListings(), outside);
+    file_beginLoadPhase();
+}
+
+TEST_F(FolderIndexLayer, WritesThroughTheLayerAreSeenAtOnce)
+{
+    dir.write("game/readme.txt", "");
+    EXPECT_FALSE(file_canOpen("home:Saves/Profiles/One/game.sav"));
+    EXPECT_FALSE(file_canOpen("home:shot.bmp"));
+
+    ASSERT_TRUE(server.makeDir("home:Saves/Profiles/One"));
+    ASSERT_TRUE(file_write("home:saves/profiles/one/Game.sav", "s", 1));
+    EXPECT_TRUE(file_canOpen("home:Saves/Profiles/One/game.sav"));
+    ASSERT_TRUE(file_write("home:shot.bmp", "b", 1));
+    EXPECT_TRUE(file_canOpen("home:SHOT.BMP"));
+
+    ASSERT_TRUE(server.deleteFile("home:Shot.bmp"));
+    EXPECT_FALSE(file_canOpen("home:shot.bmp"));
+
+    // A folder packed as an archive, written by the program.
+    const std::string zip = ZipWriter().add("a.txt", "a").bytes();
+    EXPECT_FALSE(file_canOpen("home:Saves/Extra/a.txt"));
+    ASSERT_TRUE(file_write("home:Saves/Extra.zip", zip.data(), zip.size()));
+    EXPECT_TRUE(file_canOpen("home:Saves/Extra/a.txt"));
+}
+
+} // namespace
