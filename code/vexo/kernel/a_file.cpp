@@ -53,7 +53,7 @@ struct ArchiveCache {
             zzip_dir_close(entry.second.dir);
         archives.clear();
         misses.clear();
-        index.beginPhase();
+        index.clear();
     }
 };
 
@@ -95,6 +95,7 @@ private:
     bool openMember(const std::string& real, bool caseless, bool* standsForFolder);
 
     int m_fd = -1;
+    int64_t m_fileSize = -1; // of the real file, as it was opened
     ZZIP_FILE* m_member = nullptr;
     int64_t m_archiveSize = 0;
 };
@@ -115,13 +116,13 @@ size_t archiveRootLength(const std::string& real)
     return best;
 }
 
-int openRegularCaseless(const std::string& real)
+int openRegularCaseless(const std::string& real, int64_t* size = nullptr)
 {
-    int fd = platform::openRegularFile(real);
+    int fd = platform::openRegularFile(real, size);
     if (fd < 0) {
         const std::string resolved = platform::resolveCaseless(real);
         if (resolved != real)
-            fd = platform::openRegularFile(resolved);
+            fd = platform::openRegularFile(resolved, size);
     }
     return fd;
 }
@@ -192,13 +193,13 @@ bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolde
     case aFolderIndex::Kind::File:
         if (probe)
             return true;
-        m_fd = platform::openRegularFile(found.real);
+        m_fd = platform::openRegularFile(found.real, &m_fileSize);
         // Changed by others since the folder was listed: the system is asked as without an index.
         if (m_fd < 0)
-            m_fd = openRegularCaseless(real);
+            m_fd = openRegularCaseless(real, &m_fileSize);
         break;
     case aFolderIndex::Kind::Unknown:
-        m_fd = openRegularCaseless(real);
+        m_fd = openRegularCaseless(real, &m_fileSize);
         break;
     case aFolderIndex::Kind::Missing:
     case aFolderIndex::Kind::Folder:
@@ -249,7 +250,7 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
 int64_t OpenFile::size() const
 {
     if (m_fd >= 0)
-        return platform::descriptorSize(m_fd);
+        return m_fileSize;
     if (!m_member)
         return -1;
     ZZIP_STAT st{};
@@ -264,7 +265,7 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
     data.reset();
     int64_t length = 0;
     if (m_fd >= 0) {
-        length = platform::descriptorSize(m_fd);
+        length = m_fileSize;
     } else {
         ZZIP_STAT st{};
         if (!m_member || zzip_file_stat(m_member, &st) != 0)
@@ -311,6 +312,16 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
     return true;
 }
 
+// What the real path names, from the folder index inside a load phase; Unknown outside one, or
+// when the index cannot tell.
+aFolderIndex::Kind indexedKind(const std::string& real)
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    aFolderIndex* index = cache.activeIndex();
+    return index ? index->find(real).kind : aFolderIndex::Kind::Unknown;
+}
+
 } // namespace
 
 std::string file_mangle(const std::string& path)
@@ -323,7 +334,18 @@ std::string file_mangle(const std::string& path)
 
 bool file_exists(const std::string& path)
 {
-    return platform::pathExists(platform::resolveCaseless(file_mangle(path)));
+    const std::string real = file_mangle(path);
+    switch (indexedKind(real)) {
+    case aFolderIndex::Kind::Unknown:
+        break;
+    case aFolderIndex::Kind::Missing:
+        return false;
+    case aFolderIndex::Kind::File:
+    case aFolderIndex::Kind::Folder:
+    case aFolderIndex::Kind::Other:
+        return true;
+    }
+    return platform::pathExists(platform::resolveCaseless(real));
 }
 
 bool file_write(const std::string& path, const void* data, size_t length)
@@ -340,6 +362,9 @@ bool file_dirExists(const std::string& path)
     std::string real = file_mangle(path);
     if (!real.empty() && real.back() == '/')
         real.pop_back();
+    const aFolderIndex::Kind kind = indexedKind(real);
+    if (kind != aFolderIndex::Kind::Unknown)
+        return kind == aFolderIndex::Kind::Folder;
     return platform::isFolder(platform::resolveCaseless(real));
 }
 
