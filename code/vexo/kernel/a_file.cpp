@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -44,8 +45,18 @@ struct ArchiveCache {
     // system call; outside one it is not used.
     aFolderIndex index;
     int phases = 0; // load phases begun and not yet ended
+    // Inside a phase: folders for which no archive stands in, neither for them nor for any folder
+    // between them and their archive root. A room probes many optional files in a few folders.
+    std::unordered_set<std::string> unpacked;
+    static constexpr size_t kMaxUnpacked = 4096;
 
     aFolderIndex* activeIndex() { return phases > 0 ? &index : nullptr; }
+    // Every listing is checked again, and every folder's archives looked for again.
+    void beginPhase()
+    {
+        index.beginPhase();
+        unpacked.clear();
+    }
 
     void closeAll()
     {
@@ -54,6 +65,7 @@ struct ArchiveCache {
         archives.clear();
         misses.clear();
         index.clear();
+        unpacked.clear();
     }
 };
 
@@ -218,17 +230,26 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
     const size_t root = archiveRootLength(real);
     if (root == std::string::npos)
         return false;
+    ArchiveCache& cache = archiveCache();
+    const bool indexed = cache.activeIndex() != nullptr;
+    std::vector<std::string> walked; // folders found unpacked, deepest first
 
     // Deepest folder first; a separator inside the root (its own trailing one included) would name
     // the root's parent or above.
     for (size_t slash = real.rfind('/'); slash != std::string::npos && slash >= root;
          slash = slash == 0 ? std::string::npos : real.rfind('/', slash - 1)) {
+        std::string folder = real.substr(0, slash);
+        if (indexed && cache.unpacked.count(folder) != 0)
+            break;
         bool refused = false;
-        Archive* archive = findArchive(real.substr(0, slash), refused);
+        Archive* archive = findArchive(folder, refused);
         if (refused)
             return false;
-        if (!archive)
+        if (!archive) {
+            if (indexed)
+                walked.push_back(std::move(folder));
             continue;
+        }
         // The first archive found decides: a member it lacks is not looked for further up.
         const std::string member = real.substr(slash + 1);
         if (member.empty()) {
@@ -244,6 +265,10 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
         m_archiveSize = archive->size;
         return m_member != nullptr;
     }
+    if (cache.unpacked.size() + walked.size() > ArchiveCache::kMaxUnpacked)
+        cache.unpacked.clear();
+    for (std::string& folder : walked)
+        cache.unpacked.insert(std::move(folder));
     return false;
 }
 
@@ -447,7 +472,7 @@ void file_beginLoadPhase()
     const std::lock_guard<std::mutex> guard(cache.lock);
     // A phase begun inside another shares its listings.
     if (cache.phases++ == 0)
-        cache.index.beginPhase();
+        cache.beginPhase();
 }
 
 void file_endLoadPhase()
@@ -455,7 +480,7 @@ void file_endLoadPhase()
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     if (cache.phases > 0 && --cache.phases == 0)
-        cache.index.beginPhase();
+        cache.beginPhase();
 }
 
 void file_changedOnDisk(const std::string& realPath)
@@ -463,6 +488,7 @@ void file_changedOnDisk(const std::string& realPath)
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     cache.index.changed(realPath);
+    cache.unpacked.clear();
 }
 
 size_t file_folderListings()

@@ -91,24 +91,25 @@ const aFolderIndex::Folder& aFolderIndex::listed(const std::string& path)
     return folder;
 }
 
-const aFolderIndex::Folder* aFolderIndex::knownInPhase(const std::string& path) const
+const aFolderIndex::Folder* aFolderIndex::known(const std::string& path)
 {
     const auto found = m_folders.find(path);
-    return found != m_folders.end() && found->second.phase == m_phase
-            && found->second.state == platform::ListResult::Listed
-        ? &found->second
-        : nullptr;
+    if (found == m_folders.end() || found->second.state != platform::ListResult::Listed
+        || (found->second.phase != m_phase && !found->second.reusable))
+        return nullptr;
+    const Folder& folder = listed(path);
+    return folder.state == platform::ListResult::Listed ? &folder : nullptr;
 }
 
 const aFolderIndex::Folder* aFolderIndex::folder(
     const std::string& path, std::string& real, bool& unknown, int depth)
 {
-    // Most folders looked for and missing (a room's optional ones) lie in a folder already known
-    // in the phase: its listing answers without a system call.
+    // Most folders looked for and missing (a room's optional ones) lie in a folder already known:
+    // its listing answers without a system call in the phase, or after one stat in a later one.
     const size_t slash = path.rfind('/');
     const std::string parentPath = slash == 0 ? std::string("/") : path.substr(0, slash);
     if (path != "/" && depth < kMaxDepth) {
-        if (const Folder* parent = knownInPhase(parentPath)) {
+        if (const Folder* parent = known(parentPath)) {
             const std::string name = path.substr(slash + 1);
             const auto exact = parent->names.find(name);
             if (exact != parent->names.end()) {

@@ -58,8 +58,9 @@ private:
     // folder exists. unknown is set when the question cannot be answered from listings.
     const Folder* folder(const std::string& path, std::string& real, bool& unknown, int depth);
     const Folder& listed(const std::string& path);
-    // The folder's listing when it was listed or checked in this phase and exists as written.
-    const Folder* knownInPhase(const std::string& path) const;
+    // The folder's listing when the folder exists as written and was listed or checked in this
+    // phase, or was listed before and its stamp still proves the listing (checked here).
+    const Folder* known(const std::string& path);
 
     std::unordered_map<std::string, Folder> m_folders;
     size_t m_listings = 0;

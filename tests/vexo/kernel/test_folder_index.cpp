@@ -207,6 +207,9 @@ TEST_F(FolderIndexLayer, UnchangedFoldersAreCheckedNotListedAgain)
     EXPECT_FALSE(file_canOpen(hall));
     EXPECT_FALSE(file_exists(hall));
     EXPECT_TRUE(file_dirExists("home:rooms/HALL/"));
+    // Missing folders below a known one, as a room's optional files have them.
+    EXPECT_FALSE(file_canOpen("home:Rooms/Hall/Sounds/_sounds.list"));
+    EXPECT_FALSE(file_dirExists("home:Rooms/Hall/Images/"));
     EXPECT_EQ(file_folderListings(), listings);
     // Where a link leads may change while its folder does not: that folder is listed again.
     EXPECT_TRUE(file_canOpen("home:Rooms/Link/room.ini"));
