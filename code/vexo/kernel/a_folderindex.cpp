@@ -104,6 +104,12 @@ const aFolderIndex::Folder* aFolderIndex::known(const std::string& path)
 const aFolderIndex::Folder* aFolderIndex::folder(
     const std::string& path, std::string& real, bool& unknown, int depth)
 {
+    // Already known as written in this phase: the common case, answered with one look-up.
+    if (const auto found = m_folders.find(path); found != m_folders.end()
+        && found->second.phase == m_phase && found->second.state == platform::ListResult::Listed) {
+        real = path;
+        return &found->second;
+    }
     // Most folders looked for and missing (a room's optional ones) lie in a folder already known:
     // its listing answers without a system call in the phase, or after one stat in a later one.
     const size_t slash = path.rfind('/');
