@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -44,8 +45,18 @@ struct ArchiveCache {
     // system call; outside one it is not used.
     aFolderIndex index;
     int phases = 0; // load phases begun and not yet ended
+    // Inside a phase: folders for which no archive stands in, neither for them nor for any folder
+    // between them and their archive root. A room probes many optional files in a few folders.
+    std::unordered_set<std::string> unpacked;
+    static constexpr size_t kMaxUnpacked = 4096;
 
     aFolderIndex* activeIndex() { return phases > 0 ? &index : nullptr; }
+    // Every listing is checked again, and every folder's archives looked for again.
+    void beginPhase()
+    {
+        index.beginPhase();
+        unpacked.clear();
+    }
 
     void closeAll()
     {
@@ -53,7 +64,8 @@ struct ArchiveCache {
             zzip_dir_close(entry.second.dir);
         archives.clear();
         misses.clear();
-        index.beginPhase();
+        index.clear();
+        unpacked.clear();
     }
 };
 
@@ -95,6 +107,7 @@ private:
     bool openMember(const std::string& real, bool caseless, bool* standsForFolder);
 
     int m_fd = -1;
+    int64_t m_fileSize = -1; // of the real file, as it was opened
     ZZIP_FILE* m_member = nullptr;
     int64_t m_archiveSize = 0;
 };
@@ -115,13 +128,13 @@ size_t archiveRootLength(const std::string& real)
     return best;
 }
 
-int openRegularCaseless(const std::string& real)
+int openRegularCaseless(const std::string& real, int64_t* size = nullptr)
 {
-    int fd = platform::openRegularFile(real);
+    int fd = platform::openRegularFile(real, size);
     if (fd < 0) {
         const std::string resolved = platform::resolveCaseless(real);
         if (resolved != real)
-            fd = platform::openRegularFile(resolved);
+            fd = platform::openRegularFile(resolved, size);
     }
     return fd;
 }
@@ -192,13 +205,13 @@ bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolde
     case aFolderIndex::Kind::File:
         if (probe)
             return true;
-        m_fd = platform::openRegularFile(found.real);
+        m_fd = platform::openRegularFile(found.real, &m_fileSize);
         // Changed by others since the folder was listed: the system is asked as without an index.
         if (m_fd < 0)
-            m_fd = openRegularCaseless(real);
+            m_fd = openRegularCaseless(real, &m_fileSize);
         break;
     case aFolderIndex::Kind::Unknown:
-        m_fd = openRegularCaseless(real);
+        m_fd = openRegularCaseless(real, &m_fileSize);
         break;
     case aFolderIndex::Kind::Missing:
     case aFolderIndex::Kind::Folder:
@@ -217,17 +230,26 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
     const size_t root = archiveRootLength(real);
     if (root == std::string::npos)
         return false;
+    ArchiveCache& cache = archiveCache();
+    const bool indexed = cache.activeIndex() != nullptr;
+    std::vector<std::string> walked; // folders found unpacked, deepest first
 
     // Deepest folder first; a separator inside the root (its own trailing one included) would name
     // the root's parent or above.
     for (size_t slash = real.rfind('/'); slash != std::string::npos && slash >= root;
          slash = slash == 0 ? std::string::npos : real.rfind('/', slash - 1)) {
+        std::string folder = real.substr(0, slash);
+        if (indexed && cache.unpacked.count(folder) != 0)
+            break;
         bool refused = false;
-        Archive* archive = findArchive(real.substr(0, slash), refused);
+        Archive* archive = findArchive(folder, refused);
         if (refused)
             return false;
-        if (!archive)
+        if (!archive) {
+            if (indexed)
+                walked.push_back(std::move(folder));
             continue;
+        }
         // The first archive found decides: a member it lacks is not looked for further up.
         const std::string member = real.substr(slash + 1);
         if (member.empty()) {
@@ -243,13 +265,17 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
         m_archiveSize = archive->size;
         return m_member != nullptr;
     }
+    if (cache.unpacked.size() + walked.size() > ArchiveCache::kMaxUnpacked)
+        cache.unpacked.clear();
+    for (std::string& folder : walked)
+        cache.unpacked.insert(std::move(folder));
     return false;
 }
 
 int64_t OpenFile::size() const
 {
     if (m_fd >= 0)
-        return platform::descriptorSize(m_fd);
+        return m_fileSize;
     if (!m_member)
         return -1;
     ZZIP_STAT st{};
@@ -264,7 +290,7 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
     data.reset();
     int64_t length = 0;
     if (m_fd >= 0) {
-        length = platform::descriptorSize(m_fd);
+        length = m_fileSize;
     } else {
         ZZIP_STAT st{};
         if (!m_member || zzip_file_stat(m_member, &st) != 0)
@@ -311,6 +337,16 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
     return true;
 }
 
+// What the real path names, from the folder index inside a load phase; Unknown outside one, or
+// when the index cannot tell.
+aFolderIndex::Kind indexedKind(const std::string& real)
+{
+    ArchiveCache& cache = archiveCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    aFolderIndex* index = cache.activeIndex();
+    return index ? index->find(real).kind : aFolderIndex::Kind::Unknown;
+}
+
 } // namespace
 
 std::string file_mangle(const std::string& path)
@@ -323,7 +359,18 @@ std::string file_mangle(const std::string& path)
 
 bool file_exists(const std::string& path)
 {
-    return platform::pathExists(platform::resolveCaseless(file_mangle(path)));
+    const std::string real = file_mangle(path);
+    switch (indexedKind(real)) {
+    case aFolderIndex::Kind::Unknown:
+        break;
+    case aFolderIndex::Kind::Missing:
+        return false;
+    case aFolderIndex::Kind::File:
+    case aFolderIndex::Kind::Folder:
+    case aFolderIndex::Kind::Other:
+        return true;
+    }
+    return platform::pathExists(platform::resolveCaseless(real));
 }
 
 bool file_write(const std::string& path, const void* data, size_t length)
@@ -340,6 +387,9 @@ bool file_dirExists(const std::string& path)
     std::string real = file_mangle(path);
     if (!real.empty() && real.back() == '/')
         real.pop_back();
+    const aFolderIndex::Kind kind = indexedKind(real);
+    if (kind != aFolderIndex::Kind::Unknown)
+        return kind == aFolderIndex::Kind::Folder;
     return platform::isFolder(platform::resolveCaseless(real));
 }
 
@@ -422,7 +472,7 @@ void file_beginLoadPhase()
     const std::lock_guard<std::mutex> guard(cache.lock);
     // A phase begun inside another shares its listings.
     if (cache.phases++ == 0)
-        cache.index.beginPhase();
+        cache.beginPhase();
 }
 
 void file_endLoadPhase()
@@ -430,7 +480,7 @@ void file_endLoadPhase()
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     if (cache.phases > 0 && --cache.phases == 0)
-        cache.index.beginPhase();
+        cache.beginPhase();
 }
 
 void file_changedOnDisk(const std::string& realPath)
@@ -438,6 +488,7 @@ void file_changedOnDisk(const std::string& realPath)
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     cache.index.changed(realPath);
+    cache.unpacked.clear();
 }
 
 size_t file_folderListings()

@@ -56,27 +56,81 @@ aFolderIndex::Kind kindOf(platform::PathKind kind)
 
 const aFolderIndex::Folder& aFolderIndex::listed(const std::string& path)
 {
-    const auto known = m_folders.find(path);
-    if (known != m_folders.end())
-        return known->second;
-    if (m_folders.size() >= kMaxFolders)
+    auto known = m_folders.find(path);
+    if (known != m_folders.end()) {
+        Folder& folder = known->second;
+        if (folder.phase == m_phase)
+            return folder;
+        if (folder.reusable && platform::folderHasStamp(path, folder.check.stamp)) {
+            folder.phase = m_phase;
+            return folder;
+        }
+    } else if (m_folders.size() >= kMaxFolders) {
         m_folders.clear();
-    Folder folder;
+        known = m_folders.end();
+    }
     std::vector<platform::FolderEntry> entries;
-    folder.state = platform::listFolderEntries(path, entries);
+    platform::FolderCheck check;
+    const platform::ListResult state = platform::listFolderEntries(path, entries, &check);
     ++m_listings;
+    Folder& folder = known != m_folders.end() ? known->second : m_folders[path];
+    folder.state = state;
+    folder.check = check;
+    folder.reusable = state == platform::ListResult::Listed && check.settled;
+    folder.phase = m_phase;
+    folder.names.clear();
+    folder.byFolded.clear();
     for (platform::FolderEntry& entry : entries) {
+        // What a link names may change without its folder changing.
+        folder.reusable = folder.reusable && !entry.isLink;
         const auto added = folder.byFolded.emplace(folded(entry.name), entry.name);
         if (!added.second && added.first->second > entry.name)
             added.first->second = entry.name;
         folder.names.emplace(std::move(entry.name), entry.kind);
     }
-    return m_folders.emplace(path, std::move(folder)).first->second;
+    return folder;
+}
+
+const aFolderIndex::Folder* aFolderIndex::known(const std::string& path)
+{
+    const auto found = m_folders.find(path);
+    if (found == m_folders.end() || found->second.state != platform::ListResult::Listed
+        || (found->second.phase != m_phase && !found->second.reusable))
+        return nullptr;
+    const Folder& folder = listed(path);
+    return folder.state == platform::ListResult::Listed ? &folder : nullptr;
 }
 
 const aFolderIndex::Folder* aFolderIndex::folder(
     const std::string& path, std::string& real, bool& unknown, int depth)
 {
+    // Already known as written in this phase: the common case, answered with one look-up.
+    if (const auto found = m_folders.find(path); found != m_folders.end()
+        && found->second.phase == m_phase && found->second.state == platform::ListResult::Listed) {
+        real = path;
+        return &found->second;
+    }
+    // Most folders looked for and missing (a room's optional ones) lie in a folder already known:
+    // its listing answers without a system call in the phase, or after one stat in a later one.
+    const size_t slash = path.rfind('/');
+    const std::string parentPath = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (path != "/" && depth < kMaxDepth) {
+        if (const Folder* parent = known(parentPath)) {
+            const std::string name = path.substr(slash + 1);
+            const auto exact = parent->names.find(name);
+            if (exact != parent->names.end()) {
+                // Kept as written, even when it is no folder.
+                if (exact->second != platform::PathKind::Folder)
+                    return nullptr;
+            } else {
+                const auto match = parent->byFolded.find(folded(name));
+                if (match == parent->byFolded.end())
+                    return nullptr;
+                return folder((parentPath == "/" ? parentPath : parentPath + '/') + match->second,
+                    real, unknown, depth + 1);
+            }
+        }
+    }
     const Folder& asWritten = listed(path);
     switch (asWritten.state) {
     case platform::ListResult::Listed:
@@ -94,10 +148,8 @@ const aFolderIndex::Folder* aFolderIndex::folder(
     }
     // Not there as written: the folder's own name is looked up in its parent without regard to
     // case.
-    const size_t slash = path.rfind('/');
     std::string parentReal;
-    const Folder* parent = folder(
-        slash == 0 ? std::string("/") : path.substr(0, slash), parentReal, unknown, depth + 1);
+    const Folder* parent = folder(parentPath, parentReal, unknown, depth + 1);
     if (!parent)
         return nullptr;
     const std::string name = path.substr(slash + 1);

@@ -1,9 +1,10 @@
 // aFolderIndex: folder listings kept in memory, so the file layer answers whether a real path
 // exists, and under which case-blind name, without asking the system again. A folder is listed
 // the first time a question reaches it; listings are trusted until the index is told that a new
-// load phase begins (every listing is dropped) or that the program changed a path itself (the
-// listings on the way to it and below it are dropped). Changes made by others during a phase are
-// seen in the next one.
+// load phase begins (each listing is checked again when next used: one stat while the folder
+// keeps the stamp it had when listed, a new listing otherwise) or that the program changed a path
+// itself (the listings on the way to it and below it are dropped). Changes made by others during
+// a phase are seen in the next one.
 //
 // Names resolve as platform::resolveCaseless resolves them: a component that exists as written is
 // kept, otherwise the smallest entry of its folder whose name differs only in ASCII letter case
@@ -30,8 +31,10 @@ public:
 
     // What the real path names ('/' separators).
     Found find(const std::string& real);
+    // Every listing is checked again when next needed.
+    void beginPhase() { ++m_phase; }
     // Every listing is taken again when next needed.
-    void beginPhase() { m_folders.clear(); }
+    void clear() { m_folders.clear(); }
     // The program created, replaced, renamed or removed the real path: the listings of its folders
     // and of everything below it are taken again when next needed.
     void changed(const std::string& real);
@@ -41,6 +44,11 @@ public:
 private:
     struct Folder {
         platform::ListResult state = platform::ListResult::Failed;
+        // A listing whose stamp proves it (settled, no links among the entries) is checked with
+        // one stat in a later phase; any other is taken again.
+        platform::FolderCheck check;
+        bool reusable = false;
+        size_t phase = 0; // the phase it was last listed or checked in
         std::unordered_map<std::string, platform::PathKind> names;
         // folded name -> the smallest name of that form
         std::unordered_map<std::string, std::string> byFolded;
@@ -50,7 +58,11 @@ private:
     // folder exists. unknown is set when the question cannot be answered from listings.
     const Folder* folder(const std::string& path, std::string& real, bool& unknown, int depth);
     const Folder& listed(const std::string& path);
+    // The folder's listing when the folder exists as written and was listed or checked in this
+    // phase, or was listed before and its stamp still proves the listing (checked here).
+    const Folder* known(const std::string& path);
 
     std::unordered_map<std::string, Folder> m_folders;
     size_t m_listings = 0;
+    size_t m_phase = 0;
 };

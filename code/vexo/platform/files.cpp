@@ -62,14 +62,9 @@ struct FolderSeen {
 // before the moment it happens, so when the folder's modification time lies further back than
 // that (and a tick more) before the stat, any later change gives it another time. The clock is
 // read before the stat so that "before the stat" holds.
-FolderSeen stampFolder(const std::string& path)
+FolderSeen seenFrom(const struct stat& st, const timespec& before)
 {
     FolderSeen seen;
-    timespec before {};
-    clock_gettime(CLOCK_REALTIME, &before);
-    struct stat st { };
-    if (::stat(path.empty() ? "." : path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return seen;
     seen.stamped = true;
     seen.stamp.device = static_cast<uint64_t>(st.st_dev);
     seen.stamp.inode = static_cast<uint64_t>(st.st_ino);
@@ -80,6 +75,16 @@ FolderSeen stampFolder(const std::string& path)
     const int64_t age = nanoseconds(before) - nanoseconds(st.st_mtim);
     seen.settled = age >= granularityOf(st.st_mtim.tv_nsec) + 2 * stampTick();
     return seen;
+}
+
+FolderSeen stampFolder(const std::string& path)
+{
+    timespec before {};
+    clock_gettime(CLOCK_REALTIME, &before);
+    struct stat st { };
+    if (::stat(path.empty() ? "." : path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return FolderSeen();
+    return seenFrom(st, before);
 }
 
 // The name with its ASCII letters in lower case: names that differ only in such letters fold alike.
@@ -242,12 +247,24 @@ bool listFolder(const std::string& path, std::vector<std::string>& names)
     return true;
 }
 
-ListResult listFolderEntries(const std::string& path, std::vector<FolderEntry>& entries)
+ListResult listFolderEntries(
+    const std::string& path, std::vector<FolderEntry>& entries, FolderCheck* check)
 {
     entries.clear();
+    timespec before {};
+    if (check)
+        clock_gettime(CLOCK_REALTIME, &before);
     DIR* dir = opendir(path.empty() ? "." : path.c_str());
     if (!dir)
         return errno == ENOENT || errno == ENOTDIR ? ListResult::Missing : ListResult::Failed;
+    if (check) {
+        // Stamped before the entries are read: a change made while listing leaves the folder with
+        // a newer stamp than the one answered.
+        struct stat st {};
+        const FolderSeen seen = ::fstat(dirfd(dir), &st) == 0 ? seenFrom(st, before) : FolderSeen();
+        check->stamp = seen.stamp;
+        check->settled = seen.stamped && seen.settled;
+    }
     while (const dirent* entry = readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
@@ -264,6 +281,9 @@ ListResult listFolderEntries(const std::string& path, std::vector<FolderEntry>& 
         case DT_UNKNOWN: {
             // Links are followed, and some file systems do not report the type while listing.
             struct stat st {};
+            found.isLink = entry->d_type == DT_LNK
+                || (::fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISLNK(st.st_mode));
             if (::fstatat(dirfd(dir), entry->d_name, &st, 0) == 0)
                 found.kind = S_ISREG(st.st_mode) ? PathKind::File
                     : S_ISDIR(st.st_mode)        ? PathKind::Folder
@@ -387,7 +407,7 @@ CreateResult writeNewFile(const std::string& path, const void* data, size_t leng
     return CreateResult::Created;
 }
 
-int openRegularFile(const std::string& path)
+int openRegularFile(const std::string& path, int64_t* size)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -397,6 +417,8 @@ int openRegularFile(const std::string& path)
         ::close(fd);
         return -1;
     }
+    if (size)
+        *size = static_cast<int64_t>(st.st_size);
     return fd;
 }
 
@@ -520,6 +542,12 @@ bool proveAbsent(const std::string& path, AbsenceProof& proof)
         return false;
     proof = std::move(stop.proof);
     return true;
+}
+
+bool folderHasStamp(const std::string& path, const FolderStamp& stamp)
+{
+    const FolderSeen seen = stampFolder(path);
+    return seen.stamped && seen.stamp == stamp;
 }
 
 bool stillAbsent(const AbsenceProof& proof)

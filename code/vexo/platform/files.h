@@ -29,11 +29,16 @@ bool listFolder(const std::string& path, std::vector<std::string>& names);
 struct FolderEntry {
     std::string name;
     PathKind kind = PathKind::Missing;
+    bool isLink = false;
 };
 enum class ListResult { Listed, Missing, Failed };
+struct FolderStamp;
+struct FolderCheck;
 // The entries of a folder as above. Missing when no folder exists at the path as written (nothing
-// there, or a file on the way); Failed when one exists but cannot be read.
-ListResult listFolderEntries(const std::string& path, std::vector<FolderEntry>& entries);
+// there, or a file on the way); Failed when one exists but cannot be read. With a check, a listed
+// folder's stamp is answered too, taken before its entries were read.
+ListResult listFolderEntries(
+    const std::string& path, std::vector<FolderEntry>& entries, FolderCheck* check = nullptr);
 
 // Writes the bytes as the whole new content of the file: the data goes to a new file beside it,
 // "<file>.tmp<pid>_<n>", which is flushed to disk and then renamed over the target, so a failed or
@@ -54,8 +59,8 @@ enum class CreateResult { Created, AlreadyExists, Failed };
 CreateResult writeNewFile(const std::string& path, const void* data, size_t length);
 
 // Opens a regular file for reading; -1 when it does not exist or is not a regular file. The
-// descriptor is closed with closeDescriptor.
-int openRegularFile(const std::string& path);
+// descriptor is closed with closeDescriptor. With size, the file's byte count at the open.
+int openRegularFile(const std::string& path, int64_t* size = nullptr);
 void closeDescriptor(int fd);
 // Why the file cannot be opened for reading: the system's error number (ENOENT, EACCES, ...), 0
 // when it can.
@@ -83,6 +88,15 @@ struct FolderStamp {
     int64_t changedNanoseconds = 0;
     friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
 };
+
+// A folder's stamp as its listing saw it. Settled when any later change gives the folder another
+// stamp, so an unchanged stamp proves the listing still true.
+struct FolderCheck {
+    FolderStamp stamp;
+    bool settled = false;
+};
+// The path, looked up as written, names a folder with this stamp.
+bool folderHasStamp(const std::string& path, const FolderStamp& stamp);
 
 // Evidence that a path names nothing, not even without regard to case: resolution reaches `folder`
 // as written, and the folder has no entry matching the next component in any case. It holds for

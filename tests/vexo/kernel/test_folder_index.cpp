@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 #include "support/zip_writer.h"
 
+#include <chrono>
 #include <filesystem>
 
 using vexo_test::TempDir;
@@ -180,6 +181,50 @@ TEST_F(FolderIndexLayer, ChangesBehindTheProgramsBackAreSeenInTheNextPhase)
     EXPECT_TRUE(file_canOpen(removed));
     EXPECT_EQ(file_folderListings(), outside);
     file_beginLoadPhase();
+}
+
+// Shipped folders were last changed long ago; a listing of such a folder is proved by its stamp.
+void age(const std::string& folder)
+{
+    std::filesystem::last_write_time(
+        folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST_F(FolderIndexLayer, UnchangedFoldersAreCheckedNotListedAgain)
+{
+    dir.write("game/Rooms/Hall/room.ini", "r");
+    dir.write("game/Rooms/Link/target.ini", "t");
+    std::filesystem::create_symlink(
+        dir.file("game/Rooms/Link/target.ini"), dir.file("game/Rooms/Link/room.ini"));
+    for (const char* folder : {"game", "game/Rooms", "game/Rooms/Hall", "game/Rooms/Link"})
+        age(dir.file(folder));
+    const std::string hall = "home:Rooms/Hall/Room_hall.txt";
+    EXPECT_FALSE(file_canOpen(hall));
+    EXPECT_TRUE(file_canOpen("home:Rooms/Link/room.ini"));
+
+    nextPhase();
+    size_t listings = file_folderListings();
+    EXPECT_FALSE(file_canOpen(hall));
+    EXPECT_FALSE(file_exists(hall));
+    EXPECT_TRUE(file_dirExists("home:rooms/HALL/"));
+    // Missing folders below a known one, as a room's optional files have them.
+    EXPECT_FALSE(file_canOpen("home:Rooms/Hall/Sounds/_sounds.list"));
+    EXPECT_FALSE(file_dirExists("home:Rooms/Hall/Images/"));
+    EXPECT_EQ(file_folderListings(), listings);
+    // Where a link leads may change while its folder does not: that folder is listed again.
+    EXPECT_TRUE(file_canOpen("home:Rooms/Link/room.ini"));
+    EXPECT_EQ(file_folderListings(), listings + 1);
+
+    // Added behind the program's back to a folder known from an earlier phase.
+    dir.write("game/Rooms/Hall/ROOM_HALL.TXT", "t");
+    std::filesystem::remove(dir.file("game/Rooms/Hall/room.ini"));
+    nextPhase();
+    EXPECT_TRUE(file_canOpen(hall));
+    EXPECT_TRUE(file_exists(hall));
+    EXPECT_FALSE(file_exists("home:Rooms/Hall/room.ini"));
+    uint32_t size = 0;
+    EXPECT_TRUE(file_readFullAndMalloc(hall, size) != nullptr);
+    EXPECT_EQ(size, 1u);
 }
 
 TEST_F(FolderIndexLayer, WritesThroughTheLayerAreSeenAtOnce)
