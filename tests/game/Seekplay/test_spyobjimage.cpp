@@ -335,13 +335,13 @@ TEST_F(SpyObjImageTest, RoomBuildSharesPicturesAndLogsEachMissingOne)
     CSpyObjManager objects;
     objects.CreateObjects(m_dir.file("objects.ini"), layouts, "room", m_dir.path());
     ASSERT_EQ(objects.GetCount(), 4u);
-    for (const char* name : {"a", "b"}) {
+    for (const char* name : { "a", "b" }) {
         auto* object = dynamic_cast<CSpyObjImage*>(objects.GetObject(name));
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(object->GetImage(), key) << name;
         EXPECT_TRUE(object->HasIcon()) << name;
     }
-    for (const char* name : {"c", "d"})
+    for (const char* name : { "c", "d" })
         EXPECT_EQ(dynamic_cast<CSpyObjImage*>(objects.GetObject(name))->GetImage(), nullptr);
     size_t missing = 0;
     for (const std::string& line : log.lines())
