@@ -262,9 +262,11 @@ void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjMan
 // Names are viewed in the sections, which outlive it and are not changed while it is used.
 class ObjectOwners {
 public:
-    explicit ObjectOwners(const std::vector<ItemSection>& sections) : m_listSize(sections.size(), 0)
+    ObjectOwners(const std::vector<ItemSection>& sections, size_t objectCount)
+        : m_listSize(sections.size(), 0)
     {
-        m_owner.reserve(sections.size());
+        // Nearly every object of a room is named by one section.
+        m_owner.reserve(std::max(sections.size(), objectCount));
         std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
             names.clear();
@@ -310,7 +312,7 @@ struct FinalEntry {
 void BuildFinalFile(std::vector<ItemSection>& sections, CSpyObjManager& objects,
     aOptionsFile& finalFile)
 {
-    const ObjectOwners owners(sections);
+    const ObjectOwners owners(sections, objects.GetCount());
     std::vector<FinalEntry> entries;
     entries.reserve(objects.GetCount() + sections.size());
     for (objects.BeginIterate(); !objects.IsIterateEnd(); objects.IterateNext()) {

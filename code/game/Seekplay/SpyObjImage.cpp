@@ -9,6 +9,9 @@
 #include "util/a_saturate.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 A_OBJ_REGISTER(CSpyObject, CSpyObjImage);
 
@@ -17,7 +20,31 @@ namespace {
 // Probe offsets of the image hit test, in the order they are tried.
 constexpr int kProbes[5][2] = { { 0, 0 }, { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
 
+// The pictures found during one room's build, by name, with their "_icon" forms.
+struct ImageLookup {
+    aImageManager* images = nullptr;
+    std::string room;
+    std::unordered_map<std::string, std::pair<aImage*, aImage*>> found;
+};
+ImageLookup* g_lookup = nullptr;
+
 } // namespace
+
+CSpyObjImage::LookupScope::LookupScope()
+{
+    if (g_lookup)
+        return;
+    g_lookup = new ImageLookup();
+    m_outermost = true;
+}
+
+CSpyObjImage::LookupScope::~LookupScope()
+{
+    if (!m_outermost)
+        return;
+    delete g_lookup;
+    g_lookup = nullptr;
+}
 
 CSpyObjImage::CSpyObjImage() = default;
 CSpyObjImage::~CSpyObjImage() = default;
@@ -52,10 +79,26 @@ void CSpyObjImage::Init(const std::string& name, const std::string& roomName, aO
     aImageManager* images = Images();
     if (!images)
         return;
+    ImageLookup* lookup = g_lookup;
+    if (lookup && (lookup->images != images || lookup->room != m_roomName)) {
+        lookup->found.clear();
+        lookup->images = images;
+        lookup->room = m_roomName;
+    }
+    if (lookup) {
+        const auto known = lookup->found.find(imageName);
+        if (known != lookup->found.end()) {
+            m_image = known->second.first;
+            m_icon = known->second.second;
+            return;
+        }
+    }
     m_image = images->GetImage(imageName, m_roomName);
     const std::string iconName = imageName + "_icon";
     if (images->Exists(iconName, m_roomName))
         m_icon = images->GetImage(iconName, m_roomName);
+    if (lookup && m_image)
+        lookup->found.emplace(imageName, std::make_pair(m_image, m_icon));
 }
 
 void CSpyObjImage::Render()

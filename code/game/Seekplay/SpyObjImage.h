@@ -48,6 +48,22 @@ public:
     // Owned by the image manager; null when it was not found.
     virtual aImage* GetImage() const { return m_image; }
 
+    // While one is alive, Init asks the image manager once per picture name and room: a room
+    // shows a few dozen pictures on thousands of objects. Only pictures that were found are
+    // kept, so a missing one is still logged by every object that names it. Made by the object
+    // manager around one room's build, while no picture is loaded or freed; a scope made
+    // inside another leaves the outer one's pictures to it.
+    class LookupScope {
+    public:
+        LookupScope();
+        ~LookupScope();
+        LookupScope(const LookupScope&) = delete;
+        LookupScope& operator=(const LookupScope&) = delete;
+
+    private:
+        bool m_outermost = false;
+    };
+
 protected:
     // The keys the two text kinds share.
     struct TextKeys {

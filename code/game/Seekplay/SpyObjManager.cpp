@@ -1,5 +1,7 @@
 #include "Seekplay/SpyObjManager.h"
 
+#include "Seekplay/SpyObjImage.h"
+
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
 #include "kernel/a_stringlist.h"
@@ -255,6 +257,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
         objectsFile.Load(objectsPath);
     ObjectsIni objects(objectsFile);
     objectsFile.Clear();
+    const CSpyObjImage::LookupScope pictures;
     DescriptionBuilder merged(
         objects, [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder); });
     if (layouts) {
@@ -271,9 +274,10 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
 void CSpyObjManager::CreateFromSection(
     aOptionsFile& section, const std::string& roomName, const std::string& roomFolder)
 {
-    const std::string name = section.GetSectionName();
+    const std::string& name = section.GetCurrentSection()->name;
     // A missing key is logged by the reader and reads as the empty key.
-    const std::string key = section.GetString("Class");
+    const std::string* classKey = section.GetCurrentSection()->Find("Class");
+    const std::string key = classKey ? *classKey : section.GetString("Class");
     std::unique_ptr<CSpyObject> object(Create(key));
     if (!object) {
         a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 A_OBJ_REGISTER(CSpyObject, CSpyObject);
 
@@ -86,18 +87,58 @@ void CSpyObject::CopyFrom(const CSpyObject& other)
 
 namespace {
 
-// The keys every object reads, in the order of ObjectKey. A room holds thousands of objects:
-// each section is read in one walk over its keys.
+// The keys every object reads. A room holds thousands of objects: each section is read in one
+// walk over its keys, each key told apart by its length before any bytes are compared.
 enum ObjectKey : int { kKeyX, kKeyY, kKeyWidth, kKeyHeight, kKeyAlphaClick, kKeyZoomX, kKeyZoomY,
     kKeyColor, kKeyBlendMode, kObjectKeyCount };
 
-const aSectionReader::Keys& ObjectKeyNames()
+int ObjectKeyOf(std::string_view name)
 {
-    static const aSectionReader::Keys names{"X", "Y", "Width", "Height", "AlphaClick", "ZoomX",
-        "ZoomY", "Color", "BlendMode"};
-    A_ASSERT(names.Count() == kObjectKeyCount, "CSpyObject::Init");
-    return names;
+    switch (name.size()) {
+    case 1:
+        return name[0] == 'X' ? kKeyX : name[0] == 'Y' ? kKeyY : -1;
+    case 5:
+        if (name == "Width")
+            return kKeyWidth;
+        if (name == "ZoomX")
+            return kKeyZoomX;
+        if (name == "ZoomY")
+            return kKeyZoomY;
+        return name == "Color" ? kKeyColor : -1;
+    case 6:
+        return name == "Height" ? kKeyHeight : -1;
+    case 9:
+        return name == "BlendMode" ? kKeyBlendMode : -1;
+    case 10:
+        return name == "AlphaClick" ? kKeyAlphaClick : -1;
+    default:
+        return -1;
+    }
 }
+
+// The first value of each object key in the section (null reads as a section without keys),
+// read as the INI reader's queries read them.
+class ObjectKeys {
+public:
+    explicit ObjectKeys(const aOptionsFile::Section* section)
+    {
+        if (!section)
+            return;
+        for (const auto& [name, value] : section->keys) {
+            const int key = ObjectKeyOf(name);
+            if (key >= 0 && !m_values[key])
+                m_values[key] = &value;
+        }
+    }
+    const std::string* Find(int key) const { return m_values[key]; }
+    int32_t Int(int key, int32_t def) const
+    {
+        return m_values[key] ? StrToIntSat(m_values[key]->c_str()) : def;
+    }
+
+private:
+    const std::string* m_values[kObjectKeyCount] = {};
+};
 
 } // namespace
 
@@ -108,7 +149,7 @@ void CSpyObject::Init(const std::string& name, const std::string& roomName, aOpt
     m_roomName = roomName;
     // Only videos read files of the room folder: the video kind keeps it.
     (void)roomFolder;
-    const aSectionReader keys(ObjectKeyNames(), ini.GetCurrentSection());
+    const ObjectKeys keys(ini.GetCurrentSection());
     // Required: the reader logs a missing key, which reads as 0.
     const int32_t x = keys.Find(kKeyX) ? keys.Int(kKeyX, 0) : ini.GetInt("X");
     const int32_t y = keys.Find(kKeyY) ? keys.Int(kKeyY, 0) : ini.GetInt("Y");

@@ -1,5 +1,6 @@
 #include "Seekplay/SpyObjImage.h"
 
+#include "Seekplay/SpyObjManager.h"
 #include "Seekplay/SpyObjStrLine.h"
 #include "Seekplay/SpyObjText.h"
 #include "game/Seekplay/spyobj_fixture.h"
@@ -320,3 +321,33 @@ TEST_F(SpyObjImageTest, CopySharesTheImagesOfTheSameKindOnly)
 }
 
 } // namespace
+
+// A room's build looks each picture up once; objects naming the same picture share it and its
+// icon, and a picture that is missing is logged for every object that names it.
+TEST_F(SpyObjImageTest, RoomBuildSharesPicturesAndLogsEachMissingOne)
+{
+    aImage* key = addImage("key", 4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
+    addImage("key_icon", 2, 2, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
+    const std::string layouts = m_dir.write("layouts.list",
+        "a {X=1, Y=1, Image=key}\nb {X=2, Y=2, Image=key}\nc {X=3, Y=3, Image=nope}\n"
+        "d {X=4, Y=4, Image=nope}\n");
+    vexo_test::LogCapture log;
+    CSpyObjManager objects;
+    objects.CreateObjects(m_dir.file("objects.ini"), layouts, "room", m_dir.path());
+    ASSERT_EQ(objects.GetCount(), 4u);
+    for (const char* name : { "a", "b" }) {
+        auto* object = dynamic_cast<CSpyObjImage*>(objects.GetObject(name));
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->GetImage(), key) << name;
+        EXPECT_TRUE(object->HasIcon()) << name;
+    }
+    for (const char* name : { "c", "d" })
+        EXPECT_EQ(dynamic_cast<CSpyObjImage*>(objects.GetObject(name))->GetImage(), nullptr);
+    size_t missing = 0;
+    for (const std::string& line : log.lines())
+        missing += line.find("Cannot find image: nope") != std::string::npos;
+    EXPECT_EQ(missing, 2u);
+    // Outside a build the image manager answers afresh.
+    auto later = image("e", "X = 0\nY = 0\nImage = key\n");
+    EXPECT_EQ(later->GetImage(), key);
+}
