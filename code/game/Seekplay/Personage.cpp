@@ -306,8 +306,11 @@ void CPersonage::ReadItemSection(
         return steps;
     };
 
+    const size_t known = m_items.size();
     CItemInfo& info = m_items.At(room, section.name);
-    info = CItemInfo();
+    // A later section of a known item replaces its record whole.
+    if (m_items.size() == known)
+        info = CItemInfo();
     info.scriptAbout = text(kAbout);
     info.scriptClickUse = text(kClickUse);
     info.scriptSuccessApply = text(kSuccessApply);

@@ -1,5 +1,6 @@
 #include "Seekplay/PersonageScript.h"
 
+#include "kernel/a_options.h"
 #include "util/a_log.h"
 
 #include <string_view>
@@ -64,15 +65,7 @@ void SplitValueViews(std::string_view value, const std::string& file, const std:
             file.c_str(), key.c_str(), static_cast<unsigned>(kMaxListValue));
         return;
     }
-    size_t start = 0;
-    while (start < value.size()) {
-        size_t end = value.find_first_of(", ", start);
-        if (end == std::string_view::npos)
-            end = value.size();
-        if (end > start)
-            tokens.push_back(value.substr(start, end - start));
-        start = end + 1;
-    }
+    SplitListViews(value, tokens);
 }
 
 std::vector<std::string> SplitValue(

@@ -34,8 +34,8 @@ constexpr size_t kMaxListValue = 1023;
 // The most entries a numbered token may stand for: a group's remaining count is 16-bit.
 constexpr int32_t kMaxNumberedItems = 32767;
 
-// The tokens of a list value: cut at every ',' and ' ', empty tokens dropped. A value longer than
-// kMaxListValue is logged with the file and key and gives no tokens.
+// The tokens of a list value as SplitListViews cuts them (at ',' and ' ', empty tokens dropped).
+// A value longer than kMaxListValue is logged with the file and key and gives no tokens.
 std::vector<std::string> SplitValue(
     std::string_view value, const std::string& file, const std::string& key);
 // The same tokens as views into the value, appended to `tokens` after it is cleared.

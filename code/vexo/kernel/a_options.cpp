@@ -111,12 +111,14 @@ void SplitListViews(std::string_view value, std::vector<std::string_view>& out)
 {
     // The text stops at a zero byte and is cut to what the fixed buffer held.
     value = value.substr(0, std::min(value.find('\0'), kScratchChars));
+    // One pass over the bytes: find_first_of would search the separators once per character.
     size_t start = 0;
-    while (start < value.size()) {
-        const size_t end = std::min(value.find_first_of(", ", start), value.size());
-        if (end > start)
-            out.push_back(value.substr(start, end - start));
-        start = end + 1;
+    for (size_t i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != ',' && value[i] != ' ')
+            continue;
+        if (i > start)
+            out.push_back(value.substr(start, i - start));
+        start = i + 1;
     }
 }
 

@@ -378,8 +378,9 @@ TEST(OptionsFile, TextAlreadyReadParsesAsTheFile)
         aOptionsFile fromText;
         fromText.AddSection("stale");
         fromText.LoadText(c.text, path);
-        EXPECT_EQ(dump(fromText), expected) << c.name;
+        // The first section is current, as after Load.
         EXPECT_EQ(fromText.GetSectionName(), expected.empty() ? "" : expected[0].first) << c.name;
+        EXPECT_EQ(dump(fromText), expected) << c.name;
 
         aOptionsFile::Views views;
         views.Parse("[stale]\nk=v\n", path);
