@@ -256,8 +256,8 @@ void aOptionsFile::Views::ParseFile(const std::string& path, aIncludeStack& incl
         return;
     }
     const aFile file(path);
-    const std::string& text = m_included.emplace_back(
-        reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    const std::string& text
+        = m_included.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
     ParseText(text, path, includes);
     includes.Leave();
 }

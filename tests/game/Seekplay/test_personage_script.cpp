@@ -290,6 +290,7 @@ TEST_F(PersonageScriptTest, ScriptLinesReadAsTheOptionsFileReadsThem)
     // include whose last section takes the includer's following keys.
     const std::string inc = m_dir.write("shared/doors.inc",
         "[DOOR]\nAbout = door_about\nCursorBigItem = Hall:BIG_DOOR\n[NOTE]\nAbout=note\n");
+    const std::string include = "#include \"" + inc + "\"\r\n";
     const std::string folder = Write("Hall/", "Hero",
         "Stray = before any header\r\n"
         "; the hero in the hall\r\n"
@@ -303,12 +304,12 @@ TEST_F(PersonageScriptTest, ScriptLinesReadAsTheOptionsFileReadsThem)
         "About = second\r\n"
         "ClickUse\r\n"
         "UseTo =Hall:DOOR,Hall:LOCK ; two\r\n"
-        "#include \"" + inc + "\"\r\n"
-        "ClickUse = after_include\r\n"
-        "[KEY]\r\n"
-        "BadUse = key_bad\r\n"
-        "[LAMP\r\n"
-        "About = lamp");
+            + include
+            + "ClickUse = after_include\r\n"
+              "[KEY]\r\n"
+              "BadUse = key_bad\r\n"
+              "[LAMP\r\n"
+              "About = lamp");
     const std::string path = folder + "Hero.ai";
 
     CPersonage hero("Hero");
@@ -346,8 +347,8 @@ TEST_F(PersonageScriptTest, ScriptLinesReadAsTheOptionsFileReadsThem)
     for (const auto& [name, section] : last) {
         const CPersonage::CItemInfo* info = hero.GetItemInfo(SItemFullId("Hall", name));
         ASSERT_NE(info, nullptr) << name;
-        const auto first = [&](const char* key) {
-            const std::string* value = section->Find(key);
+        const auto first = [&](const char* keyName) {
+            const std::string* value = section->Find(keyName);
             return value ? *value : std::string();
         };
         EXPECT_EQ(info->scriptAbout, first("About")) << name;

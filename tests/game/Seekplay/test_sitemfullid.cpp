@@ -161,7 +161,8 @@ TEST(SItemFullIdMap, WalksInTheOrderOfAnOrderedMap)
     for (const auto& [room, item, stored] : map)
         stored = static_cast<int>(room.size() + item.size());
     for (const auto& [id, stored] : reference)
-        EXPECT_EQ(*map.Find(id), static_cast<int>(id.room.size() + id.item.size())) << id.ToString();
+        EXPECT_EQ(*map.Find(id), static_cast<int>(id.room.size() + id.item.size()))
+            << id.ToString();
 }
 
 TEST(SItemFullIdMap, LookupsAreExactAndMissingKeysAddNothing)
@@ -205,7 +206,8 @@ TEST(SItemFullIdMap, LookupsAreExactAndMissingKeysAddNothing)
     EXPECT_EQ(map.Find("Hall", "Lamp"), lamp);
     EXPECT_EQ(*lamp, 20);
     EXPECT_EQ(map.size(), 3u);
-    EXPECT_EQ(Walked(map), (std::vector<std::string> { "Cellar:Key=3", "Hall:Key=1", "Hall:Lamp=20" }));
+    EXPECT_EQ(
+        Walked(map), (std::vector<std::string> { "Cellar:Key=3", "Hall:Key=1", "Hall:Lamp=20" }));
 
     // A new pair starts from the default value.
     EXPECT_EQ(map.At("Cellar", "Lamp"), 0);
