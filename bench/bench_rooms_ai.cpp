@@ -140,4 +140,4 @@ void BM_WalkAiFiles(benchmark::State& state)
 BENCHMARK(BM_LoadRoomsAi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAiFiles)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_LoadRoomsAi", "BM_WalkAiFiles", 2.0 })
+VEXO_BENCH_MAIN({ "BM_LoadRoomsAi", "BM_WalkAiFiles", 1.5 })

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -233,17 +232,12 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     if (!CanOpen(path))
         return false;
 
-    // Read once and parsed from memory; only a file that includes others goes to the INI reader.
+    // Read once and parsed in place: no key or value is copied before it is used.
     const aFile data(path);
-    PersonageScript::Sections sections;
-    std::optional<aOptionsFile> included;
-    if (!sections.Parse(std::string_view(reinterpret_cast<const char*>(data.GetData()),
-                            data.GetSize()),
-            path)) {
-        included.emplace(path);
-        sections.Take(*included);
-    }
-    for (const PersonageScript::Section& section : sections.Get()) {
+    aOptionsFile::Views script;
+    script.Parse(
+        std::string_view(reinterpret_cast<const char*>(data.GetData()), data.GetSize()), path);
+    for (const aOptionsFile::Views::Section& section : script.GetSections()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")
@@ -255,7 +249,7 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
 }
 
 void CPersonage::ReadInvestigationSection(
-    const PersonageScript::Section& section, const std::string& file)
+    const aOptionsFile::Views::Section& section, const std::string& file)
 {
     for (const auto& [key, value] : section.keys) {
         if (key == "InvTask")
@@ -267,7 +261,7 @@ void CPersonage::ReadInvestigationSection(
 }
 
 void CPersonage::ReadRoomSection(
-    const PersonageScript::Section& section, const std::string& room, const std::string& file)
+    const aOptionsFile::Views::Section& section, const std::string& room, const std::string& file)
 {
     CRoomInfo& info = m_rooms[room];
     for (const auto& [key, value] : section.keys) {
@@ -292,7 +286,7 @@ void CPersonage::ReadRoomSection(
 }
 
 void CPersonage::ReadItemSection(
-    const PersonageScript::Section& section, const std::string& room, const std::string& file)
+    const aOptionsFile::Views::Section& section, const std::string& room, const std::string& file)
 {
     // The first pair of each key counts.
     std::array<const std::string_view*, kItemKeyCount> values {};
@@ -312,8 +306,11 @@ void CPersonage::ReadItemSection(
         return steps;
     };
 
+    const size_t known = m_items.size();
     CItemInfo& info = m_items.At(room, section.name);
-    info = CItemInfo();
+    // A later section of a known item replaces its record whole.
+    if (m_items.size() == known)
+        info = CItemInfo();
     info.scriptAbout = text(kAbout);
     info.scriptClickUse = text(kClickUse);
     info.scriptSuccessApply = text(kSuccessApply);

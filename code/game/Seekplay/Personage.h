@@ -177,10 +177,10 @@ public:
 private:
     // The section's records filled from one file; `file` names it in log lines.
     void ReadInvestigationSection(
-        const PersonageScript::Section& section, const std::string& file);
-    void ReadRoomSection(const PersonageScript::Section& section, const std::string& room,
+        const aOptionsFile::Views::Section& section, const std::string& file);
+    void ReadRoomSection(const aOptionsFile::Views::Section& section, const std::string& room,
         const std::string& file);
-    void ReadItemSection(const PersonageScript::Section& section, const std::string& room,
+    void ReadItemSection(const aOptionsFile::Views::Section& section, const std::string& room,
         const std::string& file);
 
     CItemInfo* FindItemInfo(const SItemFullId& id);

@@ -1,10 +1,8 @@
 #include "Seekplay/PersonageScript.h"
 
 #include "kernel/a_options.h"
-#include "kernel/a_stringlist.h"
 #include "util/a_log.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace PersonageScript {
@@ -53,87 +51,7 @@ BracketCount ReadBracketCount(std::string_view text)
     return count;
 }
 
-// The INI reader's line buffer holds this many characters; a longer line is cut and in error.
-constexpr size_t kLineChars = 1023;
-
 } // namespace
-
-// ---- sections
-
-bool Sections::Parse(std::string_view text, const std::string& file)
-{
-    m_keys.clear();
-    m_firstKeys.clear();
-    m_sections.clear();
-    // A file that may include another is left to the INI reader, which follows includes.
-    if (text.find("#include") != std::string_view::npos)
-        return false;
-    bool reported = false;
-    aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
-        if (!ParseLine(line) && !reported) {
-            a_log("aOptionsFile. Incorrect file: %s", file.c_str());
-            reported = true;
-        }
-    });
-    Finish();
-    return true;
-}
-
-bool Sections::ParseLine(std::string_view line)
-{
-    // The INI reader's lines stop at a zero byte and are cut to its line buffer.
-    line = line.substr(0, line.find('\0'));
-    bool correct = true;
-    if (line.size() > kLineChars) {
-        correct = false;
-        line = line.substr(0, kLineChars);
-    }
-    const size_t pos = line.find_first_not_of(' ');
-    if (pos == std::string_view::npos || line[pos] == ';')
-        return correct;
-    const std::string_view rest = line.substr(pos);
-
-    if (rest[0] == '[') {
-        const size_t close = rest.find(']', 1);
-        m_sections.push_back(Section {
-            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1),
-            {} });
-        m_firstKeys.push_back(m_keys.size());
-        return correct;
-    }
-
-    if (m_sections.empty())
-        return false;
-    const size_t keyEnd = std::min(rest.find_first_of(" ="), rest.size());
-    size_t valueStart = keyEnd;
-    while (valueStart < rest.size() && (rest[valueStart] == ' ' || rest[valueStart] == '='))
-        ++valueStart;
-    const size_t valueEnd = std::min(rest.find(';', valueStart), rest.size());
-    m_keys.emplace_back(rest.substr(0, keyEnd), rest.substr(valueStart, valueEnd - valueStart));
-    return correct;
-}
-
-void Sections::Take(const aOptionsFile& file)
-{
-    m_keys.clear();
-    m_firstKeys.clear();
-    m_sections.clear();
-    for (const aOptionsFile::Section& section : file.GetSections()) {
-        m_sections.push_back(Section { section.name, {} });
-        m_firstKeys.push_back(m_keys.size());
-        for (const auto& [key, value] : section.keys)
-            m_keys.emplace_back(key, value);
-    }
-    Finish();
-}
-
-void Sections::Finish()
-{
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        const size_t end = i + 1 < m_sections.size() ? m_firstKeys[i + 1] : m_keys.size();
-        m_sections[i].keys = std::span<const Key>(m_keys).subspan(m_firstKeys[i], end - m_firstKeys[i]);
-    }
-}
 
 // ---- values
 
@@ -147,15 +65,7 @@ void SplitValueViews(std::string_view value, const std::string& file, const std:
             file.c_str(), key.c_str(), static_cast<unsigned>(kMaxListValue));
         return;
     }
-    size_t start = 0;
-    while (start < value.size()) {
-        size_t end = value.find_first_of(", ", start);
-        if (end == std::string_view::npos)
-            end = value.size();
-        if (end > start)
-            tokens.push_back(value.substr(start, end - start));
-        start = end + 1;
-    }
+    SplitListViews(value, tokens);
 }
 
 std::vector<std::string> SplitValue(

@@ -1,19 +1,14 @@
-// The reader of a personage's ".ai" script files: their sections, and the value parsers for task
-// lists, use targets and the steps of item and state scripts. CPersonage::LoadRoomAiData walks the
-// sections and hands each value here.
+// The value parsers of a personage's ".ai" script files: task lists, use targets and the steps of
+// item and state scripts. CPersonage::LoadRoomAiData walks the file and hands each value here.
 #pragma once
 
 #include "Seekplay/FindItemsGroup.h"
 #include "Seekplay/SItemFullId.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-class aOptionsFile;
 
 // One step of an item script: [@Personage:][#Room:][$Item:]Type:Value. Empty parts are filled in
 // when the step runs (the owner, the focused item's room or item).
@@ -33,44 +28,14 @@ struct CStateScript {
 
 namespace PersonageScript {
 
-using Key = std::pair<std::string_view, std::string_view>;
-
-// One section of a script: its name and its keys in file order, duplicates kept.
-struct Section {
-    std::string_view name;
-    std::span<const Key> keys;
-};
-
-// The sections of one script file as views into its text, read by the INI reader's rules.
-class Sections {
-public:
-    // The text of the file read in memory: false, nothing read, when it may include another file
-    // (only the INI reader follows includes). Lines in error are logged as the INI reader logs
-    // them, once per file.
-    bool Parse(std::string_view text, const std::string& file);
-    // The sections of a file the INI reader has read; the file must outlive the views.
-    void Take(const aOptionsFile& file);
-    const std::vector<Section>& Get() const { return m_sections; }
-
-private:
-    // False when the line is in error.
-    bool ParseLine(std::string_view line);
-    // The sections' key spans, once every key is in place.
-    void Finish();
-
-    std::vector<Key> m_keys;
-    std::vector<size_t> m_firstKeys; // per section, its first key's index in m_keys
-    std::vector<Section> m_sections;
-};
-
 // The longest list value the script's list splitter takes whole. A longer one would be cut at an
 // arbitrary token, so it is refused instead.
 constexpr size_t kMaxListValue = 1023;
 // The most entries a numbered token may stand for: a group's remaining count is 16-bit.
 constexpr int32_t kMaxNumberedItems = 32767;
 
-// The tokens of a list value: cut at every ',' and ' ', empty tokens dropped. A value longer than
-// kMaxListValue is logged with the file and key and gives no tokens.
+// The tokens of a list value as SplitListViews cuts them (at ',' and ' ', empty tokens dropped).
+// A value longer than kMaxListValue is logged with the file and key and gives no tokens.
 std::vector<std::string> SplitValue(
     std::string_view value, const std::string& file, const std::string& key);
 // The same tokens as views into the value, appended to `tokens` after it is cleared.

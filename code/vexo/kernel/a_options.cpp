@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/a_file.h"
 #include "kernel/a_includestack.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
@@ -110,12 +111,14 @@ void SplitListViews(std::string_view value, std::vector<std::string_view>& out)
 {
     // The text stops at a zero byte and is cut to what the fixed buffer held.
     value = value.substr(0, std::min(value.find('\0'), kScratchChars));
+    // One pass over the bytes: find_first_of would search the separators once per character.
     size_t start = 0;
-    while (start < value.size()) {
-        const size_t end = std::min(value.find_first_of(", ", start), value.size());
-        if (end > start)
-            out.push_back(value.substr(start, end - start));
-        start = end + 1;
+    for (size_t i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != ',' && value[i] != ' ')
+            continue;
+        if (i > start)
+            out.push_back(value.substr(start, i - start));
+        start = i + 1;
     }
 }
 
@@ -205,41 +208,82 @@ void aOptionsFile::Clear()
 
 void aOptionsFile::Load(const std::string& path)
 {
+    const aFile file(path);
+    LoadText(std::string_view(reinterpret_cast<const char*>(file.GetData()), file.GetSize()), path);
+}
+
+void aOptionsFile::LoadText(std::string_view text, const std::string& path)
+{
     Clear();
-    m_headerSeen = false;
-    aIncludeStack includes;
-    Parse(path, includes);
+    Views views;
+    views.Parse(text, path);
+    m_sections.reserve(views.GetSections().size());
+    for (const Views::Section& view : views.GetSections()) {
+        Section& section = m_sections.emplace_back(Section { std::string(view.name), {} });
+        section.keys.reserve(view.keys.size());
+        for (const auto& [key, value] : view.keys)
+            section.keys.emplace_back(key, value);
+    }
     FirstSection();
 }
 
-void aOptionsFile::Parse(const std::string& path, aIncludeStack& includes)
+// ---- Parsing --------------------------------------------------------------------------------
+
+void aOptionsFile::Views::Parse(std::string_view text, const std::string& path)
+{
+    m_keys.clear();
+    m_firstKeys.clear();
+    m_sections.clear();
+    m_included.clear();
+    aIncludeStack includes;
+    if (includes.Enter(path)) {
+        ParseText(text, path, includes);
+        includes.Leave();
+    } else {
+        a_log(kIncorrectFile, path.c_str());
+    }
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const size_t end = i + 1 < m_sections.size() ? m_firstKeys[i + 1] : m_keys.size();
+        m_sections[i].keys
+            = std::span<const Key>(m_keys).subspan(m_firstKeys[i], end - m_firstKeys[i]);
+    }
+}
+
+void aOptionsFile::Views::ParseFile(const std::string& path, aIncludeStack& includes)
 {
     if (!includes.Enter(path)) {
         a_log(kIncorrectFile, path.c_str());
         return;
     }
-    aStringList lines(path);
-    // A damaged file has a fault on nearly every line: it is named once, not once per line.
-    bool reported = false;
-    for (lines.First(); !lines.IsEnd(); lines.Next()) {
-        if (!ParseLine(lines.GetCurrent(), includes) && !reported) {
-            a_log(kIncorrectFile, path.c_str());
-            reported = true;
-        }
-    }
+    const aFile file(path);
+    const std::string& text
+        = m_included.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    ParseText(text, path, includes);
     includes.Leave();
 }
 
-bool aOptionsFile::ParseLine(const std::string& rawLine, aIncludeStack& includes)
+void aOptionsFile::Views::ParseText(
+    std::string_view text, const std::string& path, aIncludeStack& includes)
+{
+    // A damaged file has a fault on nearly every line: it is named once, not once per line.
+    bool reported = false;
+    aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
+        if (!ParseLine(line, includes) && !reported) {
+            a_log(kIncorrectFile, path.c_str());
+            reported = true;
+        }
+    });
+}
+
+bool aOptionsFile::Views::ParseLine(std::string_view line, aIncludeStack& includes)
 {
     // The text stops at a zero byte and is cut to the parser's line buffer.
-    size_t length = std::strlen(rawLine.c_str());
+    line = line.substr(0, line.find('\0'));
     bool correct = true;
-    if (length > kScratchChars) {
+    if (line.size() > kScratchChars) {
         correct = false;
-        length = kScratchChars;
+        line = line.substr(0, kScratchChars);
     }
-    const std::string_view line(rawLine.data(), length);
 
     size_t pos = 0;
     while (pos < line.size() && isBlank(line[pos]))
@@ -256,31 +300,29 @@ bool aOptionsFile::ParseLine(const std::string& rawLine, aIncludeStack& includes
             || rest[open + 1] == '"')
             return false;
         const size_t close = rest.find('"', open + 1);
-        const std::string name(rest.substr(
-            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
-        Parse(name, includes);
+        ParseFile(std::string(rest.substr(open + 1,
+                      close == std::string_view::npos ? std::string_view::npos : close - open - 1)),
+            includes);
         return correct;
     }
 
     if (rest[0] == '[') {
         const size_t close = rest.find(']', 1);
-        m_sections.push_back(
-            Section { std::string(rest.substr(
-                          1, close == std::string_view::npos ? std::string_view::npos : close - 1)),
-                {} });
-        m_headerSeen = true;
+        m_sections.push_back(Section {
+            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1),
+            {} });
+        m_firstKeys.push_back(m_keys.size());
         return correct;
     }
 
-    if (!m_headerSeen || m_sections.empty())
+    if (m_sections.empty())
         return false;
     const size_t keyEnd = std::min(rest.find_first_of(" ="), rest.size());
     size_t valueStart = keyEnd;
     while (valueStart < rest.size() && (rest[valueStart] == ' ' || rest[valueStart] == '='))
         ++valueStart;
     const size_t valueEnd = std::min(rest.find(';', valueStart), rest.size());
-    m_sections.back().keys.emplace_back(std::string(rest.substr(0, keyEnd)),
-        std::string(rest.substr(valueStart, valueEnd - valueStart)));
+    m_keys.emplace_back(rest.substr(0, keyEnd), rest.substr(valueStart, valueEnd - valueStart));
     return correct;
 }
 

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,12 +35,47 @@ public:
         void Set(std::string_view key, std::string_view value);
     };
 
+    // The parse itself, for readers that go through a file once and keep nothing of it: the
+    // sections as views, no key or value copied. Load is this parse with the views copied.
+    class Views {
+    public:
+        using Key = std::pair<std::string_view, std::string_view>;
+        struct Section {
+            std::string_view name;
+            // In file order; duplicates are kept.
+            std::span<const Key> keys;
+        };
+
+        // Clears and parses text already read from `path`, as Load parses that file: the path
+        // names it in log lines and in the include chain, and its includes are read from their
+        // files. The views point into the text, which must outlive them, and into the included
+        // files' text, which the object keeps.
+        void Parse(std::string_view text, const std::string& path);
+        const std::vector<Section>& GetSections() const { return m_sections; }
+
+    private:
+        void ParseFile(const std::string& path, aIncludeStack& includes);
+        void ParseText(std::string_view text, const std::string& path, aIncludeStack& includes);
+        // False when the line is in error (it is skipped, or cut when too long).
+        bool ParseLine(std::string_view line, aIncludeStack& includes);
+
+        // Keys go to the last section read, so each section's keys are one run of m_keys; the
+        // spans are set once every key is in place.
+        std::vector<Key> m_keys;
+        std::vector<size_t> m_firstKeys;
+        std::vector<Section> m_sections;
+        // A deque: adding a text moves none of the others.
+        std::deque<std::string> m_included;
+    };
+
     aOptionsFile() = default;
     explicit aOptionsFile(const std::string& path) { Load(path); }
 
     // Clears, parses the file (virtual path) with its includes and makes the first section
     // current. An unreadable file leaves no sections.
     void Load(const std::string& path);
+    // Load with the file's text already read (see Views::Parse).
+    void LoadText(std::string_view text, const std::string& path);
     void Clear();
 
     // Section walk in file order; duplicates are separate sections.
@@ -108,9 +145,6 @@ public:
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
-    void Parse(const std::string& path, aIncludeStack& includes);
-    // False when the line is in error (it is skipped, or cut when too long).
-    bool ParseLine(const std::string& line, aIncludeStack& includes);
     const Section* FindSection(const std::string& name) const;
     const Section* Current() const;
     const std::string* FindInCurrent(std::string_view key) const;
@@ -119,8 +153,6 @@ private:
     // Indices rather than iterators, so copies and appends keep a valid position.
     size_t m_section = kNone;
     size_t m_key = 0;
-    // Whether a section header has been read; shared by a top-level file and its includes.
-    bool m_headerSeen = false;
 };
 
 // Reading many keys of each of many small sections (a room's items and objects): the value of

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,79 @@ TEST_F(PersonageScriptTest, ItemSectionsTakeTheFirstOfEachKey)
     EXPECT_TRUE(bare->scriptUseTo.empty());
     EXPECT_FALSE(bare->hideCursorInRoom);
     EXPECT_EQ(bare->cursorBigItem, SItemFullId());
+}
+
+TEST_F(PersonageScriptTest, ScriptLinesReadAsTheOptionsFileReadsThem)
+{
+    // Comments, blanks, '=' runs, CR LF breaks, a key before any header, repeated sections and an
+    // include whose last section takes the includer's following keys.
+    const std::string inc = m_dir.write("shared/doors.inc",
+        "[DOOR]\nAbout = door_about\nCursorBigItem = Hall:BIG_DOOR\n[NOTE]\nAbout=note\n");
+    const std::string include = "#include \"" + inc + "\"\r\n";
+    const std::string folder = Write("Hall/", "Hero",
+        "Stray = before any header\r\n"
+        "; the hero in the hall\r\n"
+        "  [ROOM]  \r\n"
+        "   FirstEnter ==  hall_first ;said once\r\n"
+        "ISpyItemsCount 7\r\n"
+        "\r\n"
+        "    ;\r\n"
+        "[KEY]\r\n"
+        "About = key_about\r\n"
+        "About = second\r\n"
+        "ClickUse\r\n"
+        "UseTo =Hall:DOOR,Hall:LOCK ; two\r\n"
+            + include
+            + "ClickUse = after_include\r\n"
+              "[KEY]\r\n"
+              "BadUse = key_bad\r\n"
+              "[LAMP\r\n"
+              "About = lamp");
+    const std::string path = folder + "Hero.ai";
+
+    CPersonage hero("Hero");
+    vexo_test::LogCapture log;
+    ASSERT_TRUE(hero.LoadRoomAiData(folder, "Hall"));
+    EXPECT_EQ(log.count("aOptionsFile. Incorrect file: " + path), 1u);
+
+    const CPersonage::CRoomInfo* room = hero.GetRoomInfo("Hall");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->scriptFirstEnter, "hall_first ");
+    EXPECT_EQ(room->iSpyCount, 7u);
+
+    // A later section of an item replaces the earlier one's record whole.
+    const CPersonage::CItemInfo* key = hero.GetItemInfo(SItemFullId("Hall", "KEY"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->scriptAbout, "");
+    EXPECT_EQ(key->scriptBadUse, "key_bad");
+    EXPECT_TRUE(key->scriptUseTo.empty());
+    const CPersonage::CItemInfo* note = hero.GetItemInfo(SItemFullId("Hall", "NOTE"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->scriptAbout, "note");
+    EXPECT_EQ(note->scriptClickUse, "after_include");
+    const CPersonage::CItemInfo* door = hero.GetItemInfo(SItemFullId("Hall", "DOOR"));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->cursorBigItem, SItemFullId("Hall", "BIG_DOOR"));
+
+    // Every item section the options file sees is a record with its last section's first values.
+    const aOptionsFile file(path);
+    std::map<std::string, const aOptionsFile::Section*> last;
+    for (const aOptionsFile::Section& section : file.GetSections())
+        if (section.name != "ROOM" && section.name != "INVESTIGATION")
+            last[section.name] = &section;
+    EXPECT_EQ(last.size(), 4u);
+    EXPECT_EQ(hero.GetItemInfos().size(), last.size());
+    for (const auto& [name, section] : last) {
+        const CPersonage::CItemInfo* info = hero.GetItemInfo(SItemFullId("Hall", name));
+        ASSERT_NE(info, nullptr) << name;
+        const auto first = [&](const char* keyName) {
+            const std::string* value = section->Find(keyName);
+            return value ? *value : std::string();
+        };
+        EXPECT_EQ(info->scriptAbout, first("About")) << name;
+        EXPECT_EQ(info->scriptClickUse, first("ClickUse")) << name;
+        EXPECT_EQ(info->scriptBadUse, first("BadUse")) << name;
+    }
 }
 
 TEST_F(PersonageScriptTest, FilesAddUpInTheirOrder)

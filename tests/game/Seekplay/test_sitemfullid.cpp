@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,4 +109,122 @@ TEST(RandomFloat, OneDrawOfTheEngineGeneratorAcrossTheInterval)
         EXPECT_EQ(a_rand(), second) << c.r;
     }
     EXPECT_LT(static_cast<float>(32766 / 32767.0), 1.f);
+}
+
+namespace {
+
+using IdMap = SItemFullIdMap<int>;
+
+// The map's walk as "room:item=value" lines.
+std::vector<std::string> Walked(const IdMap& map)
+{
+    std::vector<std::string> lines;
+    for (const auto& [room, item, value] : map)
+        lines.push_back(room + ":" + item + "=" + std::to_string(value));
+    return lines;
+}
+
+std::vector<std::string> Walked(const std::map<SItemFullId, int>& map)
+{
+    std::vector<std::string> lines;
+    for (const auto& [id, value] : map)
+        lines.push_back(id.ToString() + "=" + std::to_string(value));
+    return lines;
+}
+
+} // namespace
+
+TEST(SItemFullIdMap, WalksInTheOrderOfAnOrderedMap)
+{
+    // Names that share prefixes, differ in case only, hold separators or are empty, added in an
+    // order unlike the identity order; some pairs are written twice, and the walk is checked
+    // again after more records come in.
+    const std::vector<std::string> names
+        = { "", "a", "A", "ab", "a:b", "B", "Zed", "zed", "item_10", "item_9", "item 1", "\x7f" };
+    IdMap map;
+    std::map<SItemFullId, int> reference;
+    int value = 0;
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = 0; j < names.size(); ++j) {
+                if ((i * 7 + j * 3 + round) % 4 != 0)
+                    continue;
+                const std::string& room = names[(i + round) % names.size()];
+                const std::string& item = names[names.size() - 1 - j];
+                map.At(room, item) = ++value;
+                reference[SItemFullId(room, item)] = value;
+            }
+        EXPECT_EQ(map.size(), reference.size()) << round;
+        EXPECT_EQ(Walked(map), Walked(reference)) << round;
+    }
+    // The walk changes the values it shows.
+    for (const auto& [room, item, stored] : map)
+        stored = static_cast<int>(room.size() + item.size());
+    for (const auto& [id, stored] : reference)
+        EXPECT_EQ(*map.Find(id), static_cast<int>(id.room.size() + id.item.size()))
+            << id.ToString();
+}
+
+TEST(SItemFullIdMap, LookupsAreExactAndMissingKeysAddNothing)
+{
+    IdMap map;
+    EXPECT_EQ(map.Find("Hall", "Key"), nullptr);
+    map.At("Hall", "Key") = 1;
+    map[SItemFullId("Hall", "Lamp")] = 2;
+    map.At("Cellar", "Key") = 3;
+
+    const struct {
+        const char* room;
+        const char* item;
+        int expected; // 0 for no record
+    } cases[] = {
+        { "Hall", "Key", 1 },
+        { "Hall", "Lamp", 2 },
+        { "Cellar", "Key", 3 },
+        // Case matters in both names.
+        { "hall", "Key", 0 },
+        { "Hall", "KEY", 0 },
+        // Both names are known, the pair is not.
+        { "Cellar", "Lamp", 0 },
+        // An unknown room, an unknown item, empty names.
+        { "Attic", "Key", 0 },
+        { "Hall", "Rope", 0 },
+        { "", "Key", 0 },
+        { "Hall", "", 0 },
+    };
+    const IdMap& constMap = map;
+    for (const auto& c : cases) {
+        const int* found = constMap.Find(c.room, c.item);
+        EXPECT_EQ(found ? *found : 0, c.expected) << c.room << ":" << c.item;
+        EXPECT_EQ(map.Find(SItemFullId(c.room, c.item)), found) << c.room << ":" << c.item;
+    }
+    EXPECT_EQ(map.size(), 3u);
+
+    // Writing a known pair again replaces its value in place.
+    int* lamp = map.Find("Hall", "Lamp");
+    map.At("Hall", "Lamp") = 20;
+    EXPECT_EQ(map.Find("Hall", "Lamp"), lamp);
+    EXPECT_EQ(*lamp, 20);
+    EXPECT_EQ(map.size(), 3u);
+    EXPECT_EQ(
+        Walked(map), (std::vector<std::string> { "Cellar:Key=3", "Hall:Key=1", "Hall:Lamp=20" }));
+
+    // A new pair starts from the default value.
+    EXPECT_EQ(map.At("Cellar", "Lamp"), 0);
+    EXPECT_EQ(map.size(), 4u);
+}
+
+TEST(SItemFullIdMap, GrowsPastItsIndexWithEveryRecordFound)
+{
+    IdMap map;
+    map.reserve(8);
+    for (int i = 0; i < 5000; ++i)
+        map.At("Room" + std::to_string(i % 37), "Item" + std::to_string(i)) = i;
+    ASSERT_EQ(map.size(), 5000u);
+    for (int i = 0; i < 5000; ++i) {
+        const int* found = map.Find("Room" + std::to_string(i % 37), "Item" + std::to_string(i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, i);
+    }
+    EXPECT_EQ(map.Find("Room1", "Item0"), nullptr);
 }

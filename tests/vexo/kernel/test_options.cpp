@@ -341,6 +341,82 @@ TEST(OptionsFile, LongLinesAreCut)
     EXPECT_EQ(ini.GetString("next"), "1");
 }
 
+TEST(OptionsFile, TextAlreadyReadParsesAsTheFile)
+{
+    vexo_test::TempDir dir;
+    const std::string inc = dir.write("inc.ini", "fromInc=1\n[Inc]\r\nincKey = 2 ;c\n");
+    const std::string self = dir.file("self.ini");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        { "plain", "[S]\nk=v\n" },
+        { "spacing and comments",
+            "; head\r\n  [One]  \r\n   key==  a b ;cut\r\n\tk\t=x\r\n    ;\r\n[Two\r\nlone\r\n" },
+        { "duplicates", "[S]\na=1\na=2\n[S]\na=3\n" },
+        { "key before any header", "k=v\n[S]\nm=n\n" },
+        { "zero byte", std::string("[S]\nk=a\0b\nm=c\n", 14) },
+        { "long line", "[S]\nk=" + std::string(2000, 'v') + "\nnext=1\n" },
+        { "no final break", "[S]\nk=v" },
+        { "include", "[Top]\nbefore=0\n#include \"" + inc + "\"\nafter=3\n" },
+        { "self include", "[S]\nk=1\n#include \"" + self + "\"\n" },
+        { "malformed include", "[S]\n#include \"\"\nk=v\n" },
+        { "empty", "" },
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.write("self.ini", c.text);
+        std::vector<std::pair<std::string, Pairs>> expected;
+        std::vector<std::string> expectedLog;
+        {
+            vexo_test::LogCapture fileLog;
+            aOptionsFile fromFile(path);
+            expected = dump(fromFile);
+            expectedLog = fileLog.lines();
+        }
+
+        vexo_test::LogCapture textLog;
+        aOptionsFile fromText;
+        fromText.AddSection("stale");
+        fromText.LoadText(c.text, path);
+        // The first section is current, as after Load.
+        EXPECT_EQ(fromText.GetSectionName(), expected.empty() ? "" : expected[0].first) << c.name;
+        EXPECT_EQ(dump(fromText), expected) << c.name;
+
+        aOptionsFile::Views views;
+        views.Parse("[stale]\nk=v\n", path);
+        views.Parse(c.text, path);
+        std::vector<std::pair<std::string, Pairs>> viewed;
+        for (const aOptionsFile::Views::Section& section : views.GetSections()) {
+            Pairs pairs;
+            for (const auto& [key, value] : section.keys)
+                pairs.emplace_back(key, value);
+            viewed.emplace_back(section.name, pairs);
+        }
+        EXPECT_EQ(viewed, expected) << c.name;
+        // Each parse logs what the file's load logs, in the same order.
+        std::vector<std::string> twice = expectedLog;
+        twice.insert(twice.end(), expectedLog.begin(), expectedLog.end());
+        EXPECT_EQ(textLog.lines(), twice) << c.name;
+    }
+}
+
+TEST(OptionsFile, ViewsKeepTheIncludedText)
+{
+    vexo_test::TempDir dir;
+    const std::string inc = dir.write("inc.ini", "[Inc]\nk=included\n");
+    const std::string text = "[Top]\n#include \"" + inc + "\"\n#include \"" + inc + "\"\n";
+    aOptionsFile::Views views;
+    views.Parse(text, dir.file("top.ini"));
+    // The included file may change or go once read: its views point at the object's copy.
+    dir.write("inc.ini", "[Gone]\n");
+    ASSERT_EQ(views.GetSections().size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(views.GetSections()[i].name, "Inc");
+        ASSERT_EQ(views.GetSections()[i].keys.size(), 1u);
+        EXPECT_EQ(views.GetSections()[i].keys[0].second, "included");
+    }
+}
+
 TEST(ValueParsers, SplitList)
 {
     const struct {
