@@ -295,9 +295,8 @@ void CPersonage::ReadItemSection(
         if (at >= 0 && !values[static_cast<size_t>(at)])
             values[static_cast<size_t>(at)] = &value;
     }
-    const auto text = [&](ItemKey key) {
-        return values[key] ? std::string(*values[key]) : std::string();
-    };
+    const auto text
+        = [&](ItemKey key) { return values[key] ? std::string(*values[key]) : std::string(); };
     std::vector<std::string_view> steps;
     const auto list = [&](ItemKey key, const char* name) -> const std::vector<std::string_view>& {
         steps.clear();

@@ -76,8 +76,8 @@ std::vector<std::string> SplitValue(
     return std::vector<std::string>(views.begin(), views.end());
 }
 
-void ParseTaskList(std::string_view value, int32_t action, bool roomForm,
-    const std::string& file, const std::string& key, FindItemsGroups& groups)
+void ParseTaskList(std::string_view value, int32_t action, bool roomForm, const std::string& file,
+    const std::string& key, FindItemsGroups& groups)
 {
     for (std::string token : SplitValue(value, file, key)) {
         const bool visible = token.front() != '*';

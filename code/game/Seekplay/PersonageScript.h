@@ -46,8 +46,8 @@ void SplitValueViews(std::string_view value, const std::string& file, const std:
 // named group without entries (resolved when the room task is built); otherwise it is an unnamed
 // group of that one item. NAME[n] is the group NAME of NAME_1 .. NAME_n; a count of 0, a negative
 // count or one above kMaxNumberedItems adds nothing (the last two logged with the file and token).
-void ParseTaskList(std::string_view value, int32_t action, bool roomForm,
-    const std::string& file, const std::string& key, FindItemsGroups& groups);
+void ParseTaskList(std::string_view value, int32_t action, bool roomForm, const std::string& file,
+    const std::string& key, FindItemsGroups& groups);
 
 // The use targets of a UseTo value, in order. "ONESELF" and "NONE" mean something only alone; a
 // list that mixes one of them with other tokens is logged and kept as read.

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 struct SItemFullId {
@@ -43,12 +43,10 @@ struct SItemFullId {
 // are kept once per table; the records sit in one array in the order they were added, found
 // through a hash index over the pairs of names; walks go in identity order (rooms first, then
 // items, byte by byte). A record's address holds until the next record is added.
-template <class T>
-class SItemFullIdMap {
+template <class T> class SItemFullIdMap {
 public:
     // One record as a walk shows it.
-    template <class V>
-    struct Record {
+    template <class V> struct Record {
         const std::string& room;
         const std::string& item;
         V& value;
@@ -56,8 +54,7 @@ public:
         SItemFullId Id() const { return SItemFullId(room, item); }
     };
 
-    template <class V>
-    class Walk {
+    template <class V> class Walk {
     public:
         using Owner = std::conditional_t<std::is_const_v<V>, const SItemFullIdMap, SItemFullIdMap>;
         Walk(Owner* owner, const uint32_t* at)

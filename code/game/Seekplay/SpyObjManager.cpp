@@ -263,8 +263,8 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     if (layouts) {
         const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
         const size_t size = layouts->GetSize();
-        m_firstByName.reserve(static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1
-            + objects.order.size());
+        m_firstByName.reserve(
+            static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1 + objects.order.size());
         aStringList::ForEachLine(
             bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
     }

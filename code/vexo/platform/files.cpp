@@ -260,7 +260,7 @@ ListResult listFolderEntries(
     if (check) {
         // Stamped before the entries are read: a change made while listing leaves the folder with
         // a newer stamp than the one answered.
-        struct stat st {};
+        struct stat st { };
         const FolderSeen seen = ::fstat(dirfd(dir), &st) == 0 ? seenFrom(st, before) : FolderSeen();
         check->stamp = seen.stamp;
         check->settled = seen.stamped && seen.settled;
@@ -280,7 +280,7 @@ ListResult listFolderEntries(
         case DT_LNK:
         case DT_UNKNOWN: {
             // Links are followed, and some file systems do not report the type while listing.
-            struct stat st {};
+            struct stat st { };
             found.isLink = entry->d_type == DT_LNK
                 || (::fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
                     && S_ISLNK(st.st_mode));

@@ -79,8 +79,8 @@ TEST(FolderIndex, AnswersAsTheSystemResolves)
         }
     }
     // Paths the index does not take on are left to the system.
-    for (const std::string& path : {std::string("relative/path"), dir.file("Data/../Data/Pic.png"),
-             dir.file("Data//Pic.png"), dir.file("Data/./Pic.png"), dir.file("Data/")}) {
+    for (const std::string& path : { std::string("relative/path"), dir.file("Data/../Data/Pic.png"),
+             dir.file("Data//Pic.png"), dir.file("Data/./Pic.png"), dir.file("Data/") }) {
         EXPECT_EQ(index.find(path).kind, aFolderIndex::Kind::Unknown) << path;
     }
 }
@@ -88,7 +88,11 @@ TEST(FolderIndex, AnswersAsTheSystemResolves)
 // A game folder with a file server whose home it is; every test runs inside a load phase.
 class FolderIndexLayer : public ::testing::Test {
 protected:
-    FolderIndexLayer() : server(dir.path() + "game") { file_beginLoadPhase(); }
+    FolderIndexLayer()
+        : server(dir.path() + "game")
+    {
+        file_beginLoadPhase();
+    }
     ~FolderIndexLayer() override
     {
         file_endLoadPhase();
@@ -117,18 +121,18 @@ TEST_F(FolderIndexLayer, LookupsThroughTheLayer)
         const char* path;
         bool opens;
     } cases[] = {
-        {"home:GameData/Text/Room_common.txt", true},
-        {"home:gamedata\\text\\room_COMMON.txt", true},
-        {"home:GameData/Rooms/Hall/room.ini", true},     // real file beside its folder's archive
-        {"home:GameData/Rooms/Hall/items.ini", true},    // member of the folder's archive
-        {"home:GameData/Rooms/HALL/ITEMS.INI", true},
-        {"home:GameData/Rooms/Hall/objects.ini", false}, // the first archive found decides
-        {"home:GameData/sounds/deep/steps.OGG", true},   // archive named in another case
-        {"home:GameData/Sounds/Deep/none.ogg", false},
-        {"home:Packed/Sub/a.txt", true},
-        {"home:GameData/Text", false},                   // a folder does not open as a file
-        {"home:GameData/Text/Room_hall.txt", false},
-        {"home:NoFolder/Deeper/none.txt", false},
+        { "home:GameData/Text/Room_common.txt", true },
+        { "home:gamedata\\text\\room_COMMON.txt", true },
+        { "home:GameData/Rooms/Hall/room.ini", true }, // real file beside its folder's archive
+        { "home:GameData/Rooms/Hall/items.ini", true }, // member of the folder's archive
+        { "home:GameData/Rooms/HALL/ITEMS.INI", true },
+        { "home:GameData/Rooms/Hall/objects.ini", false }, // the first archive found decides
+        { "home:GameData/sounds/deep/steps.OGG", true }, // archive named in another case
+        { "home:GameData/Sounds/Deep/none.ogg", false },
+        { "home:Packed/Sub/a.txt", true },
+        { "home:GameData/Text", false }, // a folder does not open as a file
+        { "home:GameData/Text/Room_hall.txt", false },
+        { "home:NoFolder/Deeper/none.txt", false },
     };
     for (int round = 0; round < 2; ++round) {
         const size_t listings = file_folderListings();
@@ -196,7 +200,7 @@ TEST_F(FolderIndexLayer, UnchangedFoldersAreCheckedNotListedAgain)
     dir.write("game/Rooms/Link/target.ini", "t");
     std::filesystem::create_symlink(
         dir.file("game/Rooms/Link/target.ini"), dir.file("game/Rooms/Link/room.ini"));
-    for (const char* folder : {"game", "game/Rooms", "game/Rooms/Hall", "game/Rooms/Link"})
+    for (const char* folder : { "game", "game/Rooms", "game/Rooms/Hall", "game/Rooms/Link" })
         age(dir.file(folder));
     const std::string hall = "home:Rooms/Hall/Room_hall.txt";
     EXPECT_FALSE(file_canOpen(hall));
