@@ -122,7 +122,7 @@ public:
             m_blocks.emplace_back();
             m_blocks.back().reserve(kBlock);
         }
-        m_blocks.back().push_back(Entry { roomName, itemName, T() });
+        m_blocks.back().emplace_back(roomName, itemName);
         ++m_size;
         m_slots[slot] = Slot { roomName, itemName, static_cast<uint32_t>(m_size) };
         m_orderValid = false;
@@ -143,6 +143,13 @@ private:
     static constexpr size_t kBlock = 256;
 
     struct Entry {
+        // Made in place in its block: a record is never built elsewhere and moved in.
+        Entry(uint32_t roomName, uint32_t itemName)
+            : room(roomName)
+            , item(itemName)
+            , value()
+        {
+        }
         uint32_t room; // indices into m_names
         uint32_t item;
         T value;
