@@ -237,13 +237,15 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     aOptionsFile::Views script;
     script.Parse(
         std::string_view(reinterpret_cast<const char*>(data.GetData()), data.GetSize()), path);
+    // One buffer for the tokens of every list in the file.
+    std::vector<std::string_view> tokens;
     for (const aOptionsFile::Views::Section& section : script.GetSections()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")
             ReadRoomSection(section, room, path);
         else
-            ReadItemSection(section, room, path);
+            ReadItemSection(section, room, path, tokens);
     }
     return true;
 }
@@ -255,8 +257,7 @@ void CPersonage::ReadInvestigationSection(
         if (key == "InvTask")
             m_investigation.invTask = value;
         else if (const int32_t action = TaskAction(key))
-            PersonageScript::ParseTaskList(
-                value, action, false, file, std::string(key), m_investigation.task);
+            PersonageScript::ParseTaskList(value, action, false, file, key, m_investigation.task);
     }
 }
 
@@ -272,8 +273,7 @@ void CPersonage::ReadRoomSection(
         else if (key == "RoomTask")
             info.scriptRoomTask = value;
         else if (const int32_t action = TaskAction(key))
-            PersonageScript::ParseTaskList(
-                value, action, true, file, std::string(key), info.taskTemplate);
+            PersonageScript::ParseTaskList(value, action, true, file, key, info.taskTemplate);
         else if (key == "ISpyItemsCount")
             info.iSpyCount = PersonageScript::ParseUnsigned(value);
         else if (key == "ISpyDiffLevel")
@@ -285,8 +285,8 @@ void CPersonage::ReadRoomSection(
     }
 }
 
-void CPersonage::ReadItemSection(
-    const aOptionsFile::Views::Section& section, const std::string& room, const std::string& file)
+void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
+    const std::string& room, const std::string& file, std::vector<std::string_view>& steps)
 {
     // The first pair of each key counts.
     std::array<const std::string_view*, kItemKeyCount> values {};
@@ -295,10 +295,14 @@ void CPersonage::ReadItemSection(
         if (at >= 0 && !values[static_cast<size_t>(at)])
             values[static_cast<size_t>(at)] = &value;
     }
-    const auto text
-        = [&](ItemKey key) { return values[key] ? std::string(*values[key]) : std::string(); };
-    std::vector<std::string_view> steps;
-    const auto list = [&](ItemKey key, const char* name) -> const std::vector<std::string_view>& {
+    const auto text = [&](ItemKey key, std::string& to) {
+        if (values[key])
+            to.assign(*values[key]);
+        else
+            to.clear();
+    };
+    const auto list
+        = [&](ItemKey key, std::string_view name) -> const std::vector<std::string_view>& {
         steps.clear();
         if (values[key])
             PersonageScript::SplitValueViews(*values[key], file, name, steps);
@@ -310,12 +314,12 @@ void CPersonage::ReadItemSection(
     // A later section of a known item replaces its record whole.
     if (m_items.size() == known)
         info = CItemInfo();
-    info.scriptAbout = text(kAbout);
-    info.scriptClickUse = text(kClickUse);
-    info.scriptSuccessApply = text(kSuccessApply);
-    info.scriptBadUse = text(kBadUse);
+    text(kAbout, info.scriptAbout);
+    text(kClickUse, info.scriptClickUse);
+    text(kSuccessApply, info.scriptSuccessApply);
+    text(kBadUse, info.scriptBadUse);
     if (values[kUseTo])
-        info.scriptUseTo = PersonageScript::ParseUseTo(*values[kUseTo], file, "UseTo");
+        info.scriptUseTo = PersonageScript::ParseUseTo(*values[kUseTo], file, "UseTo", steps);
     for (const std::string_view step : list(kChangeItemInfoAtUse, "ChangeItemInfoAtUse"))
         info.useSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
     for (const std::string_view step : list(kChangeItemInfoAtPick, "ChangeItemInfoAtPick"))

@@ -180,8 +180,9 @@ private:
         const aOptionsFile::Views::Section& section, const std::string& file);
     void ReadRoomSection(const aOptionsFile::Views::Section& section, const std::string& room,
         const std::string& file);
+    // `tokens`: a buffer for the lists' tokens, kept across the sections of a file.
     void ReadItemSection(const aOptionsFile::Views::Section& section, const std::string& room,
-        const std::string& file);
+        const std::string& file, std::vector<std::string_view>& tokens);
 
     CItemInfo* FindItemInfo(const SItemFullId& id);
     const CItemInfo* FindFirstItemInfoNamed(const std::string& item) const;

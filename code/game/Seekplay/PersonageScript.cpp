@@ -55,21 +55,22 @@ BracketCount ReadBracketCount(std::string_view text)
 
 // ---- values
 
-void SplitValueViews(std::string_view value, const std::string& file, const std::string& key,
+void SplitValueViews(std::string_view value, const std::string& file, std::string_view key,
     std::vector<std::string_view>& tokens)
 {
     tokens.clear();
     if (value.size() > kMaxListValue) {
-        a_log("CPersonage::LoadRoomAiData(). File '%s', key '%s': value longer than %u characters, "
-              "skipped",
-            file.c_str(), key.c_str(), static_cast<unsigned>(kMaxListValue));
+        a_log("CPersonage::LoadRoomAiData(). File '%s', key '%.*s': value longer than %u "
+              "characters, skipped",
+            file.c_str(), static_cast<int>(key.size()), key.data(),
+            static_cast<unsigned>(kMaxListValue));
         return;
     }
     SplitListViews(value, tokens);
 }
 
 std::vector<std::string> SplitValue(
-    std::string_view value, const std::string& file, const std::string& key)
+    std::string_view value, const std::string& file, std::string_view key)
 {
     std::vector<std::string_view> views;
     SplitValueViews(value, file, key, views);
@@ -77,7 +78,7 @@ std::vector<std::string> SplitValue(
 }
 
 void ParseTaskList(std::string_view value, int32_t action, bool roomForm, const std::string& file,
-    const std::string& key, FindItemsGroups& groups)
+    std::string_view key, FindItemsGroups& groups)
 {
     for (std::string token : SplitValue(value, file, key)) {
         const bool visible = token.front() != '*';
@@ -117,9 +118,15 @@ void ParseTaskList(std::string_view value, int32_t action, bool roomForm, const 
 }
 
 std::vector<SItemFullId> ParseUseTo(
-    std::string_view value, const std::string& file, const std::string& key)
+    std::string_view value, const std::string& file, std::string_view key)
 {
     std::vector<std::string_view> tokens;
+    return ParseUseTo(value, file, key, tokens);
+}
+
+std::vector<SItemFullId> ParseUseTo(std::string_view value, const std::string& file,
+    std::string_view key, std::vector<std::string_view>& tokens)
+{
     SplitValueViews(value, file, key, tokens);
     std::vector<SItemFullId> targets;
     targets.reserve(tokens.size());

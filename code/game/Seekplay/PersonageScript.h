@@ -37,9 +37,9 @@ constexpr int32_t kMaxNumberedItems = 32767;
 // The tokens of a list value as SplitListViews cuts them (at ',' and ' ', empty tokens dropped).
 // A value longer than kMaxListValue is logged with the file and key and gives no tokens.
 std::vector<std::string> SplitValue(
-    std::string_view value, const std::string& file, const std::string& key);
+    std::string_view value, const std::string& file, std::string_view key);
 // The same tokens as views into the value, appended to `tokens` after it is cleared.
-void SplitValueViews(std::string_view value, const std::string& file, const std::string& key,
+void SplitValueViews(std::string_view value, const std::string& file, std::string_view key,
     std::vector<std::string_view>& tokens);
 
 // Appends the groups of a task-list value, each with the action. In room form a plain token is a
@@ -47,12 +47,15 @@ void SplitValueViews(std::string_view value, const std::string& file, const std:
 // group of that one item. NAME[n] is the group NAME of NAME_1 .. NAME_n; a count of 0, a negative
 // count or one above kMaxNumberedItems adds nothing (the last two logged with the file and token).
 void ParseTaskList(std::string_view value, int32_t action, bool roomForm, const std::string& file,
-    const std::string& key, FindItemsGroups& groups);
+    std::string_view key, FindItemsGroups& groups);
 
 // The use targets of a UseTo value, in order. "ONESELF" and "NONE" mean something only alone; a
 // list that mixes one of them with other tokens is logged and kept as read.
 std::vector<SItemFullId> ParseUseTo(
-    std::string_view value, const std::string& file, const std::string& key);
+    std::string_view value, const std::string& file, std::string_view key);
+// The same, cutting the value into `tokens` (a buffer kept by the caller across values).
+std::vector<SItemFullId> ParseUseTo(std::string_view value, const std::string& file,
+    std::string_view key, std::vector<std::string_view>& tokens);
 
 // One step of an item script; a step without a type is logged (the reading personage's name) and
 // kept with an empty type, the rest of the step as its value.

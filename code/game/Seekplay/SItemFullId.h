@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <type_traits>
+#include <string_view>
 #include <vector>
 
 struct SItemFullId {
@@ -40,13 +40,17 @@ struct SItemFullId {
 };
 
 // Records keyed by item identities, compared exactly as SItemFullId compares. Room and item names
-// are kept once per table; the records sit in one array in the order they were added, found
-// through a hash index over the pairs of names; walks go in identity order (rooms first, then
-// items, byte by byte). A record's address holds until the next record is added.
-template <class T> class SItemFullIdMap {
+// are kept once per table; the records sit in fixed-size blocks in the order they were added (a
+// record is never moved once made, so growing costs no copies of large records), found through a
+// hash index over the pairs of names that a lookup walks without touching the records; walks go
+// in identity order (rooms first, then items, byte by byte). A record's address holds until the
+// next record is added.
+template <class T>
+class SItemFullIdMap {
 public:
     // One record as a walk shows it.
-    template <class V> struct Record {
+    template <class V>
+    struct Record {
         const std::string& room;
         const std::string& item;
         V& value;
@@ -54,7 +58,8 @@ public:
         SItemFullId Id() const { return SItemFullId(room, item); }
     };
 
-    template <class V> class Walk {
+    template <class V>
+    class Walk {
     public:
         using Owner = std::conditional_t<std::is_const_v<V>, const SItemFullIdMap, SItemFullIdMap>;
         Walk(Owner* owner, const uint32_t* at)
@@ -64,7 +69,7 @@ public:
         }
         Record<V> operator*() const
         {
-            auto& entry = m_owner->m_entries[*m_at];
+            auto& entry = m_owner->EntryAt(*m_at);
             return { m_owner->m_names[entry.room], m_owner->m_names[entry.item], entry.value };
         }
         Walk& operator++()
@@ -79,12 +84,12 @@ public:
         const uint32_t* m_at;
     };
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    // Room for that many records in all, without growing on the way.
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Room for that many records in all, without growing the index on the way.
     void reserve(size_t records)
     {
-        m_entries.reserve(records);
+        m_blocks.reserve((records + kBlock - 1) / kBlock);
         if (records * 2 > m_slots.size())
             Rehash(records * 2);
     }
@@ -92,12 +97,12 @@ public:
     T* Find(std::string_view room, std::string_view item)
     {
         const uint32_t at = FindEntry(room, item);
-        return at == kNone ? nullptr : &m_entries[at].value;
+        return at == kNone ? nullptr : &EntryAt(at).value;
     }
     const T* Find(std::string_view room, std::string_view item) const
     {
         const uint32_t at = FindEntry(room, item);
-        return at == kNone ? nullptr : &m_entries[at].value;
+        return at == kNone ? nullptr : &EntryAt(at).value;
     }
     T* Find(const SItemFullId& id) { return Find(id.room, id.item); }
     const T* Find(const SItemFullId& id) const { return Find(id.room, id.item); }
@@ -107,18 +112,21 @@ public:
     {
         const uint32_t roomName = Intern(room);
         const uint32_t itemName = Intern(item);
-        if (m_entries.size() * 2 >= m_slots.size())
+        if (m_size * 2 >= m_slots.size())
             Rehash(std::max<size_t>(16, m_slots.size() * 2));
         size_t slot = PairSlot(roomName, itemName);
-        for (; m_slots[slot] != 0; slot = (slot + 1) & (m_slots.size() - 1)) {
-            Entry& entry = m_entries[m_slots[slot] - 1];
-            if (entry.room == roomName && entry.item == itemName)
-                return entry.value;
+        for (; m_slots[slot].entry != 0; slot = (slot + 1) & (m_slots.size() - 1))
+            if (m_slots[slot].room == roomName && m_slots[slot].item == itemName)
+                return EntryAt(m_slots[slot].entry - 1).value;
+        if (m_blocks.empty() || m_blocks.back().size() == kBlock) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(kBlock);
         }
-        m_slots[slot] = static_cast<uint32_t>(m_entries.size() + 1);
-        m_entries.push_back(Entry { roomName, itemName, T() });
+        m_blocks.back().emplace_back(roomName, itemName);
+        ++m_size;
+        m_slots[slot] = Slot { roomName, itemName, static_cast<uint32_t>(m_size) };
         m_orderValid = false;
-        return m_entries.back().value;
+        return m_blocks.back().back().value;
     }
     T& operator[](const SItemFullId& id) { return At(id.room, id.item); }
 
@@ -131,16 +139,37 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
+    // Records per block: a block is filled before the next one is made.
+    static constexpr size_t kBlock = 256;
+
     struct Entry {
+        // Made in place in its block: a record is never built elsewhere and moved in.
+        Entry(uint32_t roomName, uint32_t itemName)
+            : room(roomName)
+            , item(itemName)
+            , value()
+        {
+        }
         uint32_t room; // indices into m_names
         uint32_t item;
         T value;
     };
+    // The pair of names is kept in the slot, so that probing reads only the index.
+    struct Slot {
+        uint32_t room;
+        uint32_t item;
+        uint32_t entry; // index + 1 of the record; 0 is free
+    };
+
+    Entry& EntryAt(size_t index) { return m_blocks[index / kBlock][index % kBlock]; }
+    const Entry& EntryAt(size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
 
     static size_t Mix(uint64_t key)
     {
         key ^= key >> 33;
         key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53ULL;
         key ^= key >> 33;
         return static_cast<size_t>(key);
     }
@@ -194,12 +223,10 @@ private:
         const uint32_t itemName = roomName == kNone ? kNone : FindName(item);
         if (itemName == kNone)
             return kNone;
-        for (size_t slot = PairSlot(roomName, itemName); m_slots[slot] != 0;
-             slot = (slot + 1) & (m_slots.size() - 1)) {
-            const Entry& entry = m_entries[m_slots[slot] - 1];
-            if (entry.room == roomName && entry.item == itemName)
-                return m_slots[slot] - 1;
-        }
+        for (size_t slot = PairSlot(roomName, itemName); m_slots[slot].entry != 0;
+             slot = (slot + 1) & (m_slots.size() - 1))
+            if (m_slots[slot].room == roomName && m_slots[slot].item == itemName)
+                return m_slots[slot].entry - 1;
         return kNone;
     }
 
@@ -209,12 +236,13 @@ private:
         size_t size = 16;
         while (size < slots)
             size *= 2;
-        m_slots.assign(size, 0);
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            size_t slot = PairSlot(m_entries[i].room, m_entries[i].item);
-            while (m_slots[slot] != 0)
+        m_slots.assign(size, Slot {});
+        for (uint32_t i = 0; i < m_size; ++i) {
+            const Entry& entry = EntryAt(i);
+            size_t slot = PairSlot(entry.room, entry.item);
+            while (m_slots[slot].entry != 0)
                 slot = (slot + 1) & (size - 1);
-            m_slots[slot] = static_cast<uint32_t>(i + 1);
+            m_slots[slot] = Slot { entry.room, entry.item, i + 1 };
         }
     }
 
@@ -232,12 +260,12 @@ private:
         std::vector<uint32_t> rank(m_names.size());
         for (uint32_t r = 0; r < byName.size(); ++r)
             rank[byName[r]] = r;
-        m_order.resize(m_entries.size());
+        m_order.resize(m_size);
         for (uint32_t i = 0; i < m_order.size(); ++i)
             m_order[i] = i;
         std::sort(m_order.begin(), m_order.end(), [this, &rank](uint32_t a, uint32_t b) {
-            const Entry& x = m_entries[a];
-            const Entry& y = m_entries[b];
+            const Entry& x = EntryAt(a);
+            const Entry& y = EntryAt(b);
             return rank[x.room] != rank[y.room] ? rank[x.room] < rank[y.room]
                                                 : rank[x.item] < rank[y.item];
         });
@@ -247,8 +275,9 @@ private:
 
     std::vector<std::string> m_names;
     std::vector<uint32_t> m_nameSlots; // index + 1 into m_names; 0 is free
-    std::vector<Entry> m_entries;
-    std::vector<uint32_t> m_slots; // index + 1 into m_entries; 0 is free
+    std::vector<std::vector<Entry>> m_blocks; // each holds at most kBlock records
+    size_t m_size = 0;
+    std::vector<Slot> m_slots;
     // Worked out by walks; the walks of one table are not run from several threads at once.
     mutable std::vector<uint32_t> m_order;
     mutable bool m_orderValid = true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(SItemFullId, TextSplitsAtTheFirstColon)
@@ -227,4 +228,30 @@ TEST(SItemFullIdMap, GrowsPastItsIndexWithEveryRecordFound)
         EXPECT_EQ(*found, i);
     }
     EXPECT_EQ(map.Find("Room1", "Item0"), nullptr);
+}
+
+TEST(SItemFullIdMap, ACopyGrowsApartFromItsOriginal)
+{
+    // 300 records leave the copy with a part-filled last block to grow.
+    IdMap original;
+    for (int i = 0; i < 300; ++i)
+        original.At("Room" + std::to_string(i % 7), "Item" + std::to_string(i)) = i;
+    IdMap copy = original;
+    for (int i = 300; i < 700; ++i)
+        copy.At("Room" + std::to_string(i % 7), "Item" + std::to_string(i)) = i;
+    copy.At("Room0", "Item0") = -1;
+
+    ASSERT_EQ(original.size(), 300u);
+    ASSERT_EQ(copy.size(), 700u);
+    EXPECT_EQ(*original.Find("Room0", "Item0"), 0);
+    EXPECT_EQ(original.Find("Room300", "Item300"), nullptr);
+    EXPECT_EQ(original.Find("Room6", "Item300"), nullptr);
+    std::map<SItemFullId, int> expected;
+    for (int i = 0; i < 700; ++i)
+        expected[SItemFullId("Room" + std::to_string(i % 7), "Item" + std::to_string(i))] = i;
+    expected[SItemFullId("Room0", "Item0")] = -1;
+    std::vector<std::pair<SItemFullId, int>> walked;
+    for (const auto& record : copy)
+        walked.emplace_back(record.Id(), record.value);
+    EXPECT_EQ(walked, (std::vector<std::pair<SItemFullId, int>>(expected.begin(), expected.end())));
 }
