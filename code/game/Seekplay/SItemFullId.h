@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 struct SItemFullId {
@@ -45,12 +45,10 @@ struct SItemFullId {
 // hash index over the pairs of names that a lookup walks without touching the records; walks go
 // in identity order (rooms first, then items, byte by byte). A record's address holds until the
 // next record is added.
-template <class T>
-class SItemFullIdMap {
+template <class T> class SItemFullIdMap {
 public:
     // One record as a walk shows it.
-    template <class V>
-    struct Record {
+    template <class V> struct Record {
         const std::string& room;
         const std::string& item;
         V& value;
@@ -58,8 +56,7 @@ public:
         SItemFullId Id() const { return SItemFullId(room, item); }
     };
 
-    template <class V>
-    class Walk {
+    template <class V> class Walk {
     public:
         using Owner = std::conditional_t<std::is_const_v<V>, const SItemFullIdMap, SItemFullIdMap>;
         Walk(Owner* owner, const uint32_t* at)
