@@ -93,6 +93,15 @@ const aSectionReader::Keys& ItemKeyNames()
     return names;
 }
 
+// The value into the member, reusing its storage; a missing key empties it.
+void AssignText(std::string& member, const std::string* value)
+{
+    if (value)
+        member.assign(*value);
+    else
+        member.clear();
+}
+
 void PlayOnce(aSoundBase* sound)
 {
     if (sound)
@@ -136,11 +145,11 @@ void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager
 void CSpyItem::OneTimeInit(aOptionsFile& ini)
 {
     const aSectionReader keys(ItemKeyNames(), ini.GetCurrentSection());
-    m_objectName = keys.String(kKeyObject);
+    AssignText(m_objectName, keys.Find(kKeyObject));
     m_diffLevel = static_cast<uint8_t>(keys.Int(kKeyDiffLevel, 1));
     m_iSpyItem = keys.Bool(kKeyIsISpyItem, false);
-    m_iSpyGroup = keys.String(kKeyISpyGroup);
-    m_group = keys.String(kKeyGroup);
+    AssignText(m_iSpyGroup, keys.Find(kKeyISpyGroup));
+    AssignText(m_group, keys.Find(kKeyGroup));
     m_initVisible = keys.Bool(kKeyVisible, true);
     if (const std::string* questKind = keys.Find(kKeyIsQuestItem)) {
         if (m_iSpyItem)
@@ -158,16 +167,16 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
     m_autoActivateOnUnlock = keys.Bool(kKeyAutoActivateOnUnlock, false);
     m_autoActivateOnAnimFinish = keys.Bool(kKeyAutoActivateOnAnimFinish, false);
     m_autoPick = keys.Bool(kKeyAutoPickItem, false);
-    m_hoverObjectName = keys.String(kKeyObjectOnMouseHover);
-    m_lockedObjectName = keys.String(kKeyObjectOnItemLocked);
-    m_usedItem = keys.String(kKeyUsedItem);
-    m_winItem = keys.String(kKeyIsWinItem);
-    m_depAccessItem = keys.String(kKeyDepFromAccessItem);
-    m_depAccessGroup = keys.String(kKeyDepFromAccessGroup);
-    m_depVisibleItem = keys.String(kKeyDepFromVisibleItem);
-    m_depVisibleGroup = keys.String(kKeyDepFromVisibleGroup);
-    m_depInvisibleItem = keys.String(kKeyDepFromInvisibleItem);
-    m_depInvisibleGroup = keys.String(kKeyDepFromInvisibleGroup);
+    AssignText(m_hoverObjectName, keys.Find(kKeyObjectOnMouseHover));
+    AssignText(m_lockedObjectName, keys.Find(kKeyObjectOnItemLocked));
+    AssignText(m_usedItem, keys.Find(kKeyUsedItem));
+    AssignText(m_winItem, keys.Find(kKeyIsWinItem));
+    AssignText(m_depAccessItem, keys.Find(kKeyDepFromAccessItem));
+    AssignText(m_depAccessGroup, keys.Find(kKeyDepFromAccessGroup));
+    AssignText(m_depVisibleItem, keys.Find(kKeyDepFromVisibleItem));
+    AssignText(m_depVisibleGroup, keys.Find(kKeyDepFromVisibleGroup));
+    AssignText(m_depInvisibleItem, keys.Find(kKeyDepFromInvisibleItem));
+    AssignText(m_depInvisibleGroup, keys.Find(kKeyDepFromInvisibleGroup));
     if (const std::string* restart = keys.Find(kKeyAutoRestartAnim)) {
         float low = m_restartMin;
         float high = m_restartMax;
@@ -186,7 +195,7 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
                                               static_cast<float>(numbers.back()));
     }
     m_disableCheat = keys.Bool(kKeyDisableCheat, false);
-    m_initialUserData = keys.String(kKeyUserData);
+    AssignText(m_initialUserData, keys.Find(kKeyUserData));
     m_soundClickUse = FindSound(keys.Find(kKeySoundOnClickUse));
     m_soundBadClickUse = FindSound(keys.Find(kKeySoundOnBadClickUse));
     m_soundApply = FindSound(keys.Find(kKeySoundOnApplyItem));

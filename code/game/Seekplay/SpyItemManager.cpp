@@ -152,38 +152,64 @@ void CSpyItemManager::DeleteItems()
 
 namespace {
 
-using KeyList = std::vector<std::pair<std::string, std::string>>;
-// One section of an item file, taken out of the INI reader so that the merge can reach any
-// section by name without the reader's linear section search.
-using ItemSection = aOptionsFile::Section;
+using KeyView = std::pair<std::string_view, std::string_view>;
+
+// One section of an item file, viewed in the file's text: the merge sets keys and adds sections
+// without copying any text, and an item's keys are copied once, when the item reads them.
+struct ItemSection {
+    std::string_view name;
+    // In file order; duplicates are kept and lookups find the first.
+    std::vector<KeyView> keys;
+
+    // The value of the first pair with the key, or null.
+    const std::string_view* Find(std::string_view key) const
+    {
+        for (const KeyView& pair : keys)
+            if (pair.first == key)
+                return &pair.second;
+        return nullptr;
+    }
+    // The first pair with the key gets the value; without one a pair is appended.
+    void Set(std::string_view key, std::string_view value)
+    {
+        for (KeyView& pair : keys) {
+            if (pair.first == key) {
+                pair.second = value;
+                return;
+            }
+        }
+        keys.emplace_back(key, value);
+    }
+};
 
 // The value of the first pair with the key, or "" without one.
-const std::string& KeyValue(const ItemSection& section, const std::string& key)
+std::string_view KeyValue(const ItemSection& section, std::string_view key)
 {
-    static const std::string empty;
-    const std::string* value = section.Find(key);
-    return value ? *value : empty;
+    const std::string_view* value = section.Find(key);
+    return value ? *value : std::string_view();
 }
 
 // Item names and object names meet in upper and lower case: only A-Z and a-z change, whatever
 // the bytes above 127 mean.
-std::string AsciiUpper(std::string text)
+void AssignAsciiUpper(std::string& text, std::string_view view)
 {
+    text.assign(view);
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
-std::string AsciiLower(std::string text)
+std::string AsciiLower(std::string_view view)
 {
+    std::string text(view);
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
-// The sections of an item file in file order.
+// The sections of an item file in file order, viewed in its text (and its includes' texts), which
+// the list keeps.
 class SectionList {
 public:
     // A missing file, or a file without a folder to lie in, counts as empty, silently.
@@ -194,18 +220,26 @@ public:
         const std::string path = folder + fileName;
         if (!file_canOpen(path))
             return;
-        aOptionsFile ini(path);
-        // The reader's sections are taken over whole, not copied key by key.
-        std::vector<ItemSection>& sections = ini.GetSections();
-        m_sections.reserve(m_sections.size() + sections.size());
-        for (ItemSection& section : sections)
-            m_sections.push_back(std::move(section));
+        m_file = std::make_unique<aFile>(path);
+        m_views.Parse(
+            std::string_view(reinterpret_cast<const char*>(m_file->GetData()), m_file->GetSize()),
+            path);
+        const std::vector<aOptionsFile::Views::Section>& parsed = m_views.GetSections();
+        m_sections.reserve(parsed.size());
+        for (const aOptionsFile::Views::Section& view : parsed) {
+            ItemSection& section = m_sections.emplace_back(ItemSection{view.name, {}});
+            // Room for the hidden-object flag, which most sections get.
+            section.keys.reserve(view.keys.size() + 1);
+            section.keys.assign(view.keys.begin(), view.keys.end());
+        }
     }
 
     std::vector<ItemSection>& Sections() { return m_sections; }
     const std::vector<ItemSection>& Sections() const { return m_sections; }
 
 private:
+    std::unique_ptr<aFile> m_file;
+    aOptionsFile::Views m_views;
     std::vector<ItemSection> m_sections;
 };
 
@@ -213,7 +247,6 @@ private:
 // item of that name a quest item.
 void FlagISpyItems(SectionList& items, const SectionList& ext)
 {
-    // Viewed in the extension's sections, which are not changed here.
     std::unordered_set<std::string_view> questItems;
     for (const ItemSection& section : ext.Sections())
         if (section.Find("IsQuestItem"))
@@ -224,8 +257,9 @@ void FlagISpyItems(SectionList& items, const SectionList& ext)
 }
 
 // items_ext.ini adds to, overrides and adds items of items.ini, key by key. A new item takes the
-// object named like it in lower case when the room has one.
-void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjManager& objects)
+// object named like it in lower case when the room has one; that name is kept in `made`.
+void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjManager& objects,
+    std::deque<std::string>& made)
 {
     // The sections of items.ini that the extension names (a name may stand for several); the
     // extension is small, so only its names are indexed, viewed in its sections.
@@ -247,9 +281,9 @@ void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjMan
             if (indices.empty()) {
                 indices.push_back(sections.size());
                 sections.push_back(ItemSection{extSection.name, {}});
-                const std::string objectName = AsciiLower(extSection.name);
+                std::string objectName = AsciiLower(extSection.name);
                 if (objects.HasObject(objectName))
-                    sections.back().Set("Object", objectName);
+                    sections.back().Set("Object", made.emplace_back(std::move(objectName)));
             }
             for (const size_t index : indices)
                 sections[index].Set(key, value);
@@ -270,13 +304,13 @@ public:
         std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
             names.clear();
-            if (const std::string* list = sections[i].Find("Object"))
+            if (const std::string_view* list = sections[i].Find("Object"))
                 SplitListViews(*list, names);
             m_listSize[i] = names.size();
             for (const std::string_view name : names)
                 m_owner[name] = i;
             for (const char* key : {"ObjectOnMouseHover", "ObjectOnItemLocked"}) {
-                const std::string& name = KeyValue(sections[i], key);
+                const std::string_view name = KeyValue(sections[i], key);
                 if (!name.empty())
                     m_owner[name] = i;
             }
@@ -296,7 +330,7 @@ private:
     std::vector<size_t> m_listSize;                       // by section index
 };
 
-// One section of the final file: a merged section under its own name; for an object of a
+// One section of the final item file: a merged section under its own name; for an object of a
 // several-object section, that section under the object's upper-case name with Object and
 // ISpyGroup set; for an object that no section names, a section of its own.
 struct FinalEntry {
@@ -305,12 +339,9 @@ struct FinalEntry {
     const std::string* object;  // the object of a several-object section or without owner
 };
 
-// One section of the final file per object of the room, in the objects' order (the draw order
-// as authored); then the items without objects in file order. Sections are moved into the final
-// file at their last use and copied before it, so a room's keys are copied only where one
-// section stands for several items.
-void BuildFinalFile(std::vector<ItemSection>& sections, CSpyObjManager& objects,
-    aOptionsFile& finalFile)
+// The final item file, one section per object of the room in the objects' order (the draw order
+// as authored), then the items without objects in file order.
+std::vector<FinalEntry> FinalEntries(const std::vector<ItemSection>& sections, CSpyObjManager& objects)
 {
     const ObjectOwners owners(sections, objects.GetCount());
     std::vector<FinalEntry> entries;
@@ -333,32 +364,35 @@ void BuildFinalFile(std::vector<ItemSection>& sections, CSpyObjManager& objects,
     for (size_t i = 0; i < sections.size(); ++i)
         if (KeyValue(sections[i], "Object").empty())
             entries.push_back({i, nullptr});
+    return entries;
+}
 
-    std::vector<size_t> usesLeft(sections.size(), 0);
-    for (const FinalEntry& entry : entries)
-        if (entry.section != FinalEntry::kNoSection)
-            ++usesLeft[entry.section];
-    std::vector<ItemSection>& final = finalFile.GetSections();
-    final.reserve(entries.size());
-    for (const FinalEntry& entry : entries) {
-        if (entry.section == FinalEntry::kNoSection) {
-            final.push_back(ItemSection{AsciiUpper(*entry.object), {{"Object", *entry.object}}});
-            continue;
-        }
-        ItemSection& source = sections[entry.section];
-        const std::string ownerName = entry.object ? source.name : std::string();
-        if (--usesLeft[entry.section] == 0)
-            final.push_back(std::move(source));
-        else
-            final.push_back(source);
-        if (entry.object) {
-            // Each object of a list becomes an item of its own, grouped under the owner's name.
-            final.back().name = AsciiUpper(*entry.object);
-            final.back().Set("Object", *entry.object);
-            final.back().Set("ISpyGroup", ownerName);
-        }
+// Writes the entry's section of the final file over `out`, whose strings keep their storage
+// from one item to the next.
+void FillSection(const std::vector<ItemSection>& sections, const FinalEntry& entry,
+    aOptionsFile::Section& out)
+{
+    if (entry.section == FinalEntry::kNoSection) {
+        AssignAsciiUpper(out.name, *entry.object);
+        out.keys.resize(1);
+        out.keys[0].first.assign("Object");
+        out.keys[0].second.assign(*entry.object);
+        return;
     }
-    finalFile.FirstSection();
+    const ItemSection& source = sections[entry.section];
+    out.keys.resize(source.keys.size());
+    for (size_t i = 0; i < source.keys.size(); ++i) {
+        out.keys[i].first.assign(source.keys[i].first);
+        out.keys[i].second.assign(source.keys[i].second);
+    }
+    if (!entry.object) {
+        out.name.assign(source.name);
+        return;
+    }
+    // Each object of a list becomes an item of its own, grouped under the owner's name.
+    AssignAsciiUpper(out.name, *entry.object);
+    out.Set("Object", *entry.object);
+    out.Set("ISpyGroup", source.name);
 }
 
 } // namespace
@@ -375,40 +409,47 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
 
     SectionList items;
     SectionList ext;
+    std::deque<std::string> made;
     items.Read(dataFolder, SpyNames::kItemsIni);
     ext.Read(extFolder, SpyNames::kItemsExtIni);
     FlagISpyItems(items, ext);
-    MergeExtension(items, ext, m_objects);
+    MergeExtension(items, ext, m_objects, made);
 
-    aOptionsFile finalFile;
-    BuildFinalFile(items.Sections(), m_objects, finalFile);
-    CreateItemsFrom(finalFile, roomName);
+    const std::vector<FinalEntry> entries = FinalEntries(items.Sections(), m_objects);
+    m_byName.reserve(m_byName.size() + entries.size());
+    // Items read their keys from the current section of an INI file: one section, filled
+    // afresh for each item.
+    aOptionsFile ini;
+    ini.AddSection(std::string());
+    ini.FirstSection();
+    aOptionsFile::Section& section = ini.GetSections().front();
+    for (const FinalEntry& entry : entries) {
+        FillSection(items.Sections(), entry, section);
+        CreateItemFrom(ini, roomName);
+    }
     LinkItems();
 }
 
-void CSpyItemManager::CreateItemsFrom(aOptionsFile& finalFile, const std::string& roomName)
+void CSpyItemManager::CreateItemFrom(aOptionsFile& ini, const std::string& roomName)
 {
-    m_byName.reserve(m_byName.size() + finalFile.GetSections().size());
-    for (finalFile.FirstSection(); !finalFile.IsEnd(); finalFile.NextSection()) {
-        const aOptionsFile::Section& section = *finalFile.GetCurrentSection();
-        const SItemFullId id(roomName, section.name);
-        const std::string* classValue = section.Find("Class");
-        const std::string classKey = classValue ? *classValue : std::string("Item");
-        std::unique_ptr<CSpyItem> item(Create(classKey));
-        if (!item) {
-            a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'",
-                classKey.c_str(), id.ToString().c_str());
-            continue;
-        }
-        item->Init(id, m_rooms, this, &m_objects);
-        item->OneTimeInit(finalFile);
-        if (classKey != item->GetClassName())
-            a_log("Warning, class '%s' return difference names in methods GetClassStaticName() "
-                  "and GetClassName().",
-                classKey.c_str());
-        if (AddItem(item.get()))
-            item.release();
+    const aOptionsFile::Section& section = *ini.GetCurrentSection();
+    const SItemFullId id(roomName, section.name);
+    const std::string* classValue = section.Find("Class");
+    const std::string classKey = classValue ? *classValue : std::string("Item");
+    std::unique_ptr<CSpyItem> item(Create(classKey));
+    if (!item) {
+        a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'",
+            classKey.c_str(), id.ToString().c_str());
+        return;
     }
+    item->Init(id, m_rooms, this, &m_objects);
+    item->OneTimeInit(ini);
+    if (classKey != item->GetClassName())
+        a_log("Warning, class '%s' return difference names in methods GetClassStaticName() "
+              "and GetClassName().",
+            classKey.c_str());
+    if (AddItem(item.get()))
+        item.release();
 }
 
 void CSpyItemManager::LinkItems()

@@ -120,8 +120,9 @@ private:
     using GroupMap = std::map<std::string, ItemList>;
 
     static const ItemList* LookupGroup(const GroupMap& map, const std::string& name);
-    // One item per section of the final item file, in its order, each by its `Class` key.
-    void CreateItemsFrom(aOptionsFile& finalFile, const std::string& roomName);
+    // The item of the ini's current section (a section of the final item file), by its `Class`
+    // key.
+    void CreateItemFrom(aOptionsFile& ini, const std::string& roomName);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.

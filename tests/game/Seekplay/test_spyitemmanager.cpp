@@ -146,6 +146,50 @@ TEST(SpyItemManagerCreate, ASectionOfSeveralObjectsBecomesOneGroupedItemPerObjec
     EXPECT_EQ(manager.GetGroup("Flower"), nullptr);
 }
 
+TEST(SpyItemManagerCreate, EachItemReadsExactlyTheKeysOfItsOwnSection)
+{
+    // Sections one after the other with more, fewer and longer keys than the one before: no key
+    // or value of an earlier item reaches a later one.
+    ScopedKind<CProbeItem> probe;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"lamp", "cup"});
+    room.items = "[Lamp]\nClass=TestProbeItem\nObject=lamp\nUserData=a value well past a short "
+                 "string\nGroup=Shelf\nUserData=second\n"
+                 "[Cup]\nClass=TestProbeItem\nObject=cup\n"
+                 "[Note]\nClass=TestProbeItem\nDepFromAccessItem=an item name longer than sixteen\n";
+    room.ext = "[Cup]\nIsQuestItem=Inventory\nUsedItem=a used item with a long name\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+
+    using Keys = std::map<std::string, std::string>;
+    const struct {
+        const char* item;
+        Keys keys;
+    } cases[] = {
+        {"Lamp",
+            {{"Class", "TestProbeItem"}, {"Object", "lamp"},
+                {"UserData", "second"}, {"Group", "Shelf"}, {"IsISpyItem", "1"}}},
+        {"Cup",
+            {{"Class", "TestProbeItem"}, {"Object", "cup"}, {"IsQuestItem", "Inventory"},
+                {"UsedItem", "a used item with a long name"}}},
+        {"Note",
+            {{"Class", "TestProbeItem"}, {"DepFromAccessItem", "an item name longer than sixteen"},
+                {"IsISpyItem", "1"}}},
+    };
+    EXPECT_EQ(CreationOrder(manager), (Strings{"Lamp", "Cup", "Note"}));
+    for (const auto& expected : cases) {
+        const auto* item = dynamic_cast<const CProbeItem*>(manager.GetItemConst(expected.item));
+        ASSERT_NE(item, nullptr) << expected.item;
+        EXPECT_EQ(item->keys, expected.keys) << expected.item;
+    }
+    // The probe keeps the last pair of a key it walks over; the item reads the first.
+    manager.ResetItems();
+    EXPECT_EQ(manager.GetItemConst("Lamp")->GetUserData(), "a value well past a short string");
+    EXPECT_EQ(manager.GetItemConst("Cup")->GetUsedItem(), "a used item with a long name");
+    EXPECT_EQ(manager.GetItemConst("Cup")->GetQuestKind(), CSpyItem::kQuestInventory);
+    EXPECT_FALSE(manager.GetItemConst("Cup")->IsISpyItem());
+}
+
 TEST(SpyItemManagerCreate, AnObjectNoSectionNamesBecomesAnUpperCaseItemOfItsOwn)
 {
     // Only ASCII letters change case; bytes of another code page stay as they are.
