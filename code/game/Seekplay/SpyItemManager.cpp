@@ -227,7 +227,7 @@ public:
         const std::vector<aOptionsFile::Views::Section>& parsed = m_views.GetSections();
         m_sections.reserve(parsed.size());
         for (const aOptionsFile::Views::Section& view : parsed) {
-            ItemSection& section = m_sections.emplace_back(ItemSection{view.name, {}});
+            ItemSection& section = m_sections.emplace_back(ItemSection { view.name, {} });
             // Room for the hidden-object flag, which most sections get.
             section.keys.reserve(view.keys.size() + 1);
             section.keys.assign(view.keys.begin(), view.keys.end());
@@ -341,7 +341,8 @@ struct FinalEntry {
 
 // The final item file, one section per object of the room in the objects' order (the draw order
 // as authored), then the items without objects in file order.
-std::vector<FinalEntry> FinalEntries(const std::vector<ItemSection>& sections, CSpyObjManager& objects)
+std::vector<FinalEntry> FinalEntries(
+    const std::vector<ItemSection>& sections, CSpyObjManager& objects)
 {
     const ObjectOwners owners(sections, objects.GetCount());
     std::vector<FinalEntry> entries;
@@ -369,8 +370,8 @@ std::vector<FinalEntry> FinalEntries(const std::vector<ItemSection>& sections, C
 
 // Writes the entry's section of the final file over `out`, whose strings keep their storage
 // from one item to the next.
-void FillSection(const std::vector<ItemSection>& sections, const FinalEntry& entry,
-    aOptionsFile::Section& out)
+void FillSection(
+    const std::vector<ItemSection>& sections, const FinalEntry& entry, aOptionsFile::Section& out)
 {
     if (entry.section == FinalEntry::kNoSection) {
         AssignAsciiUpper(out.name, *entry.object);
@@ -438,8 +439,8 @@ void CSpyItemManager::CreateItemFrom(aOptionsFile& ini, const std::string& roomN
     const std::string classKey = classValue ? *classValue : std::string("Item");
     std::unique_ptr<CSpyItem> item(Create(classKey));
     if (!item) {
-        a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'",
-            classKey.c_str(), id.ToString().c_str());
+        a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'", classKey.c_str(),
+            id.ToString().c_str());
         return;
     }
     item->Init(id, m_rooms, this, &m_objects);

@@ -152,11 +152,12 @@ TEST(SpyItemManagerCreate, EachItemReadsExactlyTheKeysOfItsOwnSection)
     // or value of an earlier item reaches a later one.
     ScopedKind<CProbeItem> probe;
     RoomFiles room;
-    room.layouts = RoomFiles::Rects({"lamp", "cup"});
-    room.items = "[Lamp]\nClass=TestProbeItem\nObject=lamp\nUserData=a value well past a short "
-                 "string\nGroup=Shelf\nUserData=second\n"
-                 "[Cup]\nClass=TestProbeItem\nObject=cup\n"
-                 "[Note]\nClass=TestProbeItem\nDepFromAccessItem=an item name longer than sixteen\n";
+    room.layouts = RoomFiles::Rects({ "lamp", "cup" });
+    room.items
+        = "[Lamp]\nClass=TestProbeItem\nObject=lamp\nUserData=a value well past a short "
+          "string\nGroup=Shelf\nUserData=second\n"
+          "[Cup]\nClass=TestProbeItem\nObject=cup\n"
+          "[Note]\nClass=TestProbeItem\nDepFromAccessItem=an item name longer than sixteen\n";
     room.ext = "[Cup]\nIsQuestItem=Inventory\nUsedItem=a used item with a long name\n";
     CSpyItemManager manager;
     room.Build(manager);
@@ -166,17 +167,18 @@ TEST(SpyItemManagerCreate, EachItemReadsExactlyTheKeysOfItsOwnSection)
         const char* item;
         Keys keys;
     } cases[] = {
-        {"Lamp",
-            {{"Class", "TestProbeItem"}, {"Object", "lamp"},
-                {"UserData", "second"}, {"Group", "Shelf"}, {"IsISpyItem", "1"}}},
-        {"Cup",
-            {{"Class", "TestProbeItem"}, {"Object", "cup"}, {"IsQuestItem", "Inventory"},
-                {"UsedItem", "a used item with a long name"}}},
-        {"Note",
-            {{"Class", "TestProbeItem"}, {"DepFromAccessItem", "an item name longer than sixteen"},
-                {"IsISpyItem", "1"}}},
+        { "Lamp",
+            { { "Class", "TestProbeItem" }, { "Object", "lamp" }, { "UserData", "second" },
+                { "Group", "Shelf" }, { "IsISpyItem", "1" } } },
+        { "Cup",
+            { { "Class", "TestProbeItem" }, { "Object", "cup" }, { "IsQuestItem", "Inventory" },
+                { "UsedItem", "a used item with a long name" } } },
+        { "Note",
+            { { "Class", "TestProbeItem" },
+                { "DepFromAccessItem", "an item name longer than sixteen" },
+                { "IsISpyItem", "1" } } },
     };
-    EXPECT_EQ(CreationOrder(manager), (Strings{"Lamp", "Cup", "Note"}));
+    EXPECT_EQ(CreationOrder(manager), (Strings { "Lamp", "Cup", "Note" }));
     for (const auto& expected : cases) {
         const auto* item = dynamic_cast<const CProbeItem*>(manager.GetItemConst(expected.item));
         ASSERT_NE(item, nullptr) << expected.item;
