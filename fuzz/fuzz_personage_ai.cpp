@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     hero.GetRoomTask();
 
     std::vector<SItemFullId> ids;
-    for (const auto& [id, info] : hero.GetItemInfos())
-        ids.push_back(id);
+    for (const auto& record : hero.GetItemInfos())
+        ids.push_back(record.Id());
     for (const SItemFullId& id : ids) {
         hero.SetFocusedItem(id.item);
         hero.IsItemUseful(id);
