@@ -1,8 +1,7 @@
 // The front end's start-up load: the game shell queuing the demo's resource lists and loading them
 // in time slices under the loading screen, one slice and one drawn frame at a time (its states 2
 // to 5), against the shell's first step undrawn (the screen shown, the lists queued, the first
-// slice) and the rest of the queues flushed at once (FlushTasks of every registry, in the order a
-// loading slice runs them). Both sides queue
+// slice) and the rest of the slices run back to back. Both sides queue
 // through the shell, so the difference is the slicing and the loading screen's frames. Each
 // iteration starts from empty registries, made and freed outside the timing; both sides report
 // the files they loaded, which must be the same. Decoded pictures are megabytes per iteration, so
@@ -160,15 +159,11 @@ void BM_FlushLists(benchmark::State& state)
         state.ResumeTiming();
         CGameShell& shell = *engine->shell;
         // The loading screen is shown, the lists are queued and the first slice is loaded, as in
-        // the shell's first frame, which is not drawn; the rest is flushed at once.
+        // the shell's first frame, which is not drawn; the rest loads without frames between.
         shell.Update(kStep);
         CResManager& res = *engine->resources;
-        res.GetMusicManager()->FlushTasks();
-        res.GetImageManager()->FlushTasks();
-        res.GetSoundManager()->FlushTasks();
-        res.GetParticleManager()->FlushTasks();
-        res.GetAdvAnimManager()->FlushTasks();
-        res.GetAnimManager()->LoadQueuedFiles();
+        while (!res.IsLoadingDone())
+            res.LoadStep();
         b.sync();
         state.PauseTiming();
         loaded = loaded
