@@ -170,7 +170,7 @@ void CArchivePersonage::ShowClip(const std::string& clip, const std::string& suf
         HideAllClips(suffix);
         item->SetVisible(true);
     }
-    item->SetAlpha(Clamp01(m_alpha), false);
+    item->SetAlpha(Clamp01(m_fades.alpha), false);
 }
 
 void CArchivePersonage::HideAllClips(const std::string& suffix)
@@ -221,7 +221,7 @@ void CArchivePersonage::RestartClip(SArchiveWalkStep& step)
 void CArchivePersonage::NextStep()
 {
     if (m_queue.empty()) {
-        m_alpha = 1.f;
+        m_fades.alpha = 1.f;
         return;
     }
     m_position = m_queue.front().Start();
@@ -308,18 +308,18 @@ void CArchivePersonage::StartDoorFade(const SArchiveWalkStep& step, const std::s
         && step.clip != CArchiveWalkPlanner::ClipName(CArchiveWalkPlanner::kOutToDoor, suffix))
         return;
     const int32_t door = comingIn ? step.firstDoor : step.secondDoor;
-    if (m_fadingDoor != 0 && m_fadingDoor != door) {
+    if (m_fades.fadingDoor != 0 && m_fades.fadingDoor != door) {
         // Another door's leaf is still away: it comes back whole, and this door's fade starts.
-        if (CSpyItem* other = m_room.GetItemManager().FindItem(DoorItem(m_fadingDoor)))
+        if (CSpyItem* other = m_room.GetItemManager().FindItem(DoorItem(m_fades.fadingDoor)))
             other->SetAlpha(1.f, false);
-        m_doorFadeStarted = false;
-        m_doorFadePhase1 = false;
-        m_doorFadePhase2 = false;
+        m_fades.doorFadeStarted = false;
+        m_fades.doorFadePhase1 = false;
+        m_fades.doorFadePhase2 = false;
     }
-    m_fadingDoor = door;
+    m_fades.fadingDoor = door;
     // A clip of its own fades from its own start, not from where the last one stood.
-    m_doorClip = step.clip;
-    m_doorClipFadeStarted = false;
+    m_fades.doorClip = step.clip;
+    m_fades.doorClipFadeStarted = false;
     if (comingIn)
         if (CSpyItem* item = Clip(step.clip))
             item->SetAlpha(0.f, false);
@@ -336,82 +336,82 @@ void CArchivePersonage::Update(float dt)
 
 void CArchivePersonage::UpdateDoorFade(float dt)
 {
-    if (m_fadingDoor == 0)
+    if (m_fades.fadingDoor == 0)
         return;
-    CSpyItem* door = m_room.GetItemManager().FindItem(DoorItem(m_fadingDoor));
+    CSpyItem* door = m_room.GetItemManager().FindItem(DoorItem(m_fades.fadingDoor));
     if (!door)
         return;
-    if (!m_doorFadeStarted) {
-        m_doorFadeStarted = true;
-        m_doorFadeTotal = kDoorFadeTime;
-        m_doorFadePhase1 = true;
-        m_doorFadePhaseTime = kDoorFadeEdge;
-        m_doorAlpha = 1.f;
+    if (!m_fades.doorFadeStarted) {
+        m_fades.doorFadeStarted = true;
+        m_fades.doorFadeTotal = kDoorFadeTime;
+        m_fades.doorFadePhase1 = true;
+        m_fades.doorFadePhaseTime = kDoorFadeEdge;
+        m_fades.doorAlpha = 1.f;
     }
-    if (m_doorFadePhase1) {
-        if (m_doorFadePhaseTime - dt < 0.f) {
-            m_doorFadePhase1 = false;
-            m_doorAlpha = 0.f;
+    if (m_fades.doorFadePhase1) {
+        if (m_fades.doorFadePhaseTime - dt < 0.f) {
+            m_fades.doorFadePhase1 = false;
+            m_fades.doorAlpha = 0.f;
         } else {
-            m_doorFadePhaseTime -= dt;
-            m_doorAlpha -= dt / kDoorFadeEdge;
+            m_fades.doorFadePhaseTime -= dt;
+            m_fades.doorAlpha -= dt / kDoorFadeEdge;
         }
-    } else if (m_doorFadePhase2) {
-        if (m_doorFadePhaseTime - dt < 0.f) {
-            m_doorFadePhase2 = false;
-            m_doorAlpha = 1.f;
+    } else if (m_fades.doorFadePhase2) {
+        if (m_fades.doorFadePhaseTime - dt < 0.f) {
+            m_fades.doorFadePhase2 = false;
+            m_fades.doorAlpha = 1.f;
         } else {
-            m_doorFadePhaseTime -= dt;
-            m_doorAlpha += dt / kDoorFadeEdge;
+            m_fades.doorFadePhaseTime -= dt;
+            m_fades.doorAlpha += dt / kDoorFadeEdge;
         }
-    } else if (m_doorFadeTotal - dt <= kDoorFadeEdge) {
-        m_doorFadePhase2 = true;
-        m_doorFadePhaseTime = m_doorFadeTotal - dt;
-        m_doorAlpha = 0.f;
+    } else if (m_fades.doorFadeTotal - dt <= kDoorFadeEdge) {
+        m_fades.doorFadePhase2 = true;
+        m_fades.doorFadePhaseTime = m_fades.doorFadeTotal - dt;
+        m_fades.doorAlpha = 0.f;
     }
-    const bool ends = m_doorFadeTotal - dt <= 0.f;
+    const bool ends = m_fades.doorFadeTotal - dt <= 0.f;
     // The leaf is whole again once the second is over, whatever the last frame's share was.
     if (ends)
-        m_doorAlpha = 1.f;
+        m_fades.doorAlpha = 1.f;
     if (IsInDisplayedRoom())
-        door->SetAlpha(Clamp01(m_doorAlpha), false);
+        door->SetAlpha(Clamp01(m_fades.doorAlpha), false);
     if (ends) {
-        m_fadingDoor = 0;
-        m_doorFadeStarted = false;
-        m_doorFadePhase1 = false;
-        m_doorFadePhase2 = false;
+        m_fades.fadingDoor = 0;
+        m_fades.doorFadeStarted = false;
+        m_fades.doorFadePhase1 = false;
+        m_fades.doorFadePhase2 = false;
     } else {
-        m_doorFadeTotal -= dt;
+        m_fades.doorFadeTotal -= dt;
     }
 }
 
 void CArchivePersonage::UpdateDoorClipFade(float dt)
 {
-    CSpyItem* clip = Clip(m_doorClip);
+    CSpyItem* clip = Clip(m_fades.doorClip);
     if (!clip)
         return;
-    const bool comingIn = Contains(m_doorClip, CArchiveWalkPlanner::kComeFromDoor);
-    const bool goingOut = Contains(m_doorClip, CArchiveWalkPlanner::kOutToDoor);
+    const bool comingIn = Contains(m_fades.doorClip, CArchiveWalkPlanner::kComeFromDoor);
+    const bool goingOut = Contains(m_fades.doorClip, CArchiveWalkPlanner::kOutToDoor);
     if (!comingIn && !goingOut) {
-        m_doorClip.clear();
+        m_fades.doorClip.clear();
         return;
     }
     const float from = comingIn ? 0.f : 1.f;
     const float to = comingIn ? 1.f : 0.f;
-    if (!m_doorClipFadeStarted) {
-        m_doorClipFadeStarted = true;
-        m_alpha = from;
-        m_doorClipFadeTime = kDoorClipFadeTime;
+    if (!m_fades.doorClipFadeStarted) {
+        m_fades.doorClipFadeStarted = true;
+        m_fades.alpha = from;
+        m_fades.doorClipFadeTime = kDoorClipFadeTime;
     }
-    if (m_doorClipFadeTime - dt <= 0.f) {
-        m_alpha = to;
-        m_doorClip.clear();
-        m_doorClipFadeStarted = false;
+    if (m_fades.doorClipFadeTime - dt <= 0.f) {
+        m_fades.alpha = to;
+        m_fades.doorClip.clear();
+        m_fades.doorClipFadeStarted = false;
     } else {
-        m_alpha = Clamp01(m_alpha + (comingIn ? dt : -dt));
-        m_doorClipFadeTime -= dt;
+        m_fades.alpha = Clamp01(m_fades.alpha + (comingIn ? dt : -dt));
+        m_fades.doorClipFadeTime -= dt;
     }
-    clip->SetAlpha(Clamp01(m_alpha), false);
+    clip->SetAlpha(Clamp01(m_fades.alpha), false);
 }
 
 void CArchivePersonage::UpdateTeleportFade()
@@ -425,9 +425,9 @@ void CArchivePersonage::UpdateTeleportFade()
     const float walked = step.teleportPhase == SArchiveWalkStep::kFadeOut
         ? std::fabs(m_position.x - step.endX)
         : std::fabs(m_position.x - step.startX);
-    m_alpha = m_teleportDistance > 0.f ? std::min(walked / m_teleportDistance, 1.f) : 1.f;
+    m_fades.alpha = m_teleportDistance > 0.f ? std::min(walked / m_teleportDistance, 1.f) : 1.f;
     if (CSpyItem* clip = Clip(step.clip))
-        clip->SetAlpha(Clamp01(m_alpha), false);
+        clip->SetAlpha(Clamp01(m_fades.alpha), false);
 }
 
 // ---- The record
@@ -443,19 +443,19 @@ void CArchivePersonage::WriteBase(aByteWriter& out) const
     out.writeI32(static_cast<int32_t>(m_queue.size()));
     for (const SArchiveWalkStep& step : m_queue)
         step.Save(out);
-    out.writeU8(m_doorFadeStarted ? 1 : 0);
-    out.writeU8(m_doorFadePhase1 ? 1 : 0);
-    out.writeU8(m_doorFadePhase2 ? 1 : 0);
-    out.writeF32(m_doorFadeTotal);
-    out.writeF32(m_doorFadePhaseTime);
-    out.writeF32(m_doorAlpha);
-    out.writeU8(m_doorClipFadeStarted ? 1 : 0);
-    out.writeF32(m_doorClipFadeTime);
-    out.writeF32(m_alpha);
-    out.writeU8(m_reserved[0]);
-    out.writeU8(m_reserved[1]);
-    out.writeI32(m_fadingDoor);
-    out.writeString(m_doorClip);
+    out.writeU8(m_fades.doorFadeStarted ? 1 : 0);
+    out.writeU8(m_fades.doorFadePhase1 ? 1 : 0);
+    out.writeU8(m_fades.doorFadePhase2 ? 1 : 0);
+    out.writeF32(m_fades.doorFadeTotal);
+    out.writeF32(m_fades.doorFadePhaseTime);
+    out.writeF32(m_fades.doorAlpha);
+    out.writeU8(m_fades.doorClipFadeStarted ? 1 : 0);
+    out.writeF32(m_fades.doorClipFadeTime);
+    out.writeF32(m_fades.alpha);
+    out.writeU8(m_fades.reserved[0]);
+    out.writeU8(m_fades.reserved[1]);
+    out.writeI32(m_fades.fadingDoor);
+    out.writeString(m_fades.doorClip);
 }
 
 bool CArchivePersonage::ReadBase(aByteReader& in, Record& record) const
@@ -492,19 +492,20 @@ bool CArchivePersonage::ReadBase(aByteReader& in, Record& record) const
         }
         record.queue.push_back(std::move(step));
     }
-    if (!ReadFlag(in, record.doorFadeStarted) || !ReadFlag(in, record.doorFadePhase1)
-        || !ReadFlag(in, record.doorFadePhase2) || !ReadFloat(in, record.doorFadeTotal)
-        || !ReadFloat(in, record.doorFadePhaseTime) || !ReadFloat(in, record.doorAlpha)
-        || !ReadFlag(in, record.doorClipFadeStarted) || !ReadFloat(in, record.doorClipFadeTime)
-        || !ReadFloat(in, record.alpha))
+    Fades& fades = record.fades;
+    if (!ReadFlag(in, fades.doorFadeStarted) || !ReadFlag(in, fades.doorFadePhase1)
+        || !ReadFlag(in, fades.doorFadePhase2) || !ReadFloat(in, fades.doorFadeTotal)
+        || !ReadFloat(in, fades.doorFadePhaseTime) || !ReadFloat(in, fades.doorAlpha)
+        || !ReadFlag(in, fades.doorClipFadeStarted) || !ReadFloat(in, fades.doorClipFadeTime)
+        || !ReadFloat(in, fades.alpha))
         return false;
-    record.reserved[0] = in.readU8();
-    record.reserved[1] = in.readU8();
-    record.fadingDoor = in.readI32();
-    record.doorClip = in.readString();
+    fades.reserved[0] = in.readU8();
+    fades.reserved[1] = in.readU8();
+    fades.fadingDoor = in.readI32();
+    fades.doorClip = in.readString();
     // The clip whose fade runs is one of the room's own items.
-    if (in.failed() || record.fadingDoor < 0 || record.fadingDoor > static_cast<int32_t>(kMaxDoor)
-        || (!record.doorClip.empty() && !Clip(record.doorClip))) {
+    if (in.failed() || fades.fadingDoor < 0 || fades.fadingDoor > static_cast<int32_t>(kMaxDoor)
+        || (!fades.doorClip.empty() && !Clip(fades.doorClip))) {
         in.fail();
         return false;
     }
@@ -519,19 +520,7 @@ void CArchivePersonage::ApplyBase(const Record& record)
     m_roomId = record.roomId;
     m_started = record.started;
     m_queue = record.queue;
-    m_doorFadeStarted = record.doorFadeStarted;
-    m_doorFadePhase1 = record.doorFadePhase1;
-    m_doorFadePhase2 = record.doorFadePhase2;
-    m_doorFadeTotal = record.doorFadeTotal;
-    m_doorFadePhaseTime = record.doorFadePhaseTime;
-    m_doorAlpha = record.doorAlpha;
-    m_doorClipFadeStarted = record.doorClipFadeStarted;
-    m_doorClipFadeTime = record.doorClipFadeTime;
-    m_alpha = record.alpha;
-    m_reserved[0] = record.reserved[0];
-    m_reserved[1] = record.reserved[1];
-    m_fadingDoor = record.fadingDoor;
-    m_doorClip = record.doorClip;
+    m_fades = record.fades;
 }
 
 void CArchivePersonage::Save(aByteWriter& out) const
@@ -688,7 +677,7 @@ bool CArchiveVeska::OnClick(const CSpyItem* item, const aVector2& mouse)
     if (current.IsWait())
         return false;
     if (!current.blocking)
-        m_alpha = 1.f;
+        m_fades.alpha = 1.f;
     // The clips that are under way (the current one and those right behind it) play out first.
     ArchiveWalkQueue kept;
     for (const SArchiveWalkStep& step : m_queue) {

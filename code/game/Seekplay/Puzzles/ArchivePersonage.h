@@ -72,15 +72,8 @@ public:
     // Walking out of (in through) a door fades the walker over this long.
     static constexpr float kDoorClipFadeTime = 1.f;
 
-    // The whole record of a walker, read before any of it is applied; the fields of both kinds.
-    struct Record {
-        float x = 0.f;
-        float y = 0.f;
-        int32_t direction = SArchiveWalkStep::kLeft;
-        float speed = 0.f;
-        int32_t roomId = 0;
-        bool started = false;
-        ArchiveWalkQueue queue;
+    // The fades' state (door leaf, door clip, walker), kept as the record holds it.
+    struct Fades {
         bool doorFadeStarted = false;
         bool doorFadePhase1 = false;
         bool doorFadePhase2 = false;
@@ -93,6 +86,18 @@ public:
         uint8_t reserved[2] = { 0, 0 };
         int32_t fadingDoor = 0;
         std::string doorClip;
+    };
+
+    // The whole record of a walker, read before any of it is applied; the fields of both kinds.
+    struct Record {
+        float x = 0.f;
+        float y = 0.f;
+        int32_t direction = SArchiveWalkStep::kLeft;
+        float speed = 0.f;
+        int32_t roomId = 0;
+        bool started = false;
+        ArchiveWalkQueue queue;
+        Fades fades;
         // The heroine's.
         int32_t lastArrivalDoor = 0;
         // The companion's.
@@ -155,10 +160,10 @@ public:
     ArchiveWalkQueue& GetQueue() { return m_queue; }
     void SetDelegate(CArchivePersonageDelegate* delegate) { m_delegate = delegate; }
     const std::map<std::string, aVector2>& GetAnchors() const { return m_anchors; }
-    int32_t GetFadingDoor() const { return m_fadingDoor; }
-    const std::string& GetDoorClip() const { return m_doorClip; }
-    float GetDoorAlpha() const { return m_doorAlpha; }
-    float GetAlpha() const { return m_alpha; }
+    int32_t GetFadingDoor() const { return m_fades.fadingDoor; }
+    const std::string& GetDoorClip() const { return m_fades.doorClip; }
+    float GetDoorAlpha() const { return m_fades.doorAlpha; }
+    float GetAlpha() const { return m_fades.alpha; }
     float GetTeleportDistance() const { return m_teleportDistance; }
     aSoundBase* GetStepSound() const { return m_stepSound; }
     // The walker's maze room is the one shown.
@@ -200,18 +205,7 @@ protected:
     ArchiveWalkQueue m_queue;
     std::map<std::string, aVector2> m_anchors;
     CArchivePersonageDelegate* m_delegate = nullptr; // not owned
-    int32_t m_fadingDoor = 0;
-    std::string m_doorClip;
-    bool m_doorFadeStarted = false;
-    bool m_doorFadePhase1 = false;
-    bool m_doorFadePhase2 = false;
-    float m_doorFadeTotal = 0.f;
-    float m_doorFadePhaseTime = 0.f;
-    float m_doorAlpha = 0.f;
-    bool m_doorClipFadeStarted = false;
-    float m_doorClipFadeTime = 0.f;
-    float m_alpha = 0.f;
-    uint8_t m_reserved[2] = { 0, 0 };
+    Fades m_fades;
     float m_teleportDistance = CArchiveWalkPlanner::kDefaultTeleportDistance;
     aSoundBase* m_stepSound = nullptr; // the sound manager's
 
