@@ -122,12 +122,13 @@ bool CSpyItemManager::AddItem(CSpyItem* item)
     if (!item)
         return false;
     const std::string& name = item->GetName();
-    if (FindByName(name)) {
+    if ((m_named + 1) * 2 > m_byName.size())
+        ReserveNames(m_named + 1);
+    NameSlot& slot = m_byName[ProbeName(m_byName, name, kNamedItem)];
+    if (slot.item) {
         a_log("CSpyItemManager::AddItem(). Error, item '%s' already exist!", name.c_str());
         return false;
     }
-    if ((m_named + 1) * 2 > m_byName.size())
-        ReserveNames(m_named + 1);
     if (name.size() > m_nameTextLeft) {
         const size_t block = std::max(kNameTextBlock, name.size());
         m_nameText.push_back(std::make_unique_for_overwrite<char[]>(block));
@@ -135,10 +136,10 @@ bool CSpyItemManager::AddItem(CSpyItem* item)
         m_nameTextLeft = block;
     }
     std::copy(name.begin(), name.end(), m_nameTextNext);
-    const std::string_view key(m_nameTextNext, name.size());
+    // The copy hashes as the name does: it goes in the slot the search ended on.
+    slot = NameSlot {std::string_view(m_nameTextNext, name.size()), item};
     m_nameTextNext += name.size();
     m_nameTextLeft -= name.size();
-    m_byName[ProbeName(m_byName, key, kNamedItem)] = NameSlot {key, item};
     ++m_named;
     m_items.emplace_back(item);
     if (item->GetName().compare(0, 3, "#S_") == 0)
@@ -583,8 +584,9 @@ void CSpyItemManager::CreateItemFrom(aOptionsFile& ini, const std::string& roomN
 {
     const aOptionsFile::Section& section = *ini.GetCurrentSection();
     const SItemFullId id(roomName, section.name);
+    static const std::string kPlainItem("Item");
     const std::string* classValue = section.Find("Class");
-    const std::string classKey = classValue ? *classValue : std::string("Item");
+    const std::string& classKey = classValue ? *classValue : kPlainItem;
     std::unique_ptr<CSpyItem> item(Create(classKey));
     if (!item) {
         a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'", classKey.c_str(),
