@@ -25,7 +25,7 @@ CSpyItemManager::~CSpyItemManager()
 namespace {
 
 // Blocks of the name index's texts: room for the names of a large room's items in a few blocks.
-constexpr size_t kNameTextBlock = 16384;
+constexpr size_t kNameTextBlock = 4096;
 
 size_t NameHash(std::string_view name)
 {

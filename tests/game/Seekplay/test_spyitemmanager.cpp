@@ -478,7 +478,7 @@ TEST(SpyItemManagerRuntime, ItemsAreFoundByTheExactNameTheyWereAddedUnder)
     std::vector<std::string> names;
     for (int i = 0; i < 3000; ++i)
         names.push_back("Item" + std::to_string(i));
-    for (const std::string& name : {"cup", "Cup", "CUP", "", std::string(20000, 'x')})
+    for (const std::string& name : Strings {"cup", "Cup", "CUP", "", std::string(20000, 'x')})
         names.push_back(name);
     std::vector<CSpyItem*> added;
     for (const std::string& name : names) {
@@ -492,7 +492,7 @@ TEST(SpyItemManagerRuntime, ItemsAreFoundByTheExactNameTheyWereAddedUnder)
         EXPECT_EQ(manager.GetItemConst(names[i]), added[i]);
     }
 
-    const std::vector<std::string> misses {"cUp", "Item", "Item30000", " cup",
+    const Strings misses {"cUp", "Item", "Item30000", " cup",
         std::string(19999, 'x'), std::string("cup\0", 4)};
     for (const std::string& miss : misses) {
         EXPECT_FALSE(manager.HasItem(miss)) << miss;
@@ -516,7 +516,7 @@ TEST(SpyItemManagerRuntime, ItemsAreFoundByTheExactNameTheyWereAddedUnder)
 
     manager.DeleteItems();
     EXPECT_EQ(manager.GetCount(), 0u);
-    for (const std::string& name : {"Item0", "Cup", ""})
+    for (const char* name : {"Item0", "Cup", ""})
         EXPECT_FALSE(manager.HasItem(name));
     auto again = std::make_unique<CSpyItem>();
     again->Init(SItemFullId(kRoom, "Cup"), nullptr, &manager, nullptr);
