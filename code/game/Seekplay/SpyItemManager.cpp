@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,35 +22,82 @@ CSpyItemManager::~CSpyItemManager()
     DeleteItems();
 }
 
+namespace {
+
+// Blocks of the name index's texts: room for the names of a large room's items in a few blocks.
+constexpr size_t kNameTextBlock = 4096;
+
+size_t NameHash(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+// Tables of names, open-addressed over views of the names: a power of two in size, at most half
+// full, no slot ever emptied. The slot that holds the name, or the free slot where it goes.
+template <class Slot, class Used>
+size_t ProbeName(const std::vector<Slot>& slots, std::string_view name, Used used)
+{
+    const size_t mask = slots.size() - 1;
+    size_t i = NameHash(name) & mask;
+    while (used(slots[i]) && slots[i].name != name)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// The table with room for `count` names, its slots moved to their places in the larger size.
+template <class Slot, class Used>
+void GrowNameTable(std::vector<Slot>& slots, size_t count, Used used)
+{
+    size_t size = 16;
+    while (size < count * 2)
+        size *= 2;
+    if (size <= slots.size())
+        return;
+    std::vector<Slot> grown(size);
+    for (const Slot& slot : slots)
+        if (used(slot))
+            grown[ProbeName(grown, slot.name, used)] = slot;
+    slots.swap(grown);
+}
+
+const auto kNamedItem = [](const auto& slot) { return slot.item != nullptr; };
+
+} // namespace
+
+CSpyItem* CSpyItemManager::FindByName(std::string_view name) const
+{
+    return m_byName.empty() ? nullptr : m_byName[ProbeName(m_byName, name, kNamedItem)].item;
+}
+
+void CSpyItemManager::ReserveNames(size_t count)
+{
+    GrowNameTable(m_byName, count, kNamedItem);
+}
+
 CSpyItem* CSpyItemManager::GetItem(const std::string& name)
 {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end()) {
+    CSpyItem* item = FindByName(name);
+    if (!item)
         a_log("CSpyItemManager::GetItem(). Cannot find item: %s", name.c_str());
-        return nullptr;
-    }
-    return found->second;
+    return item;
 }
 
 const CSpyItem* CSpyItemManager::GetItemConst(const std::string& name) const
 {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end()) {
+    const CSpyItem* item = FindByName(name);
+    if (!item)
         a_log("CSpyItemManager::GetItemConst(). Cannot find item: %s", name.c_str());
-        return nullptr;
-    }
-    return found->second;
+    return item;
 }
 
 bool CSpyItemManager::HasItem(const std::string& name) const
 {
-    return m_byName.count(name) != 0;
+    return FindByName(name) != nullptr;
 }
 
 CSpyItem* CSpyItemManager::FindItem(const std::string& name) const
 {
-    const auto found = m_byName.find(name);
-    return found == m_byName.end() ? nullptr : found->second;
+    return FindByName(name);
 }
 
 const CSpyItemManager::ItemList* CSpyItemManager::LookupGroup(
@@ -73,10 +121,26 @@ bool CSpyItemManager::AddItem(CSpyItem* item)
 {
     if (!item)
         return false;
-    if (!m_byName.emplace(item->GetName(), item).second) {
-        a_log("CSpyItemManager::AddItem(). Error, item '%s' already exist!", item->GetName().c_str());
+    const std::string& name = item->GetName();
+    if ((m_named + 1) * 2 > m_byName.size())
+        ReserveNames(m_named + 1);
+    NameSlot& slot = m_byName[ProbeName(m_byName, name, kNamedItem)];
+    if (slot.item) {
+        a_log("CSpyItemManager::AddItem(). Error, item '%s' already exist!", name.c_str());
         return false;
     }
+    if (name.size() > m_nameTextLeft) {
+        const size_t block = std::max(kNameTextBlock, name.size());
+        m_nameText.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_nameTextNext = m_nameText.back().get();
+        m_nameTextLeft = block;
+    }
+    std::copy(name.begin(), name.end(), m_nameTextNext);
+    // The copy hashes as the name does: it goes in the slot the search ended on.
+    slot = NameSlot {std::string_view(m_nameTextNext, name.size()), item};
+    m_nameTextNext += name.size();
+    m_nameTextLeft -= name.size();
+    ++m_named;
     m_items.emplace_back(item);
     if (item->GetName().compare(0, 3, "#S_") == 0)
         ++m_shadowNames;
@@ -124,10 +188,28 @@ void CSpyItemManager::Render(float alpha)
     }
 }
 
+namespace {
+
+// A reset or a teardown walks thousands of items that were made long before and have left the
+// caches: each asks for the whole item this many places ahead of the one it handles.
+constexpr size_t kWalkAhead = 3;
+
+void PrefetchWhole(const CSpyItem* item)
+{
+    const char* bytes = reinterpret_cast<const char*>(item);
+    for (size_t offset = 0; offset < sizeof(CSpyItem); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+} // namespace
+
 void CSpyItemManager::ResetItems()
 {
-    for (const auto& item : m_items)
-        item->Reset();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (i + kWalkAhead < m_items.size())
+            PrefetchWhole(m_items[i + kWalkAhead].get());
+        m_items[i]->Reset();
+    }
     for (const auto& item : m_items)
         item->TryUnlock();
     m_drawOrder.clear();
@@ -139,9 +221,20 @@ void CSpyItemManager::DeleteItems()
 {
     m_drawOrder.clear();
     m_byName.clear();
+    m_named = 0;
+    // The first block stays for the next build of the room.
+    if (m_nameText.size() > 1)
+        m_nameText.resize(1);
+    m_nameTextNext = m_nameText.empty() ? nullptr : m_nameText.front().get();
+    m_nameTextLeft = m_nameText.empty() ? 0 : kNameTextBlock;
     m_shadowNames = 0;
     m_groups.clear();
     m_iSpyGroups.clear();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (i + kWalkAhead < m_items.size())
+            PrefetchWhole(m_items[i + kWalkAhead].get());
+        m_items[i].reset();
+    }
     m_items.clear();
     m_cursor = 0;
     // The items pointed to their objects, so the objects go after them.
@@ -155,16 +248,31 @@ namespace {
 using KeyView = std::pair<std::string_view, std::string_view>;
 
 // One section of an item file, viewed in the file's text: the merge sets keys and adds sections
-// without copying any text, and an item's keys are copied once, when the item reads them.
-struct ItemSection {
-    std::string_view name;
+// without copying any text, and an item's keys are copied once, when the item reads them. The
+// pairs lie in room the section list gives it; a section that outgrows that room, or a section
+// the merge adds, keeps its pairs in a vector of its own, whose storage moves with the section.
+class ItemSection {
+public:
+    explicit ItemSection(std::string_view sectionName) : name(sectionName) {}
+    // The pairs in `room`, which holds `capacity` pairs and outlives the section.
+    ItemSection(std::string_view sectionName, std::span<const KeyView> pairs, KeyView* room,
+        size_t capacity)
+        : name(sectionName), m_keys(room), m_count(pairs.size()), m_room(capacity)
+    {
+        std::copy(pairs.begin(), pairs.end(), room);
+    }
+    ItemSection(ItemSection&&) = default;
+    ItemSection& operator=(ItemSection&&) = default;
+    ItemSection(const ItemSection&) = delete;
+    ItemSection& operator=(const ItemSection&) = delete;
+
     // In file order; duplicates are kept and lookups find the first.
-    std::vector<KeyView> keys;
+    std::span<const KeyView> Keys() const { return {m_keys, m_count}; }
 
     // The value of the first pair with the key, or null.
     const std::string_view* Find(std::string_view key) const
     {
-        for (const KeyView& pair : keys)
+        for (const KeyView& pair : Keys())
             if (pair.first == key)
                 return &pair.second;
         return nullptr;
@@ -172,14 +280,29 @@ struct ItemSection {
     // The first pair with the key gets the value; without one a pair is appended.
     void Set(std::string_view key, std::string_view value)
     {
-        for (KeyView& pair : keys) {
-            if (pair.first == key) {
-                pair.second = value;
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_keys[i].first == key) {
+                m_keys[i].second = value;
                 return;
             }
         }
-        keys.emplace_back(key, value);
+        if (m_count == m_room) {
+            std::vector<KeyView> grown(std::max<size_t>(4, m_count * 2));
+            std::copy(m_keys, m_keys + m_count, grown.begin());
+            m_own.swap(grown);
+            m_keys = m_own.data();
+            m_room = m_own.size();
+        }
+        m_keys[m_count++] = KeyView(key, value);
     }
+
+    std::string_view name;
+
+private:
+    KeyView* m_keys = nullptr;
+    size_t m_count = 0;
+    size_t m_room = 0;
+    std::vector<KeyView> m_own;
 };
 
 // The value of the first pair with the key, or "" without one.
@@ -225,12 +348,17 @@ public:
             std::string_view(reinterpret_cast<const char*>(m_file->GetData()), m_file->GetSize()),
             path);
         const std::vector<aOptionsFile::Views::Section>& parsed = m_views.GetSections();
+        // Each section's pairs with room for one more, the hidden-object flag most sections
+        // get, all in one block that is never resized.
+        size_t pairs = 0;
+        for (const aOptionsFile::Views::Section& view : parsed)
+            pairs += view.keys.size() + 1;
+        m_pairs = std::make_unique_for_overwrite<KeyView[]>(pairs);
         m_sections.reserve(parsed.size());
+        KeyView* room = m_pairs.get();
         for (const aOptionsFile::Views::Section& view : parsed) {
-            ItemSection& section = m_sections.emplace_back(ItemSection { view.name, {} });
-            // Room for the hidden-object flag, which most sections get.
-            section.keys.reserve(view.keys.size() + 1);
-            section.keys.assign(view.keys.begin(), view.keys.end());
+            m_sections.emplace_back(view.name, view.keys, room, view.keys.size() + 1);
+            room += view.keys.size() + 1;
         }
     }
 
@@ -240,6 +368,7 @@ public:
 private:
     std::unique_ptr<aFile> m_file;
     aOptionsFile::Views m_views;
+    std::unique_ptr<KeyView[]> m_pairs;
     std::vector<ItemSection> m_sections;
 };
 
@@ -277,10 +406,10 @@ void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjMan
     for (size_t e = 0; e < ext.Sections().size(); ++e) {
         const ItemSection& extSection = ext.Sections()[e];
         std::vector<size_t>& indices = *targetsOf[e];
-        for (const auto& [key, value] : extSection.keys) {
+        for (const auto& [key, value] : extSection.Keys()) {
             if (indices.empty()) {
                 indices.push_back(sections.size());
-                sections.push_back(ItemSection{extSection.name, {}});
+                sections.emplace_back(extSection.name);
                 std::string objectName = AsciiLower(extSection.name);
                 if (objects.HasObject(objectName))
                     sections.back().Set("Object", made.emplace_back(std::move(objectName)));
@@ -300,7 +429,7 @@ public:
         : m_listSize(sections.size(), 0)
     {
         // Nearly every object of a room is named by one section.
-        m_owner.reserve(std::max(sections.size(), objectCount));
+        GrowNameTable(m_owner, std::max(sections.size(), objectCount), kOwned);
         std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
             names.clear();
@@ -308,11 +437,11 @@ public:
                 SplitListViews(*list, names);
             m_listSize[i] = names.size();
             for (const std::string_view name : names)
-                m_owner[name] = i;
+                SetOwner(name, i);
             for (const char* key : {"ObjectOnMouseHover", "ObjectOnItemLocked"}) {
                 const std::string_view name = KeyValue(sections[i], key);
                 if (!name.empty())
-                    m_owner[name] = i;
+                    SetOwner(name, i);
             }
         }
     }
@@ -320,14 +449,33 @@ public:
     // The section that owns the object, or null.
     const size_t* Owner(std::string_view object) const
     {
-        const auto found = m_owner.find(object);
-        return found == m_owner.end() ? nullptr : &found->second;
+        const OwnerSlot& slot = m_owner[ProbeName(m_owner, object, kOwned)];
+        return kOwned(slot) ? &slot.section : nullptr;
     }
     size_t ListSize(size_t section) const { return m_listSize[section]; }
 
 private:
-    std::unordered_map<std::string_view, size_t> m_owner; // object name → section index
-    std::vector<size_t> m_listSize;                       // by section index
+    static constexpr size_t kNoOwner = SIZE_MAX;
+    struct OwnerSlot {
+        std::string_view name;
+        size_t section = kNoOwner;
+    };
+    static constexpr auto kOwned = [](const OwnerSlot& slot) { return slot.section != kNoOwner; };
+
+    // A later section takes the object from an earlier one.
+    void SetOwner(std::string_view object, size_t section)
+    {
+        if (m_owned + 1 > m_owner.size() / 2)
+            GrowNameTable(m_owner, m_owned + 1, kOwned);
+        OwnerSlot& slot = m_owner[ProbeName(m_owner, object, kOwned)];
+        if (!kOwned(slot))
+            ++m_owned;
+        slot = OwnerSlot {object, section};
+    }
+
+    std::vector<OwnerSlot> m_owner; // by object name
+    size_t m_owned = 0;
+    std::vector<size_t> m_listSize; // by section index
 };
 
 // One section of the final item file: a merged section under its own name; for an object of a
@@ -381,10 +529,11 @@ void FillSection(
         return;
     }
     const ItemSection& source = sections[entry.section];
-    out.keys.resize(source.keys.size());
-    for (size_t i = 0; i < source.keys.size(); ++i) {
-        out.keys[i].first.assign(source.keys[i].first);
-        out.keys[i].second.assign(source.keys[i].second);
+    const std::span<const KeyView> keys = source.Keys();
+    out.keys.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        out.keys[i].first.assign(keys[i].first);
+        out.keys[i].second.assign(keys[i].second);
     }
     if (!entry.object) {
         out.name.assign(source.name);
@@ -417,7 +566,7 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
     MergeExtension(items, ext, m_objects, made);
 
     const std::vector<FinalEntry> entries = FinalEntries(items.Sections(), m_objects);
-    m_byName.reserve(m_byName.size() + entries.size());
+    ReserveNames(m_named + entries.size());
     // Items read their keys from the current section of an INI file: one section, filled
     // afresh for each item.
     aOptionsFile ini;
@@ -435,8 +584,9 @@ void CSpyItemManager::CreateItemFrom(aOptionsFile& ini, const std::string& roomN
 {
     const aOptionsFile::Section& section = *ini.GetCurrentSection();
     const SItemFullId id(roomName, section.name);
+    static const std::string kPlainItem("Item");
     const std::string* classValue = section.Find("Class");
-    const std::string classKey = classValue ? *classValue : std::string("Item");
+    const std::string& classKey = classValue ? *classValue : kPlainItem;
     std::unique_ptr<CSpyItem> item(Create(classKey));
     if (!item) {
         a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'", classKey.c_str(),
@@ -632,11 +782,10 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         const SavedItem& entry = saved[i];
         CSpyItem* item = i < m_items.size() ? m_items[i].get() : nullptr;
         if (!item || item->GetName() != entry.name) {
-            const auto found = m_byName.find(std::string(entry.name));
+            item = FindByName(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.
-            if (found == m_byName.end())
+            if (!item)
                 continue;
-            item = found->second;
         }
         // Every kind reads the same payload, so the one read above is applied as it is.
         item->ApplyPayload(entry.payload);

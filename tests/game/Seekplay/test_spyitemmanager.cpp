@@ -469,6 +469,61 @@ TEST(SpyItemManagerRuntime, ClonesOfItemsWithoutObjectsHaveNone)
     EXPECT_EQ(manager.GetObjManager().GetCount(), 0u);
 }
 
+TEST(SpyItemManagerRuntime, ItemsAreFoundByTheExactNameTheyWereAddedUnder)
+{
+    vexo_test::LogCapture log;
+    CSpyItemManager manager;
+    // Enough names to grow the index several times, with names that differ only in case, an
+    // empty name and one longer than a block of the index's texts.
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back("Item" + std::to_string(i));
+    for (const std::string& name : Strings {"cup", "Cup", "CUP", "", std::string(20000, 'x')})
+        names.push_back(name);
+    std::vector<CSpyItem*> added;
+    for (const std::string& name : names) {
+        auto item = std::make_unique<CSpyItem>();
+        item->Init(SItemFullId(kRoom, name), nullptr, &manager, nullptr);
+        ASSERT_TRUE(manager.AddItem(item.get())) << name.size();
+        added.push_back(item.release());
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(manager.FindItem(names[i]), added[i]) << names[i].size();
+        EXPECT_EQ(manager.GetItemConst(names[i]), added[i]);
+    }
+
+    const Strings misses {"cUp", "Item", "Item30000", " cup",
+        std::string(19999, 'x'), std::string("cup\0", 4)};
+    for (const std::string& miss : misses) {
+        EXPECT_FALSE(manager.HasItem(miss)) << miss;
+        EXPECT_EQ(manager.FindItem(miss), nullptr) << miss;
+    }
+    EXPECT_EQ(manager.GetItem("cUp"), nullptr);
+    EXPECT_TRUE(log.contains("CSpyItemManager::GetItem(). Cannot find item: cUp"));
+
+    // A second item under a taken name stays with the caller; the first keeps the name.
+    CSpyItem twin;
+    twin.Init(SItemFullId(kRoom, "Cup"), nullptr, &manager, nullptr);
+    EXPECT_FALSE(manager.AddItem(&twin));
+    EXPECT_EQ(manager.FindItem("Cup"), added[3001]);
+
+    // An item renamed after it was added is still found under the name it was added with, and
+    // its new name finds nothing.
+    added[0]->SetName("Renamed");
+    EXPECT_EQ(added[0]->GetName(), "Renamed");
+    EXPECT_EQ(manager.FindItem("Item0"), added[0]);
+    EXPECT_FALSE(manager.HasItem("Renamed"));
+
+    manager.DeleteItems();
+    EXPECT_EQ(manager.GetCount(), 0u);
+    for (const char* name : {"Item0", "Cup", ""})
+        EXPECT_FALSE(manager.HasItem(name));
+    auto again = std::make_unique<CSpyItem>();
+    again->Init(SItemFullId(kRoom, "Cup"), nullptr, &manager, nullptr);
+    ASSERT_TRUE(manager.AddItem(again.get()));
+    EXPECT_EQ(manager.FindItem("Cup"), again.release());
+}
+
 // ---- The save record -----------------------------------------------------------------------
 
 namespace {
