@@ -363,4 +363,27 @@ inline void MeasureDirectLoad(benchmark::State& state, CaseLoadBench& b)
     state.counters["pictures"] = double(b.pictureFiles.size());
 }
 
+// The main of a case-load benchmark: the subject, named `subject`, against the reference,
+// BM_ReadAndDecodeDirectly, over one bench of the given name and case (see CaseLoadBench), with
+// a goal of at most 2×.
+inline int RunCaseLoad(
+    int argc, char** argv, const char* name, const char* caseName, const char* subject)
+{
+    // Made on first use and destroyed at exit before the engine's own statics: the music
+    // manager's thread must stop while they still exist.
+    const auto bench = [name, caseName]() -> CaseLoadBench& {
+        static CaseLoadBench instance(name, caseName);
+        return instance;
+    };
+    benchmark::RegisterBenchmark(
+        subject, [bench](benchmark::State& state) { MeasureCaseLoad(state, bench()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_ReadAndDecodeDirectly",
+        [bench](benchmark::State& state) { MeasureDirectLoad(state, bench()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    return runInterleavedWithRatios(argc, argv, { { subject, "BM_ReadAndDecodeDirectly", 2.0 } });
+}
+
 } // namespace vexo_bench

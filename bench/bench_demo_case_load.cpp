@@ -7,40 +7,8 @@
 #include "App/Main.h"
 #include "Seekplay/SpyMain.h"
 
-namespace {
-
-class DemoCaseBench : public vexo_bench::CaseLoadBench {
-public:
-    DemoCaseBench()
-        : CaseLoadBench("demo-case-load", "")
-    {
-    }
-};
-
-// Made on first use and destroyed at exit before the engine's own statics: the music manager's
-// thread must stop while they still exist.
-DemoCaseBench& bench()
-{
-    return vexo_bench::sharedBench<DemoCaseBench>();
-}
-
-void BM_LoadDemoCase(benchmark::State& state)
-{
-    vexo_bench::MeasureCaseLoad(state, bench());
-}
-
-void BM_ReadAndDecodeDirectly(benchmark::State& state)
-{
-    vexo_bench::MeasureDirectLoad(state, bench());
-}
-
-} // namespace
-
-BENCHMARK(BM_LoadDemoCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadAndDecodeDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_LoadDemoCase", "BM_ReadAndDecodeDirectly", 2.0 } });
+    // An empty case name keeps the chain's first, as shipped.
+    return vexo_bench::RunCaseLoad(argc, argv, "demo-case-load", "", "BM_LoadDemoCase");
 }

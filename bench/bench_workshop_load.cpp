@@ -8,40 +8,7 @@
 #include "App/Main.h"
 #include "Seekplay/SpyMain.h"
 
-namespace {
-
-class WorkshopBench : public vexo_bench::CaseLoadBench {
-public:
-    WorkshopBench()
-        : CaseLoadBench("workshop-load", "Workshop")
-    {
-    }
-};
-
-// Made on first use and destroyed at exit before the engine's own statics: the music manager's
-// thread must stop while they still exist.
-WorkshopBench& bench()
-{
-    return vexo_bench::sharedBench<WorkshopBench>();
-}
-
-void BM_LoadWorkshopCase(benchmark::State& state)
-{
-    vexo_bench::MeasureCaseLoad(state, bench());
-}
-
-void BM_ReadAndDecodeDirectly(benchmark::State& state)
-{
-    vexo_bench::MeasureDirectLoad(state, bench());
-}
-
-} // namespace
-
-BENCHMARK(BM_LoadWorkshopCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadAndDecodeDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_LoadWorkshopCase", "BM_ReadAndDecodeDirectly", 2.0 } });
+    return vexo_bench::RunCaseLoad(argc, argv, "workshop-load", "Workshop", "BM_LoadWorkshopCase");
 }

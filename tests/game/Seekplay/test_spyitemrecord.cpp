@@ -152,6 +152,65 @@ TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)
     EXPECT_TRUE(singer->IsDisabled());
 }
 
+// The user data is the bytes up to the first zero byte, whatever they are; a record whose user
+// data or what follows it is cut short is refused without touching the item, and a whole payload
+// reads exactly its own bytes.
+TEST_F(SpyItemRecord, UserDataIsReadUpToItsZeroByteAndNoFurther)
+{
+    BuildPlain();
+    CSpyItem* plain = Item("Plain");
+    const Bytes fresh = Save(*plain);
+    const Bytes fixed(fresh.begin(), fresh.end() - 3); // the fields before the user data
+    const Bytes tail{0, 0};                             // no animation sound, not started
+    struct Case {
+        const char* what;
+        std::string userData;
+        Bytes after; // what follows the user data's bytes
+        bool ok;
+        size_t left;
+    };
+    const std::string wide(1000, 'x');
+    const std::string odd("\xff\x80\x01 \r\n\t", 7);
+    const Case cases[] = {
+        {"empty", "", {0, 0, 0}, true, 0},
+        {"high and control bytes", odd, {0, 0, 0}, true, 0},
+        {"long", wide, {0, 0, 0}, true, 0},
+        {"bytes after the payload", "abc", {0, 0, 0, 7, 0}, true, 2},
+        {"no zero byte before the end", "abc", {}, false, 0},
+        {"ends after the user data", "abc", {0}, false, 0},
+        {"no started byte", "abc", {0, 0}, false, 0},
+        {"only the fixed fields", "", {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = fixed;
+        bytes.insert(bytes.end(), c.userData.begin(), c.userData.end());
+        bytes.insert(bytes.end(), c.after.begin(), c.after.end());
+
+        plain->SetUserData("kept");
+        size_t left = 99;
+        EXPECT_EQ(Load(*plain, bytes, &left), c.ok) << c.what;
+        EXPECT_EQ(plain->GetUserData(), c.ok ? c.userData : std::string("kept")) << c.what;
+        aByteReader in(bytes.data(), bytes.size());
+        EXPECT_EQ(CSpyItem::CheckPayload(in), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(left, c.left) << c.what;
+            EXPECT_EQ(in.remaining(), c.left) << c.what;
+            Bytes whole = fixed;
+            whole.insert(whole.end(), c.userData.begin(), c.userData.end());
+            whole.push_back(0);
+            whole.insert(whole.end(), tail.begin(), tail.end());
+            EXPECT_EQ(Save(*plain), whole) << c.what;
+        }
+    }
+
+    // User data holding a zero byte is saved up to it, so the record stays in step.
+    plain->SetUserData(std::string("ab\0cd", 5));
+    Bytes cut = fixed;
+    cut.insert(cut.end(), {'a', 'b', 0});
+    cut.insert(cut.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Save(*plain), cut);
+}
+
 TEST_F(SpyItemRecord, OnePayloadIsSteppedOverExactly)
 {
     LoadSounds("Hall", {"song"});
