@@ -5,7 +5,6 @@
 #include "Seekplay/SpyItemManager.h"
 #include "Seekplay/SpyObjManager.h"
 #include "Seekplay/SpyObject.h"
-#include "Seekplay/SpyRecordText.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_particles.h"
 #include "kernel/a_application.h"
@@ -1026,7 +1025,7 @@ void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     flag(m_shadowVisible);
     flag(m_animWasPlaying);
     word(std::bit_cast<uint32_t>(m_restartTimer));
-    spy_record::WriteText(out, m_userData);
+    out.writeString(m_userData);
     SaveSoundState(m_soundPlayAnim, out);
     out.writeU8(m_animSoundStarted ? 1 : 0);
 }

@@ -2,7 +2,6 @@
 
 #include "Seekplay/SpyNames.h"
 #include "Seekplay/SpyObject.h"
-#include "Seekplay/SpyRecordText.h"
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
 #include "util/a_log.h"
@@ -706,12 +705,12 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
         if (m_cursor + kAhead < m_items.size())
             PrefetchItem(m_items[m_cursor + kAhead].get());
         CSpyItem* item = GetIterateItem();
-        spy_record::WriteText(out, item->GetName());
+        out.writeString(item->GetName());
         item->SaveSelf(system, out);
     }
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
     for (const CSpyItem* item : m_drawOrder)
-        spy_record::WriteText(out, item->GetName());
+        out.writeString(item->GetName());
 }
 
 namespace {

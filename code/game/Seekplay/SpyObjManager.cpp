@@ -1,7 +1,6 @@
 #include "Seekplay/SpyObjManager.h"
 
 #include "Seekplay/SpyObjImage.h"
-#include "Seekplay/SpyRecordText.h"
 
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
@@ -319,7 +318,7 @@ void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     out.writeU32(static_cast<uint32_t>(m_objects.size()));
     for (BeginIterate(); !IsIterateEnd(); IterateNext()) {
         CSpyObject* object = GetIterateObject();
-        spy_record::WriteText(out, object->GetName());
+        out.writeString(object->GetName());
         object->SaveSelf(system, out);
     }
 }

@@ -4,16 +4,6 @@
 
 #include <algorithm>
 
-void aByteWriter::writeString(std::string_view text)
-{
-    const size_t zero = text.find('\0');
-    if (zero != std::string_view::npos)
-        text = text.substr(0, zero);
-    uint8_t* at = grow(text.size() + 1);
-    std::memcpy(at, text.data(), text.size());
-    at[text.size()] = 0;
-}
-
 void aByteWriter::writeUtf16String(std::wstring_view text)
 {
     for (const wchar_t ch : text) {

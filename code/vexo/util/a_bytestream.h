@@ -59,8 +59,17 @@ public:
             std::memcpy(grow(length), data, length);
     }
     // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
-    // the record reads back as the same C string and stays in step.
-    void writeString(std::string_view text);
+    // the record reads back as the same C string and stays in step. Inline with a plain scan:
+    // a save writes tens of thousands of names, nearly all a few bytes long.
+    void writeString(std::string_view text)
+    {
+        size_t length = 0;
+        while (length < text.size() && text[length] != '\0')
+            ++length;
+        uint8_t* at = grow(length + 1);
+        std::memcpy(at, text.data(), length);
+        at[length] = 0;
+    }
     // Wide text as its UTF-16 code units (the engine's wide strings hold units, never code
     // points) and a zero unit; text after an embedded zero unit is not written. A value above
     // 0xFFFF, which no engine text holds, is written as U+FFFD so the record stays UTF-16.
