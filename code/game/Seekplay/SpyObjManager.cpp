@@ -14,36 +14,136 @@
 #include <string_view>
 #include <utility>
 
-CSpyObjManager::CSpyObjManager() = default;
+namespace {
+
+// The first block of the objects' storage; a room's build grows it a few times at most.
+constexpr size_t kFirstStorageBlock = 16 * 1024;
+
+size_t HashName(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+} // namespace
+
+// The placement forms of the class keys a room's build names, each looked up once: a room names
+// a handful of classes for thousands of objects.
+struct CSpyObjManager::ClassCache {
+    struct Entry {
+        std::string key;
+        const Placement* placement = nullptr;
+    };
+    std::vector<Entry> entries;
+
+    const Placement* Find(std::string_view key)
+    {
+        for (const Entry& entry : entries) {
+            if (entry.key == key)
+                return entry.placement;
+        }
+        entries.push_back({std::string(key), FindPlacement(key)});
+        return entries.back().placement;
+    }
+};
+
+CSpyObjManager::CSpyObjManager() : m_storage(kFirstStorageBlock) {}
 CSpyObjManager::~CSpyObjManager() = default;
 
-void CSpyObjManager::Append(std::unique_ptr<CSpyObject> object)
+CSpyObject* CSpyObjManager::FindFirst(std::string_view name) const
 {
-    const auto [first, added] = m_firstByName.try_emplace(object->GetName(), object.get());
-    if (!added)
-        m_laterByName[object->GetName()].push_back(object.get());
+    if (m_firstByName.empty())
+        return nullptr;
+    const size_t mask = m_firstByName.size() - 1;
+    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
+        const NameSlot& slot = m_firstByName[i];
+        if (!slot.object)
+            return nullptr;
+        if (slot.name == name)
+            return slot.object;
+    }
+}
+
+void CSpyObjManager::ReserveNames(size_t count)
+{
+    // At most half the slots are taken, so a probe ends soon on a free one.
+    const size_t wanted = (m_named + count) * 2;
+    if (wanted <= m_firstByName.size())
+        return;
+    size_t size = 16;
+    while (size < wanted)
+        size *= 2;
+    std::vector<NameSlot> slots(size);
+    const size_t mask = size - 1;
+    for (const NameSlot& slot : m_firstByName) {
+        if (!slot.object)
+            continue;
+        size_t i = HashName(slot.name) & mask;
+        while (slots[i].object)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    m_firstByName.swap(slots);
+}
+
+void CSpyObjManager::Append(ObjectPtr object)
+{
+    ReserveNames(1);
+    const std::string& name = object->GetName();
+    const size_t mask = m_firstByName.size() - 1;
+    size_t i = HashName(name) & mask;
+    while (m_firstByName[i].object && m_firstByName[i].name != name)
+        i = (i + 1) & mask;
+    NameSlot& slot = m_firstByName[i];
+    if (slot.object) {
+        m_laterByName[name].push_back(object.get());
+    } else {
+        char* copy = static_cast<char*>(m_storage.allocate(name.size() + 1, 1));
+        name.copy(copy, name.size());
+        slot.name = std::string_view(copy, name.size());
+        slot.object = object.get();
+        ++m_named;
+    }
     m_objects.push_back(std::move(object));
+}
+
+CSpyObjManager::ObjectPtr CSpyObjManager::Make(std::string_view key, ClassCache* cache)
+{
+    const Placement* placement = cache ? cache->Find(key) : FindPlacement(key);
+    if (!placement)
+        return ObjectPtr(Create(std::string(key)), ObjectDelete{false});
+    void* memory = m_storage.allocate(placement->size, placement->align);
+    return ObjectPtr(placement->construct(memory), ObjectDelete{true});
+}
+
+void CSpyObjManager::Clear()
+{
+    m_objects.clear();
+    m_firstByName.clear();
+    m_named = 0;
+    m_laterByName.clear();
+    m_cursor = 0;
+    // Only now that no object or name lives in it.
+    m_storage.release();
 }
 
 CSpyObject* CSpyObjManager::GetObject(const std::string& name)
 {
-    const auto found = m_firstByName.find(name);
-    if (found == m_firstByName.end()) {
+    CSpyObject* found = FindFirst(name);
+    if (!found)
         a_log("CSpyObjManager::GetObject(). Cannot find object: %s", name.c_str());
-        return nullptr;
-    }
-    return found->second;
+    return found;
 }
 
 bool CSpyObjManager::HasObject(const std::string& name) const
 {
-    return m_firstByName.count(name) != 0;
+    return FindFirst(name) != nullptr;
 }
 
 CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std::string& roomName,
     const aVector2& defaultPosition, uint32_t width, uint32_t height)
 {
-    auto object = std::make_unique<CSpyObject>();
+    void* memory = m_storage.allocate(sizeof(CSpyObject), alignof(CSpyObject));
+    ObjectPtr object(::new (memory) CSpyObject(), ObjectDelete{true});
     object->InitRect(name, roomName, defaultPosition, width, height);
     CSpyObject* result = object.get();
     Append(std::move(object));
@@ -231,10 +331,7 @@ void MergeLayoutLine(std::string_view line, DescriptionBuilder& merged)
 
 void CSpyObjManager::DeleteObjects()
 {
-    m_objects.clear();
-    m_firstByName.clear();
-    m_laterByName.clear();
-    m_cursor = 0;
+    Clear();
 }
 
 void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::string& layoutsPath,
@@ -242,10 +339,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
 {
     SetSaveName("SpyObjManager : " + roomName);
     // A room loaded again (after an unload) builds its objects afresh, not a second set.
-    m_objects.clear();
-    m_firstByName.clear();
-    m_laterByName.clear();
-    m_cursor = 0;
+    Clear();
 
     // A room may lack either file: that is no error, so nothing is logged for it. The layout's
     // lines are parsed where they lie in the file's bytes.
@@ -258,12 +352,13 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     ObjectsIni objects(objectsFile);
     objectsFile.Clear();
     const CSpyObjImage::LookupScope pictures;
-    DescriptionBuilder merged(
-        objects, [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder); });
+    ClassCache classes;
+    DescriptionBuilder merged(objects,
+        [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder, classes); });
     if (layouts) {
         const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
         const size_t size = layouts->GetSize();
-        m_firstByName.reserve(
+        ReserveNames(
             static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1 + objects.order.size());
         aStringList::ForEachLine(
             bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
@@ -271,14 +366,17 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     merged.Finish();
 }
 
-void CSpyObjManager::CreateFromSection(
-    aOptionsFile& section, const std::string& roomName, const std::string& roomFolder)
+void CSpyObjManager::CreateFromSection(aOptionsFile& section, const std::string& roomName,
+    const std::string& roomFolder, ClassCache& classes)
 {
     const std::string& name = section.GetCurrentSection()->name;
     // A missing key is logged by the reader and reads as the empty key.
     const std::string* classKey = section.GetCurrentSection()->Find("Class");
-    const std::string key = classKey ? *classKey : section.GetString("Class");
-    std::unique_ptr<CSpyObject> object(Create(key));
+    std::string missingKey;
+    if (!classKey)
+        missingKey = section.GetString("Class");
+    const std::string& key = classKey ? *classKey : missingKey;
+    ObjectPtr object = Make(key, &classes);
     if (!object) {
         a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),
             name.c_str());
@@ -299,7 +397,7 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
     const CSpyObject* source = GetObject(sourceName);
     if (!source)
         return nullptr;
-    std::unique_ptr<CSpyObject> clone(Create(source->GetClassName()));
+    ObjectPtr clone = Make(source->GetClassName(), nullptr);
     if (!clone)
         return nullptr;
     clone->CopyFrom(*source);
@@ -325,10 +423,8 @@ void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 CSpyObject* CSpyObjManager::NthObject(const std::string& name, size_t k) const
 {
-    if (k == 0) {
-        const auto found = m_firstByName.find(name);
-        return found == m_firstByName.end() ? nullptr : found->second;
-    }
+    if (k == 0)
+        return FindFirst(name);
     const auto found = m_laterByName.find(name);
     if (found == m_laterByName.end() || k - 1 >= found->second.size())
         return nullptr;
