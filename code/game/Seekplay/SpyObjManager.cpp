@@ -162,7 +162,7 @@ bool IsWhite(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view Trim(std::string_view text)
+inline std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && IsWhite(text.front()))
         text.remove_prefix(1);
@@ -171,18 +171,26 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+// Names hashed as views, so a lookup makes no string; a room's few dozen names are hashed too
+// rather than compared one by one.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
 // What objects.ini adds to the merged description: every key of every section, gathered by
 // section name in file order, and the PrevObject placements.
 struct ObjectsIni {
     struct Entry {
         std::vector<std::pair<std::string, std::string>> keys;
         bool placed = false; // a layout line or a PrevObject placement made its section
+        // The names of the sections whose PrevObject gives this name, in file order.
+        std::vector<std::string> followers;
     };
-    std::unordered_map<std::string, Entry> byName;
+    // By section name, and by the name a PrevObject gives (an entry without keys then).
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> byName;
     // Names in the order of their first section with keys.
     std::vector<std::string> order;
-    // Section names by the name their PrevObject gives, in file order.
-    std::unordered_map<std::string, std::vector<std::string>> followers;
 
     // Takes the file's keys over; the file is left with empty sections.
     explicit ObjectsIni(aOptionsFile& ini)
@@ -191,9 +199,10 @@ struct ObjectsIni {
             if (section.keys.empty())
                 continue;
             if (const std::string* previous = section.Find("PrevObject"))
-                followers[*previous].push_back(section.name);
+                byName[*previous].followers.push_back(section.name);
+            // An entry without keys was made by a PrevObject alone: its name is not listed yet.
             auto [entry, added] = byName.try_emplace(section.name);
-            if (added)
+            if (added || entry->second.keys.empty())
                 order.push_back(section.name);
             auto& keys = entry->second.keys;
             if (keys.empty()) {
@@ -203,6 +212,15 @@ struct ObjectsIni {
                     keys.push_back(std::move(pair));
             }
         }
+    }
+
+    // The entry of the name, or null.
+    Entry* Find(std::string_view name)
+    {
+        if (byName.empty())
+            return nullptr;
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : &found->second;
     }
 };
 
@@ -235,31 +253,22 @@ public:
         section.keys.clear();
         m_open = true;
     }
-    // The name of the section being built.
-    const std::string& Name() { return m_section.GetSections().front().name; }
+    ObjectsIni& Objects() { return m_objects; }
     void Set(std::string_view key, std::string_view value)
     {
         m_section.GetSections().front().Set(key, value);
     }
-    // objects.ini's keys of the current section's name.
-    void ApplyObjectsIni(const std::string& name)
+    // objects.ini's keys of the current section's name (its entry, or null), then the sections
+    // that objects.ini places after it.
+    void ApplyObjectsIni(ObjectsIni::Entry* entry)
     {
-        const auto found = m_objects.byName.find(name);
-        if (found == m_objects.byName.end())
+        if (!entry)
             return;
-        found->second.placed = true;
-        for (const auto& [key, value] : found->second.keys)
-            Set(key, value);
-    }
-    // The sections that objects.ini places after the layout object of the name.
-    void AppendFollowers(const std::string& name)
-    {
-        const auto found = m_objects.followers.find(name);
-        if (found == m_objects.followers.end())
-            return;
-        for (const std::string& follower : found->second) {
+        Apply(*entry);
+        for (const std::string& follower : entry->followers) {
             Begin(follower);
-            ApplyObjectsIni(follower);
+            if (ObjectsIni::Entry* own = m_objects.Find(follower))
+                Apply(*own);
         }
     }
     // objects.ini's sections that no layout line or placement made, in file order; then hands
@@ -267,15 +276,22 @@ public:
     void Finish()
     {
         for (const std::string& name : m_objects.order) {
-            if (m_objects.byName[name].placed)
+            ObjectsIni::Entry* entry = m_objects.Find(name);
+            if (entry->placed)
                 continue;
             Begin(name);
-            ApplyObjectsIni(name);
+            Apply(*entry);
         }
         Flush();
     }
 
 private:
+    void Apply(ObjectsIni::Entry& entry)
+    {
+        entry.placed = true;
+        for (const auto& [key, value] : entry.keys)
+            Set(key, value);
+    }
     void Flush()
     {
         if (!m_open)
@@ -312,19 +328,25 @@ void MergeLayoutLine(std::string_view line, DescriptionBuilder& merged)
     merged.Set("Class", rectangle ? "object" : "image");
     if (!rectangle)
         merged.Set("Image", name);
-    const std::string_view body = line.substr(open + 1, close - open - 1);
-    size_t start = 0;
-    while (start <= body.size()) {
-        const size_t comma = std::min(body.find(',', start), body.size());
-        const std::string_view token = body.substr(start, comma - start);
-        const size_t equals = token.find('=');
-        if (equals != std::string_view::npos)
-            merged.Set(Trim(token.substr(0, equals)), Trim(token.substr(equals + 1)));
-        start = comma + 1;
+    // The body's "key = value" tokens, split at commas and then at their first equals sign in
+    // one pass: a room has thousands of such lines.
+    const char* at = line.data() + open + 1;
+    const char* const end = line.data() + close;
+    for (;;) {
+        const char* comma = at;
+        const char* equals = nullptr;
+        for (; comma != end && *comma != ','; ++comma) {
+            if (!equals && *comma == '=')
+                equals = comma;
+        }
+        if (equals)
+            merged.Set(Trim(std::string_view(at, static_cast<size_t>(equals - at))),
+                Trim(std::string_view(equals + 1, static_cast<size_t>(comma - equals - 1))));
+        if (comma == end)
+            break;
+        at = comma + 1;
     }
-    const std::string& section = merged.Name();
-    merged.ApplyObjectsIni(section);
-    merged.AppendFollowers(section);
+    merged.ApplyObjectsIni(merged.Objects().Find(name));
 }
 
 } // namespace
