@@ -41,12 +41,15 @@ struct CSpyObjManager::ClassCache {
             if (entry.key == key)
                 return entry.placement;
         }
-        entries.push_back({std::string(key), FindPlacement(key)});
+        entries.push_back({ std::string(key), FindPlacement(key) });
         return entries.back().placement;
     }
 };
 
-CSpyObjManager::CSpyObjManager() : m_storage(kFirstStorageBlock) {}
+CSpyObjManager::CSpyObjManager()
+    : m_storage(kFirstStorageBlock)
+{
+}
 CSpyObjManager::~CSpyObjManager() = default;
 
 CSpyObject* CSpyObjManager::FindFirst(std::string_view name) const
@@ -110,9 +113,9 @@ CSpyObjManager::ObjectPtr CSpyObjManager::Make(std::string_view key, ClassCache*
 {
     const Placement* placement = cache ? cache->Find(key) : FindPlacement(key);
     if (!placement)
-        return ObjectPtr(Create(std::string(key)), ObjectDelete{false});
+        return ObjectPtr(Create(std::string(key)), ObjectDelete { false });
     void* memory = m_storage.allocate(placement->size, placement->align);
-    return ObjectPtr(placement->construct(memory), ObjectDelete{true});
+    return ObjectPtr(placement->construct(memory), ObjectDelete { true });
 }
 
 void CSpyObjManager::Clear()
@@ -143,7 +146,7 @@ CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std
     const aVector2& defaultPosition, uint32_t width, uint32_t height)
 {
     void* memory = m_storage.allocate(sizeof(CSpyObject), alignof(CSpyObject));
-    ObjectPtr object(::new (memory) CSpyObject(), ObjectDelete{true});
+    ObjectPtr object(::new (memory) CSpyObject(), ObjectDelete { true });
     object->InitRect(name, roomName, defaultPosition, width, height);
     CSpyObject* result = object.get();
     Append(std::move(object));

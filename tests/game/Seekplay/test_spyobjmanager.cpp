@@ -448,8 +448,8 @@ TEST(SpyObjManagerCreate, ObjectsOfEveryMakingAreFoundEndedOnceAndBuiltAfresh)
         EXPECT_FALSE(room.objects.HasObject("Renamed"));
 
         // Built again: a fresh set in place of the first, every old object ended.
-        room.objects.CreateObjects(room.dir.file("objects.ini"), room.dir.file("layouts.list"),
-            "Hall", room.dir.path());
+        room.objects.CreateObjects(
+            room.dir.file("objects.ini"), room.dir.file("layouts.list"), "Hall", room.dir.path());
         EXPECT_EQ(room.objects.GetCount(), 408u);
         EXPECT_EQ(CountedObject::alive - before, counted);
         EXPECT_EQ(room.objects.GetObject("LongerObjectName_7")->GetName(), "LongerObjectName_7");
@@ -461,7 +461,7 @@ TEST(SpyObjManagerCreate, ObjectsOfEveryMakingAreFoundEndedOnceAndBuiltAfresh)
         EXPECT_EQ(CountedObject::alive, before);
         EXPECT_EQ(room.objects.GetCount(), 0u);
         EXPECT_FALSE(room.objects.HasObject("LongerObjectName_0"));
-        room.objects.CreateEmptyObject("Box", "Hall", {1, 2}, 3, 4);
+        room.objects.CreateEmptyObject("Box", "Hall", { 1, 2 }, 3, 4);
         EXPECT_NE(room.objects.GetObject("Box"), nullptr);
         room.objects.CloneObject("Box", "Box2", nullptr, nullptr);
         room.objects.CloneObject("Box", "Box2", nullptr, nullptr);
