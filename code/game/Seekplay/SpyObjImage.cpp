@@ -73,7 +73,12 @@ void CSpyObjImage::Init(const std::string& name, const std::string& roomName, aO
 {
     CSpyObject::Init(name, roomName, ini, roomFolder);
     // Required: the reader logs a missing key, and the image manager a missing image.
-    const std::string imageName = ini.GetString("Image");
+    const aOptionsFile::Section* section = ini.GetCurrentSection();
+    const std::string* found = section ? section->Find("Image") : nullptr;
+    std::string missing;
+    if (!found)
+        missing = ini.GetString("Image");
+    const std::string& imageName = found ? *found : missing;
     m_image = nullptr;
     m_icon = nullptr;
     aImageManager* images = Images();

@@ -14,36 +14,139 @@
 #include <string_view>
 #include <utility>
 
-CSpyObjManager::CSpyObjManager() = default;
+namespace {
+
+// The first block of the objects' storage; a room's build grows it a few times at most.
+constexpr size_t kFirstStorageBlock = 16 * 1024;
+
+size_t HashName(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+} // namespace
+
+// The placement forms of the class keys a room's build names, each looked up once: a room names
+// a handful of classes for thousands of objects.
+struct CSpyObjManager::ClassCache {
+    struct Entry {
+        std::string key;
+        const Placement* placement = nullptr;
+    };
+    std::vector<Entry> entries;
+
+    const Placement* Find(std::string_view key)
+    {
+        for (const Entry& entry : entries) {
+            if (entry.key == key)
+                return entry.placement;
+        }
+        entries.push_back({ std::string(key), FindPlacement(key) });
+        return entries.back().placement;
+    }
+};
+
+CSpyObjManager::CSpyObjManager()
+    : m_storage(kFirstStorageBlock)
+{
+}
 CSpyObjManager::~CSpyObjManager() = default;
 
-void CSpyObjManager::Append(std::unique_ptr<CSpyObject> object)
+CSpyObject* CSpyObjManager::FindFirst(std::string_view name) const
 {
-    const auto [first, added] = m_firstByName.try_emplace(object->GetName(), object.get());
-    if (!added)
-        m_laterByName[object->GetName()].push_back(object.get());
+    if (m_firstByName.empty())
+        return nullptr;
+    const size_t mask = m_firstByName.size() - 1;
+    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
+        const NameSlot& slot = m_firstByName[i];
+        if (!slot.object)
+            return nullptr;
+        if (slot.name == name)
+            return slot.object;
+    }
+}
+
+void CSpyObjManager::ReserveNames(size_t count)
+{
+    // At most half the slots are taken, so a probe ends soon on a free one.
+    const size_t wanted = (m_named + count) * 2;
+    if (wanted <= m_firstByName.size())
+        return;
+    size_t size = 16;
+    while (size < wanted)
+        size *= 2;
+    std::vector<NameSlot> slots(size);
+    const size_t mask = size - 1;
+    for (const NameSlot& slot : m_firstByName) {
+        if (!slot.object)
+            continue;
+        size_t i = HashName(slot.name) & mask;
+        while (slots[i].object)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    m_firstByName.swap(slots);
+}
+
+void CSpyObjManager::Append(ObjectPtr object)
+{
+    ReserveNames(1);
+    const std::string& name = object->GetName();
+    const size_t mask = m_firstByName.size() - 1;
+    size_t i = HashName(name) & mask;
+    while (m_firstByName[i].object && m_firstByName[i].name != name)
+        i = (i + 1) & mask;
+    NameSlot& slot = m_firstByName[i];
+    if (slot.object) {
+        m_laterByName[name].push_back(object.get());
+    } else {
+        char* copy = static_cast<char*>(m_storage.allocate(name.size() + 1, 1));
+        name.copy(copy, name.size());
+        slot.name = std::string_view(copy, name.size());
+        slot.object = object.get();
+        ++m_named;
+    }
     m_objects.push_back(std::move(object));
+}
+
+CSpyObjManager::ObjectPtr CSpyObjManager::Make(std::string_view key, ClassCache* cache)
+{
+    const Placement* placement = cache ? cache->Find(key) : FindPlacement(key);
+    if (!placement)
+        return ObjectPtr(Create(std::string(key)), ObjectDelete { false });
+    void* memory = m_storage.allocate(placement->size, placement->align);
+    return ObjectPtr(placement->construct(memory), ObjectDelete { true });
+}
+
+void CSpyObjManager::Clear()
+{
+    m_objects.clear();
+    m_firstByName.clear();
+    m_named = 0;
+    m_laterByName.clear();
+    m_cursor = 0;
+    // Only now that no object or name lives in it.
+    m_storage.release();
 }
 
 CSpyObject* CSpyObjManager::GetObject(const std::string& name)
 {
-    const auto found = m_firstByName.find(name);
-    if (found == m_firstByName.end()) {
+    CSpyObject* found = FindFirst(name);
+    if (!found)
         a_log("CSpyObjManager::GetObject(). Cannot find object: %s", name.c_str());
-        return nullptr;
-    }
-    return found->second;
+    return found;
 }
 
 bool CSpyObjManager::HasObject(const std::string& name) const
 {
-    return m_firstByName.count(name) != 0;
+    return FindFirst(name) != nullptr;
 }
 
 CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std::string& roomName,
     const aVector2& defaultPosition, uint32_t width, uint32_t height)
 {
-    auto object = std::make_unique<CSpyObject>();
+    void* memory = m_storage.allocate(sizeof(CSpyObject), alignof(CSpyObject));
+    ObjectPtr object(::new (memory) CSpyObject(), ObjectDelete { true });
     object->InitRect(name, roomName, defaultPosition, width, height);
     CSpyObject* result = object.get();
     Append(std::move(object));
@@ -62,7 +165,7 @@ bool IsWhite(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view Trim(std::string_view text)
+inline std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && IsWhite(text.front()))
         text.remove_prefix(1);
@@ -71,18 +174,26 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+// Names hashed as views, so a lookup makes no string; a room's few dozen names are hashed too
+// rather than compared one by one.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
 // What objects.ini adds to the merged description: every key of every section, gathered by
 // section name in file order, and the PrevObject placements.
 struct ObjectsIni {
     struct Entry {
         std::vector<std::pair<std::string, std::string>> keys;
         bool placed = false; // a layout line or a PrevObject placement made its section
+        // The names of the sections whose PrevObject gives this name, in file order.
+        std::vector<std::string> followers;
     };
-    std::unordered_map<std::string, Entry> byName;
+    // By section name, and by the name a PrevObject gives (an entry without keys then).
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> byName;
     // Names in the order of their first section with keys.
     std::vector<std::string> order;
-    // Section names by the name their PrevObject gives, in file order.
-    std::unordered_map<std::string, std::vector<std::string>> followers;
 
     // Takes the file's keys over; the file is left with empty sections.
     explicit ObjectsIni(aOptionsFile& ini)
@@ -91,9 +202,10 @@ struct ObjectsIni {
             if (section.keys.empty())
                 continue;
             if (const std::string* previous = section.Find("PrevObject"))
-                followers[*previous].push_back(section.name);
+                byName[*previous].followers.push_back(section.name);
+            // An entry without keys was made by a PrevObject alone: its name is not listed yet.
             auto [entry, added] = byName.try_emplace(section.name);
-            if (added)
+            if (added || entry->second.keys.empty())
                 order.push_back(section.name);
             auto& keys = entry->second.keys;
             if (keys.empty()) {
@@ -103,6 +215,15 @@ struct ObjectsIni {
                     keys.push_back(std::move(pair));
             }
         }
+    }
+
+    // The entry of the name, or null.
+    Entry* Find(std::string_view name)
+    {
+        if (byName.empty())
+            return nullptr;
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : &found->second;
     }
 };
 
@@ -135,31 +256,22 @@ public:
         section.keys.clear();
         m_open = true;
     }
-    // The name of the section being built.
-    const std::string& Name() { return m_section.GetSections().front().name; }
+    ObjectsIni& Objects() { return m_objects; }
     void Set(std::string_view key, std::string_view value)
     {
         m_section.GetSections().front().Set(key, value);
     }
-    // objects.ini's keys of the current section's name.
-    void ApplyObjectsIni(const std::string& name)
+    // objects.ini's keys of the current section's name (its entry, or null), then the sections
+    // that objects.ini places after it.
+    void ApplyObjectsIni(ObjectsIni::Entry* entry)
     {
-        const auto found = m_objects.byName.find(name);
-        if (found == m_objects.byName.end())
+        if (!entry)
             return;
-        found->second.placed = true;
-        for (const auto& [key, value] : found->second.keys)
-            Set(key, value);
-    }
-    // The sections that objects.ini places after the layout object of the name.
-    void AppendFollowers(const std::string& name)
-    {
-        const auto found = m_objects.followers.find(name);
-        if (found == m_objects.followers.end())
-            return;
-        for (const std::string& follower : found->second) {
+        Apply(*entry);
+        for (const std::string& follower : entry->followers) {
             Begin(follower);
-            ApplyObjectsIni(follower);
+            if (ObjectsIni::Entry* own = m_objects.Find(follower))
+                Apply(*own);
         }
     }
     // objects.ini's sections that no layout line or placement made, in file order; then hands
@@ -167,15 +279,22 @@ public:
     void Finish()
     {
         for (const std::string& name : m_objects.order) {
-            if (m_objects.byName[name].placed)
+            ObjectsIni::Entry* entry = m_objects.Find(name);
+            if (entry->placed)
                 continue;
             Begin(name);
-            ApplyObjectsIni(name);
+            Apply(*entry);
         }
         Flush();
     }
 
 private:
+    void Apply(ObjectsIni::Entry& entry)
+    {
+        entry.placed = true;
+        for (const auto& [key, value] : entry.keys)
+            Set(key, value);
+    }
     void Flush()
     {
         if (!m_open)
@@ -212,29 +331,32 @@ void MergeLayoutLine(std::string_view line, DescriptionBuilder& merged)
     merged.Set("Class", rectangle ? "object" : "image");
     if (!rectangle)
         merged.Set("Image", name);
-    const std::string_view body = line.substr(open + 1, close - open - 1);
-    size_t start = 0;
-    while (start <= body.size()) {
-        const size_t comma = std::min(body.find(',', start), body.size());
-        const std::string_view token = body.substr(start, comma - start);
-        const size_t equals = token.find('=');
-        if (equals != std::string_view::npos)
-            merged.Set(Trim(token.substr(0, equals)), Trim(token.substr(equals + 1)));
-        start = comma + 1;
+    // The body's "key = value" tokens, split at commas and then at their first equals sign in
+    // one pass: a room has thousands of such lines.
+    const char* at = line.data() + open + 1;
+    const char* const end = line.data() + close;
+    for (;;) {
+        const char* comma = at;
+        const char* equals = nullptr;
+        for (; comma != end && *comma != ','; ++comma) {
+            if (!equals && *comma == '=')
+                equals = comma;
+        }
+        if (equals)
+            merged.Set(Trim(std::string_view(at, static_cast<size_t>(equals - at))),
+                Trim(std::string_view(equals + 1, static_cast<size_t>(comma - equals - 1))));
+        if (comma == end)
+            break;
+        at = comma + 1;
     }
-    const std::string& section = merged.Name();
-    merged.ApplyObjectsIni(section);
-    merged.AppendFollowers(section);
+    merged.ApplyObjectsIni(merged.Objects().Find(name));
 }
 
 } // namespace
 
 void CSpyObjManager::DeleteObjects()
 {
-    m_objects.clear();
-    m_firstByName.clear();
-    m_laterByName.clear();
-    m_cursor = 0;
+    Clear();
 }
 
 void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::string& layoutsPath,
@@ -242,10 +364,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
 {
     SetSaveName("SpyObjManager : " + roomName);
     // A room loaded again (after an unload) builds its objects afresh, not a second set.
-    m_objects.clear();
-    m_firstByName.clear();
-    m_laterByName.clear();
-    m_cursor = 0;
+    Clear();
 
     // A room may lack either file: that is no error, so nothing is logged for it. The layout's
     // lines are parsed where they lie in the file's bytes.
@@ -258,12 +377,13 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     ObjectsIni objects(objectsFile);
     objectsFile.Clear();
     const CSpyObjImage::LookupScope pictures;
-    DescriptionBuilder merged(
-        objects, [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder); });
+    ClassCache classes;
+    DescriptionBuilder merged(objects,
+        [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder, classes); });
     if (layouts) {
         const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
         const size_t size = layouts->GetSize();
-        m_firstByName.reserve(
+        ReserveNames(
             static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1 + objects.order.size());
         aStringList::ForEachLine(
             bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
@@ -271,14 +391,17 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     merged.Finish();
 }
 
-void CSpyObjManager::CreateFromSection(
-    aOptionsFile& section, const std::string& roomName, const std::string& roomFolder)
+void CSpyObjManager::CreateFromSection(aOptionsFile& section, const std::string& roomName,
+    const std::string& roomFolder, ClassCache& classes)
 {
     const std::string& name = section.GetCurrentSection()->name;
     // A missing key is logged by the reader and reads as the empty key.
     const std::string* classKey = section.GetCurrentSection()->Find("Class");
-    const std::string key = classKey ? *classKey : section.GetString("Class");
-    std::unique_ptr<CSpyObject> object(Create(key));
+    std::string missingKey;
+    if (!classKey)
+        missingKey = section.GetString("Class");
+    const std::string& key = classKey ? *classKey : missingKey;
+    ObjectPtr object = Make(key, &classes);
     if (!object) {
         a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),
             name.c_str());
@@ -299,7 +422,7 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
     const CSpyObject* source = GetObject(sourceName);
     if (!source)
         return nullptr;
-    std::unique_ptr<CSpyObject> clone(Create(source->GetClassName()));
+    ObjectPtr clone = Make(source->GetClassName(), nullptr);
     if (!clone)
         return nullptr;
     clone->CopyFrom(*source);
@@ -325,10 +448,8 @@ void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 CSpyObject* CSpyObjManager::NthObject(const std::string& name, size_t k) const
 {
-    if (k == 0) {
-        const auto found = m_firstByName.find(name);
-        return found == m_firstByName.end() ? nullptr : found->second;
-    }
+    if (k == 0)
+        return FindFirst(name);
     const auto found = m_laterByName.find(name);
     if (found == m_laterByName.end() || k - 1 >= found->second.size())
         return nullptr;

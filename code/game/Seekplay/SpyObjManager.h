@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,20 @@
 
 class CSpyObjManager : public aObjFactory<CSpyObject>, public SaveLoadEntity {
 public:
+    // Ends an object: the manager's own storage holds most of them (only the destructor runs
+    // there); an object of a class registered without a placement form is deleted.
+    struct ObjectDelete {
+        bool placed = false;
+        void operator()(CSpyObject* object) const noexcept
+        {
+            if (placed)
+                object->~CSpyObject();
+            else
+                delete object;
+        }
+    };
+    using ObjectPtr = std::unique_ptr<CSpyObject, ObjectDelete>;
+
     CSpyObjManager();
     ~CSpyObjManager() override;
     CSpyObjManager(const CSpyObjManager&) = delete;
@@ -82,14 +97,26 @@ public:
 
     size_t GetCount() const { return m_objects.size(); }
     // The objects in list order (drawing order as authored, then run-time additions).
-    const std::deque<std::unique_ptr<CSpyObject>>& GetObjects() const { return m_objects; }
+    const std::deque<ObjectPtr>& GetObjects() const { return m_objects; }
 
 private:
+    // The placement forms of the class keys found during one room's build.
+    struct ClassCache;
+
     // Appends the object and indexes its name.
-    void Append(std::unique_ptr<CSpyObject> object);
+    void Append(ObjectPtr object);
+    // A new object of the class key, in the manager's storage when the class has a placement
+    // form; null when no class is registered under the key or it cannot be made.
+    ObjectPtr Make(std::string_view key, ClassCache* cache);
+    // Ends every object and frees their storage.
+    void Clear();
     // Creates the object of the current section of the merged description.
-    void CreateFromSection(
-        aOptionsFile& section, const std::string& roomName, const std::string& roomFolder);
+    void CreateFromSection(aOptionsFile& section, const std::string& roomName,
+        const std::string& roomFolder, ClassCache& classes);
+    // The first object of exactly that name, or null.
+    CSpyObject* FindFirst(std::string_view name) const;
+    // Room for `count` more names in the index without growing it.
+    void ReserveNames(size_t count);
     // The k-th object (from 0) of the name in list order, or null.
     CSpyObject* NthObject(const std::string& name, size_t k) const;
     // Steps over a whole record and answers, in record order, the object each entry loads into
@@ -100,11 +127,21 @@ private:
     // follows is another saved object or the end of the record.
     bool PlainPayloadFollowedWell(aByteReader in) const;
 
-    std::deque<std::unique_ptr<CSpyObject>> m_objects;
-    // The first object of each name, and the later objects of names given more than once, in
-    // list order: GetObject answers the first, and the record's k-th entry of a name goes to the
-    // k-th object of that name. Kept apart because a room's names are nearly all unique.
-    std::unordered_map<std::string, CSpyObject*> m_firstByName;
+    // The room's objects and the index's copies of their names: freed whole when the objects
+    // go. Declared before everything that points into it.
+    std::pmr::monotonic_buffer_resource m_storage;
+    std::deque<ObjectPtr> m_objects;
+    // The first object of each name (open addressing over a power-of-two table; the names are
+    // the index's own copies, so a name changed later does not move its entry), and the later
+    // objects of names given more than once, in list order: GetObject answers the first, and
+    // the record's k-th entry of a name goes to the k-th object of that name. Kept apart
+    // because a room's names are nearly all unique.
+    struct NameSlot {
+        std::string_view name;
+        CSpyObject* object = nullptr;
+    };
+    std::vector<NameSlot> m_firstByName;
+    size_t m_named = 0;
     std::unordered_map<std::string, std::vector<CSpyObject*>> m_laterByName;
     size_t m_cursor = 0;
 };

@@ -17,9 +17,12 @@
 // so every registrar runs before main.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 
 template <class T>
 class aObjFactory {
@@ -27,7 +30,19 @@ public:
     // Answers a new object, owned by the caller, or null when it cannot be allocated.
     using Creator = T* (*)();
     // Keys compare byte by byte: "item" and "Item" are different classes.
-    using RegistryMap = std::map<std::string, Creator>;
+    using RegistryMap = std::map<std::string, Creator, std::less<>>;
+
+    // How a class registered by A_OBJ_REGISTER is made in memory its owner provides: owners that
+    // make thousands of objects at once keep them in storage of their own. `construct` builds
+    // the object in `memory` (at least `size` bytes, aligned to `align`) and throws what the
+    // constructor throws; the owner ends it with the destructor alone.
+    struct Placement {
+        size_t size = 0;
+        size_t align = 0;
+        T* (*construct)(void* memory) = nullptr;
+        Creator creator = nullptr; // the creator registered beside it
+    };
+    using PlacementMap = std::map<std::string, Placement, std::less<>>;
 
     // Built on the first call, whichever registration or lookup comes first, so the order of the
     // static initialisers does not matter; destroyed at exit. Not guarded against concurrent first
@@ -40,10 +55,38 @@ public:
 
     static bool IsRegistered(const std::string& key) { return Registry().count(key) != 0; }
 
+    static PlacementMap& Placements()
+    {
+        static PlacementMap placements;
+        return placements;
+    }
+
     // False, and the first creator stays, when the key is registered already.
     static bool Register(const std::string& key, Creator creator)
     {
         return Registry().emplace(key, creator).second;
+    }
+    // Registers the creator and, when that creator is the one kept, its placement form.
+    static bool Register(const std::string& key, const Placement& placement)
+    {
+        if (!Register(key, placement.creator))
+            return false;
+        Placements().insert_or_assign(key, placement);
+        return true;
+    }
+
+    // The placement form of the class Create would make for the key, or null when there is none
+    // (a class registered without one, or a creator replaced in the registry since): the owner
+    // then makes the object with Create.
+    static const Placement* FindPlacement(std::string_view key)
+    {
+        const auto placed = Placements().find(key);
+        if (placed == Placements().end())
+            return nullptr;
+        const auto found = Registry().find(key);
+        if (found == Registry().end() || found->second != placed->second.creator)
+            return nullptr;
+        return &placed->second;
     }
 
     // A new object of the class registered under the key, or null when none is.
@@ -63,11 +106,24 @@ T* aObjFactoryCreate()
     return new (std::nothrow) C();
 }
 
-// The registrar of class C: registers its creator under C::GetClassStaticName().
+// The placement creator of class C for the registry of T.
+template <class T, class C>
+T* aObjFactoryConstruct(void* memory)
+{
+    return ::new (memory) C();
+}
+
+// The registrar of class C: registers its creator, and its placement form, under
+// C::GetClassStaticName().
 template <class T, class C>
 bool aObjFactoryRegister()
 {
-    return aObjFactory<T>::Register(C::GetClassStaticName(), &aObjFactoryCreate<T, C>);
+    typename aObjFactory<T>::Placement placement;
+    placement.size = sizeof(C);
+    placement.align = alignof(C);
+    placement.construct = &aObjFactoryConstruct<T, C>;
+    placement.creator = &aObjFactoryCreate<T, C>;
+    return aObjFactory<T>::Register(C::GetClassStaticName(), placement);
 }
 
 // Inside a registered class: its registry key. The family's virtual GetClassName answers the same.

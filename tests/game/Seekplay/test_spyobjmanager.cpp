@@ -128,6 +128,29 @@ public:
 };
 A_OBJ_REGISTER(CSpyObject, MisnamedObject);
 
+// Counts its living objects: one registered with its placement form, one with a plain creator
+// only, so a room holds objects of both makings.
+class CountedObject : public CSpyObject {
+public:
+    A_OBJ_CLASS_KEY("test_counted")
+    static inline int alive = 0;
+    CountedObject() { ++alive; }
+    ~CountedObject() override { --alive; }
+    std::string GetClassName() const override { return GetClassStaticName(); }
+};
+A_OBJ_REGISTER(CSpyObject, CountedObject);
+
+class PlainCountedObject : public CountedObject {
+public:
+    std::string GetClassName() const override { return "test_plain_counted"; }
+};
+CSpyObject* createPlainCounted()
+{
+    return new PlainCountedObject();
+}
+[[maybe_unused]] const bool g_plainCountedRegistered
+    = aObjFactory<CSpyObject>::Register("test_plain_counted", &createPlainCounted);
+
 // A room's object manager built from description files written into a private folder; a file
 // given as nullopt is not written at all.
 struct Room {
@@ -375,6 +398,76 @@ TEST(SpyObjManagerCreate, NameListedTwiceMakesTwoObjectsAndLookupFindsTheFirst)
     EXPECT_EQ(room.objects.GetObject("A"), room.objects.GetObjects()[0].get());
     EXPECT_EQ(room.objects.GetObject("A")->GetDefaultPosition(), aVector2(1, 1));
     EXPECT_EQ(room.objects.GetObjects()[1]->GetDefaultPosition(), aVector2(2, 2));
+}
+
+TEST(SpyObjManagerCreate, ObjectsOfEveryMakingAreFoundEndedOnceAndBuiltAfresh)
+{
+    // Enough names to grow the index and the objects' storage several times, some given twice.
+    std::string layouts;
+    std::string ini;
+    int counted = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "LongerObjectName_" + std::to_string(i);
+        const int copies = i % 50 == 0 ? 2 : 1;
+        layouts += "@" + name + " {X=" + std::to_string(i) + ", Y=1}\n";
+        if (copies == 2)
+            layouts += "@" + name + " {X=-1, Y=-1}\n";
+        if (i % 3 == 0)
+            ini += "[" + name + "]\nClass=test_counted\n";
+        if (i % 3 == 1)
+            ini += "[" + name + "]\nClass=test_plain_counted\n";
+        if (i % 3 != 2)
+            counted += copies;
+    }
+    const int before = CountedObject::alive;
+    {
+        vexo_test::LogCapture log;
+        Room room(layouts, ini);
+        ASSERT_EQ(room.objects.GetCount(), 408u);
+        EXPECT_EQ(CountedObject::alive - before, counted);
+        for (int i = 0; i < 400; ++i) {
+            const std::string name = "LongerObjectName_" + std::to_string(i);
+            CSpyObject* object = room.objects.GetObject(name);
+            ASSERT_NE(object, nullptr) << name;
+            EXPECT_EQ(object->GetName(), name);
+            EXPECT_EQ(object->GetDefaultPosition(), aVector2(static_cast<float>(i), 1)) << name;
+            EXPECT_EQ(object->GetClassName(),
+                i % 3 == 0       ? "test_counted"
+                    : i % 3 == 1 ? "test_plain_counted"
+                                 : "object")
+                << name;
+        }
+        EXPECT_FALSE(room.objects.HasObject("LongerObjectName_400"));
+        EXPECT_FALSE(room.objects.HasObject("LongerObjectName_"));
+        EXPECT_TRUE(log.lines().empty());
+
+        // A name changed later keeps the object's entry under the name it was made with.
+        CSpyObject* renamed = room.objects.GetObject("LongerObjectName_7");
+        renamed->SetName("Renamed");
+        EXPECT_EQ(room.objects.GetObject("LongerObjectName_7"), renamed);
+        EXPECT_FALSE(room.objects.HasObject("Renamed"));
+
+        // Built again: a fresh set in place of the first, every old object ended.
+        room.objects.CreateObjects(
+            room.dir.file("objects.ini"), room.dir.file("layouts.list"), "Hall", room.dir.path());
+        EXPECT_EQ(room.objects.GetCount(), 408u);
+        EXPECT_EQ(CountedObject::alive - before, counted);
+        EXPECT_EQ(room.objects.GetObject("LongerObjectName_7")->GetName(), "LongerObjectName_7");
+        CSpyObject* copy = room.objects.CloneObject("LongerObjectName_1", "Copy", nullptr, nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetClassName(), "test_plain_counted");
+        EXPECT_EQ(room.objects.GetObject("Copy"), copy);
+        room.objects.DeleteObjects();
+        EXPECT_EQ(CountedObject::alive, before);
+        EXPECT_EQ(room.objects.GetCount(), 0u);
+        EXPECT_FALSE(room.objects.HasObject("LongerObjectName_0"));
+        room.objects.CreateEmptyObject("Box", "Hall", { 1, 2 }, 3, 4);
+        EXPECT_NE(room.objects.GetObject("Box"), nullptr);
+        room.objects.CloneObject("Box", "Box2", nullptr, nullptr);
+        room.objects.CloneObject("Box", "Box2", nullptr, nullptr);
+        EXPECT_EQ(room.objects.GetCount(), 3u);
+    }
+    EXPECT_EQ(CountedObject::alive, before);
 }
 
 // ---- Run-time objects -----------------------------------------------------------------------

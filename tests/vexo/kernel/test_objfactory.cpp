@@ -84,6 +84,34 @@ TEST(ObjFactory, SecondRegistrationKeepsTheFirstCreator)
     EXPECT_EQ(classOf("Door2"), "Door");
 }
 
+TEST(ObjFactory, PlacementFormBuildsTheRegisteredClassInGivenMemory)
+{
+    const auto* placement = aObjFactory<Shape>::FindPlacement(std::string_view("Door"));
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(placement->size, sizeof(Door));
+    EXPECT_EQ(placement->align, alignof(Door));
+    alignas(Door) unsigned char memory[sizeof(Door)];
+    Shape* door = placement->construct(memory);
+    EXPECT_EQ(static_cast<void*>(door), static_cast<void*>(memory));
+    EXPECT_STREQ(door->GetClassName(), "Door");
+    door->~Shape();
+
+    // A key with a plain creator only, or none, has no placement form.
+    EXPECT_EQ(aObjFactory<Shape>::FindPlacement("Door2"), nullptr);
+    EXPECT_EQ(aObjFactory<Shape>::FindPlacement("door"), nullptr);
+}
+
+TEST(ObjFactory, ReplacedCreatorHidesThePlacementForm)
+{
+    auto& registry = aObjFactory<Shape>::Registry();
+    const auto saved = registry["ZoomRoom"];
+    registry["ZoomRoom"] = &createDoor;
+    EXPECT_EQ(aObjFactory<Shape>::FindPlacement("ZoomRoom"), nullptr);
+    EXPECT_EQ(classOf("ZoomRoom"), "Door");
+    registry["ZoomRoom"] = saved;
+    EXPECT_NE(aObjFactory<Shape>::FindPlacement("ZoomRoom"), nullptr);
+}
+
 // A family that no class registers into.
 class Untouched {
 public:
