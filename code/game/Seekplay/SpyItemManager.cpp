@@ -22,61 +22,9 @@ CSpyItemManager::~CSpyItemManager()
     DeleteItems();
 }
 
-namespace {
-
-// Blocks of the name index's texts: room for the names of a large room's items in a few blocks.
-constexpr size_t kNameTextBlock = 4096;
-
-size_t NameHash(std::string_view name)
-{
-    return std::hash<std::string_view>()(name);
-}
-
-// Tables of names, open-addressed over views of the names: a power of two in size, at most half
-// full, no slot ever emptied. The slot that holds the name, or the free slot where it goes.
-template <class Slot, class Used>
-size_t ProbeName(const std::vector<Slot>& slots, std::string_view name, Used used)
-{
-    const size_t mask = slots.size() - 1;
-    size_t i = NameHash(name) & mask;
-    while (used(slots[i]) && slots[i].name != name)
-        i = (i + 1) & mask;
-    return i;
-}
-
-// The table with room for `count` names, its slots moved to their places in the larger size.
-template <class Slot, class Used>
-void GrowNameTable(std::vector<Slot>& slots, size_t count, Used used)
-{
-    size_t size = 16;
-    while (size < count * 2)
-        size *= 2;
-    if (size <= slots.size())
-        return;
-    std::vector<Slot> grown(size);
-    for (const Slot& slot : slots)
-        if (used(slot))
-            grown[ProbeName(grown, slot.name, used)] = slot;
-    slots.swap(grown);
-}
-
-const auto kNamedItem = [](const auto& slot) { return slot.item != nullptr; };
-
-} // namespace
-
-CSpyItem* CSpyItemManager::FindByName(std::string_view name) const
-{
-    return m_byName.empty() ? nullptr : m_byName[ProbeName(m_byName, name, kNamedItem)].item;
-}
-
-void CSpyItemManager::ReserveNames(size_t count)
-{
-    GrowNameTable(m_byName, count, kNamedItem);
-}
-
 CSpyItem* CSpyItemManager::GetItem(const std::string& name)
 {
-    CSpyItem* item = FindByName(name);
+    CSpyItem* item = m_byName.Find(name);
     if (!item)
         a_log("CSpyItemManager::GetItem(). Cannot find item: %s", name.c_str());
     return item;
@@ -84,7 +32,7 @@ CSpyItem* CSpyItemManager::GetItem(const std::string& name)
 
 const CSpyItem* CSpyItemManager::GetItemConst(const std::string& name) const
 {
-    const CSpyItem* item = FindByName(name);
+    const CSpyItem* item = m_byName.Find(name);
     if (!item)
         a_log("CSpyItemManager::GetItemConst(). Cannot find item: %s", name.c_str());
     return item;
@@ -92,12 +40,12 @@ const CSpyItem* CSpyItemManager::GetItemConst(const std::string& name) const
 
 bool CSpyItemManager::HasItem(const std::string& name) const
 {
-    return FindByName(name) != nullptr;
+    return m_byName.Find(name) != nullptr;
 }
 
 CSpyItem* CSpyItemManager::FindItem(const std::string& name) const
 {
-    return FindByName(name);
+    return m_byName.Find(name);
 }
 
 const CSpyItemManager::ItemList* CSpyItemManager::LookupGroup(
@@ -122,25 +70,10 @@ bool CSpyItemManager::AddItem(CSpyItem* item)
     if (!item)
         return false;
     const std::string& name = item->GetName();
-    if ((m_named + 1) * 2 > m_byName.size())
-        ReserveNames(m_named + 1);
-    NameSlot& slot = m_byName[ProbeName(m_byName, name, kNamedItem)];
-    if (slot.item) {
+    if (m_byName.Add(name, item)) {
         a_log("CSpyItemManager::AddItem(). Error, item '%s' already exist!", name.c_str());
         return false;
     }
-    if (name.size() > m_nameTextLeft) {
-        const size_t block = std::max(kNameTextBlock, name.size());
-        m_nameText.push_back(std::make_unique_for_overwrite<char[]>(block));
-        m_nameTextNext = m_nameText.back().get();
-        m_nameTextLeft = block;
-    }
-    std::copy(name.begin(), name.end(), m_nameTextNext);
-    // The copy hashes as the name does: it goes in the slot the search ended on.
-    slot = NameSlot {std::string_view(m_nameTextNext, name.size()), item};
-    m_nameTextNext += name.size();
-    m_nameTextLeft -= name.size();
-    ++m_named;
     m_items.emplace_back(item);
     if (item->GetName().compare(0, 3, "#S_") == 0)
         ++m_shadowNames;
@@ -220,13 +153,7 @@ void CSpyItemManager::ResetItems()
 void CSpyItemManager::DeleteItems()
 {
     m_drawOrder.clear();
-    m_byName.clear();
-    m_named = 0;
-    // The first block stays for the next build of the room.
-    if (m_nameText.size() > 1)
-        m_nameText.resize(1);
-    m_nameTextNext = m_nameText.empty() ? nullptr : m_nameText.front().get();
-    m_nameTextLeft = m_nameText.empty() ? 0 : kNameTextBlock;
+    m_byName.Clear();
     m_shadowNames = 0;
     m_groups.clear();
     m_iSpyGroups.clear();
@@ -429,7 +356,7 @@ public:
         : m_listSize(sections.size(), 0)
     {
         // Nearly every object of a room is named by one section.
-        GrowNameTable(m_owner, std::max(sections.size(), objectCount), kOwned);
+        a_name_slots::Grow(m_owner, std::max(sections.size(), objectCount), kOwned);
         std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
             names.clear();
@@ -449,7 +376,7 @@ public:
     // The section that owns the object, or null.
     const size_t* Owner(std::string_view object) const
     {
-        const OwnerSlot& slot = m_owner[ProbeName(m_owner, object, kOwned)];
+        const OwnerSlot& slot = m_owner[a_name_slots::Probe(m_owner, object, kOwned)];
         return kOwned(slot) ? &slot.section : nullptr;
     }
     size_t ListSize(size_t section) const { return m_listSize[section]; }
@@ -466,8 +393,8 @@ private:
     void SetOwner(std::string_view object, size_t section)
     {
         if (m_owned + 1 > m_owner.size() / 2)
-            GrowNameTable(m_owner, m_owned + 1, kOwned);
-        OwnerSlot& slot = m_owner[ProbeName(m_owner, object, kOwned)];
+            a_name_slots::Grow(m_owner, m_owned + 1, kOwned);
+        OwnerSlot& slot = m_owner[a_name_slots::Probe(m_owner, object, kOwned)];
         if (!kOwned(slot))
             ++m_owned;
         slot = OwnerSlot {object, section};
@@ -566,7 +493,7 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
     MergeExtension(items, ext, m_objects, made);
 
     const std::vector<FinalEntry> entries = FinalEntries(items.Sections(), m_objects);
-    ReserveNames(m_named + entries.size());
+    m_byName.Reserve(m_byName.Size() + entries.size());
     // Items read their keys from the current section of an INI file: one section, filled
     // afresh for each item.
     aOptionsFile ini;
@@ -782,7 +709,7 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         const SavedItem& entry = saved[i];
         CSpyItem* item = i < m_items.size() ? m_items[i].get() : nullptr;
         if (!item || item->GetName() != entry.name) {
-            item = FindByName(entry.name);
+            item = m_byName.Find(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.
             if (!item)
                 continue;

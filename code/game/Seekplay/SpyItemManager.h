@@ -16,6 +16,7 @@
 #include "Seekplay/SpyObjManager.h"
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
+#include "util/a_nametable.h"
 
 #include <deque>
 #include <map>
@@ -124,10 +125,6 @@ private:
     // The item of the ini's current section (a section of the final item file), by its `Class`
     // key.
     void CreateItemFrom(aOptionsFile& ini, const std::string& roomName);
-    // The item indexed under the name, or null.
-    CSpyItem* FindByName(std::string_view name) const;
-    // Room for this many names in the index without growing it.
-    void ReserveNames(size_t count);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
@@ -138,20 +135,9 @@ private:
     std::deque<std::unique_ptr<CSpyItem>> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;
-    // The items by the name they were added under, open addressing over views of those names:
-    // the index keeps its own copy of each name in m_nameText, so an item renamed later (SetName)
-    // is still found under the name it was added with, as a map keyed by copies would. Items are
-    // only ever added one by one and removed all at once, so no slot is ever emptied.
-    struct NameSlot {
-        std::string_view name;
-        CSpyItem* item = nullptr;
-    };
-    std::vector<NameSlot> m_byName; // a power of two in size, or empty
-    size_t m_named = 0;
-    // Texts of the indexed names, in blocks that never move.
-    std::vector<std::unique_ptr<char[]>> m_nameText;
-    char* m_nameTextNext = nullptr;
-    size_t m_nameTextLeft = 0;
+    // The items by the name they were added under: an item renamed later (SetName) is still
+    // found under the name it was added with.
+    aNameTable<CSpyItem> m_byName;
     size_t m_shadowNames = 0; // items whose name begins "#S_"
     GroupMap m_groups;      // by `Group`
     GroupMap m_iSpyGroups;  // by `ISpyGroup`, ordered by name byte-wise

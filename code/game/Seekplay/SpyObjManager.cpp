@@ -19,11 +19,6 @@ namespace {
 // The first block of the objects' storage; a room's build grows it a few times at most.
 constexpr size_t kFirstStorageBlock = 16 * 1024;
 
-size_t HashName(std::string_view name)
-{
-    return std::hash<std::string_view>()(name);
-}
-
 } // namespace
 
 // The placement forms of the class keys a room's build names, each looked up once: a room names
@@ -52,60 +47,11 @@ CSpyObjManager::CSpyObjManager()
 }
 CSpyObjManager::~CSpyObjManager() = default;
 
-CSpyObject* CSpyObjManager::FindFirst(std::string_view name) const
-{
-    if (m_firstByName.empty())
-        return nullptr;
-    const size_t mask = m_firstByName.size() - 1;
-    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
-        const NameSlot& slot = m_firstByName[i];
-        if (!slot.object)
-            return nullptr;
-        if (slot.name == name)
-            return slot.object;
-    }
-}
-
-void CSpyObjManager::ReserveNames(size_t count)
-{
-    // At most half the slots are taken, so a probe ends soon on a free one.
-    const size_t wanted = (m_named + count) * 2;
-    if (wanted <= m_firstByName.size())
-        return;
-    size_t size = 16;
-    while (size < wanted)
-        size *= 2;
-    std::vector<NameSlot> slots(size);
-    const size_t mask = size - 1;
-    for (const NameSlot& slot : m_firstByName) {
-        if (!slot.object)
-            continue;
-        size_t i = HashName(slot.name) & mask;
-        while (slots[i].object)
-            i = (i + 1) & mask;
-        slots[i] = slot;
-    }
-    m_firstByName.swap(slots);
-}
-
 void CSpyObjManager::Append(ObjectPtr object)
 {
-    ReserveNames(1);
     const std::string& name = object->GetName();
-    const size_t mask = m_firstByName.size() - 1;
-    size_t i = HashName(name) & mask;
-    while (m_firstByName[i].object && m_firstByName[i].name != name)
-        i = (i + 1) & mask;
-    NameSlot& slot = m_firstByName[i];
-    if (slot.object) {
+    if (m_firstByName.Add(name, object.get()))
         m_laterByName[name].push_back(object.get());
-    } else {
-        char* copy = static_cast<char*>(m_storage.allocate(name.size() + 1, 1));
-        name.copy(copy, name.size());
-        slot.name = std::string_view(copy, name.size());
-        slot.object = object.get();
-        ++m_named;
-    }
     m_objects.push_back(std::move(object));
 }
 
@@ -121,17 +67,16 @@ CSpyObjManager::ObjectPtr CSpyObjManager::Make(std::string_view key, ClassCache*
 void CSpyObjManager::Clear()
 {
     m_objects.clear();
-    m_firstByName.clear();
-    m_named = 0;
+    m_firstByName.Clear();
     m_laterByName.clear();
     m_cursor = 0;
-    // Only now that no object or name lives in it.
+    // Only now that no object lives in it.
     m_storage.release();
 }
 
 CSpyObject* CSpyObjManager::GetObject(const std::string& name)
 {
-    CSpyObject* found = FindFirst(name);
+    CSpyObject* found = m_firstByName.Find(name);
     if (!found)
         a_log("CSpyObjManager::GetObject(). Cannot find object: %s", name.c_str());
     return found;
@@ -139,7 +84,7 @@ CSpyObject* CSpyObjManager::GetObject(const std::string& name)
 
 bool CSpyObjManager::HasObject(const std::string& name) const
 {
-    return FindFirst(name) != nullptr;
+    return m_firstByName.Find(name) != nullptr;
 }
 
 CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std::string& roomName,
@@ -383,8 +328,9 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     if (layouts) {
         const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
         const size_t size = layouts->GetSize();
-        ReserveNames(
-            static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1 + objects.order.size());
+        m_firstByName.Reserve(m_firstByName.Size()
+            + static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1
+            + objects.order.size());
         aStringList::ForEachLine(
             bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
     }
@@ -449,7 +395,7 @@ void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 CSpyObject* CSpyObjManager::NthObject(const std::string& name, size_t k) const
 {
     if (k == 0)
-        return FindFirst(name);
+        return m_firstByName.Find(name);
     const auto found = m_laterByName.find(name);
     if (found == m_laterByName.end() || k - 1 >= found->second.size())
         return nullptr;

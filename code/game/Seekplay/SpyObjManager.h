@@ -14,6 +14,7 @@
 #include "Seekplay/SpyObject.h"
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
+#include "util/a_nametable.h"
 
 #include <cstddef>
 #include <deque>
@@ -113,10 +114,6 @@ private:
     // Creates the object of the current section of the merged description.
     void CreateFromSection(aOptionsFile& section, const std::string& roomName,
         const std::string& roomFolder, ClassCache& classes);
-    // The first object of exactly that name, or null.
-    CSpyObject* FindFirst(std::string_view name) const;
-    // Room for `count` more names in the index without growing it.
-    void ReserveNames(size_t count);
     // The k-th object (from 0) of the name in list order, or null.
     CSpyObject* NthObject(const std::string& name, size_t k) const;
     // Steps over a whole record and answers, in record order, the object each entry loads into
@@ -127,21 +124,15 @@ private:
     // follows is another saved object or the end of the record.
     bool PlainPayloadFollowedWell(aByteReader in) const;
 
-    // The room's objects and the index's copies of their names: freed whole when the objects
-    // go. Declared before everything that points into it.
+    // The room's objects: freed whole when the objects go. Declared before everything that
+    // points into it.
     std::pmr::monotonic_buffer_resource m_storage;
     std::deque<ObjectPtr> m_objects;
-    // The first object of each name (open addressing over a power-of-two table; the names are
-    // the index's own copies, so a name changed later does not move its entry), and the later
-    // objects of names given more than once, in list order: GetObject answers the first, and
-    // the record's k-th entry of a name goes to the k-th object of that name. Kept apart
-    // because a room's names are nearly all unique.
-    struct NameSlot {
-        std::string_view name;
-        CSpyObject* object = nullptr;
-    };
-    std::vector<NameSlot> m_firstByName;
-    size_t m_named = 0;
+    // The first object of each name (the index keeps its own copies of the names, so a name
+    // changed later does not move its entry), and the later objects of names given more than
+    // once, in list order: GetObject answers the first, and the record's k-th entry of a name goes
+    // to the k-th object of that name. Kept apart because a room's names are nearly all unique.
+    aNameTable<CSpyObject> m_firstByName;
     std::unordered_map<std::string, std::vector<CSpyObject*>> m_laterByName;
     size_t m_cursor = 0;
 };

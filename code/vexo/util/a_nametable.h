@@ -1,0 +1,107 @@
+// Name indexes of the scene managers: open addressing over string views, built by adding one
+// name at a time and cleared whole. A room's build adds thousands of names, and a node per name
+// (std::unordered_map) made their allocations a large part of it.
+//
+// a_name_slots::Probe and Grow serve any slot type with a `name` view and a taken test; aNameTable
+// is a table from names to pointers that keeps its own copies of the names, so a value renamed
+// after it was added stays found under the name it was added with.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory_resource>
+#include <string_view>
+#include <vector>
+
+namespace a_name_slots {
+
+inline size_t Hash(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+// Slots are a power of two in number, at most half taken, none emptied alone: the slot that holds
+// the name, or the free slot where it goes. `slots` must not be empty.
+template <class Slot, class Taken>
+size_t Probe(const std::vector<Slot>& slots, std::string_view name, Taken taken)
+{
+    const size_t mask = slots.size() - 1;
+    size_t i = Hash(name) & mask;
+    while (taken(slots[i]) && slots[i].name != name)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// Room for `count` names, the taken slots moved to their places in the larger table.
+template <class Slot, class Taken> void Grow(std::vector<Slot>& slots, size_t count, Taken taken)
+{
+    size_t size = 16;
+    while (size < count * 2)
+        size *= 2;
+    if (size <= slots.size())
+        return;
+    std::vector<Slot> grown(size);
+    for (const Slot& slot : slots)
+        if (taken(slot))
+            grown[Probe(grown, slot.name, taken)] = slot;
+    slots.swap(grown);
+}
+
+} // namespace a_name_slots
+
+template <class T> class aNameTable {
+public:
+    aNameTable() = default;
+    aNameTable(const aNameTable&) = delete;
+    aNameTable& operator=(const aNameTable&) = delete;
+
+    // The value added under exactly this name, or null.
+    T* Find(std::string_view name) const
+    {
+        return m_slots.empty() ? nullptr
+                               : m_slots[a_name_slots::Probe(m_slots, name, kTaken)].value;
+    }
+
+    // Adds the (non-null) value under a copy of the name unless the name is taken: null when
+    // added, else the value already there, which stays.
+    T* Add(std::string_view name, T* value)
+    {
+        Reserve(m_count + 1);
+        Slot& slot = m_slots[a_name_slots::Probe(m_slots, name, kTaken)];
+        if (slot.value)
+            return slot.value;
+        char* copy = static_cast<char*>(m_text.allocate(name.size() ? name.size() : 1, 1));
+        name.copy(copy, name.size());
+        // The copy hashes as the name does: it goes in the slot the search ended on.
+        slot = Slot { std::string_view(copy, name.size()), value };
+        ++m_count;
+        return nullptr;
+    }
+
+    // Room for `count` names in all.
+    void Reserve(size_t count)
+    {
+        if (count * 2 > m_slots.size())
+            a_name_slots::Grow(m_slots, count, kTaken);
+    }
+
+    void Clear()
+    {
+        m_slots.clear();
+        m_count = 0;
+        m_text.release();
+    }
+
+    size_t Size() const { return m_count; }
+
+private:
+    struct Slot {
+        std::string_view name;
+        T* value = nullptr;
+    };
+    static constexpr auto kTaken = [](const Slot& slot) { return slot.value != nullptr; };
+
+    std::vector<Slot> m_slots; // a power of two in number, or none
+    size_t m_count = 0;
+    std::pmr::monotonic_buffer_resource m_text { 4096 };
+};
