@@ -236,11 +236,10 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     // Read once, parsed in place and kept: the records' script texts are views into it.
     const aFile& data = m_scriptFiles.emplace_back(path);
     const std::string_view text(reinterpret_cast<const char*>(data.GetData()), data.GetSize());
-    aOptionsFile::Views script;
-    script.Parse(text, path);
+    m_scriptParse.Parse(text, path);
     // One buffer for the tokens of every list in the file.
     std::vector<std::string_view> tokens;
-    for (const aOptionsFile::Views::Section& section : script.GetSections()) {
+    for (const aOptionsFile::Views::Section& section : m_scriptParse.GetSections()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")

@@ -215,4 +215,6 @@ private:
     std::vector<aFile> m_scriptFiles;
     // Script texts from included files, whose text is not kept. A deque: adding one moves none.
     std::deque<std::string> m_includedTexts;
+    // The parse of the last script file, kept so that the next file reuses its room.
+    aOptionsFile::Views m_scriptParse;
 };
