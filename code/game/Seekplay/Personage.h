@@ -29,7 +29,7 @@ public:
     // script's values are views into the script texts the personage keeps.
     struct CItemInfo {
         // Provided, so that a table making a record in place does not clear its bytes first.
-        CItemInfo() {}
+        CItemInfo() { }
 
         uint32_t useCount = 0;    // click-uses on itself and applications of other items to it
         uint32_t actionCount = 0; // examinations, bad uses, uses and applications
