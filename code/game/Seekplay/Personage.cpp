@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -232,20 +233,19 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     if (!CanOpen(path))
         return false;
 
-    // Read once and parsed in place: no key or value is copied before it is used.
-    const aFile data(path);
-    aOptionsFile::Views script;
-    script.Parse(
-        std::string_view(reinterpret_cast<const char*>(data.GetData()), data.GetSize()), path);
+    // Read once, parsed in place and kept: the records' script texts are views into it.
+    const aFile& data = m_scriptFiles.emplace_back(path);
+    const std::string_view text(reinterpret_cast<const char*>(data.GetData()), data.GetSize());
+    m_scriptParse.Parse(text, path);
     // One buffer for the tokens of every list in the file.
     std::vector<std::string_view> tokens;
-    for (const aOptionsFile::Views::Section& section : script.GetSections()) {
+    for (const aOptionsFile::Views::Section& section : m_scriptParse.GetSections()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")
             ReadRoomSection(section, room, path);
         else
-            ReadItemSection(section, room, path, tokens);
+            ReadItemSection(section, room, path, text, tokens);
     }
     return true;
 }
@@ -285,8 +285,19 @@ void CPersonage::ReadRoomSection(
     }
 }
 
+std::string_view CPersonage::KeepScriptText(std::string_view value, std::string_view text)
+{
+    // Pointers into different texts have no order of their own; std::less gives them one.
+    const std::less<const char*> before;
+    if (!before(value.data(), text.data())
+        && !before(text.data() + text.size(), value.data() + value.size()))
+        return value;
+    return m_includedTexts.emplace_back(value);
+}
+
 void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
-    const std::string& room, const std::string& file, std::vector<std::string_view>& steps)
+    const std::string& room, const std::string& file, std::string_view fileText,
+    std::vector<std::string_view>& steps)
 {
     // The first pair of each key counts.
     std::array<const std::string_view*, kItemKeyCount> values {};
@@ -295,11 +306,8 @@ void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
         if (at >= 0 && !values[static_cast<size_t>(at)])
             values[static_cast<size_t>(at)] = &value;
     }
-    const auto text = [&](ItemKey key, std::string& to) {
-        if (values[key])
-            to.assign(*values[key]);
-        else
-            to.clear();
+    const auto text = [&](ItemKey key, std::string_view& to) {
+        to = values[key] ? KeepScriptText(*values[key], fileText) : std::string_view();
     };
     const auto list
         = [&](ItemKey key, std::string_view name) -> const std::vector<std::string_view>& {

@@ -9,12 +9,15 @@
 #include "Seekplay/Inventory.h"
 #include "Seekplay/PersonageScript.h"
 #include "Seekplay/SItemFullId.h"
+#include "kernel/a_file.h"
 #include "kernel/a_options.h"
 #include "kernel/a_saveload.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPersonagesManager;
@@ -22,16 +25,24 @@ class CPersonagesManager;
 class CPersonage : public SaveLoadEntity {
 public:
     // What the personage knows about one item. Each text exists as the script's value and as the
-    // current value that scripts change at run time; Reset copies the first to the second.
+    // current value that scripts change at run time; Reset copies the first to the second. The
+    // script's values are views into the script texts the personage keeps.
     struct CItemInfo {
+        // Provided, so that a table making a record in place does not clear its bytes first.
+        CItemInfo() { }
+
         uint32_t useCount = 0;    // click-uses on itself and applications of other items to it
         uint32_t actionCount = 0; // examinations, bad uses, uses and applications
 
-        std::string about, scriptAbout;
-        std::string clickUse, scriptClickUse;
+        std::string about;
+        std::string_view scriptAbout;
+        std::string clickUse;
+        std::string_view scriptClickUse;
         std::vector<SItemFullId> useTo, scriptUseTo;
-        std::string successApply, scriptSuccessApply;
-        std::string badUse, scriptBadUse;
+        std::string successApply;
+        std::string_view scriptSuccessApply;
+        std::string badUse;
+        std::string_view scriptBadUse;
 
         std::vector<CStateScript> stateSteps; // kept, never run
         std::vector<CItemScript> useSteps;
@@ -181,8 +192,11 @@ private:
     void ReadRoomSection(const aOptionsFile::Views::Section& section, const std::string& room,
         const std::string& file);
     // `tokens`: a buffer for the lists' tokens, kept across the sections of a file.
+    // `text`: the file's own text, kept, so that values read from it are kept as views.
     void ReadItemSection(const aOptionsFile::Views::Section& section, const std::string& room,
-        const std::string& file, std::vector<std::string_view>& tokens);
+        const std::string& file, std::string_view text, std::vector<std::string_view>& tokens);
+    // The value as a view that lives as long as the personage.
+    std::string_view KeepScriptText(std::string_view value, std::string_view text);
 
     CItemInfo* FindItemInfo(const SItemFullId& id);
     const CItemInfo* FindFirstItemInfoNamed(const std::string& item) const;
@@ -197,4 +211,10 @@ private:
     CInventory m_inventory;
     CInvestigationInfo m_investigation;
     RoomInfoMap m_rooms;
+    // Every script file read, whole: the item records' script texts point into them.
+    std::vector<aFile> m_scriptFiles;
+    // Script texts from included files, whose text is not kept. A deque: adding one moves none.
+    std::deque<std::string> m_includedTexts;
+    // The parse of the last script file, kept so that the next file reuses its room.
+    aOptionsFile::Views m_scriptParse;
 };

@@ -411,6 +411,51 @@ TEST_F(PersonageScriptTest, FilesAddUpInTheirOrder)
     EXPECT_NE(hero.GetItemInfo(SItemFullId("GlobalMap", "Hall")), nullptr);
 }
 
+TEST_F(PersonageScriptTest, ScriptTextsOutliveTheFilesThatHeldThem)
+{
+    // Texts from each file and from each file's include, read back after later files (with
+    // includes of their own) were parsed, after the files changed on disk, and through Reset.
+    const std::string hallInc = m_dir.write("hall.inc", "[LAMP]\nAbout = lamp_from_include\n");
+    const std::string atticInc
+        = m_dir.write("attic.inc", "[BOX]\nClickUse = box_from_include\nSuccessApply = box_ok\n");
+    const std::string hall = Write("Hall/", "Hero",
+        "[KEY]\nAbout = key_about_long_enough_for_the_heap\nBadUse = key_bad\n#include \"" + hallInc
+            + "\"\nSuccessApply = lamp_ok\n");
+    const std::string attic = Write(
+        "Attic/", "Hero", "[KEY]\nClickUse = attic_key_click\n#include \"" + atticInc + "\"\n");
+    CPersonage hero("Hero");
+    ASSERT_TRUE(hero.LoadRoomAiData(hall, "Hall"));
+    ASSERT_TRUE(hero.LoadRoomAiData(attic, "Attic"));
+    Write("Hall/", "Hero", "[KEY]\nAbout = rewritten\n");
+    m_dir.write("hall.inc", "[LAMP]\nAbout = rewritten\n");
+    Write("Empty/", "Hero", "");
+    ASSERT_TRUE(hero.LoadRoomAiData(m_dir.path() + "Empty/", "Empty"));
+    hero.Reset(false);
+
+    struct Case {
+        SItemFullId id;
+        std::string about, clickUse, successApply, badUse;
+    };
+    const std::vector<Case> cases = {
+        { SItemFullId("Hall", "KEY"), "key_about_long_enough_for_the_heap", "", "", "key_bad" },
+        { SItemFullId("Hall", "LAMP"), "lamp_from_include", "", "lamp_ok", "" },
+        { SItemFullId("Attic", "KEY"), "", "attic_key_click", "", "" },
+        { SItemFullId("Attic", "BOX"), "", "box_from_include", "box_ok", "" },
+    };
+    for (const Case& c : cases) {
+        const CPersonage::CItemInfo* info = hero.GetItemInfo(c.id);
+        ASSERT_NE(info, nullptr) << c.id.ToString();
+        EXPECT_EQ(info->scriptAbout, c.about) << c.id.ToString();
+        EXPECT_EQ(info->scriptClickUse, c.clickUse) << c.id.ToString();
+        EXPECT_EQ(info->scriptSuccessApply, c.successApply) << c.id.ToString();
+        EXPECT_EQ(info->scriptBadUse, c.badUse) << c.id.ToString();
+        EXPECT_EQ(info->about, c.about) << c.id.ToString();
+        EXPECT_EQ(info->clickUse, c.clickUse) << c.id.ToString();
+        EXPECT_EQ(info->successApply, c.successApply) << c.id.ToString();
+        EXPECT_EQ(info->badUse, c.badUse) << c.id.ToString();
+    }
+}
+
 TEST_F(PersonageScriptTest, NamesAndFilesThatReadNothing)
 {
     Write("Case/", "..", "[ROOM]\nFirstEnter = x\n");
