@@ -8,7 +8,9 @@
 #include "util/a_log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -20,28 +22,25 @@ namespace {
 // An entry's smallest form: an empty reference (two zero bytes), the rate and the flag.
 constexpr size_t kMinEntryBytes = 2 + 4 + 1;
 
-// One step of a fade; true when it finished.
+// One step of a fade; true when it finished. The direction takes no branch: a room fades items in
+// and out side by side, in an order no predictor follows.
 bool FadeStep(CSpyItem& item, cItemsFader::Entry& entry, float dt)
 {
     float alpha = std::isnan(entry.alpha) ? item.GetAlpha() : entry.alpha;
-    bool finished = false;
-    if (entry.fadeOut) {
-        alpha -= entry.rate * dt;
-        if (alpha < 0.f) {
+    // The rate's sign flipped for a fade-out: alpha + (-rate) * dt is alpha - rate * dt exactly.
+    const uint32_t out = entry.fadeOut ? 1u : 0u;
+    const float rate = std::bit_cast<float>(std::bit_cast<uint32_t>(entry.rate) ^ (out << 31));
+    alpha += rate * dt;
+    const bool finished = (out & uint32_t(alpha < 0.f)) | (~out & uint32_t(alpha > 1.f));
+    if (finished) [[unlikely]] {
+        if (out)
             item.SetVisible(false);
-            alpha = 1.f;
-            finished = true;
-        }
-    } else {
-        alpha += entry.rate * dt;
-        if (alpha > 1.f) {
-            alpha = 1.f;
-            finished = true;
-        }
+        alpha = 1.f;
     }
-    item.SetAlpha(alpha, true);
     // An item without a main object answers 0 whatever it was given; it is asked again.
-    entry.alpha = item.GetMainObject() ? alpha : std::numeric_limits<float>::quiet_NaN();
+    const bool keepsAlpha = item.GetMainObject() != nullptr;
+    item.SetAlpha(alpha, true);
+    entry.alpha = keepsAlpha ? alpha : std::numeric_limits<float>::quiet_NaN();
     return finished;
 }
 
@@ -105,16 +104,20 @@ bool cItemsFader::IsFading(const CSpyItem* item) const
 
 void cItemsFader::Update(float dt)
 {
+    // The items never reach the fader, so the end stays where it is for the whole pass.
+    Item* const end = m_items.data() + m_items.size();
+    Item* it = m_items.data();
+    // Nothing moves before the first fade ends, which most frames never see.
+    while (it != end && !FadeStep(*it->first, it->second, dt))
+        ++it;
+    if (it == end)
+        return;
     // Finished fades are dropped in the same pass, the rest close up in order.
-    auto kept = m_items.begin();
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (FadeStep(*it->first, it->second, dt))
-            continue;
-        if (kept != it)
-            *kept = *it;
-        ++kept;
-    }
-    m_items.erase(kept, m_items.end());
+    Item* kept = it;
+    for (++it; it != end; ++it)
+        if (!FadeStep(*it->first, it->second, dt))
+            *kept++ = *it;
+    m_items.resize(static_cast<size_t>(kept - m_items.data()));
 }
 
 void cItemsFader::Save(aByteWriter& out) const
