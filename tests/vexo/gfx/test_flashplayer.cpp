@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -190,14 +191,16 @@ TEST_F(FlashPlayerTest, PauseAllReachesEveryLivingPlayer)
 {
     aFlashPlayer a;
     aFlashPlayer b;
-    const aFlashPlayer* goneAddress = nullptr;
+    // Kept as a number: a pointer to the ended player may not be used, only compared.
+    std::uintptr_t goneAddress = 0;
     {
         aFlashPlayer gone;
-        goneAddress = &gone;
+        goneAddress = reinterpret_cast<std::uintptr_t>(&gone);
         EXPECT_EQ(aFlashPlayer::players().size(), 3u);
     }
     EXPECT_EQ(aFlashPlayer::players().size(), 2u);
-    EXPECT_EQ(aFlashPlayer::players().count(const_cast<aFlashPlayer*>(goneAddress)), 0u);
+    for (const aFlashPlayer* player : aFlashPlayer::players())
+        EXPECT_NE(reinterpret_cast<std::uintptr_t>(player), goneAddress);
 
     aFlashPlayer::pauseAll(true);
     EXPECT_EQ(scripts[0]->calls, std::vector<std::string> { "stop" });
