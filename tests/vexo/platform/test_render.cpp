@@ -330,8 +330,9 @@ protected:
     template <typename Scene> void expectBatchLikeRaw(Scene scene)
     {
         std::vector<uint32_t> sides[2];
+        // Raw first: state the batch leaves behind must not reach the reference.
         const DrawQuads paths[2]
-            = { &platform::Renderer::drawQuads, &platform::Renderer::drawQuadsRaw };
+            = { &platform::Renderer::drawQuadsRaw, &platform::Renderer::drawQuads };
         for (int side = 0; side < 2; ++side) {
             renderer->setBlendWord(0);
             renderer->setLinearFilter(true);
@@ -353,9 +354,8 @@ protected:
                 first = i;
             }
         }
-        EXPECT_EQ(differing, 0) << "first at " << first % kSize << "," << first / kSize
-                                << ": batch " << std::hex << sides[0][first] << ", raw "
-                                << sides[1][first];
+        EXPECT_EQ(differing, 0) << "first at " << first % kSize << "," << first / kSize << ": raw "
+                                << std::hex << sides[0][first] << ", batch " << sides[1][first];
     }
 
     TextureId background = 0;
