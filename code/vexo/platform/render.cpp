@@ -51,12 +51,6 @@ size_t RendererCore::compressedSize(CompressedFormat format, int width, int heig
     return blocks * (format == CompressedFormat::DXT1 ? 8u : 16u);
 }
 
-uint32_t RendererCore::handleOf(TextureId texture) const
-{
-    const auto it = m_textures.find(texture);
-    return it == m_textures.end() ? 0 : it->second.handle;
-}
-
 void RendererCore::clear(uint32_t argb)
 {
     flush();
@@ -105,7 +99,7 @@ bool RendererCore::updateTexture(TextureId texture, const PixelRect& rect, const
     const auto it = m_textures.find(texture);
     if (it == m_textures.end() || it->second.compressed || !pixels)
         return false;
-    const TextureInfo& info = it->second;
+    TextureInfo& info = it->second;
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0
         || rect.width > info.width - rect.x || rect.height > info.height - rect.y)
         return false;
@@ -172,12 +166,18 @@ void RendererCore::setClipRect(const PixelRect& rect)
     deviceClip(cut);
 }
 
-void RendererCore::submitQuads(TextureId texture, const QuadVertex* vertices, size_t quadCount)
+void RendererCore::submitQuads(
+    TextureId texture, const QuadVertex* vertices, size_t quadCount, bool batched)
 {
-    const uint32_t handle = handleOf(texture);
+    const auto it = m_textures.find(texture);
+    const TextureInfo* info = it == m_textures.end() ? nullptr : &it->second;
+    const uint32_t handle = info ? info->handle : 0;
     while (quadCount) {
         const size_t take = std::min(quadCount, kMaxBatchQuads);
-        deviceQuads(handle, vertices, take);
+        if (batched)
+            deviceBatchQuads(info, vertices, take);
+        else
+            deviceQuads(handle, vertices, take);
         ++m_stats.drawCalls;
         vertices += take * 4;
         quadCount -= take;
@@ -209,7 +209,7 @@ void RendererCore::drawQuadsRaw(TextureId texture, const QuadVertex* vertices, s
         return;
     flush();
     m_stats.quads += quadCount;
-    submitQuads(texture, vertices, quadCount);
+    submitQuads(texture, vertices, quadCount, false);
 }
 
 void RendererCore::flush()
@@ -218,7 +218,7 @@ void RendererCore::flush()
         return;
     const size_t count = m_pendingQuads;
     m_pendingQuads = 0;
-    submitQuads(m_pendingTexture, m_pending.get(), count);
+    submitQuads(m_pendingTexture, m_pending.get(), count, true);
 }
 
 void RendererCore::drawPrimitive(Primitive type, const ColorVertex* vertices, size_t vertexCount)

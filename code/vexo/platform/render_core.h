@@ -42,6 +42,9 @@ protected:
         int width = 0;
         int height = 0;
         bool compressed = false;
+        // Every texel has alpha 255; a device that keeps track sets it at creation and clears
+        // it for good when an update brings a see-through texel.
+        bool opaque = false;
         uint32_t handle = 0; // the device's own name
     };
 
@@ -49,7 +52,7 @@ protected:
     virtual void deviceClear(uint32_t) {}
     virtual bool deviceCreateTexture(TextureInfo&, const uint32_t*, int) { return true; }
     virtual bool deviceCreateCompressed(TextureInfo&, CompressedFormat, const void*, size_t) { return true; }
-    virtual void deviceUpdateTexture(const TextureInfo&, const PixelRect&, const uint32_t*, int) {}
+    virtual void deviceUpdateTexture(TextureInfo&, const PixelRect&, const uint32_t*, int) { }
     virtual void deviceDestroyTexture(const TextureInfo&) {}
     virtual void deviceAlphaMode(uint32_t) {}
     virtual void deviceColorOp(uint32_t) {}
@@ -57,10 +60,16 @@ protected:
     virtual void deviceClip(const PixelRect&) {}
     // At most kMaxBatchQuads quads.
     virtual void deviceQuads(uint32_t, const QuadVertex*, size_t) {}
+    // The same for quads that went through the batch (texture null for none or an unknown id):
+    // a device may draw them by a cheaper route that lights exactly the same pixels. The raw
+    // path always goes through deviceQuads.
+    virtual void deviceBatchQuads(
+        const TextureInfo* texture, const QuadVertex* vertices, size_t quadCount)
+    {
+        deviceQuads(texture ? texture->handle : 0, vertices, quadCount);
+    }
     virtual void devicePrimitive(Primitive, const ColorVertex*, size_t) {}
     virtual void devicePresent() {}
-
-    uint32_t handleOf(TextureId texture) const;
 
     uint32_t m_alphaMode = 0; // bits 0-3 of the blend word
     uint32_t m_colorOp = 0;   // bits 8-11 of the blend word, shifted down
@@ -68,7 +77,7 @@ protected:
     PixelRect m_clip;
 
 private:
-    void submitQuads(TextureId texture, const QuadVertex* vertices, size_t quadCount);
+    void submitQuads(TextureId texture, const QuadVertex* vertices, size_t quadCount, bool batched);
 
     std::unordered_map<TextureId, TextureInfo> m_textures;
     TextureId m_nextId = 1;

@@ -100,6 +100,52 @@ GLenum modeOf(Primitive type)
     return GL_POINTS;
 }
 
+// True when every pixel of the rows has alpha 255.
+bool allOpaque(const uint32_t* pixels, int width, int height, int pitch)
+{
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* p = pixels + static_cast<size_t>(row) * static_cast<size_t>(pitch);
+        uint32_t all = 0xFFFFFFFFu;
+        for (int i = 0; i < width; ++i)
+            all &= p[i];
+        if (all < 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
+// True when the quad puts texel centres on pixel centres, one to one: corners on whole pixels
+// and texture coordinates that are the positions moved by a whole number of texels (no scale,
+// rotation or mirroring). Linear sampling then reads a single texel per pixel, as point sampling
+// does.
+bool texelAligned(const QuadVertex* quad, float width, float height)
+{
+    // Texture coordinates are fractions of the size, so k / size x size can miss k by a few
+    // ulps; far less than a 256th of a texel, the finest step of linear filtering.
+    constexpr float kSlack = 1.f / 4096.f;
+    float offsetX = 0.f;
+    float offsetY = 0.f;
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& c = quad[i];
+        const float tx = c.u * width;
+        const float ty = c.v * height;
+        const float texelX = std::round(tx);
+        const float texelY = std::round(ty);
+        if (!(std::fabs(tx - texelX) <= kSlack && std::fabs(ty - texelY) <= kSlack)
+            || c.x != std::floor(c.x) || c.y != std::floor(c.y))
+            return false;
+        const float dx = c.x - texelX;
+        const float dy = c.y - texelY;
+        if (i == 0) {
+            offsetX = dx;
+            offsetY = dy;
+        } else if (dx != offsetX || dy != offsetY) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class GLRenderer final : public RendererCore {
 public:
     GLRenderer(Window& window, int width, int height) : RendererCore(width, height), m_window(window) {}
@@ -123,20 +169,25 @@ protected:
     bool deviceCreateTexture(TextureInfo& info, const uint32_t* pixels, int pitch) override;
     bool deviceCreateCompressed(TextureInfo& info, CompressedFormat format, const void* blocks,
         size_t bytes) override;
-    void deviceUpdateTexture(const TextureInfo& info, const PixelRect& rect, const uint32_t* pixels,
-        int pitch) override;
+    void deviceUpdateTexture(
+        TextureInfo& info, const PixelRect& rect, const uint32_t* pixels, int pitch) override;
     void deviceDestroyTexture(const TextureInfo& info) override;
     void deviceAlphaMode(uint32_t mode) override;
     void deviceColorOp(uint32_t op) override;
     void deviceFilter(bool linear) override;
     void deviceClip(const PixelRect& rect) override;
     void deviceQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount) override;
+    void deviceBatchQuads(
+        const TextureInfo* texture, const QuadVertex* vertices, size_t quadCount) override;
     void devicePrimitive(Primitive type, const ColorVertex* vertices, size_t count) override;
     void devicePresent() override;
 
 private:
     GLint upload(const void* data, size_t vertexCount);
     void bindTexture(GLuint name);
+    void bindSampler(bool linear);
+    void setBlending(bool on);
+    void sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount);
     void setOpUniform(int op);
     void setLineOffset(bool lines);
     void applyDrawTargetState();
@@ -157,6 +208,8 @@ private:
     GLuint m_boundTexture = 0;
     int m_opInUniform = -1;
     bool m_lineOffset = false;
+    bool m_samplerLinear = true; // the sampler bound, which the batch may set to point
+    bool m_blending = true; // the batch turns blending off for opaque quads
     bool m_s3tc = false;
     GLint m_maxTextureSize = 0;
     std::vector<QuadVertex> m_primitiveScratch;
@@ -259,6 +312,7 @@ bool GLRenderer::init()
     }
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, m_samplers[m_linear ? 1 : 0]);
+    m_samplerLinear = m_linear;
 
     const uint32_t white = 0xFFFFFFFF;
     glGenTextures(1, &m_white);
@@ -357,6 +411,7 @@ bool GLRenderer::deviceCreateTexture(TextureInfo& info, const uint32_t* pixels, 
         return false;
     }
     info.handle = name;
+    info.opaque = allOpaque(pixels, info.width, info.height, pitch);
     return true;
 }
 
@@ -383,9 +438,11 @@ bool GLRenderer::deviceCreateCompressed(TextureInfo& info, CompressedFormat form
     return true;
 }
 
-void GLRenderer::deviceUpdateTexture(const TextureInfo& info, const PixelRect& rect,
-    const uint32_t* pixels, int pitch)
+void GLRenderer::deviceUpdateTexture(
+    TextureInfo& info, const PixelRect& rect, const uint32_t* pixels, int pitch)
 {
+    if (info.opaque && !allOpaque(pixels, rect.width, rect.height, pitch))
+        info.opaque = false;
     bindTexture(info.handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
@@ -408,7 +465,29 @@ void GLRenderer::deviceAlphaMode(uint32_t mode)
 
 void GLRenderer::deviceColorOp(uint32_t) {} // applied with the next quads
 
-void GLRenderer::deviceFilter(bool linear) { glBindSampler(0, m_samplers[linear ? 1 : 0]); }
+void GLRenderer::deviceFilter(bool linear)
+{
+    bindSampler(linear);
+}
+
+void GLRenderer::bindSampler(bool linear)
+{
+    if (linear == m_samplerLinear)
+        return;
+    glBindSampler(0, m_samplers[linear ? 1 : 0]);
+    m_samplerLinear = linear;
+}
+
+void GLRenderer::setBlending(bool on)
+{
+    if (on == m_blending)
+        return;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    m_blending = on;
+}
 
 void GLRenderer::deviceClip(const PixelRect& rect)
 {
@@ -453,6 +532,36 @@ GLint GLRenderer::upload(const void* data, size_t vertexCount)
 
 void GLRenderer::deviceQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount)
 {
+    setBlending(true);
+    bindSampler(m_linear);
+    sendQuads(handle, vertices, quadCount);
+}
+
+// On a software rasteriser blending and linear filtering are most of a quad's cost; where they
+// cannot change a pixel they are left out. Blending at source alpha 1 gives the source, and a
+// texel-aligned quad samples one texel per pixel either way. The whole batch takes the cheaper
+// route or none of it does, so the number of draw calls stays the same.
+void GLRenderer::deviceBatchQuads(
+    const TextureInfo* texture, const QuadVertex* vertices, size_t quadCount)
+{
+    bool opaque = m_alphaMode == BlendAlphaNormal && (!texture || texture->opaque);
+    // Without a texture every texel is the same white, so point sampling is exact too.
+    bool aligned = m_linear && texture;
+    const auto width = static_cast<float>(texture ? texture->width : 1);
+    const auto height = static_cast<float>(texture ? texture->height : 1);
+    for (size_t q = 0; q < quadCount && (opaque || aligned); ++q) {
+        const QuadVertex* quad = vertices + q * 4;
+        opaque
+            = opaque && (quad[0].argb & quad[1].argb & quad[2].argb & quad[3].argb) >= 0xFF000000u;
+        aligned = aligned && texelAligned(quad, width, height);
+    }
+    setBlending(!opaque);
+    bindSampler(m_linear && texture && !aligned);
+    sendQuads(texture ? texture->handle : 0, vertices, quadCount);
+}
+
+void GLRenderer::sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount)
+{
     bindTexture(handle ? handle : m_white);
     setOpUniform(static_cast<int>(m_colorOp));
     setLineOffset(false);
@@ -468,6 +577,7 @@ void GLRenderer::devicePrimitive(Primitive type, const ColorVertex* vertices, si
     m_primitiveScratch.resize(count);
     for (size_t i = 0; i < count; ++i)
         m_primitiveScratch[i] = QuadVertex{vertices[i].x, vertices[i].y, 0.f, 0.f, vertices[i].argb};
+    setBlending(true);
     bindTexture(m_white);
     setOpUniform(kColorOnly);
     setLineOffset(type == Primitive::LineList || type == Primitive::LineStrip);
@@ -507,13 +617,17 @@ void GLRenderer::devicePresent()
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glViewport(0, 0, drawable.width, drawable.height);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
     const Letterbox box = letterbox(m_width, m_height, drawable.width, drawable.height);
     const auto left = static_cast<GLint>(std::lround(box.x));
     const auto right = static_cast<GLint>(std::lround(box.x + box.width));
     const auto top = static_cast<GLint>(std::lround(box.y));
     const auto bottom = static_cast<GLint>(std::lround(box.y + box.height));
+    // The picture covers the window where no bars show; clearing under it is a full-window fill.
+    if (left > 0 || top > 0 || right < drawable.width || bottom < drawable.height || right <= left
+        || bottom <= top) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (right > left && bottom > top) {
         const bool exact = right - left == m_width && bottom - top == m_height;
         glBlitFramebuffer(0, 0, m_width, m_height, left, drawable.height - bottom, right,

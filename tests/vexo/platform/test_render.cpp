@@ -280,6 +280,221 @@ TEST_F(RenderGL, RawPathDrawsManyQuadsLikeTheBatch)
     EXPECT_EQ(raw[static_cast<size_t>(99 * 200 + 150)], 0xFF000000u | 249u);
 }
 
+// Textures of random-looking texels, so that any mix of neighbours, any blend with what lies
+// under them or any sampling of the wrong texel changes the colour.
+std::vector<uint32_t> noise(int width, int height, uint32_t seed, bool seeThrough)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t state = seed;
+    for (uint32_t& t : texels) {
+        state = state * 1664525u + 1013904223u;
+        t = (state >> 8) | 0xFF000000u;
+        if (seeThrough)
+            t = (t & 0x00FFFFFFu) | ((state & 0xFFu) << 24);
+    }
+    return texels;
+}
+
+// A quad showing the texels (tx, ty)-(tx + tw, ty + th) of a texture of the size over the
+// rectangle (x, y)-(x + w, y + h).
+void subQuad(QuadVertex (&v)[4], float x, float y, float w, float h, float tx, float ty, float tw,
+    float th, int texWidth, int texHeight, uint32_t argb)
+{
+    const auto u = [&](float t) { return t / static_cast<float>(texWidth); };
+    const auto s = [&](float t) { return t / static_cast<float>(texHeight); };
+    v[0] = { x, y, u(tx), s(ty), argb };
+    v[1] = { x + w, y, u(tx + tw), s(ty), argb };
+    v[2] = { x + w, y + h, u(tx + tw), s(ty + th), argb };
+    v[3] = { x, y + h, u(tx), s(ty + th), argb };
+}
+
+using DrawQuads = void (platform::Renderer::*)(TextureId, const QuadVertex*, size_t);
+
+class RenderGLShortcuts : public vexo_test::GLTest {
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override
+    {
+        makeRenderer(kSize, kSize);
+        const std::vector<uint32_t> back = noise(kSize, kSize, 7, false);
+        background = renderer->createTexture(kSize, kSize, back.data());
+        const std::vector<uint32_t> solid = noise(37, 23, 11, false);
+        opaque = renderer->createTexture(37, 23, solid.data());
+        const std::vector<uint32_t> seeThrough = noise(37, 23, 13, true);
+        translucent = renderer->createTexture(37, 23, seeThrough.data());
+    }
+
+    // The scene drawn once through the batch and once through the raw path, each over the same
+    // noise (drawn raw, blended and filtered); the pixels must be the same.
+    template <typename Scene> void expectBatchLikeRaw(Scene scene)
+    {
+        std::vector<uint32_t> sides[2];
+        // Raw first: state the batch leaves behind must not reach the reference.
+        const DrawQuads paths[2]
+            = { &platform::Renderer::drawQuadsRaw, &platform::Renderer::drawQuads };
+        for (int side = 0; side < 2; ++side) {
+            renderer->setBlendWord(0);
+            renderer->setLinearFilter(true);
+            renderer->clear(0xFF000000);
+            QuadVertex v[4];
+            quad(v, 0, 0, kSize, kSize, 0xFFFFFFFF);
+            renderer->drawQuadsRaw(background, v, 1);
+            const DrawQuads path = paths[side];
+            scene([&](TextureId texture, const QuadVertex* vertices, size_t count) {
+                (renderer.get()->*path)(texture, vertices, count);
+            });
+            sides[side] = read({ 0, 0, kSize, kSize });
+        }
+        int differing = 0;
+        size_t first = 0;
+        for (size_t i = sides[0].size(); i-- > 0;) {
+            if (sides[0][i] != sides[1][i]) {
+                ++differing;
+                first = i;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << first % kSize << "," << first / kSize << ": raw "
+                                << std::hex << sides[0][first] << ", batch " << sides[1][first];
+    }
+
+    TextureId background = 0;
+    TextureId opaque = 0;
+    TextureId translucent = 0;
+};
+
+TEST_F(RenderGLShortcuts, OpaqueTexelAlignedQuadsDrawAsBlendedAndFiltered)
+{
+    // Whole-pixel places with whole-texel sub-rectangles of odd sizes, several in one batch,
+    // under each colour operation and with no texture at all.
+    for (uint32_t op : { 0x000u, 0x100u, 0x200u, 0x300u, 0x400u }) {
+        SCOPED_TRACE(op);
+        expectBatchLikeRaw([&](auto draw) {
+            renderer->setBlendWord(op);
+            std::vector<QuadVertex> quads(12);
+            subQuad(*reinterpret_cast<QuadVertex(*)[4]>(&quads[0]), 3, 5, 37, 23, 0, 0, 37, 23, 37,
+                23, 0xFFFFFFFF);
+            subQuad(*reinterpret_cast<QuadVertex(*)[4]>(&quads[4]), 41, 30, 13, 9, 7, 11, 13, 9, 37,
+                23, 0xFF80C040);
+            subQuad(*reinterpret_cast<QuadVertex(*)[4]>(&quads[8]), -4, 50, 20, 20, 17, 3, 20, 20,
+                37, 23, 0xFFFFFFFF);
+            draw(opaque, quads.data(), 3);
+            QuadVertex v[4];
+            quad(v, 50, 2, 9, 9, 0xFF3060FF);
+            draw(0, v, 1);
+        });
+    }
+}
+
+TEST_F(RenderGLShortcuts, QuadsThatSampleBetweenTexelsStayFiltered)
+{
+    // Each of these places mixes neighbouring texels, which point sampling would not.
+    struct Case {
+        const char* name;
+        float x, y, w, h, tx, ty, tw, th;
+    } const cases[] = {
+        { "half-pixel place", 3.5f, 5.f, 20, 10, 0, 0, 20, 10 },
+        { "quarter-texel source", 3.f, 5.f, 20, 10, 0.25f, 0, 20, 10 },
+        { "scaled up", 2.f, 2.f, 55, 30, 4, 4, 22, 15 },
+        { "scaled down by one", 2.f, 2.f, 36, 23, 0, 0, 37, 23 },
+        { "mirrored", 40.f, 4.f, -20, 10, 0, 0, 20, 10 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectBatchLikeRaw([&](auto draw) {
+            QuadVertex v[4];
+            subQuad(v, c.x, c.y, c.w, c.h, c.tx, c.ty, c.tw, c.th, 37, 23, 0xFFFFFFFF);
+            draw(opaque, v, 1);
+        });
+    }
+    // Turned a quarter: the corners are whole pixels and texels, but rows run along columns.
+    expectBatchLikeRaw([&](auto draw) {
+        QuadVertex v[4];
+        subQuad(v, 10, 10, 23, 23, 0, 0, 23, 23, 37, 23, 0xFFFFFFFF);
+        const QuadVertex turned[4] = { { v[0].x, v[0].y, v[3].u, v[3].v, v[0].argb },
+            { v[1].x, v[1].y, v[0].u, v[0].v, v[1].argb },
+            { v[2].x, v[2].y, v[1].u, v[1].v, v[2].argb },
+            { v[3].x, v[3].y, v[2].u, v[2].v, v[3].argb } };
+        draw(opaque, turned, 1);
+    });
+}
+
+TEST_F(RenderGLShortcuts, SeeThroughQuadsStayBlended)
+{
+    QuadVertex v[4];
+    subQuad(v, 3, 5, 37, 23, 0, 0, 37, 23, 37, 23, 0xFFFFFFFF);
+    {
+        SCOPED_TRACE("texture with see-through texels");
+        expectBatchLikeRaw([&](auto draw) { draw(translucent, v, 1); });
+    }
+    {
+        SCOPED_TRACE("opaque texture, vertex alpha below 255 in one corner of one quad");
+        QuadVertex two[8];
+        std::copy(v, v + 4, two);
+        subQuad(*reinterpret_cast<QuadVertex(*)[4]>(&two[4]), 20, 30, 20, 20, 0, 0, 20, 20, 37, 23,
+            0xFFFFFFFF);
+        two[6].argb = 0xFEFFFFFF;
+        expectBatchLikeRaw([&](auto draw) { draw(opaque, two, 2); });
+    }
+    {
+        SCOPED_TRACE("opaque texture tinted at alpha 0x80");
+        QuadVertex tinted[4];
+        subQuad(tinted, 3, 5, 37, 23, 0, 0, 37, 23, 37, 23, 0x80FFC080);
+        expectBatchLikeRaw([&](auto draw) { draw(opaque, tinted, 1); });
+    }
+    {
+        SCOPED_TRACE("additive blending of an opaque texture");
+        expectBatchLikeRaw([&](auto draw) {
+            renderer->setBlendWord(0x001);
+            draw(opaque, v, 1);
+        });
+    }
+    {
+        SCOPED_TRACE("untextured quad at alpha 0x80");
+        QuadVertex plain[4];
+        quad(plain, 5, 5, 30, 30, 0x80FF8000);
+        expectBatchLikeRaw([&](auto draw) { draw(0, plain, 1); });
+    }
+}
+
+TEST_F(RenderGLShortcuts, ATextureUpdatedWithASeeThroughTexelIsBlendedFromThenOn)
+{
+    const std::vector<uint32_t> solid = noise(37, 23, 17, false);
+    const TextureId texture = renderer->createTexture(37, 23, solid.data());
+    QuadVertex v[4];
+    subQuad(v, 3, 5, 37, 23, 0, 0, 37, 23, 37, 23, 0xFFFFFFFF);
+    const uint32_t opaqueTexel = 0xFF00FF00;
+    ASSERT_TRUE(renderer->updateTexture(texture, { 4, 4, 1, 1 }, &opaqueTexel));
+    expectBatchLikeRaw([&](auto draw) { draw(texture, v, 1); });
+
+    const uint32_t clearTexel = 0x4000FF00;
+    ASSERT_TRUE(renderer->updateTexture(texture, { 5, 6, 1, 1 }, &clearTexel));
+    expectBatchLikeRaw([&](auto draw) { draw(texture, v, 1); });
+    // Covering the see-through texel again does not make the texture opaque for the renderer.
+    ASSERT_TRUE(renderer->updateTexture(texture, { 5, 6, 1, 1 }, &opaqueTexel));
+    const uint32_t half = 0x80FFFFFF;
+    ASSERT_TRUE(renderer->updateTexture(texture, { 9, 9, 1, 1 }, &half));
+    expectBatchLikeRaw([&](auto draw) { draw(texture, v, 1); });
+}
+
+TEST_F(RenderGLShortcuts, DrawsAfterTheShortcutAreBlendedAndFilteredAgain)
+{
+    // An opaque aligned batch, then a see-through primitive and a scaled see-through raw quad.
+    expectBatchLikeRaw([&](auto draw) {
+        QuadVertex v[4];
+        subQuad(v, 3, 5, 37, 23, 0, 0, 37, 23, 37, 23, 0xFFFFFFFF);
+        draw(opaque, v, 1);
+        const ColorVertex fan[4] = { { 0, 0, 0x80FF0000 }, { 40, 0, 0x80FF0000 },
+            { 40, 40, 0x8000FF00 }, { 0, 40, 0x800000FF } };
+        renderer->drawPrimitive(Primitive::TriangleFan, fan, 4);
+        subQuad(v, 10, 20, 50, 40, 0, 0, 37, 23, 37, 23, 0xFFFFFFFF);
+        renderer->drawQuadsRaw(translucent, v, 1);
+        subQuad(v, 30, 2, 11, 11, 0, 0, 11, 11, 37, 23, 0xFFFFFFFF);
+        renderer->drawQuadsRaw(opaque, v, 1);
+        renderer->flush();
+    });
+}
+
 TEST_F(RenderGL, CompressedUploadWhenTheDriverHasIt)
 {
     // One DXT1 block: colour 0 pure red (565), every index 0.
