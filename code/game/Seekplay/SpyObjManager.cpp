@@ -517,7 +517,6 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
 void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     std::vector<StagedEntry> entries;
-    const aByteReader start = in;
     if (!CheckRecord(in, entries)) {
         in.fail();
         return;
@@ -527,8 +526,7 @@ void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     if (entries.empty())
         in.readU32();
     else
-        in.skip(
-            static_cast<size_t>(entries.back().payload + entries.back().length - start.cursor()));
+        in.skip(static_cast<size_t>(entries.back().payload + entries.back().length - in.cursor()));
     for (const StagedEntry& entry : entries) {
         if (!entry.target)
             continue;
