@@ -7,9 +7,12 @@
 #include "util/a_log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -623,21 +626,37 @@ void PrefetchItem(const CSpyItem* item)
     __builtin_prefetch(&item->GetName());
 }
 
+// A name and its zero byte, the bytes writeString writes, with the name's end found by one
+// memchr rather than byte by byte: a save writes the name of every item and object.
+void WriteName(aByteWriter& out, const std::string& name)
+{
+    const void* zero = std::memchr(name.data(), 0, name.size());
+    const size_t length
+        = zero ? static_cast<size_t>(static_cast<const char*>(zero) - name.data()) : name.size();
+    uint8_t* at = out.grow(length + 1);
+    std::memcpy(at, name.data(), length);
+    at[length] = 0;
+}
+
 } // namespace
 
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
-    for (BeginIterate(); !IsIterateEnd(); IterateNext()) {
-        if (m_cursor + kAhead < m_items.size())
-            PrefetchItem(m_items[m_cursor + kAhead].get());
-        CSpyItem* item = GetIterateItem();
-        out.writeString(item->GetName());
+    const auto end = m_items.end();
+    auto ahead = m_items.begin() + static_cast<std::ptrdiff_t>(std::min(kAhead, m_items.size()));
+    for (auto at = m_items.begin(); at != end; ++at) {
+        if (ahead != end)
+            PrefetchItem((ahead++)->get());
+        CSpyItem* item = at->get();
+        WriteName(out, item->GetName());
         item->SaveSelf(system, out);
     }
+    // The walk is left at its end, as a walk by the cursor leaves it.
+    m_cursor = m_items.size();
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
     for (const CSpyItem* item : m_drawOrder)
-        out.writeString(item->GetName());
+        WriteName(out, item->GetName());
 }
 
 namespace {
@@ -703,11 +722,13 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // A record saved from these items names them in creation order and its draw order is most
     // often the one the room has: an entry is first compared with the item at its position,
     // which, names being unique, is the item the name map would answer.
-    for (size_t i = 0; i < saved.size(); ++i) {
-        if (i + kAhead < m_items.size())
-            PrefetchItem(m_items[i + kAhead].get());
-        const SavedItem& entry = saved[i];
-        CSpyItem* item = i < m_items.size() ? m_items[i].get() : nullptr;
+    const auto end = m_items.end();
+    auto next = m_items.begin();
+    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(kAhead, m_items.size()));
+    for (const SavedItem& entry : saved) {
+        if (ahead != end)
+            PrefetchItem((ahead++)->get());
+        CSpyItem* item = next != end ? (next++)->get() : nullptr;
         if (!item || item->GetName() != entry.name) {
             item = m_byName.Find(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.

@@ -382,14 +382,48 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
 
 // ---- Save record ------------------------------------------------------------------------------
 
+namespace {
+
+// Objects lie scattered in memory: a save or a load asks for the object this many places ahead
+// while it handles one.
+constexpr size_t kAhead = 4;
+
+// Asks for the cache lines of an object a save or a load touches first: its start and its name.
+void PrefetchObject(const CSpyObject* object)
+{
+    __builtin_prefetch(object);
+    __builtin_prefetch(&object->GetName());
+}
+
+// A name and its zero byte, the bytes writeString writes, with the name's end found by one
+// memchr rather than byte by byte: a save writes the name of every item and object.
+void WriteName(aByteWriter& out, const std::string& name)
+{
+    const void* zero = std::memchr(name.data(), 0, name.size());
+    const size_t length
+        = zero ? static_cast<size_t>(static_cast<const char*>(zero) - name.data()) : name.size();
+    uint8_t* at = out.grow(length + 1);
+    std::memcpy(at, name.data(), length);
+    at[length] = 0;
+}
+
+} // namespace
+
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_objects.size()));
-    for (BeginIterate(); !IsIterateEnd(); IterateNext()) {
-        CSpyObject* object = GetIterateObject();
-        out.writeString(object->GetName());
+    const auto end = m_objects.end();
+    auto ahead
+        = m_objects.begin() + static_cast<std::ptrdiff_t>(std::min(kAhead, m_objects.size()));
+    for (auto at = m_objects.begin(); at != end; ++at) {
+        if (ahead != end)
+            PrefetchObject((ahead++)->get());
+        CSpyObject* object = at->get();
+        WriteName(out, object->GetName());
         object->SaveSelf(system, out);
     }
+    // The walk is left at its end, as a walk by the cursor leaves it.
+    m_cursor = m_objects.size();
 }
 
 CSpyObject* CSpyObjManager::NthObject(const std::string& name, size_t k) const
@@ -427,25 +461,31 @@ std::string_view CSpyObjManager::ReadName(aByteReader& in)
     return std::string_view(reinterpret_cast<const char*>(at), length);
 }
 
-bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<CSpyObject*>& targets) const
+bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entries) const
 {
     const uint32_t count = in.readU32();
     if (in.failed() || count > in.remaining() / kMinEntrySize)
         return false;
-    targets.reserve(count);
+    entries.reserve(count);
     // A record saved from these objects names them in list order. While it does, entry i goes to
     // the i-th object: the entries before it named exactly the objects before it, so that object
     // is the k-th of its name that the lookup below would answer. Saved entries are counted by
     // name only from the first entry that differs.
     bool inOrder = true;
     std::unordered_map<std::string_view, size_t> seen;
+    const auto end = m_objects.end();
+    auto next = m_objects.begin();
+    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(kAhead, m_objects.size()));
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view name = ReadName(in);
         if (in.failed())
             return false;
         CSpyObject* object = nullptr;
-        if (inOrder && i < m_objects.size() && m_objects[i]->GetName() == name) {
-            object = m_objects[i].get();
+        if (inOrder && next != end && (*next)->GetName() == name) {
+            object = next->get();
+            ++next;
+            if (ahead != end)
+                PrefetchObject((ahead++)->get());
         } else {
             if (inOrder) {
                 inOrder = false;
@@ -454,6 +494,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<CSpyObject*>& targe
             }
             object = NthObject(std::string(name), seen[name]++);
         }
+        const uint8_t* payload = in.cursor();
         if (object) {
             if (!object->SkipPayload(in) || in.failed())
                 return false;
@@ -467,24 +508,33 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<CSpyObject*>& targe
                 std::string(name).c_str());
             return true;
         }
-        targets.push_back(object);
+        entries.push_back(
+            StagedEntry { object, payload, static_cast<size_t>(in.cursor() - payload) });
     }
     return true;
 }
 
 void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    std::vector<CSpyObject*> targets;
-    if (!CheckRecord(in, targets)) {
+    std::vector<StagedEntry> entries;
+    if (!CheckRecord(in, entries)) {
         in.fail();
         return;
     }
-    in.readU32();
-    for (CSpyObject* target : targets) {
-        ReadName(in);
-        if (target)
-            target->LoadSelf(system, in);
-        else
-            in.skip(CSpyObject::kPayloadSize);
+    // The entries were found whole by the check: each object reads its own payload where it lies,
+    // and the reader ends after the last entry checked.
+    if (entries.empty())
+        in.readU32();
+    else
+        in.skip(static_cast<size_t>(entries.back().payload + entries.back().length - in.cursor()));
+    for (const StagedEntry& entry : entries) {
+        if (!entry.target)
+            continue;
+        aByteReader payload(entry.payload, entry.length);
+        entry.target->LoadSelf(system, payload);
+        if (payload.failed()) {
+            in.fail();
+            return;
+        }
     }
 }

@@ -116,10 +116,16 @@ private:
         const std::string& roomFolder, ClassCache& classes);
     // The k-th object (from 0) of the name in list order, or null.
     CSpyObject* NthObject(const std::string& name, size_t k) const;
-    // Steps over a whole record and answers, in record order, the object each entry loads into
-    // (null: a saved name without an object, whose 38 bytes are stepped over). False when the
-    // record is damaged. An entry that cannot be stepped over safely ends the list early.
-    bool CheckRecord(aByteReader in, std::vector<CSpyObject*>& targets) const;
+    // One entry of a checked record: the object it loads into (null: a saved name without an
+    // object, whose 38 bytes are stepped over) and its payload in the record's bytes.
+    struct StagedEntry {
+        CSpyObject* target;
+        const uint8_t* payload;
+        size_t length;
+    };
+    // Steps over a whole record and answers its entries in record order. False when the record
+    // is damaged. An entry that cannot be stepped over safely ends the list early.
+    bool CheckRecord(aByteReader in, std::vector<StagedEntry>& entries) const;
     // A saved name without an object may be stepped over by a plain payload only when what
     // follows is another saved object or the end of the record.
     bool PlainPayloadFollowedWell(aByteReader in) const;

@@ -734,3 +734,30 @@ TEST(SpyObjManagerSave, EmptyRecordAndZeroCount)
     Room empty(std::nullopt, std::nullopt);
     EXPECT_EQ(recordOf(empty.objects), (std::vector<uint8_t> { 0, 0, 0, 0 }));
 }
+
+TEST(SpyObjManagerSave, ManyObjectsLoadBackAndSaveTheSameRecordAgain)
+{
+    // More objects than the walks look ahead, a longer kind among them and at the end, so every
+    // entry is applied from where the check found it.
+    std::string layouts;
+    for (int i = 0; i < 13; ++i)
+        layouts += "@O" + std::to_string(i) + " {X=" + std::to_string(i) + ", Y=1}\n";
+    const std::string ini = "[T1]\nClass=test_tagged\nPrevObject=O5\nX=1\nY=1\n"
+                            "[T2]\nClass=test_tagged\nX=2\nY=2\n";
+    Room saved(layouts, ini);
+    saved.resetAll();
+    float seed = 0;
+    for (const auto& object : saved.objects.GetObjects())
+        disturb(*object, seed += 10);
+    static_cast<TaggedObject*>(saved.objects.GetObject("T1"))->value = 5;
+    static_cast<TaggedObject*>(saved.objects.GetObject("T2"))->tag = "last";
+    const std::vector<uint8_t> record = recordOf(saved.objects);
+
+    Room loaded(layouts, ini);
+    loaded.resetAll();
+    vexo_test::LogCapture log;
+    EXPECT_TRUE(loadFrom(saveTo(saved.dir, saved.objects), loaded.objects));
+    EXPECT_EQ(loaded.snapshots(), saved.snapshots());
+    EXPECT_EQ(recordOf(loaded.objects), record);
+    EXPECT_TRUE(log.lines().empty());
+}
