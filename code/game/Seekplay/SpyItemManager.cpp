@@ -626,18 +626,6 @@ void PrefetchItem(const CSpyItem* item)
     __builtin_prefetch(&item->GetName());
 }
 
-// A name and its zero byte, the bytes writeString writes, with the name's end found by one
-// memchr rather than byte by byte: a save writes the name of every item and object.
-void WriteName(aByteWriter& out, const std::string& name)
-{
-    const void* zero = std::memchr(name.data(), 0, name.size());
-    const size_t length
-        = zero ? static_cast<size_t>(static_cast<const char*>(zero) - name.data()) : name.size();
-    uint8_t* at = out.grow(length + 1);
-    std::memcpy(at, name.data(), length);
-    at[length] = 0;
-}
-
 } // namespace
 
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
@@ -649,14 +637,14 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
         if (ahead != end)
             PrefetchItem((ahead++)->get());
         CSpyItem* item = at->get();
-        WriteName(out, item->GetName());
+        out.writeString(item->GetName());
         item->SaveSelf(system, out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
     for (const CSpyItem* item : m_drawOrder)
-        WriteName(out, item->GetName());
+        out.writeString(item->GetName());
 }
 
 namespace {

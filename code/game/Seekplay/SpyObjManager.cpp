@@ -395,18 +395,6 @@ void PrefetchObject(const CSpyObject* object)
     __builtin_prefetch(&object->GetName());
 }
 
-// A name and its zero byte, the bytes writeString writes, with the name's end found by one
-// memchr rather than byte by byte: a save writes the name of every item and object.
-void WriteName(aByteWriter& out, const std::string& name)
-{
-    const void* zero = std::memchr(name.data(), 0, name.size());
-    const size_t length
-        = zero ? static_cast<size_t>(static_cast<const char*>(zero) - name.data()) : name.size();
-    uint8_t* at = out.grow(length + 1);
-    std::memcpy(at, name.data(), length);
-    at[length] = 0;
-}
-
 } // namespace
 
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
@@ -419,7 +407,7 @@ void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
         if (ahead != end)
             PrefetchObject((ahead++)->get());
         CSpyObject* object = at->get();
-        WriteName(out, object->GetName());
+        out.writeString(object->GetName());
         object->SaveSelf(system, out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.

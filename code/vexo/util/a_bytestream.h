@@ -59,13 +59,14 @@ public:
             std::memcpy(grow(length), data, length);
     }
     // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
-    // the record reads back as the same C string and stays in step. Inline with a plain scan:
-    // a save writes tens of thousands of names, nearly all a few bytes long.
+    // the record reads back as the same C string and stays in step. Inline, with one memchr
+    // for the end: a save writes tens of thousands of names.
     void writeString(std::string_view text)
     {
-        size_t length = 0;
-        while (length < text.size() && text[length] != '\0')
-            ++length;
+        const void* zero = std::memchr(text.data(), 0, text.size());
+        const size_t length = zero
+            ? static_cast<size_t>(static_cast<const char*>(zero) - text.data())
+            : text.size();
         uint8_t* at = grow(length + 1);
         std::memcpy(at, text.data(), length);
         at[length] = 0;
