@@ -18,7 +18,17 @@
 #include <unordered_set>
 #include <utility>
 
-CSpyItemManager::CSpyItemManager() = default;
+namespace {
+
+// The first block of the items' storage; a room's build grows it a few times at most.
+constexpr size_t kFirstStorageBlock = 16 * 1024;
+
+} // namespace
+
+CSpyItemManager::CSpyItemManager()
+    : m_storage(kFirstStorageBlock)
+{
+}
 
 CSpyItemManager::~CSpyItemManager()
 {
@@ -72,14 +82,23 @@ bool CSpyItemManager::AddItem(CSpyItem* item)
 {
     if (!item)
         return false;
+    ItemPtr owned(item, Deleter { false });
+    if (Append(owned))
+        return true;
+    owned.release();
+    return false;
+}
+
+bool CSpyItemManager::Append(ItemPtr& item)
+{
     const std::string& name = item->GetName();
-    if (m_byName.Add(name, item)) {
+    if (m_byName.Add(name, item.get())) {
         a_log("CSpyItemManager::AddItem(). Error, item '%s' already exist!", name.c_str());
         return false;
     }
-    m_items.emplace_back(item);
-    if (item->GetName().compare(0, 3, "#S_") == 0)
+    if (name.compare(0, 3, "#S_") == 0)
         ++m_shadowNames;
+    m_items.push_back(std::move(item));
     return true;
 }
 
@@ -137,15 +156,22 @@ void PrefetchWhole(const CSpyItem* item)
         __builtin_prefetch(bytes + offset);
 }
 
+// Hands each item in creation order to `visit`, the whole item kWalkAhead places ahead asked for
+// first. The list is measured again at every step.
+template <class Visit> void WalkAhead(std::deque<CSpyItemManager::ItemPtr>& items, Visit visit)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + kWalkAhead < items.size())
+            PrefetchWhole(items[i + kWalkAhead].get());
+        visit(items[i]);
+    }
+}
+
 } // namespace
 
 void CSpyItemManager::ResetItems()
 {
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (i + kWalkAhead < m_items.size())
-            PrefetchWhole(m_items[i + kWalkAhead].get());
-        m_items[i]->Reset();
-    }
+    WalkAhead(m_items, [](ItemPtr& item) { item->Reset(); });
     for (const auto& item : m_items)
         item->TryUnlock();
     m_drawOrder.clear();
@@ -160,13 +186,11 @@ void CSpyItemManager::DeleteItems()
     m_shadowNames = 0;
     m_groups.clear();
     m_iSpyGroups.clear();
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (i + kWalkAhead < m_items.size())
-            PrefetchWhole(m_items[i + kWalkAhead].get());
-        m_items[i].reset();
-    }
+    WalkAhead(m_items, [](ItemPtr& item) { item.reset(); });
     m_items.clear();
     m_cursor = 0;
+    // Only now that no item lives in it.
+    m_storage.release();
     // The items pointed to their objects, so the objects go after them.
     m_objects.DeleteObjects();
 }
@@ -503,21 +527,23 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
     ini.AddSection(std::string());
     ini.FirstSection();
     aOptionsFile::Section& section = ini.GetSections().front();
+    PlacementCache classes;
     for (const FinalEntry& entry : entries) {
         FillSection(items.Sections(), entry, section);
-        CreateItemFrom(ini, roomName);
+        CreateItemFrom(ini, roomName, classes);
     }
     LinkItems();
 }
 
-void CSpyItemManager::CreateItemFrom(aOptionsFile& ini, const std::string& roomName)
+void CSpyItemManager::CreateItemFrom(
+    aOptionsFile& ini, const std::string& roomName, PlacementCache& classes)
 {
     const aOptionsFile::Section& section = *ini.GetCurrentSection();
     const SItemFullId id(roomName, section.name);
     static const std::string kPlainItem("Item");
     const std::string* classValue = section.Find("Class");
     const std::string& classKey = classValue ? *classValue : kPlainItem;
-    std::unique_ptr<CSpyItem> item(Create(classKey));
+    ItemPtr item = Make(classKey, m_storage, &classes);
     if (!item) {
         a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'", classKey.c_str(),
             id.ToString().c_str());
@@ -529,8 +555,7 @@ void CSpyItemManager::CreateItemFrom(aOptionsFile& ini, const std::string& roomN
         a_log("Warning, class '%s' return difference names in methods GetClassStaticName() "
               "and GetClassName().",
             classKey.c_str());
-    if (AddItem(item.get()))
-        item.release();
+    Append(item);
 }
 
 void CSpyItemManager::LinkItems()
@@ -565,13 +590,12 @@ CSpyItem* CSpyItemManager::CreateEmptyItem(const SItemFullId& id, const aVector2
     }
     CSpyObject* object
         = m_objects.CreateEmptyObject(AsciiLower(id.item), id.room, position, width, height);
-    auto item = std::make_unique<CSpyItem>();
+    ItemPtr item = Place<CSpyItem>(m_storage);
     item->Init(id, m_rooms, this, &m_objects);
     item->SetMainObject(object, object ? object->GetName() : std::string());
     item->SetVisible(visible);
-    if (!AddItem(item.get()))
-        return nullptr;
-    return item.release();
+    CSpyItem* made = item.get();
+    return Append(item) ? made : nullptr;
 }
 
 CSpyItem* CSpyItemManager::CloneItem(const std::string& sourceName, const std::string& newName,
@@ -585,7 +609,7 @@ CSpyItem* CSpyItemManager::CloneItem(const std::string& sourceName, const std::s
     if (!source)
         return nullptr;
     // The item first, so that a kind that cannot be made leaves no orphan object behind.
-    std::unique_ptr<CSpyItem> item(Create(source->GetClassName()));
+    ItemPtr item = Make(source->GetClassName(), m_storage);
     if (!item)
         return nullptr;
     CSpyObject* object = nullptr;
@@ -595,10 +619,11 @@ CSpyItem* CSpyItemManager::CloneItem(const std::string& sourceName, const std::s
     item->CopyFrom(*source);
     item->SetName(newName);
     item->SetMainObject(object, object ? object->GetName() : std::string());
-    if (!AddItem(item.get()))
+    CSpyItem* made = item.get();
+    if (!Append(item))
         return nullptr;
-    AddToGroups(item.get());
-    return item.release();
+    AddToGroups(made);
+    return made;
 }
 
 // ---- Save record -------------------------------------------------------------------------------

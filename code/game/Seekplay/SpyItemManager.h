@@ -20,10 +20,11 @@
 
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class aOptionsFile;
@@ -32,6 +33,9 @@ class CRoomsManager;
 class CSpyItemManager : public aObjFactory<CSpyItem>, public SaveLoadEntity {
 public:
     using ItemList = std::vector<CSpyItem*>;
+    // The manager's own storage holds the items of classes with a placement form (only the
+    // destructor ends them there); the others, and items handed to AddItem, are deleted.
+    using ItemPtr = Ptr;
 
     CSpyItemManager();
     // DeleteItems, then the maps, the orders and the object manager.
@@ -114,7 +118,7 @@ public:
     bool HasShadowItems() const { return m_shadowNames != 0; }
     size_t GetCount() const { return m_items.size(); }
     // The items in creation order.
-    const std::deque<std::unique_ptr<CSpyItem>>& GetItems() const { return m_items; }
+    const std::deque<ItemPtr>& GetItems() const { return m_items; }
     // The items in drawing order, back to front.
     const std::deque<CSpyItem*>& GetDrawOrder() const { return m_drawOrder; }
 
@@ -124,15 +128,21 @@ private:
     static const ItemList* LookupGroup(const GroupMap& map, const std::string& name);
     // The item of the ini's current section (a section of the final item file), by its `Class`
     // key.
-    void CreateItemFrom(aOptionsFile& ini, const std::string& roomName);
+    void CreateItemFrom(aOptionsFile& ini, const std::string& roomName, PlacementCache& classes);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
     void AddToGroups(CSpyItem* item);
+    // AddItem for an item the manager made: taken when added; a taken name leaves it with the
+    // caller.
+    bool Append(ItemPtr& item);
 
     CRoomsManager* m_rooms = nullptr;
     CSpyObjManager m_objects;
-    std::deque<std::unique_ptr<CSpyItem>> m_items; // creation order; owns the items
+    // The room's items: freed whole when the items go. Declared before everything that points
+    // into it, and after the objects, which the items point to.
+    std::pmr::monotonic_buffer_resource m_storage;
+    std::deque<ItemPtr> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;
     // The items by the name they were added under: an item renamed later (SetName) is still

@@ -21,26 +21,6 @@ constexpr size_t kFirstStorageBlock = 16 * 1024;
 
 } // namespace
 
-// The placement forms of the class keys a room's build names, each looked up once: a room names
-// a handful of classes for thousands of objects.
-struct CSpyObjManager::ClassCache {
-    struct Entry {
-        std::string key;
-        const Placement* placement = nullptr;
-    };
-    std::vector<Entry> entries;
-
-    const Placement* Find(std::string_view key)
-    {
-        for (const Entry& entry : entries) {
-            if (entry.key == key)
-                return entry.placement;
-        }
-        entries.push_back({ std::string(key), FindPlacement(key) });
-        return entries.back().placement;
-    }
-};
-
 CSpyObjManager::CSpyObjManager()
     : m_storage(kFirstStorageBlock)
 {
@@ -53,15 +33,6 @@ void CSpyObjManager::Append(ObjectPtr object)
     if (m_firstByName.Add(name, object.get()))
         m_laterByName[name].push_back(object.get());
     m_objects.push_back(std::move(object));
-}
-
-CSpyObjManager::ObjectPtr CSpyObjManager::Make(std::string_view key, ClassCache* cache)
-{
-    const Placement* placement = cache ? cache->Find(key) : FindPlacement(key);
-    if (!placement)
-        return ObjectPtr(Create(std::string(key)), ObjectDelete { false });
-    void* memory = m_storage.allocate(placement->size, placement->align);
-    return ObjectPtr(placement->construct(memory), ObjectDelete { true });
 }
 
 void CSpyObjManager::Clear()
@@ -90,8 +61,7 @@ bool CSpyObjManager::HasObject(const std::string& name) const
 CSpyObject* CSpyObjManager::CreateEmptyObject(const std::string& name, const std::string& roomName,
     const aVector2& defaultPosition, uint32_t width, uint32_t height)
 {
-    void* memory = m_storage.allocate(sizeof(CSpyObject), alignof(CSpyObject));
-    ObjectPtr object(::new (memory) CSpyObject(), ObjectDelete { true });
+    ObjectPtr object = Place<CSpyObject>(m_storage);
     object->InitRect(name, roomName, defaultPosition, width, height);
     CSpyObject* result = object.get();
     Append(std::move(object));
@@ -322,7 +292,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     ObjectsIni objects(objectsFile);
     objectsFile.Clear();
     const CSpyObjImage::LookupScope pictures;
-    ClassCache classes;
+    PlacementCache classes;
     DescriptionBuilder merged(objects,
         [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder, classes); });
     if (layouts) {
@@ -338,7 +308,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
 }
 
 void CSpyObjManager::CreateFromSection(aOptionsFile& section, const std::string& roomName,
-    const std::string& roomFolder, ClassCache& classes)
+    const std::string& roomFolder, PlacementCache& classes)
 {
     const std::string& name = section.GetCurrentSection()->name;
     // A missing key is logged by the reader and reads as the empty key.
@@ -347,7 +317,7 @@ void CSpyObjManager::CreateFromSection(aOptionsFile& section, const std::string&
     if (!classKey)
         missingKey = section.GetString("Class");
     const std::string& key = classKey ? *classKey : missingKey;
-    ObjectPtr object = Make(key, &classes);
+    ObjectPtr object = Make(key, m_storage, &classes);
     if (!object) {
         a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),
             name.c_str());
@@ -368,7 +338,7 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
     const CSpyObject* source = GetObject(sourceName);
     if (!source)
         return nullptr;
-    ObjectPtr clone = Make(source->GetClassName(), nullptr);
+    ObjectPtr clone = Make(source->GetClassName(), m_storage);
     if (!clone)
         return nullptr;
     clone->CopyFrom(*source);

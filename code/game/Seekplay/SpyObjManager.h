@@ -27,19 +27,9 @@
 
 class CSpyObjManager : public aObjFactory<CSpyObject>, public SaveLoadEntity {
 public:
-    // Ends an object: the manager's own storage holds most of them (only the destructor runs
-    // there); an object of a class registered without a placement form is deleted.
-    struct ObjectDelete {
-        bool placed = false;
-        void operator()(CSpyObject* object) const noexcept
-        {
-            if (placed)
-                object->~CSpyObject();
-            else
-                delete object;
-        }
-    };
-    using ObjectPtr = std::unique_ptr<CSpyObject, ObjectDelete>;
+    // The manager's own storage holds most objects (only the destructor ends them there); an
+    // object of a class registered without a placement form is deleted.
+    using ObjectPtr = Ptr;
 
     CSpyObjManager();
     ~CSpyObjManager() override;
@@ -101,19 +91,13 @@ public:
     const std::deque<ObjectPtr>& GetObjects() const { return m_objects; }
 
 private:
-    // The placement forms of the class keys found during one room's build.
-    struct ClassCache;
-
     // Appends the object and indexes its name.
     void Append(ObjectPtr object);
-    // A new object of the class key, in the manager's storage when the class has a placement
-    // form; null when no class is registered under the key or it cannot be made.
-    ObjectPtr Make(std::string_view key, ClassCache* cache);
     // Ends every object and frees their storage.
     void Clear();
     // Creates the object of the current section of the merged description.
     void CreateFromSection(aOptionsFile& section, const std::string& roomName,
-        const std::string& roomFolder, ClassCache& classes);
+        const std::string& roomFolder, PlacementCache& classes);
     // The k-th object (from 0) of the name in list order, or null.
     CSpyObject* NthObject(const std::string& name, size_t k) const;
     // One entry of a checked record: the object it loads into (null: a saved name without an

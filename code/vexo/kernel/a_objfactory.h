@@ -20,9 +20,12 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 template <class T>
 class aObjFactory {
@@ -96,6 +99,79 @@ public:
         if (found == Registry().end() || !found->second)
             return nullptr;
         return found->second();
+    }
+
+    // Ends an object Make answered: one built in its owner's storage runs its destructor only
+    // (the owner frees that storage whole), one made by its creator is deleted.
+    struct Deleter {
+        bool placed = false;
+        void operator()(T* object) const noexcept
+        {
+            if (placed)
+                object->~T();
+            else
+                delete object;
+        }
+    };
+    using Ptr = std::unique_ptr<T, Deleter>;
+
+    // The placement forms of the class keys one build names, each looked up once: a room names
+    // a handful of classes for thousands of objects.
+    class PlacementCache {
+    public:
+        const Placement* Find(std::string_view key)
+        {
+            for (const Entry& entry : m_entries) {
+                if (entry.key == key)
+                    return entry.placement;
+            }
+            m_entries.push_back({ std::string(key), FindPlacement(key) });
+            return m_entries.back().placement;
+        }
+
+    private:
+        struct Entry {
+            std::string key;
+            const Placement* placement = nullptr;
+        };
+        std::vector<Entry> m_entries;
+    };
+
+    // A new object of the class registered under the key: built in `storage` when the class has
+    // a placement form (its memory goes back only when the owner frees the storage whole), made
+    // by Create otherwise. Null when no class is registered under the key or it cannot be made.
+    // A cache, when given, answers the placement forms of a build's keys.
+    static Ptr Make(
+        std::string_view key, std::pmr::memory_resource& storage, PlacementCache* cache = nullptr)
+    {
+        const Placement* placement = cache ? cache->Find(key) : FindPlacement(key);
+        if (!placement)
+            return Ptr(Create(std::string(key)), Deleter { false });
+        return PlaceWith(placement->size, placement->align, storage, placement->construct);
+    }
+
+    // An object of class C built in `storage`, as Make builds a class with a placement form: for
+    // owners that make a class of their own choosing beside the registered ones.
+    template <class C> static Ptr Place(std::pmr::memory_resource& storage)
+    {
+        return PlaceWith(
+            sizeof(C), alignof(C), storage, [](void* memory) -> T* { return ::new (memory) C(); });
+    }
+
+private:
+    // `construct` builds the object in memory taken from `storage`, which takes that memory
+    // back when the constructor throws.
+    template <class Construct>
+    static Ptr PlaceWith(
+        size_t size, size_t align, std::pmr::memory_resource& storage, Construct construct)
+    {
+        void* memory = storage.allocate(size, align);
+        try {
+            return Ptr(construct(memory), Deleter { true });
+        } catch (...) {
+            storage.deallocate(memory, size, align);
+            throw;
+        }
     }
 };
 

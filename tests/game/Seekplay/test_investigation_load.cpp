@@ -149,13 +149,16 @@ TEST_F(InvestigationTest, UnloadingReleasesTheCaseAndThePanelForgetsThePersonage
 TEST_F(InvestigationTest, LoadingACaseWhileOneIsPlayedLeavesAndReleasesTheFirst)
 {
     Play();
-    CRoomBase* hall = &Room("Hall");
+    // A mark on the first hall: the allocator may well give the new hall the same address.
+    ASSERT_NE(Room("Hall").GetItemManager().CreateEmptyItem(
+                  SItemFullId("Hall", "FirstHallMark"), aVector2 {}, 1, 1, false),
+        nullptr);
     Inv().Load("gamedata:_Investigations/", "Mini");
     EXPECT_EQ(Inv().GetState(), CInvestigation::kLoaded);
     EXPECT_EQ(Inv().GetCurrentRoom(), nullptr);
     // The hall was removed and made again.
     EXPECT_TRUE(m_rooms->HasRoom("Hall"));
-    EXPECT_NE(m_rooms->GetRoom("Hall"), hall);
+    EXPECT_FALSE(m_rooms->GetRoom("Hall")->GetItemManager().HasItem("FirstHallMark"));
     EXPECT_TRUE(m_personages->GetPersonages().empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -369,6 +370,131 @@ TEST(SpyItemManagerCreate, BuildingAgainReplacesTheItemsAndObjects)
     EXPECT_EQ(Names(manager.GetGroup("Papers")), Strings{"Note"});
     EXPECT_TRUE(manager.GetDrawOrder().empty());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// ---- The items' lifetime -------------------------------------------------------------------
+
+namespace {
+
+// Counts its items' ends and checks, as each ends, that its main object still lives.
+class CCountedItem : public CSpyItem {
+public:
+    A_OBJ_CLASS_KEY("TestCountedItem")
+    static inline int alive = 0;
+    static inline int ended = 0;
+    static inline int endedAfterObject = 0;
+    static inline const CSpyObjManager* objects = nullptr;
+
+    CCountedItem() { ++alive; }
+    ~CCountedItem() override
+    {
+        --alive;
+        ++ended;
+        if (!GetMainObject())
+            return;
+        // Compared by address alone: an object that has ended is not read.
+        const auto& list = objects->GetObjects();
+        if (std::none_of(list.begin(), list.end(),
+                [&](const auto& object) { return object.get() == GetMainObject(); }))
+            ++endedAfterObject;
+    }
+    std::string GetClassName() const override { return GetClassStaticName(); }
+};
+
+// Made by its creator: registered without a placement form.
+class CPlainCountedItem : public CCountedItem {
+public:
+    static const char* GetClassStaticName() { return "TestPlainCountedItem"; }
+    std::string GetClassName() const override { return GetClassStaticName(); }
+};
+
+// Registered with its placement form, whose creator a test then replaces.
+class CReplacedItem : public CCountedItem {
+public:
+    A_OBJ_CLASS_KEY("TestReplacedItem")
+    std::string GetClassName() const override { return GetClassStaticName(); }
+};
+
+template <class C> CSpyItem* CreateByNew()
+{
+    return new C();
+}
+
+} // namespace
+
+TEST(SpyItemManagerLifetime, ItemsOfEveryMakingEndOnceBeforeTheirObjects)
+{
+    ScopedKind<CCountedItem> placed;
+    ScopedKind<CReplacedItem> replaced;
+    aObjFactory<CSpyItem>::Registry()["TestReplacedItem"] = &CreateByNew<CReplacedItem>;
+    ASSERT_TRUE(
+        aObjFactory<CSpyItem>::Register("TestPlainCountedItem", &CreateByNew<CPlainCountedItem>));
+    const char* const kinds[] = { "TestCountedItem", "TestPlainCountedItem", "TestReplacedItem" };
+    const bool placedKind[] = { true, false, false };
+
+    // Enough items to grow the manager's storage; "lonely" has no section, so a section under
+    // its item's name is refused and that item ends at once.
+    RoomFiles room;
+    Strings objects;
+    for (int i = 0; i < 90; ++i) {
+        const std::string n = std::to_string(i);
+        objects.push_back("obj" + n);
+        room.items += "[Item" + n + "]\nClass=" + kinds[i % 3] + "\nObject=obj" + n + "\n";
+    }
+    objects.push_back("lonely");
+    room.items += "[LONELY]\nClass=TestCountedItem\n";
+    room.layouts = RoomFiles::Rects(objects);
+
+    CCountedItem::alive = 0;
+    CCountedItem::ended = 0;
+    CCountedItem::endedAfterObject = 0;
+    {
+        vexo_test::LogCapture log;
+        CSpyItemManager manager;
+        CCountedItem::objects = &manager.GetObjManager();
+        room.Build(manager);
+        ASSERT_EQ(manager.GetCount(), 91u);
+        EXPECT_EQ(CCountedItem::alive, 90);
+        EXPECT_EQ(CCountedItem::ended, 1);
+        for (size_t i = 0; i < 90; ++i) {
+            const auto& item = manager.GetItems()[i];
+            EXPECT_EQ(item->GetClassName(), kinds[i % 3]) << i;
+            EXPECT_EQ(item.get_deleter().placed, placedKind[i % 3]) << i;
+            EXPECT_NE(item->GetMainObject(), nullptr) << i;
+        }
+        manager.ResetItems();
+
+        // Run-time items of every making: copies of each kind, an empty item, one handed over.
+        for (int k = 0; k < 3; ++k) {
+            const std::string n = std::to_string(k);
+            ASSERT_NE(manager.CloneItem("Item" + n, "Copy" + n, nullptr, nullptr), nullptr);
+            EXPECT_EQ(manager.GetItems().back()->GetClassName(), kinds[k]);
+            EXPECT_EQ(manager.GetItems().back().get_deleter().placed, placedKind[k]);
+        }
+        ASSERT_NE(
+            manager.CreateEmptyItem(SItemFullId(kRoom, "Spot"), aVector2 {}, 1, 1, true), nullptr);
+        EXPECT_TRUE(manager.GetItems().back().get_deleter().placed);
+        auto handed = std::make_unique<CCountedItem>();
+        handed->Init(SItemFullId(kRoom, "Handed"), nullptr, &manager, &manager.GetObjManager());
+        ASSERT_TRUE(manager.AddItem(handed.get()));
+        handed.release();
+        EXPECT_FALSE(manager.GetItems().back().get_deleter().placed);
+        EXPECT_EQ(CCountedItem::alive, 94);
+        manager.ResetItems();
+
+        // Built again: every item of the first build ended once, before the objects.
+        room.Build(manager);
+        EXPECT_EQ(manager.GetCount(), 91u);
+        EXPECT_EQ(CCountedItem::alive, 90);
+        EXPECT_EQ(CCountedItem::ended, 1 + 94 + 1);
+        EXPECT_EQ(CCountedItem::endedAfterObject, 0);
+        EXPECT_EQ(log.count("CSpyItemManager::AddItem(). Error, item 'LONELY' already exist!"), 2u);
+    }
+    EXPECT_EQ(CCountedItem::alive, 0);
+    EXPECT_EQ(CCountedItem::ended, 96 + 90);
+    EXPECT_EQ(CCountedItem::endedAfterObject, 0);
+    CCountedItem::objects = nullptr;
+    aObjFactory<CSpyItem>::Registry().erase("TestPlainCountedItem");
 }
 
 // ---- Items made at run time ------------------------------------------------------------------
