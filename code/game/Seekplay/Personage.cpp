@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -239,13 +240,18 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     m_scriptParse.Parse(text, path);
     // One buffer for the tokens of every list in the file.
     std::vector<std::string_view> tokens;
+    // The room's name is looked up in the records once per file, not once per item.
+    std::optional<ItemInfoMap::KeptName> itemRoom;
     for (const aOptionsFile::Views::Section& section : m_scriptParse.GetSections()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")
             ReadRoomSection(section, room, path);
-        else
-            ReadItemSection(section, room, path, text, tokens);
+        else {
+            if (!itemRoom)
+                itemRoom = m_items.Keep(room);
+            ReadItemSection(section, *itemRoom, path, text, tokens);
+        }
     }
     return true;
 }
@@ -296,7 +302,7 @@ std::string_view CPersonage::KeepScriptText(std::string_view value, std::string_
 }
 
 void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
-    const std::string& room, const std::string& file, std::string_view fileText,
+    ItemInfoMap::KeptName room, const std::string& file, std::string_view fileText,
     std::vector<std::string_view>& steps)
 {
     // The first pair of each key counts.
