@@ -334,10 +334,14 @@ void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
     text(kBadUse, info.scriptBadUse);
     if (values[kUseTo])
         info.scriptUseTo = PersonageScript::ParseUseTo(*values[kUseTo], file, "UseTo", steps);
-    for (const std::string_view step : list(kChangeItemInfoAtUse, "ChangeItemInfoAtUse"))
-        info.useSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
-    for (const std::string_view step : list(kChangeItemInfoAtPick, "ChangeItemInfoAtPick"))
-        info.pickSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
+    const auto readSteps = [&](ItemKey key, std::string_view name, std::vector<CItemScript>& to) {
+        const std::vector<std::string_view>& read = list(key, name);
+        to.reserve(to.size() + read.size());
+        for (const std::string_view step : read)
+            PersonageScript::ParseItemScriptStep(step, m_name, to.emplace_back());
+    };
+    readSteps(kChangeItemInfoAtUse, "ChangeItemInfoAtUse", info.useSteps);
+    readSteps(kChangeItemInfoAtPick, "ChangeItemInfoAtPick", info.pickSteps);
     for (const std::string_view step : list(kChangeStateAtUse, "ChangeStateAtUse"))
         info.stateSteps.push_back(PersonageScript::ParseStateScriptStep(step, m_name));
     if (values[kCursorBigItem])
