@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -239,13 +240,18 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
     m_scriptParse.Parse(text, path);
     // One buffer for the tokens of every list in the file.
     std::vector<std::string_view> tokens;
+    // The room's name is looked up in the records once per file, not once per item.
+    std::optional<ItemInfoMap::KeptName> itemRoom;
     for (const aOptionsFile::Views::Section& section : m_scriptParse.GetSections()) {
         if (section.name == "INVESTIGATION")
             ReadInvestigationSection(section, path);
         else if (section.name == "ROOM")
             ReadRoomSection(section, room, path);
-        else
-            ReadItemSection(section, room, path, text, tokens);
+        else {
+            if (!itemRoom)
+                itemRoom = m_items.Keep(room);
+            ReadItemSection(section, *itemRoom, path, text, tokens);
+        }
     }
     return true;
 }
@@ -296,7 +302,7 @@ std::string_view CPersonage::KeepScriptText(std::string_view value, std::string_
 }
 
 void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
-    const std::string& room, const std::string& file, std::string_view fileText,
+    ItemInfoMap::KeptName room, const std::string& file, std::string_view fileText,
     std::vector<std::string_view>& steps)
 {
     // The first pair of each key counts.
@@ -328,10 +334,14 @@ void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
     text(kBadUse, info.scriptBadUse);
     if (values[kUseTo])
         info.scriptUseTo = PersonageScript::ParseUseTo(*values[kUseTo], file, "UseTo", steps);
-    for (const std::string_view step : list(kChangeItemInfoAtUse, "ChangeItemInfoAtUse"))
-        info.useSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
-    for (const std::string_view step : list(kChangeItemInfoAtPick, "ChangeItemInfoAtPick"))
-        info.pickSteps.push_back(PersonageScript::ParseItemScriptStep(step, m_name));
+    const auto readSteps = [&](ItemKey key, std::string_view name, std::vector<CItemScript>& to) {
+        const std::vector<std::string_view>& read = list(key, name);
+        to.reserve(to.size() + read.size());
+        for (const std::string_view step : read)
+            PersonageScript::ParseItemScriptStep(step, m_name, to.emplace_back());
+    };
+    readSteps(kChangeItemInfoAtUse, "ChangeItemInfoAtUse", info.useSteps);
+    readSteps(kChangeItemInfoAtPick, "ChangeItemInfoAtPick", info.pickSteps);
     for (const std::string_view step : list(kChangeStateAtUse, "ChangeStateAtUse"))
         info.stateSteps.push_back(PersonageScript::ParseStateScriptStep(step, m_name));
     if (values[kCursorBigItem])

@@ -193,7 +193,7 @@ private:
         const std::string& file);
     // `tokens`: a buffer for the lists' tokens, kept across the sections of a file.
     // `text`: the file's own text, kept, so that values read from it are kept as views.
-    void ReadItemSection(const aOptionsFile::Views::Section& section, const std::string& room,
+    void ReadItemSection(const aOptionsFile::Views::Section& section, ItemInfoMap::KeptName room,
         const std::string& file, std::string_view text, std::vector<std::string_view>& tokens);
     // The value as a view that lives as long as the personage.
     std::string_view KeepScriptText(std::string_view value, std::string_view text);

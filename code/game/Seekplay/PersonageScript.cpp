@@ -182,6 +182,12 @@ bool ReadTypeAndValue(std::string_view step, size_t pos, std::string& type, std:
 CItemScript ParseItemScriptStep(std::string_view step, const std::string& personage)
 {
     CItemScript script;
+    ParseItemScriptStep(step, personage, script);
+    return script;
+}
+
+void ParseItemScriptStep(std::string_view step, const std::string& personage, CItemScript& script)
+{
     size_t pos = 0;
     ReadPrefixedPart(step, '@', 0, script.personage, pos);
     ReadPrefixedPart(step, '#', pos, script.target.room, pos);
@@ -191,7 +197,6 @@ CItemScript ParseItemScriptStep(std::string_view step, const std::string& person
             personage.c_str(), std::string(step).c_str());
     if (script.value == "CLS")
         script.value.clear();
-    return script;
 }
 
 CStateScript ParseStateScriptStep(std::string_view step, const std::string& personage)

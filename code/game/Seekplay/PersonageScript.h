@@ -60,6 +60,8 @@ std::vector<SItemFullId> ParseUseTo(std::string_view value, const std::string& f
 // One step of an item script; a step without a type is logged (the reading personage's name) and
 // kept with an empty type, the rest of the step as its value.
 CItemScript ParseItemScriptStep(std::string_view step, const std::string& personage);
+// The same, read into a script made empty where it is kept, so that its texts are not moved there.
+void ParseItemScriptStep(std::string_view step, const std::string& personage, CItemScript& script);
 // One step of a state script, read the same way without the room and item parts.
 CStateScript ParseStateScriptStep(std::string_view step, const std::string& personage);
 

@@ -136,6 +136,9 @@ void CPersonagesManager::LoadRoomAi(const std::string& folder, const std::string
 void CPersonagesManager::LoadRoomsAi(
     const std::string& investigationFolder, const std::string& investigationName)
 {
+    // Whether each script exists is answered from folder listings taken once for the whole walk
+    // (shared with the case's own load phase when there is one).
+    const aLoadPhase phase;
     const aStringList list(investigationFolder + SpyNames::kRoomsList);
     Names rooms;
     rooms.reserve(list.GetLines().size());

@@ -104,10 +104,38 @@ public:
     T* Find(const SItemFullId& id) { return Find(id.room, id.item); }
     const T* Find(const SItemFullId& id) const { return Find(id.room, id.item); }
 
+    // A name kept in the table, for adding many records of one room without looking its name up
+    // for each. It stays valid for the table and for copies made of it later.
+    class KeptName {
+    public:
+        KeptName() = default;
+
+    private:
+        friend class SItemFullIdMap;
+        explicit KeptName(uint32_t index)
+            : m_index(index)
+        {
+        }
+        uint32_t m_index = kNone;
+    };
+    KeptName Keep(std::string_view name) { return KeptName(Intern(name)); }
+
     // The record, made with a default value when there is none.
-    T& At(std::string_view room, std::string_view item)
+    T& At(std::string_view room, std::string_view item) { return At(Intern(room), item); }
+    T& At(KeptName room, std::string_view item) { return At(room.m_index, item); }
+    T& operator[](const SItemFullId& id) { return At(id.room, id.item); }
+
+    // Walks in identity order; the order is worked out again after records were added.
+    Walk<T> begin() { return Walk<T>(this, Order().data()); }
+    Walk<T> end() { return Walk<T>(this, Order().data() + m_order.size()); }
+    Walk<const T> begin() const { return Walk<const T>(this, Order().data()); }
+    Walk<const T> end() const { return Walk<const T>(this, Order().data() + m_order.size()); }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    T& At(uint32_t roomName, std::string_view item)
     {
-        const uint32_t roomName = Intern(room);
         const uint32_t itemName = Intern(item);
         if (m_size * 2 >= m_slots.size())
             Rehash(std::max<size_t>(16, m_slots.size() * 2));
@@ -125,16 +153,6 @@ public:
         m_orderValid = false;
         return m_blocks.back().back().value;
     }
-    T& operator[](const SItemFullId& id) { return At(id.room, id.item); }
-
-    // Walks in identity order; the order is worked out again after records were added.
-    Walk<T> begin() { return Walk<T>(this, Order().data()); }
-    Walk<T> end() { return Walk<T>(this, Order().data() + m_order.size()); }
-    Walk<const T> begin() const { return Walk<const T>(this, Order().data()); }
-    Walk<const T> end() const { return Walk<const T>(this, Order().data() + m_order.size()); }
-
-private:
-    static constexpr uint32_t kNone = UINT32_MAX;
 
     // Records per block: a block is filled before the next one is made.
     static constexpr size_t kBlock = 256;
@@ -174,39 +192,42 @@ private:
     {
         return Mix((static_cast<uint64_t>(room) << 32) | item) & (m_slots.size() - 1);
     }
-    size_t NameSlot(std::string_view name) const
-    {
-        return std::hash<std::string_view>()(name) & (m_nameSlots.size() - 1);
-    }
+    static size_t NameHash(std::string_view name) { return std::hash<std::string_view>()(name); }
 
-    uint32_t FindName(std::string_view name) const
+    uint32_t FindName(std::string_view name) const { return FindName(name, NameHash(name)); }
+    uint32_t FindName(std::string_view name, size_t hash) const
     {
         if (m_nameSlots.empty())
             return kNone;
-        for (size_t slot = NameSlot(name); m_nameSlots[slot] != 0;
-             slot = (slot + 1) & (m_nameSlots.size() - 1))
-            if (m_names[m_nameSlots[slot] - 1] == name)
-                return m_nameSlots[slot] - 1;
+        for (size_t slot = hash & (m_nameSlots.size() - 1); m_nameSlots[slot] != 0;
+             slot = (slot + 1) & (m_nameSlots.size() - 1)) {
+            const uint32_t index = m_nameSlots[slot] - 1;
+            if (m_nameHashes[index] == hash && m_names[index] == name)
+                return index;
+        }
         return kNone;
     }
 
     uint32_t Intern(std::string_view name)
     {
-        const uint32_t known = FindName(name);
+        const size_t hash = NameHash(name);
+        const uint32_t known = FindName(name, hash);
         if (known != kNone)
             return known;
+        // The names are placed again by their kept hashes, not hashed anew.
         if (m_names.size() * 2 >= m_nameSlots.size()) {
             m_nameSlots.assign(std::max<size_t>(16, m_nameSlots.size() * 2), 0);
             for (size_t i = 0; i < m_names.size(); ++i)
                 PlaceName(static_cast<uint32_t>(i));
         }
         m_names.emplace_back(name);
+        m_nameHashes.push_back(hash);
         PlaceName(static_cast<uint32_t>(m_names.size() - 1));
         return static_cast<uint32_t>(m_names.size() - 1);
     }
     void PlaceName(uint32_t index)
     {
-        size_t slot = NameSlot(m_names[index]);
+        size_t slot = m_nameHashes[index] & (m_nameSlots.size() - 1);
         while (m_nameSlots[slot] != 0)
             slot = (slot + 1) & (m_nameSlots.size() - 1);
         m_nameSlots[slot] = index + 1;
@@ -227,19 +248,22 @@ private:
         return kNone;
     }
 
-    // slots: a power of two.
+    // The index grown to a power of two of at least that many slots. Its pairs move from the old
+    // slots, which hold all a slot needs: the records themselves are not read.
     void Rehash(size_t slots)
     {
         size_t size = 16;
         while (size < slots)
             size *= 2;
-        m_slots.assign(size, Slot {});
-        for (uint32_t i = 0; i < m_size; ++i) {
-            const Entry& entry = EntryAt(i);
-            size_t slot = PairSlot(entry.room, entry.item);
+        std::vector<Slot> old(size, Slot {});
+        old.swap(m_slots);
+        for (const Slot& moved : old) {
+            if (moved.entry == 0)
+                continue;
+            size_t slot = PairSlot(moved.room, moved.item);
             while (m_slots[slot].entry != 0)
                 slot = (slot + 1) & (size - 1);
-            m_slots[slot] = Slot { entry.room, entry.item, i + 1 };
+            m_slots[slot] = moved;
         }
     }
 
@@ -271,6 +295,7 @@ private:
     }
 
     std::vector<std::string> m_names;
+    std::vector<size_t> m_nameHashes; // of each name, by index
     std::vector<uint32_t> m_nameSlots; // index + 1 into m_names; 0 is free
     std::vector<std::vector<Entry>> m_blocks; // each holds at most kBlock records
     size_t m_size = 0;

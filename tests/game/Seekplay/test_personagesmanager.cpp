@@ -172,6 +172,31 @@ TEST_F(PersonagesManagerTest, EveryPersonageReadsItsScriptsOfTheListedRoomsAndOf
     EXPECT_EQ(m_manager->GetPersonage("Davra")->GetRoomInfo("../Up"), nullptr);
 }
 
+TEST_F(PersonagesManagerTest, ScriptsAddedOrRewrittenBetweenTwoLoadsAreReadByTheNextLoad)
+{
+    // The files change behind the program's back, as another program would change them: what one
+    // load saw of the folders must not hide them from the next.
+    m_dir.write("case/_rooms.list", "Hall\nStudy\n");
+    m_dir.write("case/Hall/Davra.ai", "[ROOM]\nRoomTask = hall\n[LAMP]\nAbout = old\n");
+    ASSERT_TRUE(Create("Davra", "Davra"));
+    m_manager->LoadRoomsAi(m_dir.path() + "case/", "Case");
+    EXPECT_EQ(Record("Davra", "Hall").scriptRoomTask, "hall");
+    EXPECT_EQ(m_manager->GetPersonage("Davra")->GetRoomInfo("Study"), nullptr);
+
+    m_dir.write("case/Study/Davra.ai", "[ROOM]\nRoomTask = study\n");
+    m_dir.write("case/Hall/Davra.ai", "[ROOM]\nRoomTask = hall again\n[LAMP]\nAbout = new\n");
+    m_dir.write("case/Davra.ai", "[INVESTIGATION]\nInvTask = solve\n");
+    ASSERT_TRUE(Create("Davra", "Davra"));
+    m_manager->LoadRoomsAi(m_dir.path() + "case/", "Case");
+    EXPECT_EQ(Record("Davra", "Study").scriptRoomTask, "study");
+    EXPECT_EQ(Record("Davra", "Hall").scriptRoomTask, "hall again");
+    const CPersonage* davra = m_manager->GetPersonage("Davra");
+    const CPersonage::CItemInfo* lamp = davra->GetItemInfo(SItemFullId("Hall", "LAMP"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->scriptAbout, "new");
+    EXPECT_EQ(davra->GetInvestigationInfo().invTask, "solve");
+}
+
 // ---- resets and pools
 
 TEST_F(PersonagesManagerTest, KeptPoolsAreRebuiltOnlyForFullyResetRoomsAndRoomsWithout)

@@ -255,3 +255,52 @@ TEST(SItemFullIdMap, ACopyGrowsApartFromItsOriginal)
         walked.emplace_back(record.Id(), record.value);
     EXPECT_EQ(walked, (std::vector<std::pair<SItemFullId, int>>(expected.begin(), expected.end())));
 }
+
+TEST(SItemFullIdMap, RecordsUnderAKeptRoomAreTheRecordsOfItsName)
+{
+    // Records added under kept rooms and under plain names meet in one table: each pair has one
+    // record whichever way it was written, lookups and walks see no difference, and a copy keeps
+    // taking the names kept in its original.
+    IdMap map;
+    const IdMap::KeptName hall = map.Keep("Hall");
+    const IdMap::KeptName cellar = map.Keep("Cellar");
+    // A name kept twice is one name; a kept room without records adds none.
+    const IdMap::KeptName hallAgain = map.Keep("Hall");
+    map.Keep("Attic");
+    EXPECT_TRUE(map.empty());
+
+    map.At(hall, "Lamp") = 1;
+    map.At(cellar, "Key") = 2;
+    map.At("Hall", "Key") = 3;
+    map.At(hallAgain, "Lamp") += 10;
+    map.At(cellar, "") = 4;
+    EXPECT_EQ(map.At(hall, "Key"), 3);
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_EQ(*map.Find("Hall", "Lamp"), 11);
+    EXPECT_EQ(*map.Find(SItemFullId("Cellar", "Key")), 2);
+    EXPECT_EQ(map.Find("Attic", "Key"), nullptr);
+    EXPECT_EQ(map.Find("hall", "Lamp"), nullptr);
+    EXPECT_EQ(Walked(map),
+        (std::vector<std::string> { "Cellar:=4", "Cellar:Key=2", "Hall:Key=3", "Hall:Lamp=11" }));
+
+    IdMap copy = map;
+    // Past the first index size, so that the copy's index grows under kept names.
+    for (int i = 0; i < 40; ++i)
+        copy.At(i % 2 ? hall : cellar, "Item" + std::to_string(i)) = i;
+    copy.At(cellar, "Key") = -2;
+    EXPECT_EQ(map.size(), 4u);
+    EXPECT_EQ(*map.Find("Cellar", "Key"), 2);
+    EXPECT_EQ(map.Find("Hall", "Item1"), nullptr);
+    ASSERT_EQ(copy.size(), 44u);
+    std::map<SItemFullId, int> expected { { SItemFullId("Cellar", ""), 4 },
+        { SItemFullId("Cellar", "Key"), -2 }, { SItemFullId("Hall", "Key"), 3 },
+        { SItemFullId("Hall", "Lamp"), 11 } };
+    for (int i = 0; i < 40; ++i)
+        expected[SItemFullId(i % 2 ? "Hall" : "Cellar", "Item" + std::to_string(i))] = i;
+    EXPECT_EQ(Walked(copy), Walked(expected));
+    for (const auto& [id, value] : expected) {
+        const int* found = copy.Find(id);
+        ASSERT_NE(found, nullptr) << id.ToString();
+        EXPECT_EQ(*found, value) << id.ToString();
+    }
+}
