@@ -456,7 +456,9 @@ TEST(SpyObjectInit, ColorAndZoomReadAsScanfAndStrtofDo)
         const float read = object.GetDefaultZoom().x;
         EXPECT_EQ(std::memcmp(&read, &zoom, sizeof zoom), 0)
             << '"' << value << "\" " << read << " != " << zoom;
-        EXPECT_EQ(log.lines().size(), whole ? 0u : 1u) << '"' << value << '"';
+        // A value with a line break in it breaks the logged line too.
+        EXPECT_EQ(log.count("of key 'ZoomX' is not a number"), whole ? 0u : 1u)
+            << '"' << value << '"';
     }
 }
 
