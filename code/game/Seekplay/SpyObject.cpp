@@ -9,11 +9,13 @@
 
 #include <bit>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 A_OBJ_REGISTER(CSpyObject, CSpyObject);
 
@@ -159,6 +161,99 @@ private:
     const std::string* m_values[kObjectKeyCount] = {};
 };
 
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+int HexDigitOf(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The colour as scanf's "%x" reads it, without the cost of a scanf per object: blanks, a sign, an
+// optional 0x, hexadecimal digits up to the first other character, converted as strtoul converts
+// them (a minus negates modulo the width of unsigned long, overflow gives its maximum) and cut to
+// 32 bits. False where scanf would convert nothing.
+bool ScanHex(const std::string& text, uint32_t& value)
+{
+    const char* p = text.c_str();
+    while (IsCSpace(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    bool digits = false;
+    if (*p == '0') {
+        // "0x" without digits after it still reads as the 0 before it.
+        digits = true;
+        ++p;
+        if (*p == 'x' || *p == 'X')
+            ++p;
+    }
+    unsigned long number = 0;
+    bool overflow = false;
+    for (int digit = HexDigitOf(*p); digit >= 0; digit = HexDigitOf(*++p)) {
+        digits = true;
+        if (number > (ULONG_MAX >> 4))
+            overflow = true;
+        else
+            number = number << 4 | static_cast<unsigned long>(digit);
+    }
+    if (!digits)
+        return false;
+    if (overflow)
+        number = ULONG_MAX;
+    else if (negative)
+        number = 0UL - number;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+// The value read as strtof reads a whole finite number. Plain decimals
+// short enough that they can neither overflow nor underflow, as rooms write them, go through
+// from_chars, which rounds exactly as strtof does; every other form goes to strtof itself.
+bool ParseWholeFloat(const std::string& text, float& value)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    constexpr size_t kPlainLength = 24;
+    if (!text.empty() && text.size() <= kPlainLength) {
+        const char* p = begin + (*begin == '-' ? 1 : 0);
+        bool digits = false;
+        bool point = false;
+        for (; p != end; ++p) {
+            if (*p >= '0' && *p <= '9')
+                digits = true;
+            else if (*p == '.' && !point)
+                point = true;
+            else
+                break;
+        }
+        if (p == end && digits) {
+            float number = 0.f;
+            const auto result = std::from_chars(begin, end, number);
+            if (result.ec == std::errc() && result.ptr == end) {
+                value = number;
+                return true;
+            }
+        }
+    }
+    char* stop = nullptr;
+    errno = 0;
+    const float number = std::strtof(begin, &stop);
+    if (text.empty() || stop != end || errno == ERANGE || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
 } // namespace
 
 void CSpyObject::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
@@ -181,8 +276,8 @@ void CSpyObject::Init(const std::string& name, const std::string& roomName, aOpt
     ReadWholeFloat(keys.Find(kKeyZoomY), "ZoomY", m_defaultZoom.y);
     m_defaultColor = 0xFFFFFFFF;
     if (const std::string* color = keys.Find(kKeyColor)) {
-        unsigned int argb = 0xFFFFFFFF;
-        if (std::sscanf(color->c_str(), "%x", &argb) == 1)
+        uint32_t argb = 0xFFFFFFFF;
+        if (ScanHex(*color, argb))
             m_defaultColor = argb;
     }
     m_blendMode = keys.Int(kKeyBlendMode, 0);
@@ -336,11 +431,8 @@ bool CSpyObject::ReadWholeFloat(const std::string* text, const char* key, float&
     if (!text)
         return false;
     // The whole value must be one finite decimal number; strtof reads the "C" locale's point.
-    const char* begin = text->c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float number = std::strtof(begin, &end);
-    if (text->empty() || end != begin + text->size() || errno == ERANGE || !std::isfinite(number)) {
+    float number = 0.f;
+    if (!ParseWholeFloat(*text, number)) {
         a_log("CSpyObject::Init(). Object '%s': value '%s' of key '%s' is not a number, default "
               "kept",
             m_name.c_str(), text->c_str(), key);

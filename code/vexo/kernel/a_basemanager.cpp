@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 void aBaseManager::OpenList(const std::string& listPath)
 {
@@ -31,16 +32,39 @@ uint16_t aBaseManager::GetListCount(const std::string& listPath)
     return static_cast<uint16_t>(std::min<size_t>(count, std::numeric_limits<uint16_t>::max()));
 }
 
+void aBaseManager::KeepListLines(
+    const std::string& listPath, const std::string& group, std::vector<std::string> lines)
+{
+    const auto [kept, added] = m_listLines.try_emplace({ listPath, group }, std::move(lines));
+    if (added)
+        return;
+    // Taken again: a line the file has gained since is unloaded too, and none twice.
+    std::unordered_set<std::string> known(kept->second.begin(), kept->second.end());
+    for (std::string& line : lines)
+        if (known.insert(line).second)
+            kept->second.push_back(std::move(line));
+}
+
 void aBaseManager::LoadList(const std::string& listPath, const std::string& group)
 {
     const std::string folder = file_getDir(listPath);
-    for (const std::string& line : ListLines(listPath))
+    std::vector<std::string> lines = ListLines(listPath);
+    for (const std::string& line : lines)
         LoadFile(folder, line, group);
+    KeepListLines(listPath, group, std::move(lines));
 }
 
 void aBaseManager::UnloadList(const std::string& listPath, const std::string& group)
 {
-    for (const std::string& line : ListLines(listPath))
+    std::vector<std::string> lines;
+    const auto kept = m_listLines.find({ listPath, group });
+    if (kept != m_listLines.end()) {
+        lines = std::move(kept->second);
+        m_listLines.erase(kept);
+    } else {
+        lines = ListLines(listPath);
+    }
+    for (const std::string& line : lines)
         UnloadEntry(line, group);
 }
 
@@ -74,15 +98,17 @@ void aBaseManager::AddListToTask(const std::string& listPath, const std::string&
     std::vector<std::string> files;
     CollectListFiles(listPath, files);
     const std::string folder = file_getDir(listPath);
+    std::vector<std::string> lines = ListLines(listPath);
     size_t collected = 0;
-    for (const std::string& line : ListLines(listPath)) {
+    for (const std::string& line : lines) {
         if (collected >= files.size()) {
             a_log("aBaseManager::AddListToTask decode error! \"%s\"", listPath.c_str());
-            return;
+            break;
         }
         ++collected;
         AddFileToTask(folder, line, group, extra);
     }
+    KeepListLines(listPath, group, std::move(lines));
 }
 
 void aBaseManager::SetExtensionWeight(const std::string& extension, float weight,

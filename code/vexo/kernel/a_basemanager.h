@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class aBaseManager : public aRoot {
@@ -58,6 +59,8 @@ public:
     virtual uint16_t GetListCount(const std::string& listPath);
     // Removes the entry of the line from the group; false when it was not loaded.
     virtual bool UnloadEntry(const std::string& line, const std::string& group) = 0;
+    // Unloads the lines that loading or queuing the list under the group took, even if the file
+    // has changed since; a list not taken that way is read for its lines.
     virtual void UnloadList(const std::string& listPath, const std::string& group);
     // Appends folder of the list + file of each line to `out`.
     virtual void CollectListFiles(const std::string& listPath, std::vector<std::string>& out);
@@ -110,6 +113,9 @@ private:
     void RunTask(size_t index);
     // The lines of the list file; a copy, so that a registry may open another list while loading.
     std::vector<std::string> ListLines(const std::string& listPath);
+    // Keeps the lines a load or queuing of the list under the group took, for UnloadList.
+    void KeepListLines(
+        const std::string& listPath, const std::string& group, std::vector<std::string> lines);
 
     ProgressCallback m_progress = nullptr;
     aStringList m_reader;
@@ -118,5 +124,7 @@ private:
     std::vector<Task> m_tasks;
     size_t m_cursor = 0;
     std::map<std::string, ExtensionWeight> m_weights;
+    // By list path and group: the lines taken, each once, in the order first taken.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_listLines;
     const Task* m_current = nullptr;
 };

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -405,6 +409,56 @@ TEST(SpyObjectInit, ZoomThatIsNotAWholeNumberIsLoggedAndStaysOne)
         if (c.logged) {
             EXPECT_TRUE(log.contains("'Lamp'") && log.contains("ZoomX")) << c.value;
         }
+    }
+}
+
+// Colour and zoom text read as scanf's "%x" and a whole-value strtof read it, on odd text too:
+// blanks, signs, prefixes, overflow, text after the number, nothing at all.
+TEST(SpyObjectInit, ColorAndZoomReadAsScanfAndStrtofDo)
+{
+    std::vector<std::string> values { "", " ", "\t\n", "0", "ff808080", "FF808080", "0x1A", "0X1a",
+        "0x", "0xg", "-0x", "x1", "-", "+", "+-1", "-1", "-ff", "+ff", " \t12ab", "\v\f\r7",
+        "12 34", "1.5", "1e3", "ffffffff", "100000000", "123456789abcdef0", "ffffffffffffffff",
+        "10000000000000000", "-10000000000000000", "00000000000000000000ff", "g", "nan", "inf",
+        "-inf", "infinity", "0x1p3", "0x1.8", "+1.5", " 1.5", "1.5 ", ".5", "5.", ".", "-.5", "-0",
+        "-0.0", "1e38", "1e39", "-1e39", "1e-38", "1e-46", "1e-50", "3.4028235e38", "0.1",
+        "0.30000001", "16777217", "123456789012345678901234", "1234567890123456789012345",
+        "0.00000000000000000000001", "0.0000000000000000000001", "-99999999999999999999999", "1..5",
+        "1.5.", "--1", "1-", "00012.50", "9999999999999999999999.9",
+        std::string("1\0"
+                    "2",
+            3) };
+    // And every joining of some beginnings, numbers and endings.
+    for (const char* head : { "", " ", "-", "+", "0x", " -0X", "00" })
+        for (const char* body :
+            { "0", "7f", "80ff0010", "fffffffff", "1.25", "1e5", "0.5e-3", "abc" })
+            for (const char* tail : { "", "z", " ", ".5", "e" })
+                values.push_back(std::string(head) + body + tail);
+    for (const std::string& value : values) {
+        unsigned int scanned = 0xFFFFFFFF;
+        const uint32_t color
+            = std::sscanf(value.c_str(), "%x", &scanned) == 1 ? scanned : 0xFFFFFFFFu;
+        char* end = nullptr;
+        errno = 0;
+        const float number = std::strtof(value.c_str(), &end);
+        const bool whole = !value.empty() && end == value.c_str() + value.size() && errno != ERANGE
+            && std::isfinite(number);
+
+        vexo_test::LogCapture log;
+        CSpyObject object;
+        aOptionsFile ini = sectionWith({ { "X", "0" }, { "Y", "0" } });
+        ini.SetString("Color", value);
+        ini.SetString("ZoomX", value);
+        object.Init("Lamp", "Hall", ini, "");
+        EXPECT_EQ(object.GetDefaultColor(), color) << '"' << value << '"';
+        // Bit for bit: the sign of a zero counts.
+        const float zoom = whole ? number : 1.f;
+        const float read = object.GetDefaultZoom().x;
+        EXPECT_EQ(std::memcmp(&read, &zoom, sizeof zoom), 0)
+            << '"' << value << "\" " << read << " != " << zoom;
+        // A value with a line break in it breaks the logged line too.
+        EXPECT_EQ(log.count("of key 'ZoomX' is not a number"), whole ? 0u : 1u)
+            << '"' << value << '"';
     }
 }
 

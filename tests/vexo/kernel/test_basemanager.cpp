@@ -59,6 +59,58 @@ TEST(BaseManager, LoadListLoadsEveryLineFromTheListsFolder)
     EXPECT_EQ(reg.unloaded, (Strings {"a.png 4444 8888|room", "b.png|room"}));
 }
 
+TEST(BaseManager, UnloadListReleasesWhatTheLoadTookWithoutReadingTheFileAgain)
+{
+    vexo_test::TempDir dir;
+    const std::string list = dir.write("img/_images.list", "a.png\nb.png\na.png\n");
+    const std::string other = dir.write("img2/_images.list", "z.png\n");
+    struct Case {
+        const char* name;
+        void (*take)(RecordingRegistry&, const std::string&);
+    } cases[] = {
+        { "loaded",
+            [](RecordingRegistry& reg, const std::string& path) { reg.LoadList(path, "g"); } },
+        { "queued",
+            [](RecordingRegistry& reg, const std::string& path) {
+                reg.AddListToTask(path, "g", "");
+                reg.FlushTasks();
+            } },
+    };
+    for (const Case& c : cases) {
+        dir.write("img/_images.list", "a.png\nb.png\na.png\n");
+        RecordingRegistry reg;
+        c.take(reg, list);
+        reg.LoadList(other, "g");
+        // Changed after the load: what was loaded is unloaded, as the lines stood.
+        dir.write("img/_images.list", "c.png\n");
+        reg.UnloadList(list, "g");
+        EXPECT_EQ(reg.unloaded, (Strings { "a.png|g", "b.png|g", "a.png|g" })) << c.name;
+        // Another group took nothing of the list: its lines are read from the file.
+        reg.unloaded.clear();
+        reg.UnloadList(list, "h");
+        EXPECT_EQ(reg.unloaded, (Strings { "c.png|h" })) << c.name;
+        // Once unloaded, the list is read again as well.
+        reg.unloaded.clear();
+        reg.UnloadList(list, "g");
+        EXPECT_EQ(reg.unloaded, (Strings { "c.png|g" })) << c.name;
+    }
+}
+
+TEST(BaseManager, ListTakenTwiceUnloadsEveryLineItTookOnce)
+{
+    vexo_test::TempDir dir;
+    const std::string list = dir.write("s/_sounds.list", "a.ogg\nb.ogg\n");
+    const std::string other = dir.write("t/_sounds.list", "z.ogg\n");
+    RecordingRegistry reg;
+    reg.LoadList(list, "g");
+    dir.write("s/_sounds.list", "b.ogg\nc.ogg\n");
+    reg.LoadList(other, "g"); // so that the list is read afresh
+    reg.AddListToTask(list, "g", "");
+    reg.FlushTasks();
+    reg.UnloadList(list, "g");
+    EXPECT_EQ(reg.unloaded, (Strings { "a.ogg|g", "b.ogg|g", "c.ogg|g" }));
+}
+
 TEST(BaseManager, ReaderKeepsTheLastListUntilAnotherIsOpened)
 {
     vexo_test::TempDir dir;
