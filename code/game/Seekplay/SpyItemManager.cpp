@@ -5,6 +5,7 @@
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
 #include "util/a_log.h"
+#include "util/a_prefetch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -638,29 +639,15 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
     system.LoadEntity(m_objects);
 }
 
-namespace {
-
-// Items lie scattered in memory: a save or a load asks for the item this many places ahead
-// while it handles one.
-constexpr size_t kAhead = 4;
-
-// Asks for the cache lines of an item a save or a load touches first: its start and its name.
-void PrefetchItem(const CSpyItem* item)
-{
-    __builtin_prefetch(item);
-    __builtin_prefetch(&item->GetName());
-}
-
-} // namespace
-
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
     const auto end = m_items.end();
-    auto ahead = m_items.begin() + static_cast<std::ptrdiff_t>(std::min(kAhead, m_items.size()));
+    auto ahead
+        = m_items.begin() + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_items.size()));
     for (auto at = m_items.begin(); at != end; ++at) {
         if (ahead != end)
-            PrefetchItem((ahead++)->get());
+            a_prefetchNamed((ahead++)->get());
         CSpyItem* item = at->get();
         out.writeString(item->GetName());
         item->SaveSelf(system, out);
@@ -737,10 +724,10 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // which, names being unique, is the item the name map would answer.
     const auto end = m_items.end();
     auto next = m_items.begin();
-    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(kAhead, m_items.size()));
+    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_items.size()));
     for (const SavedItem& entry : saved) {
         if (ahead != end)
-            PrefetchItem((ahead++)->get());
+            a_prefetchNamed((ahead++)->get());
         CSpyItem* item = next != end ? (next++)->get() : nullptr;
         if (!item || item->GetName() != entry.name) {
             item = m_byName.Find(entry.name);

@@ -6,6 +6,7 @@
 #include "kernel/a_options.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
+#include "util/a_prefetch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,30 +353,15 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
 
 // ---- Save record ------------------------------------------------------------------------------
 
-namespace {
-
-// Objects lie scattered in memory: a save or a load asks for the object this many places ahead
-// while it handles one.
-constexpr size_t kAhead = 4;
-
-// Asks for the cache lines of an object a save or a load touches first: its start and its name.
-void PrefetchObject(const CSpyObject* object)
-{
-    __builtin_prefetch(object);
-    __builtin_prefetch(&object->GetName());
-}
-
-} // namespace
-
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_objects.size()));
     const auto end = m_objects.end();
-    auto ahead
-        = m_objects.begin() + static_cast<std::ptrdiff_t>(std::min(kAhead, m_objects.size()));
+    auto ahead = m_objects.begin()
+        + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_objects.size()));
     for (auto at = m_objects.begin(); at != end; ++at) {
         if (ahead != end)
-            PrefetchObject((ahead++)->get());
+            a_prefetchNamed((ahead++)->get());
         CSpyObject* object = at->get();
         out.writeString(object->GetName());
         object->SaveSelf(system, out);
@@ -433,7 +419,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     std::unordered_map<std::string_view, size_t> seen;
     const auto end = m_objects.end();
     auto next = m_objects.begin();
-    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(kAhead, m_objects.size()));
+    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_objects.size()));
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view name = ReadName(in);
         if (in.failed())
@@ -443,7 +429,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
             object = next->get();
             ++next;
             if (ahead != end)
-                PrefetchObject((ahead++)->get());
+                a_prefetchNamed((ahead++)->get());
         } else {
             if (inOrder) {
                 inOrder = false;
