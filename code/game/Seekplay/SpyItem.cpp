@@ -102,20 +102,6 @@ void AssignText(std::string& member, const std::string* value)
         member.clear();
 }
 
-// The reader's Bool and Int, written out here: an item reads a dozen flags, most of them absent,
-// and a call apiece costs more than the test.
-bool FlagOf(const aSectionReader& keys, int key, bool def)
-{
-    const std::string* value = keys.Find(key);
-    return value ? StrToIntSat(value->c_str()) != 0 : def;
-}
-
-int32_t NumberOf(const aSectionReader& keys, int key, int32_t def)
-{
-    const std::string* value = keys.Find(key);
-    return value ? StrToIntSat(value->c_str()) : def;
-}
-
 void PlayOnce(aSoundBase* sound)
 {
     if (sound)
@@ -160,11 +146,11 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
 {
     const aSectionReader keys(ItemKeyNames(), ini.GetCurrentSection());
     AssignText(m_objectName, keys.Find(kKeyObject));
-    m_diffLevel = static_cast<uint8_t>(NumberOf(keys, kKeyDiffLevel, 1));
-    m_iSpyItem = FlagOf(keys, kKeyIsISpyItem, false);
+    m_diffLevel = static_cast<uint8_t>(keys.Int(kKeyDiffLevel, 1));
+    m_iSpyItem = keys.Bool(kKeyIsISpyItem, false);
     AssignText(m_iSpyGroup, keys.Find(kKeyISpyGroup));
     AssignText(m_group, keys.Find(kKeyGroup));
-    m_initVisible = FlagOf(keys, kKeyVisible, true);
+    m_initVisible = keys.Bool(kKeyVisible, true);
     if (const std::string* questKind = keys.Find(kKeyIsQuestItem)) {
         if (m_iSpyItem)
             a_log("CSpyItem::OneTimeInit(). Error, item '%s' have two mutually exclusive flags - "
@@ -172,15 +158,15 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
                 m_id.ToString().c_str());
         m_questKind = QuestKindOf(*questKind);
     }
-    m_notVanishOnApply = FlagOf(keys, kKeyNotVanishOnApply, false);
-    m_initHighlightOnHover = FlagOf(keys, kKeyHighlightOnMouseHover, false);
+    m_notVanishOnApply = keys.Bool(kKeyNotVanishOnApply, false);
+    m_initHighlightOnHover = keys.Bool(kKeyHighlightOnMouseHover, false);
     m_initFlashMode = FlashModeOf(keys.String(kKeyFlash));
-    m_initMagicStars = FlagOf(keys, kKeyMagicStars, false);
-    m_initHighlightForLocked = FlagOf(keys, kKeyHighlightForLocked, false);
-    m_autoLockAfterOneUse = FlagOf(keys, kKeyAutoLockAfterOneUse, false);
-    m_autoActivateOnUnlock = FlagOf(keys, kKeyAutoActivateOnUnlock, false);
-    m_autoActivateOnAnimFinish = FlagOf(keys, kKeyAutoActivateOnAnimFinish, false);
-    m_autoPick = FlagOf(keys, kKeyAutoPickItem, false);
+    m_initMagicStars = keys.Bool(kKeyMagicStars, false);
+    m_initHighlightForLocked = keys.Bool(kKeyHighlightForLocked, false);
+    m_autoLockAfterOneUse = keys.Bool(kKeyAutoLockAfterOneUse, false);
+    m_autoActivateOnUnlock = keys.Bool(kKeyAutoActivateOnUnlock, false);
+    m_autoActivateOnAnimFinish = keys.Bool(kKeyAutoActivateOnAnimFinish, false);
+    m_autoPick = keys.Bool(kKeyAutoPickItem, false);
     AssignText(m_hoverObjectName, keys.Find(kKeyObjectOnMouseHover));
     AssignText(m_lockedObjectName, keys.Find(kKeyObjectOnItemLocked));
     AssignText(m_usedItem, keys.Find(kKeyUsedItem));
@@ -199,7 +185,7 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
         m_restartMin = low;
         m_restartMax = high;
     }
-    m_startAnimOnUnlock = FlagOf(keys, kKeyStartAnimOnUnlock, false);
+    m_startAnimOnUnlock = keys.Bool(kKeyStartAnimOnUnlock, false);
     if (const std::string* hotSpot = keys.Find(kKeyCursorHotSpot)) {
         std::vector<int32_t> numbers;
         SplitIntList(*hotSpot, numbers);
@@ -208,7 +194,7 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
                                           : aVector2(static_cast<float>(numbers.front()),
                                               static_cast<float>(numbers.back()));
     }
-    m_disableCheat = FlagOf(keys, kKeyDisableCheat, false);
+    m_disableCheat = keys.Bool(kKeyDisableCheat, false);
     AssignText(m_initialUserData, keys.Find(kKeyUserData));
     m_soundClickUse = FindSound(keys.Find(kKeySoundOnClickUse));
     m_soundBadClickUse = FindSound(keys.Find(kKeySoundOnBadClickUse));
@@ -217,7 +203,7 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
     m_soundUnlock = FindSound(keys.Find(kKeySoundOnUnlock));
     m_soundPick = FindSound(keys.Find(kKeySoundOnPick));
     m_soundPlayAnim = FindSound(keys.Find(kKeySoundOnPlayAnim));
-    m_loopAnimSound = FlagOf(keys, kKeyLoopAnimSound, false);
+    m_loopAnimSound = keys.Bool(kKeyLoopAnimSound, false);
 }
 
 aSoundBase* CSpyItem::FindSound(const std::string* name) const

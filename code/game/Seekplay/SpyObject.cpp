@@ -7,13 +7,11 @@
 #include "util/a_log.h"
 #include "util/a_saturate.h"
 
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -25,25 +23,16 @@ CSpyObject::~CSpyObject() = default;
 void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
-    // In one piece, checked once: a load reads every object of every room.
-    const uint8_t* at = in.take(kPayloadSize);
-    if (!at || in.failed())
+    const aVector2 position { in.readF32(), in.readF32() };
+    const aVector2 zoom { in.readF32(), in.readF32() };
+    const uint32_t color = in.readU32();
+    const float alpha = in.readF32();
+    const float angle = in.readF32();
+    const aVector2 pivot { in.readF32(), in.readF32() };
+    const bool inInventory = in.readU8() != 0;
+    const bool paused = in.readU8() != 0;
+    if (in.failed())
         return;
-    const auto word = [&at] {
-        uint32_t value;
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-        return a_bytestream_detail::swapToLittle(value);
-    };
-    const auto real = [&word] { return std::bit_cast<float>(word()); };
-    const aVector2 position { real(), real() };
-    const aVector2 zoom { real(), real() };
-    const uint32_t color = word();
-    const float alpha = real();
-    const float angle = real();
-    const aVector2 pivot { real(), real() };
-    const bool inInventory = at[0] != 0;
-    const bool paused = at[1] != 0;
     m_position = position;
     m_zoom = zoom;
     m_color = color;
@@ -57,25 +46,17 @@ void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    // In one piece: a save writes every object of every room.
-    uint8_t* at = out.grow(kPayloadSize);
-    const auto word = [&at](uint32_t value) {
-        value = a_bytestream_detail::swapToLittle(value);
-        std::memcpy(at, &value, sizeof value);
-        at += sizeof value;
-    };
-    word(std::bit_cast<uint32_t>(m_position.x));
-    word(std::bit_cast<uint32_t>(m_position.y));
-    word(std::bit_cast<uint32_t>(m_zoom.x));
-    word(std::bit_cast<uint32_t>(m_zoom.y));
-    word(m_color);
-    word(std::bit_cast<uint32_t>(m_alpha));
-    word(std::bit_cast<uint32_t>(m_angle));
-    word(std::bit_cast<uint32_t>(m_pivot.x));
-    word(std::bit_cast<uint32_t>(m_pivot.y));
-    at[0] = m_inInventory ? 1 : 0;
-    at[1] = m_paused ? 1 : 0;
-    static_assert(kPayloadSize == 9 * 4 + 2);
+    out.writeF32(m_position.x);
+    out.writeF32(m_position.y);
+    out.writeF32(m_zoom.x);
+    out.writeF32(m_zoom.y);
+    out.writeU32(m_color);
+    out.writeF32(m_alpha);
+    out.writeF32(m_angle);
+    out.writeF32(m_pivot.x);
+    out.writeF32(m_pivot.y);
+    out.writeU8(m_inInventory ? 1 : 0);
+    out.writeU8(m_paused ? 1 : 0);
 }
 
 bool CSpyObject::SkipPayload(aByteReader& in) const

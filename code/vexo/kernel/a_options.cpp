@@ -622,13 +622,3 @@ aSectionReader::aSectionReader(const Keys& keys, const aOptionsFile::Section* se
             m_values[key] = &value;
     }
 }
-
-int32_t aSectionReader::Int(int key, int32_t def) const
-{
-    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) : def;
-}
-
-bool aSectionReader::Bool(int key, bool def) const
-{
-    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) != 0 : def;
-}

@@ -183,7 +183,8 @@ public:
     // The value of the key's first pair, or null.
     const std::string* Find(int key) const { return m_values[key]; }
     std::string String(int key) const { return m_values[key] ? *m_values[key] : std::string(); }
-    // As the INI reader's queries read them: atoi, and a bool is an integer other than 0.
+    // As the INI reader's queries read them: atoi, and a bool is an integer other than 0. Inline:
+    // an item reads a dozen flags, most of them absent, and a call apiece costs more than the test.
     int32_t Int(int key, int32_t def) const;
     bool Bool(int key, bool def) const;
 
@@ -209,3 +210,13 @@ std::pair<float, float> StrToVector2(const std::string& text);
 // atoi as the engine's data expects it: leading blanks and a sign, decimal digits up to the first
 // other character, 0 for no number; values beyond 32 bits saturate.
 int32_t StrToIntSat(const char* text);
+
+inline int32_t aSectionReader::Int(int key, int32_t def) const
+{
+    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) : def;
+}
+
+inline bool aSectionReader::Bool(int key, bool def) const
+{
+    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) != 0 : def;
+}
