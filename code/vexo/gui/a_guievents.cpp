@@ -150,7 +150,8 @@ public:
         return *tables;
     }
 
-    const NameIndex::Table* Empty() const { return &m_chunks.front()[0]; }
+    // Kept apart from the chunk list: another thread may grow that list while this is read.
+    const NameIndex::Table* Empty() const { return m_empty; }
 
     // The shared table holding the parent's names plus the given one, which is not among them.
     const NameIndex::Table* Child(const NameIndex::Table& parent, std::string_view name)
@@ -172,7 +173,10 @@ public:
 private:
     static constexpr size_t kChunk = 64;
 
-    SharedTables() { NewTable(); }
+    SharedTables()
+        : m_empty(&NewTable())
+    {
+    }
 
     NameIndex::Table& NewTable()
     {
@@ -186,6 +190,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<NameIndex::Table[]>> m_chunks;
     size_t m_used = 0;
+    const NameIndex::Table* const m_empty;
 };
 
 } // namespace
