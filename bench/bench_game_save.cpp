@@ -130,4 +130,4 @@ void BM_PlainWriteRead(benchmark::State& state)
 BENCHMARK(BM_SaveAndContinue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteRead)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_SaveAndContinue", "BM_PlainWriteRead", 4.0 })
+VEXO_BENCH_MAIN({ "BM_SaveAndContinue", "BM_PlainWriteRead", 4.0, false })

@@ -32,6 +32,10 @@ struct Ratio {
     const char* subject;   // benchmark name measured
     const char* reference; // benchmark name it is compared with
     double goal;           // the subject's time may be at most goal × the reference's time
+    // False where the reference mostly waits (a fixed duration, a file flushed to the disk): its
+    // CPU time is then near nothing and the CPU ratio says nothing of the code. That ratio is
+    // still printed, but only the wall ratio decides.
+    bool judgeCpu = true;
 };
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -130,18 +134,21 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     benchmark::Shutdown();
     // Wall time is what a player waits; CPU time is what the code costs. On a loaded machine the
     // scheduler stretches the wall ratio only, so the two side by side tell the machine from the
-    // code. A goal holds when both ratios meet it.
+    // code. A goal holds when both ratios meet it, or the wall ratio alone where the reference
+    // waits rather than computes.
     for (const Ratio& r : ratios) {
         MeasuredRatio wall;
         if (!measureRatio(reporter.times, r.subject, r.reference, wall))
             continue;
         MeasuredRatio cpu;
         const bool cpuMeasured = measureRatio(reporter.cpuTimes, r.subject, r.reference, cpu);
-        const bool met = wall.ratio <= r.goal && (!cpuMeasured || cpu.ratio <= r.goal);
+        const bool met =
+            wall.ratio <= r.goal && (!r.judgeCpu || !cpuMeasured || cpu.ratio <= r.goal);
         std::printf("ratio %s / %s = %.3f (medians of %zu interleaved repetitions; per repetition "
-                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f); goal: at most %.2f %s\n",
+                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f%s); goal: at most %.2f %s\n",
             r.subject, r.reference, wall.ratio, wall.rounds, wall.low, wall.high,
-            cpuMeasured ? cpu.ratio : 0.0, cpu.low, cpu.high, r.goal, met ? "ok" : "MISSED");
+            cpuMeasured ? cpu.ratio : 0.0, cpu.low, cpu.high,
+            r.judgeCpu ? "" : "; not judged: the reference waits", r.goal, met ? "ok" : "MISSED");
     }
     return 0;
 }
