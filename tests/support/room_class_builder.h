@@ -651,25 +651,32 @@ private:
         const std::string list = m_room->GetPaths().soundList;
         for (const std::string& sound : ListedSounds(list))
             if (sounds->Exists(sound, room))
-                m_watched.push_back({ sound, sounds->GetSound(sound, room), false, 0 });
+                m_watched.push_back({ sound, sounds->GetSound(sound, room), false, 0, {} });
         for (const std::string& sound : m_globalSounds)
             if (sounds->Exists(sound))
-                m_watched.push_back({ sound, sounds->GetSound(sound), false, 0 });
-        for (Watched& watched : m_watched)
+                m_watched.push_back({ sound, sounds->GetSound(sound), false, 0, {} });
+        for (Watched& watched : m_watched) {
             watched.playing = watched.sound->IsPlaying();
+            watched.channel = watched.sound->GetChannel();
+        }
         m_lastMessage = m_dialogs->GetMessage().count;
     }
 
     // Sounds that began playing (or began again) and messages asked for since the last frame.
+    // A sound started again while it still plays gets a new channel; its position alone may not
+    // have moved yet, since sounds play in real time and a fast build runs many frames at once.
     void Observe()
     {
         for (Watched& watched : m_watched) {
             const bool playing = watched.sound->IsPlaying();
             const uint32_t position = playing ? watched.sound->GetPosition() : 0;
-            if (playing && (!watched.playing || position < watched.position))
+            const platform::audio::Channel channel = watched.sound->GetChannel();
+            if (playing
+                && (!watched.playing || channel != watched.channel || position < watched.position))
                 m_soundsPlayed.push_back(watched.name);
             watched.playing = playing;
             watched.position = position;
+            watched.channel = channel;
         }
         const CDialogsManager::Message& message = m_dialogs->GetMessage();
         if (message.count != m_lastMessage) {
@@ -692,6 +699,7 @@ private:
         aSound* sound = nullptr;
         bool playing = false;
         uint32_t position = 0;
+        platform::audio::Channel channel;
     };
 
     std::string m_root;
