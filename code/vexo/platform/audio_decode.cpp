@@ -105,9 +105,23 @@ public:
                 failed_ = true;
                 break;
             }
-            for (long f = 0; f < got; ++f)
-                for (int c = 0; c < channels; ++c)
-                    out[(done + size_t(f)) * size_t(channels) + size_t(c)] = pcm[c][f];
+            float* to = out + done * size_t(channels);
+            if (channels == 1) {
+                std::memcpy(to, pcm[0], size_t(got) * sizeof(float));
+            } else if (channels == 2) {
+                // Nearly every sound is stereo: a loop the compiler can unroll without the
+                // channel count's stride.
+                const float* left = pcm[0];
+                const float* right = pcm[1];
+                for (long f = 0; f < got; ++f) {
+                    to[2 * f] = left[f];
+                    to[2 * f + 1] = right[f];
+                }
+            } else {
+                for (long f = 0; f < got; ++f)
+                    for (int c = 0; c < channels; ++c)
+                        to[size_t(f) * size_t(channels) + size_t(c)] = pcm[c][f];
+            }
             done += size_t(got);
         }
         return done;
@@ -579,9 +593,12 @@ Result decodeAll(Decoder& decoder, std::vector<float>& pcm)
 {
     const size_t channels = size_t(decoder.channels);
     constexpr size_t kChunk = 4096;
-    // The header's length is only a hint (it may lie), so the buffer still grows as needed.
+    // The header's length is only a hint (it may lie), so the buffer still grows as needed. The
+    // room kept includes the last chunk's, so a true header costs one allocation rather than a
+    // copy of everything decoded when the last chunk outgrew it.
     pcm.clear();
-    pcm.reserve(std::min<uint64_t>(decoder.frames * channels, kMaxSampleFloats));
+    const uint64_t hinted = std::min<uint64_t>(decoder.frames, kMaxSampleFloats / channels) + kChunk;
+    pcm.reserve(std::min<uint64_t>(hinted * channels, kMaxSampleFloats));
     size_t used = 0;
     for (;;) {
         if (used + kChunk * channels > kMaxSampleFloats)
