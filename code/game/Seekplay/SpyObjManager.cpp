@@ -148,10 +148,8 @@ struct ObjectsIni {
 // right after the section's own keys, which is where they land when merged key by key after
 // all layout lines: the same sections without searching thousands of them for every key. An
 // object reads only its own section, so the whole description is never kept.
-class DescriptionBuilder {
+template <typename Made> class DescriptionBuilder {
 public:
-    using Made = std::function<void(aOptionsFile& section)>;
-
     DescriptionBuilder(ObjectsIni& objects, Made made)
         : m_objects(objects)
         , m_made(std::move(made))
@@ -176,6 +174,12 @@ public:
     void Set(std::string_view key, std::string_view value)
     {
         m_section.GetSections().front().Set(key, value);
+    }
+    // A key the section being built cannot hold yet (the first ones of a new section): appended
+    // without looking for it.
+    void AddNew(std::string_view key, std::string_view value)
+    {
+        m_section.GetSections().front().keys.emplace_back(key, value);
     }
     // objects.ini's keys of the current section's name (its entry, or null), then the sections
     // that objects.ini places after it.
@@ -227,7 +231,8 @@ private:
 
 // One line of layouts.list: "name {key = value, ...}". The name is what stands before the last
 // blank in front of the brace; an at sign makes the object a bare rectangle.
-void MergeLayoutLine(std::string_view line, DescriptionBuilder& merged)
+template <typename Made>
+void MergeLayoutLine(std::string_view line, DescriptionBuilder<Made>& merged)
 {
     const size_t open = line.find('{');
     if (open == std::string_view::npos)
@@ -244,9 +249,9 @@ void MergeLayoutLine(std::string_view line, DescriptionBuilder& merged)
         name.remove_prefix(1);
 
     merged.Begin(name);
-    merged.Set("Class", rectangle ? "object" : "image");
+    merged.AddNew("Class", rectangle ? "object" : "image");
     if (!rectangle)
-        merged.Set("Image", name);
+        merged.AddNew("Image", name);
     // The body's "key = value" tokens, split at commas and then at their first equals sign in
     // one pass: a room has thousands of such lines.
     const char* at = line.data() + open + 1;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,12 @@ constexpr int64_t kMaxDeflateRatio = 1033;
 struct Archive {
     ZZIP_DIR* dir = nullptr;
     int64_t size = 0; // bytes of the archive file
+};
+
+// Paths hashed as views, so a folder of a path is looked up without copying it out.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
 };
 
 // Kept on the heap and never freed, so a file function called while static objects are destroyed
@@ -47,7 +54,7 @@ struct ArchiveCache {
     int phases = 0; // load phases begun and not yet ended
     // Inside a phase: folders for which no archive stands in, neither for them nor for any folder
     // between them and their archive root. A room probes many optional files in a few folders.
-    std::unordered_set<std::string> unpacked;
+    std::unordered_set<std::string, PathHash, std::equal_to<>> unpacked;
     static constexpr size_t kMaxUnpacked = 4096;
 
     aFolderIndex* activeIndex() { return phases > 0 ? &index : nullptr; }
@@ -238,9 +245,10 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
     // the root's parent or above.
     for (size_t slash = real.rfind('/'); slash != std::string::npos && slash >= root;
          slash = slash == 0 ? std::string::npos : real.rfind('/', slash - 1)) {
-        std::string folder = real.substr(0, slash);
-        if (indexed && cache.unpacked.count(folder) != 0)
+        if (indexed
+            && cache.unpacked.find(std::string_view(real).substr(0, slash)) != cache.unpacked.end())
             break;
+        std::string folder = real.substr(0, slash);
         bool refused = false;
         Archive* archive = findArchive(folder, refused);
         if (refused)

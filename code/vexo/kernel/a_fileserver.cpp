@@ -132,7 +132,9 @@ std::string aFileServer::manglePath(const std::string& path) const
         a_log("aFileServer::manglePath(%s) not valid!", path.c_str());
         return path;
     }
-    std::string real = found->second + path.substr(colon + 1);
+    std::string real;
+    real.reserve(found->second.size() + path.size() - colon - 1);
+    real.append(found->second).append(path, colon + 1);
     std::replace(real.begin(), real.end(), '\\', '/');
     return real;
 }

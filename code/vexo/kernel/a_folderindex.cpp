@@ -101,14 +101,22 @@ const aFolderIndex::Folder* aFolderIndex::known(const std::string& path)
     return folder.state == platform::ListResult::Listed ? &folder : nullptr;
 }
 
+const aFolderIndex::Folder* aFolderIndex::current(const std::string& path) const
+{
+    const auto found = m_folders.find(path);
+    return found != m_folders.end() && found->second.phase == m_phase
+            && found->second.state == platform::ListResult::Listed
+        ? &found->second
+        : nullptr;
+}
+
 const aFolderIndex::Folder* aFolderIndex::folder(
     const std::string& path, std::string& real, bool& unknown, int depth)
 {
     // Already known as written in this phase: the common case, answered with one look-up.
-    if (const auto found = m_folders.find(path); found != m_folders.end()
-        && found->second.phase == m_phase && found->second.state == platform::ListResult::Listed) {
+    if (const Folder* known = current(path)) {
         real = path;
-        return &found->second;
+        return known;
     }
     // Most folders looked for and missing (a room's optional ones) lie in a folder already known:
     // its listing answers without a system call in the phase, or after one stat in a later one.
@@ -170,26 +178,35 @@ aFolderIndex::Found aFolderIndex::find(const std::string& real)
         return found;
     const size_t slash = real.rfind('/');
     const std::string name = real.substr(slash + 1);
-    std::string folderReal;
-    bool unknown = false;
-    const Folder* parent
-        = folder(slash == 0 ? std::string("/") : real.substr(0, slash), folderReal, unknown, 0);
-    if (unknown)
-        return found;
+    const std::string folderPath = slash == 0 ? std::string("/") : real.substr(0, slash);
+    // The folder as written, listed in this phase, needs no copy of its path: most questions of a
+    // load ask for a name that is missing from such a folder.
+    const Folder* parent = current(folderPath);
+    const std::string* folderReal = &folderPath;
+    std::string resolved;
+    if (!parent) {
+        bool unknown = false;
+        parent = folder(folderPath, resolved, unknown, 0);
+        if (unknown)
+            return found;
+        folderReal = &resolved;
+    }
     found.kind = Kind::Missing;
     if (!parent)
         return found;
-    const std::string prefix = folderReal == "/" ? folderReal : folderReal + '/';
+    const auto pathOf = [&](const std::string& entry) {
+        return *folderReal == "/" ? "/" + entry : *folderReal + '/' + entry;
+    };
     const auto exact = parent->names.find(name);
     if (exact != parent->names.end()) {
         found.kind = kindOf(exact->second);
-        found.real = prefix + name;
+        found.real = pathOf(name);
         return found;
     }
     const auto match = parent->byFolded.find(folded(name));
     if (match != parent->byFolded.end()) {
         found.kind = kindOf(parent->names.at(match->second));
-        found.real = prefix + match->second;
+        found.real = pathOf(match->second);
     }
     return found;
 }

@@ -59,6 +59,9 @@ private:
     const Folder* folder(const std::string& path, std::string& real, bool& unknown, int depth);
     const Folder& listed(const std::string& path);
     // The folder's listing when the folder exists as written and was listed or checked in this
+    // phase; null otherwise.
+    const Folder* current(const std::string& path) const;
+    // The folder's listing when the folder exists as written and was listed or checked in this
     // phase, or was listed before and its stamp still proves the listing (checked here).
     const Folder* known(const std::string& path);
 

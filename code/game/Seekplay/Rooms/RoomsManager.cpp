@@ -151,11 +151,14 @@ bool CRoomsManager::HasRoom(const std::string& name) const
 
 CRoomBase* CRoomsManager::GetRoom(const std::string& name) const
 {
+    if (m_lastFound && m_lastFound->first == name)
+        return m_lastFound->second.get();
     const auto found = m_rooms.find(name);
     if (found == m_rooms.end()) {
         a_log("CRoomManager::GetRoom(). Cannot find room: %s", name.c_str());
         return nullptr;
     }
+    m_lastFound = &*found;
     return found->second.get();
 }
 
@@ -210,6 +213,9 @@ void CRoomsManager::RemoveRooms(const std::string& investigationFolder)
 {
     const std::vector<std::string> names = LoadRoomList(investigationFolder).GetLines();
     for (const std::string& name : names)
-        if (!name.empty())
+        if (!name.empty()) {
+            if (m_lastFound && m_lastFound->first == name)
+                m_lastFound = nullptr;
             m_rooms.erase(name);
+        }
 }

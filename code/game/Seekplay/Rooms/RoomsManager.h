@@ -92,7 +92,11 @@ public:
     void ResetRooms(const std::string& investigationFolder);
     void RemoveRooms(const std::string& investigationFolder);
     // Every room, the global ones included (the play controller's Unload).
-    void RemoveAllRooms() { m_rooms.clear(); }
+    void RemoveAllRooms()
+    {
+        m_lastFound = nullptr;
+        m_rooms.clear();
+    }
 
     const std::map<std::string, std::shared_ptr<CRoomBase>>& GetRooms() const { return m_rooms; }
 
@@ -109,4 +113,7 @@ private:
     aStringList m_roomList;
     std::string m_loadedListPath;
     std::map<std::string, std::shared_ptr<CRoomBase>> m_rooms;
+    // The entry GetRoom found last: a room's items ask for their own room one after another. A
+    // map entry stays where it is until erased, so only the erasures forget it.
+    mutable const std::pair<const std::string, std::shared_ptr<CRoomBase>>* m_lastFound = nullptr;
 };

@@ -375,6 +375,30 @@ TEST_F(RoomsManagerListTest, TheListDrivesAfterLoadResetAndRemoval)
         "gamedata:_Locations/Global/GlobalMap/");
 }
 
+TEST_F(RoomsManagerListTest, ARoomLookedUpBeforeIsForgottenOnceReplacedOrRemoved)
+{
+    m_rooms->LoadInvestigation(m_case);
+    const CRoomBase* hall = m_rooms->GetRoom("Hall");
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(m_rooms->AddRoom("Hall", "", &m_case));
+    EXPECT_NE(m_rooms->GetRoom("Hall"), hall);
+    EXPECT_EQ(m_rooms->GetRoom("Hall"), m_rooms->GetRooms().at("Hall").get());
+    EXPECT_EQ(m_rooms->GetRoom("Attic"), m_rooms->GetRooms().at("Attic").get());
+
+    // Looked up last, then gone: missing as any room the map lacks.
+    m_rooms->RemoveRooms(kCaseFolder);
+    m_log.reset();
+    m_log = std::make_unique<vexo_test::LogCapture>();
+    EXPECT_EQ(m_rooms->GetRoom("Attic"), nullptr);
+    EXPECT_EQ(CountLogged("CRoomManager::GetRoom(). Cannot find room: Attic"), 1u);
+
+    ASSERT_TRUE(m_rooms->AddRoom("Hall", "", &m_case));
+    ASSERT_NE(m_rooms->GetRoom("Hall"), nullptr);
+    m_rooms->RemoveAllRooms();
+    EXPECT_EQ(m_rooms->GetRoom("Hall"), nullptr);
+    EXPECT_EQ(CountLogged("CRoomManager::GetRoom(). Cannot find room: Hall"), 1u);
+}
+
 TEST_F(RoomsManagerListTest, TheListIsReadOncePerPath)
 {
     m_rooms->LoadInvestigation(m_case);
