@@ -303,8 +303,7 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
     // A shared adapter would still place the source: the copy gets its own over the same room.
     m_adapter.reset();
     if (other.m_adapter)
-        m_adapter = std::make_shared<CScrAdapter<CSpyItem>>(
-            other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
+        m_adapter.emplace(other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
     m_mainObject = other.m_mainObject;
     m_hoverObject = other.m_hoverObject;
     m_lockedObject = other.m_lockedObject;
@@ -370,8 +369,7 @@ void CSpyItem::Reset()
     DropMissingGroup(m_depInvisibleGroup);
     if (!m_adapter && m_rooms) {
         if (CRoomBase* room = m_rooms->GetRoom(m_id.room))
-            m_adapter = std::make_shared<CScrAdapter<CSpyItem>>(
-                &room->GetPositionRef(), &room->GetScaleRef(), this);
+            m_adapter.emplace(&room->GetPositionRef(), &room->GetScaleRef(), this);
     }
 }
 

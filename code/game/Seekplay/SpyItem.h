@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,7 +95,7 @@ public:
     virtual bool ClickUse();
     virtual void SetVisible(bool visible);
     // Null before the first Reset.
-    virtual CScrAdapter<CSpyItem>* GetScrAdapter() { return m_adapter.get(); }
+    virtual CScrAdapter<CSpyItem>* GetScrAdapter() { return m_adapter ? &*m_adapter : nullptr; }
     // Of the main object; zeros without one.
     virtual aVector2 GetPosition() const;
     // (GetWidthInt >> 1, GetHeightInt >> 1).
@@ -318,7 +319,8 @@ protected:
     CSpyItemManager* m_items = nullptr;
     CRoomsManager* m_rooms = nullptr;
 
-    std::shared_ptr<CScrAdapter<CSpyItem>> m_adapter;
+    // Held in the item: it is made for every item of a room, never shared.
+    std::optional<CScrAdapter<CSpyItem>> m_adapter;
     // owned by the object manager
     CSpyObject* m_mainObject = nullptr;
     CSpyObject* m_hoverObject = nullptr;
