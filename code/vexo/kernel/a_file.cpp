@@ -155,13 +155,7 @@ Archive* findArchive(const std::string& folder, bool& refused)
     if (found != cache.archives.end())
         return &found->second;
     if (aFolderIndex* index = cache.activeIndex()) {
-        bool candidate = false;
-        for (const char* extension : kArchiveExtensions) {
-            const aFolderIndex::Kind kind = index->find(folder + extension).kind;
-            candidate = candidate || kind == aFolderIndex::Kind::File
-                || kind == aFolderIndex::Kind::Unknown;
-        }
-        if (!candidate)
+        if (!index->mayBeFile(folder, kArchiveExtensions))
             return nullptr;
     }
     const auto missed = cache.misses.find(folder);

@@ -9,7 +9,7 @@ constexpr int kMaxDepth = 256;
 // A program that never begins a load phase still keeps no more listings than this.
 constexpr size_t kMaxFolders = 4096;
 
-std::string folded(const std::string& name)
+std::string folded(std::string_view name)
 {
     std::string result(name);
     for (char& c : result) {
@@ -19,22 +19,43 @@ std::string folded(const std::string& name)
     return result;
 }
 
+// A name that is no empty, "." or ".." component.
+bool plainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != "..";
+}
+
 // An absolute path whose every component is a plain name.
-bool plainAbsolute(const std::string& path)
+bool plainAbsolute(std::string_view path)
 {
     if (path.size() < 2 || path[0] != '/')
         return false;
     size_t start = 1;
     while (true) {
         const size_t end = path.find('/', start);
-        const size_t length = (end == std::string::npos ? path.size() : end) - start;
-        if (length == 0 || (length == 1 && path[start] == '.')
-            || (length == 2 && path[start] == '.' && path[start + 1] == '.'))
+        if (!plainName(path.substr(start, end == std::string_view::npos ? end : end - start)))
             return false;
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return true;
         start = end + 1;
     }
+}
+
+// The folder part of a path whose last separator is at `slash`; the root for a name in it.
+std::string_view folderOf(std::string_view path, size_t slash)
+{
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string joined(std::string_view folder, std::string_view name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    if (folder != "/")
+        path.append(folder);
+    path += '/';
+    path.append(name);
+    return path;
 }
 
 aFolderIndex::Kind kindOf(platform::PathKind kind)
@@ -91,17 +112,35 @@ const aFolderIndex::Folder& aFolderIndex::listed(const std::string& path)
     return folder;
 }
 
-const aFolderIndex::Folder* aFolderIndex::known(const std::string& path)
+const std::pair<const std::string, platform::PathKind>* aFolderIndex::Folder::entry(
+    std::string_view name) const
+{
+    const auto exact = names.find(name);
+    if (exact != names.end())
+        return &*exact;
+    const auto match = byFolded.find(folded(name));
+    if (match == byFolded.end())
+        return nullptr;
+    const auto smallest = names.find(match->second);
+    return smallest == names.end() ? nullptr : &*smallest;
+}
+
+const aFolderIndex::Folder* aFolderIndex::known(std::string_view path)
 {
     const auto found = m_folders.find(path);
-    if (found == m_folders.end() || found->second.state != platform::ListResult::Listed
-        || (found->second.phase != m_phase && !found->second.reusable))
+    if (found == m_folders.end() || found->second.state != platform::ListResult::Listed)
         return nullptr;
-    const Folder& folder = listed(path);
+    if (found->second.phase == m_phase)
+        return &found->second;
+    if (!found->second.reusable)
+        return nullptr;
+    // Checked by its stamp, listed again when that no longer proves it; the entry stays where it
+    // is, so its key may name it.
+    const Folder& folder = listed(found->first);
     return folder.state == platform::ListResult::Listed ? &folder : nullptr;
 }
 
-const aFolderIndex::Folder* aFolderIndex::current(const std::string& path) const
+const aFolderIndex::Folder* aFolderIndex::current(std::string_view path) const
 {
     const auto found = m_folders.find(path);
     return found != m_folders.end() && found->second.phase == m_phase
@@ -111,20 +150,20 @@ const aFolderIndex::Folder* aFolderIndex::current(const std::string& path) const
 }
 
 const aFolderIndex::Folder* aFolderIndex::folder(
-    const std::string& path, std::string& real, bool& unknown, int depth)
+    std::string_view path, std::string& real, bool& unknown, int depth)
 {
     // Already known as written in this phase: the common case, answered with one look-up.
     if (const Folder* known = current(path)) {
-        real = path;
+        real.assign(path);
         return known;
     }
     // Most folders looked for and missing (a room's optional ones) lie in a folder already known:
     // its listing answers without a system call in the phase, or after one stat in a later one.
     const size_t slash = path.rfind('/');
-    const std::string parentPath = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string_view parentPath = folderOf(path, slash);
     if (path != "/" && depth < kMaxDepth) {
         if (const Folder* parent = known(parentPath)) {
-            const std::string name = path.substr(slash + 1);
+            const std::string_view name = path.substr(slash + 1);
             const auto exact = parent->names.find(name);
             if (exact != parent->names.end()) {
                 // Kept as written, even when it is no folder.
@@ -134,15 +173,15 @@ const aFolderIndex::Folder* aFolderIndex::folder(
                 const auto match = parent->byFolded.find(folded(name));
                 if (match == parent->byFolded.end())
                     return nullptr;
-                return folder((parentPath == "/" ? parentPath : parentPath + '/') + match->second,
-                    real, unknown, depth + 1);
+                return folder(joined(parentPath, match->second), real, unknown, depth + 1);
             }
         }
     }
-    const Folder& asWritten = listed(path);
+    const std::string asWrittenPath(path);
+    const Folder& asWritten = listed(asWrittenPath);
     switch (asWritten.state) {
     case platform::ListResult::Listed:
-        real = path;
+        real = asWrittenPath;
         return &asWritten;
     case platform::ListResult::Failed:
         unknown = true;
@@ -160,15 +199,28 @@ const aFolderIndex::Folder* aFolderIndex::folder(
     const Folder* parent = folder(parentPath, parentReal, unknown, depth + 1);
     if (!parent)
         return nullptr;
-    const std::string name = path.substr(slash + 1);
+    const std::string_view name = path.substr(slash + 1);
     // A name that exists as written is kept even when it is no folder.
-    if (parent->names.count(name) != 0)
+    if (parent->names.find(name) != parent->names.end())
         return nullptr;
     const auto match = parent->byFolded.find(folded(name));
     if (match == parent->byFolded.end())
         return nullptr;
-    return folder((parentReal == "/" ? parentReal : parentReal + '/') + match->second, real,
-        unknown, depth + 1);
+    return folder(joined(parentReal, match->second), real, unknown, depth + 1);
+}
+
+const aFolderIndex::Folder* aFolderIndex::holder(
+    std::string_view folderPath, std::string& resolved, std::string_view& folderReal, bool& unknown)
+{
+    // The folder as written, listed in this phase, needs no copy of its path: most questions of a
+    // load ask for a name that is missing from such a folder.
+    if (const Folder* parent = current(folderPath)) {
+        folderReal = folderPath;
+        return parent;
+    }
+    const Folder* parent = folder(folderPath, resolved, unknown, 0);
+    folderReal = resolved;
+    return parent;
 }
 
 aFolderIndex::Found aFolderIndex::find(const std::string& real)
@@ -176,39 +228,54 @@ aFolderIndex::Found aFolderIndex::find(const std::string& real)
     Found found;
     if (!plainAbsolute(real))
         return found;
-    const size_t slash = real.rfind('/');
-    const std::string name = real.substr(slash + 1);
-    const std::string folderPath = slash == 0 ? std::string("/") : real.substr(0, slash);
-    // The folder as written, listed in this phase, needs no copy of its path: most questions of a
-    // load ask for a name that is missing from such a folder.
-    const Folder* parent = current(folderPath);
-    const std::string* folderReal = &folderPath;
+    const std::string_view path(real);
+    const size_t slash = path.rfind('/');
     std::string resolved;
-    if (!parent) {
-        bool unknown = false;
-        parent = folder(folderPath, resolved, unknown, 0);
-        if (unknown)
-            return found;
-        folderReal = &resolved;
-    }
+    std::string_view folderReal;
+    bool unknown = false;
+    const Folder* parent = holder(folderOf(path, slash), resolved, folderReal, unknown);
+    if (unknown)
+        return found;
     found.kind = Kind::Missing;
     if (!parent)
         return found;
-    const auto pathOf = [&](const std::string& entry) {
-        return *folderReal == "/" ? "/" + entry : *folderReal + '/' + entry;
-    };
-    const auto exact = parent->names.find(name);
-    if (exact != parent->names.end()) {
-        found.kind = kindOf(exact->second);
-        found.real = pathOf(name);
-        return found;
-    }
-    const auto match = parent->byFolded.find(folded(name));
-    if (match != parent->byFolded.end()) {
-        found.kind = kindOf(parent->names.at(match->second));
-        found.real = pathOf(match->second);
+    if (const auto* entry = parent->entry(path.substr(slash + 1))) {
+        found.kind = kindOf(entry->second);
+        found.real = joined(folderReal, entry->first);
     }
     return found;
+}
+
+bool aFolderIndex::mayBeFile(const std::string& base, std::span<const char* const> suffixes)
+{
+    const std::string_view path(base);
+    const size_t slash = path.rfind('/');
+    // Answered Unknown by find, as a path that is not plain absolute.
+    if (slash == std::string_view::npos || path[0] != '/'
+        || (slash != 0 && !plainAbsolute(path.substr(0, slash))))
+        return !suffixes.empty();
+    for (const char* suffix : suffixes) {
+        if (!plainName(std::string(path.substr(slash + 1)) + suffix))
+            return true;
+    }
+    std::string resolved;
+    std::string_view folderReal;
+    bool unknown = false;
+    const Folder* parent = holder(folderOf(path, slash), resolved, folderReal, unknown);
+    if (unknown)
+        return !suffixes.empty();
+    if (!parent)
+        return false;
+    std::string name(path.substr(slash + 1));
+    const size_t stem = name.size();
+    for (const char* suffix : suffixes) {
+        name.resize(stem);
+        name += suffix;
+        const auto* entry = parent->entry(name);
+        if (entry && entry->second == platform::PathKind::File)
+            return true;
+    }
+    return false;
 }
 
 void aFolderIndex::changed(const std::string& real)

@@ -18,8 +18,12 @@
 #include "platform/files.h"
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class aFolderIndex {
 public:
@@ -31,6 +35,9 @@ public:
 
     // What the real path names ('/' separators).
     Found find(const std::string& real);
+    // Whether one of the real paths base + suffix may name a file, that is whether find would
+    // answer File or Unknown for any of them. The folder they share is resolved once for all.
+    bool mayBeFile(const std::string& base, std::span<const char* const> suffixes);
     // Every listing is checked again when next needed.
     void beginPhase() { ++m_phase; }
     // Every listing is taken again when next needed.
@@ -42,6 +49,17 @@ public:
     size_t listings() const { return m_listings; }
 
 private:
+    // Names and paths hashed as views, so a look-up by a part of a path copies nothing.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    template <typename Value>
+    using ByName = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
+
     struct Folder {
         platform::ListResult state = platform::ListResult::Failed;
         // A listing whose stamp proves it (settled, no links among the entries) is checked with
@@ -49,23 +67,31 @@ private:
         platform::FolderCheck check;
         bool reusable = false;
         size_t phase = 0; // the phase it was last listed or checked in
-        std::unordered_map<std::string, platform::PathKind> names;
+        ByName<platform::PathKind> names;
         // folded name -> the smallest name of that form
-        std::unordered_map<std::string, std::string> byFolded;
+        ByName<std::string> byFolded;
+
+        // The entry of the name as written, else of its smallest case-blind match; null for none.
+        const std::pair<const std::string, platform::PathKind>* entry(std::string_view name) const;
     };
 
     // The listing of the folder, found without regard to case like any path; null when no such
     // folder exists. unknown is set when the question cannot be answered from listings.
-    const Folder* folder(const std::string& path, std::string& real, bool& unknown, int depth);
+    const Folder* folder(std::string_view path, std::string& real, bool& unknown, int depth);
+    // The listing of the folder that a path's last component lies in, given as written and
+    // resolved as folder() resolves it; folderReal views its real path, kept in `resolved` when it
+    // differs from folderPath.
+    const Folder* holder(std::string_view folderPath, std::string& resolved,
+        std::string_view& folderReal, bool& unknown);
     const Folder& listed(const std::string& path);
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase; null otherwise.
-    const Folder* current(const std::string& path) const;
+    const Folder* current(std::string_view path) const;
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase, or was listed before and its stamp still proves the listing (checked here).
-    const Folder* known(const std::string& path);
+    const Folder* known(std::string_view path);
 
-    std::unordered_map<std::string, Folder> m_folders;
+    ByName<Folder> m_folders;
     size_t m_listings = 0;
     size_t m_phase = 0;
 };

@@ -85,6 +85,58 @@ TEST(FolderIndex, AnswersAsTheSystemResolves)
     }
 }
 
+// The one look-up for several names of a folder answers as find does for each of them: archives
+// named in another case, a folder or a link-free file of an archive's name, folders reached only
+// in another case or missing, and paths the index does not take on.
+TEST(FolderIndex, ManyNamesAnswerAsEachAlone)
+{
+    TempDir dir;
+    writeTree(dir);
+    dir.write("Data/Rooms.zip", "z");
+    dir.write("Data/Hall.PAK", "p");
+    dir.write("Data/Text.zip", "t"); // beside the real folder of that name
+    std::filesystem::create_directories(dir.file("Data/Cellar.zip"));
+    dir.write("Top.pak", "t");
+    const char* const suffixes[] = { ".zip", ".pak" };
+    const char* const bases[] = {
+        "Data/Rooms",
+        "Data/rooms",
+        "data/HALL",
+        "DATA/Text",
+        "Data/Cellar",
+        "Data/Sounds",
+        "Data/sounds/Deep",
+        "Data/Missing/Deeper",
+        "Data/item/x",
+        "Data/Empty/x",
+        "Top",
+        "Nothing",
+        "Data/../Data/Rooms",
+        "Data//Rooms",
+        "Data/",
+    };
+    aFolderIndex many;
+    for (const char* relative : bases) {
+        SCOPED_TRACE(relative);
+        const std::string base = dir.file(relative);
+        aFolderIndex each;
+        bool expected = false;
+        for (const char* suffix : suffixes) {
+            const aFolderIndex::Kind kind = each.find(base + suffix).kind;
+            expected = expected || kind == aFolderIndex::Kind::File
+                || kind == aFolderIndex::Kind::Unknown;
+        }
+        EXPECT_EQ(many.mayBeFile(base, suffixes), expected);
+        // And from listings taken before, as within a load.
+        EXPECT_EQ(many.mayBeFile(base, suffixes), expected);
+        EXPECT_EQ(each.mayBeFile(base, std::span(suffixes, 1)),
+            each.find(base + suffixes[0]).kind == aFolderIndex::Kind::File
+                || each.find(base + suffixes[0]).kind == aFolderIndex::Kind::Unknown);
+    }
+    EXPECT_TRUE(many.mayBeFile("relative/Rooms", suffixes));
+    EXPECT_FALSE(many.mayBeFile(dir.file("Data/Rooms"), {}));
+}
+
 // A game folder with a file server whose home it is; every test runs inside a load phase.
 class FolderIndexLayer : public ::testing::Test {
 protected:
