@@ -12,8 +12,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,38 +101,38 @@ struct NameHash {
 };
 
 // What objects.ini adds to the merged description: every key of every section, gathered by
-// section name in file order, and the PrevObject placements.
+// section name in file order, and the PrevObject placements. It views the parsed file, which must
+// outlive it.
 struct ObjectsIni {
     struct Entry {
-        std::vector<std::pair<std::string, std::string>> keys;
+        // The key runs of the name's sections, in file order.
+        std::vector<std::span<const aOptionsFile::Views::Key>> keys;
         bool placed = false; // a layout line or a PrevObject placement made its section
         // The names of the sections whose PrevObject gives this name, in file order.
-        std::vector<std::string> followers;
+        std::vector<std::string_view> followers;
     };
     // By section name, and by the name a PrevObject gives (an entry without keys then).
-    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::string_view, Entry, NameHash, std::equal_to<>> byName;
     // Names in the order of their first section with keys.
-    std::vector<std::string> order;
+    std::vector<std::string_view> order;
 
-    // Takes the file's keys over; the file is left with empty sections.
-    explicit ObjectsIni(aOptionsFile& ini)
+    explicit ObjectsIni(const aOptionsFile::Views& ini)
     {
-        for (aOptionsFile::Section& section : ini.GetSections()) {
+        for (const aOptionsFile::Views::Section& section : ini.GetSections()) {
             if (section.keys.empty())
                 continue;
-            if (const std::string* previous = section.Find("PrevObject"))
-                byName[*previous].followers.push_back(section.name);
+            // The first key of the name, as a loaded section finds it.
+            for (const auto& [key, value] : section.keys) {
+                if (key == "PrevObject") {
+                    byName[value].followers.push_back(section.name);
+                    break;
+                }
+            }
             // An entry without keys was made by a PrevObject alone: its name is not listed yet.
             auto [entry, added] = byName.try_emplace(section.name);
             if (added || entry->second.keys.empty())
                 order.push_back(section.name);
-            auto& keys = entry->second.keys;
-            if (keys.empty()) {
-                keys = std::move(section.keys);
-            } else {
-                for (auto& pair : section.keys)
-                    keys.push_back(std::move(pair));
-            }
+            entry->second.keys.push_back(section.keys);
         }
     }
 
@@ -188,7 +191,7 @@ public:
         if (!entry)
             return;
         Apply(*entry);
-        for (const std::string& follower : entry->followers) {
+        for (const std::string_view follower : entry->followers) {
             Begin(follower);
             if (ObjectsIni::Entry* own = m_objects.Find(follower))
                 Apply(*own);
@@ -198,7 +201,7 @@ public:
     // over the last section.
     void Finish()
     {
-        for (const std::string& name : m_objects.order) {
+        for (const std::string_view name : m_objects.order) {
             ObjectsIni::Entry* entry = m_objects.Find(name);
             if (entry->placed)
                 continue;
@@ -212,8 +215,10 @@ private:
     void Apply(ObjectsIni::Entry& entry)
     {
         entry.placed = true;
-        for (const auto& [key, value] : entry.keys)
-            Set(key, value);
+        for (const std::span<const aOptionsFile::Views::Key> run : entry.keys) {
+            for (const auto& [key, value] : run)
+                Set(key, value);
+        }
     }
     void Flush()
     {
@@ -292,11 +297,16 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     std::unique_ptr<aFile> layouts;
     if (file_canOpen(layoutsPath))
         layouts = std::make_unique<aFile>(layoutsPath);
-    aOptionsFile objectsFile;
-    if (file_canOpen(objectsPath))
-        objectsFile.Load(objectsPath);
+    // objects.ini is parsed where it lies too; its keys are copied only into the sections built.
+    std::unique_ptr<aFile> objectsText;
+    aOptionsFile::Views objectsFile;
+    if (file_canOpen(objectsPath)) {
+        objectsText = std::make_unique<aFile>(objectsPath);
+        objectsFile.Parse(std::string_view(reinterpret_cast<const char*>(objectsText->GetData()),
+                              objectsText->GetSize()),
+            objectsPath);
+    }
     ObjectsIni objects(objectsFile);
-    objectsFile.Clear();
     const CSpyObjImage::LookupScope pictures;
     PlacementCache classes;
     DescriptionBuilder merged(objects,
