@@ -219,7 +219,6 @@ aSoundBase* CSpyItem::FindSound(const std::string* name) const
     return sounds->GetSound(*name);
 }
 
-
 void CSpyItem::LinkObjects()
 {
     auto lookup = [this](const std::string& name) -> CSpyObject* {
@@ -303,7 +302,8 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
     // A shared adapter would still place the source: the copy gets its own over the same room.
     m_adapter.reset();
     if (other.m_adapter)
-        m_adapter.emplace(other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
+        m_adapter.emplace(
+            other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
     m_mainObject = other.m_mainObject;
     m_hoverObject = other.m_hoverObject;
     m_lockedObject = other.m_lockedObject;
