@@ -219,6 +219,7 @@ aSoundBase* CSpyItem::FindSound(const std::string* name) const
     return sounds->GetSound(*name);
 }
 
+
 void CSpyItem::LinkObjects()
 {
     auto lookup = [this](const std::string& name) -> CSpyObject* {
