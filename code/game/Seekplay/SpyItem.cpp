@@ -1061,8 +1061,11 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
     m_animWasPlaying = saved.animWasPlaying;
     m_restartTimer = saved.restartTimer;
     m_userData.assign(saved.userData);
-    aByteReader sound(saved.sound);
-    LoadSoundState(sound, m_soundPlayAnim);
+    // ReadPayload checked the sound record; without a sound it has nothing to apply.
+    if (m_soundPlayAnim) {
+        aByteReader sound(saved.sound);
+        LoadSoundState(sound, m_soundPlayAnim);
+    }
     m_animSoundStarted = saved.animSoundStarted;
     if (m_magicStarsOn && !m_magicStars)
         SetMagicStars(true);
@@ -1071,6 +1074,16 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
     // objects keep the places their own record gave them.
     if (!m_mainObject)
         return;
-    SetPosition(GetPosition(), false);
-    SetZoom(GetZoom(), false, false);
+    if (m_hoverObject || m_lockedObject || m_magicStars) {
+        SetPosition(GetPosition(), false);
+        SetZoom(GetZoom(), false, false);
+        return;
+    }
+    // Nothing follows: the main object alone takes its place and zoom again through its own
+    // setters, which keep a kind's parts (a text's widget, a particle system) with it and bring
+    // a saved zoom below 0 back to 0.
+    const aVector2 position = m_mainObject->GetPosition();
+    m_mainObject->SetPosition(position.x, position.y);
+    const aVector2 zoom = m_mainObject->GetZoom();
+    m_mainObject->SetZoom(zoom.x, zoom.y, false);
 }

@@ -23,6 +23,7 @@
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
 #include "kernel/a_types.h"
+#include "util/a_prefetch.h"
 
 #include <cstdint>
 #include <memory>
@@ -229,6 +230,14 @@ public:
     static bool ReadPayload(aByteReader& in, SavedPayload& saved);
     // Applies a payload ReadPayload accepted, as LoadSelf does.
     void ApplyPayload(const SavedPayload& saved);
+    // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
+    // thousands of them.
+    void PrefetchRecord() const
+    {
+        a_prefetchNamed(this);
+        __builtin_prefetch(&m_soundPlayAnim);
+        a_prefetchBytes(&m_mainObject, &m_userData + 1);
+    }
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null

@@ -642,13 +642,10 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
-    const auto end = m_items.end();
-    auto ahead
-        = m_items.begin() + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_items.size()));
-    for (auto at = m_items.begin(); at != end; ++at) {
-        if (ahead != end)
-            a_prefetchNamed((ahead++)->get());
-        CSpyItem* item = at->get();
+    auto ahead = a_readAhead(m_items, [](const CSpyItem* item) { item->PrefetchRecord(); });
+    for (const ItemPtr& at : m_items) {
+        ahead.Step();
+        CSpyItem* item = at.get();
         out.writeString(item->GetName());
         item->SaveSelf(system, out);
     }
@@ -724,12 +721,11 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // which, names being unique, is the item the name map would answer.
     const auto end = m_items.end();
     auto next = m_items.begin();
-    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_items.size()));
+    auto ahead = a_readAhead(m_items, [](const CSpyItem* item) { item->PrefetchRecord(); });
     for (const SavedItem& entry : saved) {
-        if (ahead != end)
-            a_prefetchNamed((ahead++)->get());
+        ahead.Step();
         CSpyItem* item = next != end ? (next++)->get() : nullptr;
-        if (!item || item->GetName() != entry.name) {
+        if (!item || !CSpyObjManager::SameName(item->GetName(), entry.name)) {
             item = m_byName.Find(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.
             if (!item)
@@ -743,7 +739,9 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // holds an item twice, so then there is nothing to change.
     const bool sameOrder = drawNames.size() == m_drawOrder.size()
         && std::equal(drawNames.begin(), drawNames.end(), m_drawOrder.begin(),
-            [](std::string_view name, const CSpyItem* item) { return item->GetName() == name; });
+            [](std::string_view name, const CSpyItem* item) {
+                return CSpyObjManager::SameName(item->GetName(), name);
+            });
     if (sameOrder)
         return;
     std::vector<CSpyItem*> drawn;
