@@ -235,8 +235,7 @@ public:
     void PrefetchRecord() const
     {
         a_prefetchNamed(this);
-        __builtin_prefetch(&m_soundPlayAnim);
-        a_prefetchBytes(&m_mainObject, &m_userData + 1);
+        a_prefetchBytes(&m_soundPlayAnim, &m_userData + 1);
     }
 
 protected:
@@ -297,7 +296,6 @@ protected:
     aSoundBase* m_soundBadApply = nullptr;
     aSoundBase* m_soundUnlock = nullptr;
     aSoundBase* m_soundPick = nullptr;
-    aSoundBase* m_soundPlayAnim = nullptr;
     bool m_loopAnimSound = false;
 
     // animation restart interval, seconds
@@ -328,6 +326,9 @@ protected:
     CRoomsManager* m_rooms = nullptr;
 
     std::shared_ptr<CScrAdapter<CSpyItem>> m_adapter;
+    // Owned by the sound manager; here rather than with the other sounds because the item's
+    // record holds its state: a save walks thousands of items and touches these lines only.
+    aSoundBase* m_soundPlayAnim = nullptr;
     // owned by the object manager
     CSpyObject* m_mainObject = nullptr;
     CSpyObject* m_hoverObject = nullptr;

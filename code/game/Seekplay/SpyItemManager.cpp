@@ -152,9 +152,7 @@ constexpr size_t kWalkAhead = 3;
 
 void PrefetchWhole(const CSpyItem* item)
 {
-    const char* bytes = reinterpret_cast<const char*>(item);
-    for (size_t offset = 0; offset < sizeof(CSpyItem); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    a_prefetchBytes(item, item + 1);
 }
 
 // Hands each item in creation order to `visit`, the whole item kWalkAhead places ahead asked for
