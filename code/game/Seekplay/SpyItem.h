@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-class aOptionsFile;
+class aSectionView;
 class aParticleSystem;
 class aSoundBase;
 class CRoomsManager;
@@ -67,8 +67,9 @@ public:
     // Stores the identity and the managers (not owned) and sets the settings to their defaults.
     virtual void Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager* items,
         CSpyObjManager* objects);
-    // Reads the item-file keys of the ini's current section. Called once, right after Init.
-    virtual void OneTimeInit(aOptionsFile& ini);
+    // Reads the keys of the item's section of the room's item file. Called once, right after
+    // Init; a kind with keys of its own reads them from the same section.
+    virtual void OneTimeInit(const aSectionView& section);
     // Resolves the objects and the shadow item; once every item of the room exists.
     virtual void LinkObjects();
     // Back to the item file's values; the first call makes the screen adapter.
@@ -250,8 +251,8 @@ protected:
 
 private:
     // The sound of that name: of the room's group when it exists there, else of the global group
-    // (a miss there is logged by the sound manager); null for no name or an empty one.
-    aSoundBase* FindSound(const std::string* name) const;
+    // (a miss there is logged by the sound manager). The name is not empty.
+    aSoundBase* FindSound(std::string_view name) const;
     // Whether every member of the group (those whose Group is still the name) passes; a group
     // the manager does not know counts as met.
     template <class Test> bool GroupHolds(const std::string& group, Test test) const;
