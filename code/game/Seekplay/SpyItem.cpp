@@ -10,6 +10,7 @@
 #include "kernel/a_application.h"
 #include "kernel/a_options.h"
 #include "kernel/a_resmanager.h"
+#include "kernel/a_section_view.h"
 #include "sound/a_soundbase.h"
 #include "sound/a_soundmanager.h"
 #include "util/a_assert.h"
@@ -42,7 +43,7 @@ aGraphServer* CurrentGraphServer()
     return app ? app->GetGraphServer() : nullptr;
 }
 
-int32_t QuestKindOf(const std::string& value)
+int32_t QuestKindOf(std::string_view value)
 {
     if (value == "Inventory")
         return CSpyItem::kQuestInventory;
@@ -53,7 +54,7 @@ int32_t QuestKindOf(const std::string& value)
     return CSpyItem::kQuestNone;
 }
 
-int32_t FlashModeOf(const std::string& value)
+int32_t FlashModeOf(std::string_view value)
 {
     if (value == "Rapid")
         return CSpyItem::kFlashRapid;
@@ -94,7 +95,7 @@ const aSectionReader::Keys& ItemKeyNames()
 }
 
 // The value into the member, reusing its storage; a missing key empties it.
-void AssignText(std::string& member, const std::string* value)
+void AssignText(std::string& member, const std::string_view* value)
 {
     if (value)
         member.assign(*value);
@@ -142,16 +143,16 @@ void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager
     m_isShadow = id.item.size() >= 4 && id.item.compare(0, 3, "#S_") == 0;
 }
 
-void CSpyItem::OneTimeInit(aOptionsFile& ini)
+void CSpyItem::OneTimeInit(const aSectionView& section)
 {
-    const aSectionReader keys(ItemKeyNames(), ini.GetCurrentSection());
+    const aSectionViewReader keys(ItemKeyNames(), section.Keys());
     AssignText(m_objectName, keys.Find(kKeyObject));
     m_diffLevel = static_cast<uint8_t>(keys.Int(kKeyDiffLevel, 1));
     m_iSpyItem = keys.Bool(kKeyIsISpyItem, false);
     AssignText(m_iSpyGroup, keys.Find(kKeyISpyGroup));
     AssignText(m_group, keys.Find(kKeyGroup));
     m_initVisible = keys.Bool(kKeyVisible, true);
-    if (const std::string* questKind = keys.Find(kKeyIsQuestItem)) {
+    if (const std::string_view* questKind = keys.Find(kKeyIsQuestItem)) {
         if (m_iSpyItem)
             a_log("CSpyItem::OneTimeInit(). Error, item '%s' have two mutually exclusive flags - "
                   "IsISpyItem and IsQuestItem!",
@@ -160,7 +161,8 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
     }
     m_notVanishOnApply = keys.Bool(kKeyNotVanishOnApply, false);
     m_initHighlightOnHover = keys.Bool(kKeyHighlightOnMouseHover, false);
-    m_initFlashMode = FlashModeOf(keys.String(kKeyFlash));
+    const std::string_view* flash = keys.Find(kKeyFlash);
+    m_initFlashMode = flash ? FlashModeOf(*flash) : kFlashNone;
     m_initMagicStars = keys.Bool(kKeyMagicStars, false);
     m_initHighlightForLocked = keys.Bool(kKeyHighlightForLocked, false);
     m_autoLockAfterOneUse = keys.Bool(kKeyAutoLockAfterOneUse, false);
@@ -177,18 +179,18 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
     AssignText(m_depVisibleGroup, keys.Find(kKeyDepFromVisibleGroup));
     AssignText(m_depInvisibleItem, keys.Find(kKeyDepFromInvisibleItem));
     AssignText(m_depInvisibleGroup, keys.Find(kKeyDepFromInvisibleGroup));
-    if (const std::string* restart = keys.Find(kKeyAutoRestartAnim)) {
+    if (const std::string_view* restart = keys.Find(kKeyAutoRestartAnim)) {
         float low = m_restartMin;
         float high = m_restartMax;
-        if (std::sscanf(restart->c_str(), "%f/%f", &low, &high) < 2)
+        if (std::sscanf(std::string(*restart).c_str(), "%f/%f", &low, &high) < 2)
             high = low;
         m_restartMin = low;
         m_restartMax = high;
     }
     m_startAnimOnUnlock = keys.Bool(kKeyStartAnimOnUnlock, false);
-    if (const std::string* hotSpot = keys.Find(kKeyCursorHotSpot)) {
+    if (const std::string_view* hotSpot = keys.Find(kKeyCursorHotSpot)) {
         std::vector<int32_t> numbers;
-        SplitIntList(*hotSpot, numbers);
+        SplitIntList(std::string(*hotSpot), numbers);
         // A key without a number leaves the hot spot at the corner.
         m_cursorHotSpot = numbers.empty() ? aVector2()
                                           : aVector2(static_cast<float>(numbers.front()),
@@ -196,29 +198,32 @@ void CSpyItem::OneTimeInit(aOptionsFile& ini)
     }
     m_disableCheat = keys.Bool(kKeyDisableCheat, false);
     AssignText(m_initialUserData, keys.Find(kKeyUserData));
-    m_soundClickUse = FindSound(keys.Find(kKeySoundOnClickUse));
-    m_soundBadClickUse = FindSound(keys.Find(kKeySoundOnBadClickUse));
-    m_soundApply = FindSound(keys.Find(kKeySoundOnApplyItem));
-    m_soundBadApply = FindSound(keys.Find(kKeySoundOnBadApplyItem));
-    m_soundUnlock = FindSound(keys.Find(kKeySoundOnUnlock));
-    m_soundPick = FindSound(keys.Find(kKeySoundOnPick));
-    m_soundPlayAnim = FindSound(keys.Find(kKeySoundOnPlayAnim));
+    // Most items name no sound: those make no call.
+    const auto sound = [&](int key) {
+        const std::string_view* name = keys.Find(key);
+        return name && !name->empty() ? FindSound(*name) : nullptr;
+    };
+    m_soundClickUse = sound(kKeySoundOnClickUse);
+    m_soundBadClickUse = sound(kKeySoundOnBadClickUse);
+    m_soundApply = sound(kKeySoundOnApplyItem);
+    m_soundBadApply = sound(kKeySoundOnBadApplyItem);
+    m_soundUnlock = sound(kKeySoundOnUnlock);
+    m_soundPick = sound(kKeySoundOnPick);
+    m_soundPlayAnim = sound(kKeySoundOnPlayAnim);
     m_loopAnimSound = keys.Bool(kKeyLoopAnimSound, false);
 }
 
-aSoundBase* CSpyItem::FindSound(const std::string* name) const
+aSoundBase* CSpyItem::FindSound(std::string_view nameView) const
 {
-    if (!name || name->empty())
-        return nullptr;
     CResManager* resources = CResManager::getSingleton();
     aSoundManager* sounds = resources ? resources->GetSoundManager() : nullptr;
     if (!sounds)
         return nullptr;
-    if (sounds->Exists(*name, m_id.room))
-        return sounds->GetSound(*name, m_id.room);
-    return sounds->GetSound(*name);
+    const std::string name(nameView);
+    if (sounds->Exists(name, m_id.room))
+        return sounds->GetSound(name, m_id.room);
+    return sounds->GetSound(name);
 }
-
 
 void CSpyItem::LinkObjects()
 {
@@ -1060,8 +1065,11 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
     m_animWasPlaying = saved.animWasPlaying;
     m_restartTimer = saved.restartTimer;
     m_userData.assign(saved.userData);
-    aByteReader sound(saved.sound);
-    LoadSoundState(sound, m_soundPlayAnim);
+    // ReadPayload checked the sound record; without a sound it has nothing to apply.
+    if (m_soundPlayAnim) {
+        aByteReader sound(saved.sound);
+        LoadSoundState(sound, m_soundPlayAnim);
+    }
     m_animSoundStarted = saved.animSoundStarted;
     if (m_magicStarsOn && !m_magicStars)
         SetMagicStars(true);
@@ -1070,6 +1078,16 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
     // objects keep the places their own record gave them.
     if (!m_mainObject)
         return;
-    SetPosition(GetPosition(), false);
-    SetZoom(GetZoom(), false, false);
+    if (m_hoverObject || m_lockedObject || m_magicStars) {
+        SetPosition(GetPosition(), false);
+        SetZoom(GetZoom(), false, false);
+        return;
+    }
+    // Nothing follows: the main object alone takes its place and zoom again through its own
+    // setters, which keep a kind's parts (a text's widget, a particle system) with it and bring
+    // a saved zoom below 0 back to 0.
+    const aVector2 position = m_mainObject->GetPosition();
+    m_mainObject->SetPosition(position.x, position.y);
+    const aVector2 zoom = m_mainObject->GetZoom();
+    m_mainObject->SetZoom(zoom.x, zoom.y, false);
 }

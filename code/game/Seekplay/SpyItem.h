@@ -23,6 +23,7 @@
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
 #include "kernel/a_types.h"
+#include "util/a_prefetch.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-class aOptionsFile;
+class aSectionView;
 class aParticleSystem;
 class aSoundBase;
 class CRoomsManager;
@@ -67,8 +68,9 @@ public:
     // Stores the identity and the managers (not owned) and sets the settings to their defaults.
     virtual void Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager* items,
         CSpyObjManager* objects);
-    // Reads the item-file keys of the ini's current section. Called once, right after Init.
-    virtual void OneTimeInit(aOptionsFile& ini);
+    // Reads the keys of the item's section of the room's item file. Called once, right after
+    // Init; a kind with keys of its own reads them from the same section.
+    virtual void OneTimeInit(const aSectionView& section);
     // Resolves the objects and the shadow item; once every item of the room exists.
     virtual void LinkObjects();
     // Back to the item file's values; the first call makes the screen adapter.
@@ -230,6 +232,13 @@ public:
     static bool ReadPayload(aByteReader& in, SavedPayload& saved);
     // Applies a payload ReadPayload accepted, as LoadSelf does.
     void ApplyPayload(const SavedPayload& saved);
+    // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
+    // thousands of them.
+    void PrefetchRecord() const
+    {
+        a_prefetchNamed(this);
+        a_prefetchBytes(&m_soundPlayAnim, &m_userData + 1);
+    }
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null
@@ -243,8 +252,8 @@ protected:
 
 private:
     // The sound of that name: of the room's group when it exists there, else of the global group
-    // (a miss there is logged by the sound manager); null for no name or an empty one.
-    aSoundBase* FindSound(const std::string* name) const;
+    // (a miss there is logged by the sound manager). The name is not empty.
+    aSoundBase* FindSound(std::string_view name) const;
     // Whether every member of the group (those whose Group is still the name) passes; a group
     // the manager does not know counts as met.
     template <class Test> bool GroupHolds(const std::string& group, Test test) const;
@@ -289,7 +298,6 @@ protected:
     aSoundBase* m_soundBadApply = nullptr;
     aSoundBase* m_soundUnlock = nullptr;
     aSoundBase* m_soundPick = nullptr;
-    aSoundBase* m_soundPlayAnim = nullptr;
     bool m_loopAnimSound = false;
 
     // animation restart interval, seconds
@@ -321,6 +329,9 @@ protected:
 
     // Held in the item: it is made for every item of a room, never shared.
     std::optional<CScrAdapter<CSpyItem>> m_adapter;
+    // Owned by the sound manager; here rather than with the other sounds because the item's
+    // record holds its state: a save walks thousands of items and touches these lines only.
+    aSoundBase* m_soundPlayAnim = nullptr;
     // owned by the object manager
     CSpyObject* m_mainObject = nullptr;
     CSpyObject* m_hoverObject = nullptr;

@@ -1,6 +1,6 @@
 #include "Seekplay/SpyItemContainer.h"
 
-#include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 #include "util/a_log.h"
 
 A_OBJ_REGISTER(CSpyItem, CSpyItemContainer);
@@ -8,12 +8,12 @@ A_OBJ_REGISTER(CSpyItem, CSpyItemContainer);
 CSpyItemContainer::CSpyItemContainer() = default;
 CSpyItemContainer::~CSpyItemContainer() = default;
 
-void CSpyItemContainer::OneTimeInit(aOptionsFile& ini)
+void CSpyItemContainer::OneTimeInit(const aSectionView& section)
 {
-    CSpyItem::OneTimeInit(ini);
+    CSpyItem::OneTimeInit(section);
     // An absent list is simply empty: no log line.
-    SplitList(ini.GetStringDef("ContainerShow", ""), m_show);
-    SplitList(ini.GetStringDef("ContainerHide", ""), m_hide);
+    SplitList(section.GetStringDef("ContainerShow", ""), m_show);
+    SplitList(section.GetStringDef("ContainerHide", ""), m_hide);
 }
 
 void CSpyItemContainer::LogMissing(const std::vector<std::string>& list, const char* format) const

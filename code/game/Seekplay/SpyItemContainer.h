@@ -17,7 +17,7 @@ public:
 
     std::string GetClassName() const override { return GetClassStaticName(); }
     // The base keys, then `ContainerShow` and `ContainerHide` (split at ',' and ' ').
-    void OneTimeInit(aOptionsFile& ini) override;
+    void OneTimeInit(const aSectionView& section) override;
     // The base reset; a reference that names no item is logged (and kept) at every reset.
     void Reset() override;
     // The base ClickUse; when it succeeds, the items of the show list that are not in the

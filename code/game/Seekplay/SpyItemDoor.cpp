@@ -1,21 +1,21 @@
 #include "Seekplay/SpyItemDoor.h"
 
-#include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 
 A_OBJ_REGISTER(CSpyItem, CSpyItemDoor);
 
 CSpyItemDoor::CSpyItemDoor() = default;
 CSpyItemDoor::~CSpyItemDoor() = default;
 
-void CSpyItemDoor::ReadUseRoom(aOptionsFile& ini)
+void CSpyItemDoor::ReadUseRoom(const aSectionView& section)
 {
-    m_useRoom = ini.GetString("UseRoom");
+    m_useRoom = section.GetString("UseRoom");
 }
 
-void CSpyItemDoor::OneTimeInit(aOptionsFile& ini)
+void CSpyItemDoor::OneTimeInit(const aSectionView& section)
 {
-    CSpyItem::OneTimeInit(ini);
-    ReadUseRoom(ini);
+    CSpyItem::OneTimeInit(section);
+    ReadUseRoom(section);
     m_initHighlightOnHover = true;
 }
 

@@ -18,7 +18,7 @@ public:
 
     std::string GetClassName() const override { return GetClassStaticName(); }
     // The base keys, then `UseRoom`; highlight on mouse hover is always on.
-    void OneTimeInit(aOptionsFile& ini) override;
+    void OneTimeInit(const aSectionView& section) override;
     void CopyFrom(const CSpyItem& other) override;
 
     // The room the door leads to (or the close-up it opens).
@@ -26,7 +26,7 @@ public:
 
 protected:
     // `UseRoom`; a missing key is logged by the reader and leaves the name empty.
-    void ReadUseRoom(aOptionsFile& ini);
+    void ReadUseRoom(const aSectionView& section);
 
     std::string m_useRoom;
 };

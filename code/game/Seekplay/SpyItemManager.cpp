@@ -4,6 +4,7 @@
 #include "Seekplay/SpyObject.h"
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 #include "util/a_log.h"
 #include "util/a_prefetch.h"
 
@@ -152,9 +153,7 @@ constexpr size_t kWalkAhead = 3;
 
 void PrefetchWhole(const CSpyItem* item)
 {
-    const char* bytes = reinterpret_cast<const char*>(item);
-    for (size_t offset = 0; offset < sizeof(CSpyItem); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    a_prefetchBytes(item, item + 1);
 }
 
 // Hands each item in creation order to `visit`, the whole item kWalkAhead places ahead asked for
@@ -250,6 +249,17 @@ public:
         }
         m_keys[m_count++] = KeyView(key, value);
     }
+    // Copies of the pairs, in storage of its own that is kept from one call to the next.
+    void AssignCopy(std::string_view sectionName, std::span<const KeyView> pairs)
+    {
+        name = sectionName;
+        if (m_own.size() < pairs.size())
+            m_own.resize(pairs.size());
+        std::copy(pairs.begin(), pairs.end(), m_own.begin());
+        m_keys = m_own.data();
+        m_count = pairs.size();
+        m_room = m_own.size();
+    }
 
     std::string_view name;
 
@@ -335,8 +345,9 @@ void FlagISpyItems(SectionList& items, const SectionList& ext)
     for (const ItemSection& section : ext.Sections())
         if (section.Find("IsQuestItem"))
             questItems.insert(section.name);
+    // Most rooms' extensions make no quest item: then no name is hashed.
     for (ItemSection& section : items.Sections())
-        if (!questItems.count(section.name))
+        if (questItems.empty() || !questItems.count(section.name))
             section.Set("IsISpyItem", "1");
 }
 
@@ -471,33 +482,26 @@ std::vector<FinalEntry> FinalEntries(
     return entries;
 }
 
-// Writes the entry's section of the final file over `out`, whose strings keep their storage
-// from one item to the next.
-void FillSection(
-    const std::vector<ItemSection>& sections, const FinalEntry& entry, aOptionsFile::Section& out)
+// The entry's section of the final file. Sections the file has are viewed as they are; the others
+// are made in `made` (named in `name`), whose storage is kept from one item to the next.
+aSectionView EntrySection(const std::vector<ItemSection>& sections, const FinalEntry& entry,
+    std::string& name, ItemSection& made)
 {
     if (entry.section == FinalEntry::kNoSection) {
-        AssignAsciiUpper(out.name, *entry.object);
-        out.keys.resize(1);
-        out.keys[0].first.assign("Object");
-        out.keys[0].second.assign(*entry.object);
-        return;
+        AssignAsciiUpper(name, *entry.object);
+        const KeyView object("Object", *entry.object);
+        made.AssignCopy(name, { &object, 1 });
+        return aSectionView(made.name, made.Keys());
     }
     const ItemSection& source = sections[entry.section];
-    const std::span<const KeyView> keys = source.Keys();
-    out.keys.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        out.keys[i].first.assign(keys[i].first);
-        out.keys[i].second.assign(keys[i].second);
-    }
-    if (!entry.object) {
-        out.name.assign(source.name);
-        return;
-    }
+    if (!entry.object)
+        return aSectionView(source.name, source.Keys());
     // Each object of a list becomes an item of its own, grouped under the owner's name.
-    AssignAsciiUpper(out.name, *entry.object);
-    out.Set("Object", *entry.object);
-    out.Set("ISpyGroup", source.name);
+    AssignAsciiUpper(name, *entry.object);
+    made.AssignCopy(name, source.Keys());
+    made.Set("Object", *entry.object);
+    made.Set("ISpyGroup", source.name);
+    return aSectionView(made.name, made.Keys());
 }
 
 } // namespace
@@ -522,40 +526,32 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
 
     const std::vector<FinalEntry> entries = FinalEntries(items.Sections(), m_objects);
     m_byName.Reserve(m_byName.Size() + entries.size());
-    // Items read their keys from the current section of an INI file: one section, filled
-    // afresh for each item.
-    aOptionsFile ini;
-    ini.AddSection(std::string());
-    ini.FirstSection();
-    aOptionsFile::Section& section = ini.GetSections().front();
+    std::string name;
+    ItemSection scratch(name);
     PlacementCache classes;
-    for (const FinalEntry& entry : entries) {
-        FillSection(items.Sections(), entry, section);
-        CreateItemFrom(ini, roomName, classes);
-    }
+    for (const FinalEntry& entry : entries)
+        CreateItemFrom(EntrySection(items.Sections(), entry, name, scratch), roomName, classes);
     LinkItems();
 }
 
 void CSpyItemManager::CreateItemFrom(
-    aOptionsFile& ini, const std::string& roomName, PlacementCache& classes)
+    const aSectionView& section, const std::string& roomName, PlacementCache& classes)
 {
-    const aOptionsFile::Section& section = *ini.GetCurrentSection();
-    const SItemFullId id(roomName, section.name);
-    static const std::string kPlainItem("Item");
-    const std::string* classValue = section.Find("Class");
-    const std::string& classKey = classValue ? *classValue : kPlainItem;
+    const SItemFullId id(roomName, std::string(section.Name()));
+    const std::string_view* classValue = section.Find("Class");
+    const std::string_view classKey = classValue ? *classValue : std::string_view("Item");
     ItemPtr item = Make(classKey, m_storage, &classes);
     if (!item) {
-        a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'", classKey.c_str(),
-            id.ToString().c_str());
+        a_log("CSpyObjManager::CreateItems(). Not find class '%s' for item '%s'",
+            std::string(classKey).c_str(), id.ToString().c_str());
         return;
     }
     item->Init(id, m_rooms, this, &m_objects);
-    item->OneTimeInit(ini);
+    item->OneTimeInit(section);
     if (classKey != item->GetClassName())
         a_log("Warning, class '%s' return difference names in methods GetClassStaticName() "
               "and GetClassName().",
-            classKey.c_str());
+            std::string(classKey).c_str());
     Append(item);
 }
 
@@ -642,13 +638,10 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
-    const auto end = m_items.end();
-    auto ahead
-        = m_items.begin() + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_items.size()));
-    for (auto at = m_items.begin(); at != end; ++at) {
-        if (ahead != end)
-            a_prefetchNamed((ahead++)->get());
-        CSpyItem* item = at->get();
+    auto ahead = a_readAhead(m_items, [](const CSpyItem* item) { item->PrefetchRecord(); });
+    for (const ItemPtr& at : m_items) {
+        ahead.Step();
+        CSpyItem* item = at.get();
         out.writeString(item->GetName());
         item->SaveSelf(system, out);
     }
@@ -724,12 +717,11 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // which, names being unique, is the item the name map would answer.
     const auto end = m_items.end();
     auto next = m_items.begin();
-    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_items.size()));
+    auto ahead = a_readAhead(m_items, [](const CSpyItem* item) { item->PrefetchRecord(); });
     for (const SavedItem& entry : saved) {
-        if (ahead != end)
-            a_prefetchNamed((ahead++)->get());
+        ahead.Step();
         CSpyItem* item = next != end ? (next++)->get() : nullptr;
-        if (!item || item->GetName() != entry.name) {
+        if (!item || !CSpyObjManager::SameName(item->GetName(), entry.name)) {
             item = m_byName.Find(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.
             if (!item)
@@ -743,7 +735,9 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // holds an item twice, so then there is nothing to change.
     const bool sameOrder = drawNames.size() == m_drawOrder.size()
         && std::equal(drawNames.begin(), drawNames.end(), m_drawOrder.begin(),
-            [](std::string_view name, const CSpyItem* item) { return item->GetName() == name; });
+            [](std::string_view name, const CSpyItem* item) {
+                return CSpyObjManager::SameName(item->GetName(), name);
+            });
     if (sameOrder)
         return;
     std::vector<CSpyItem*> drawn;

@@ -27,7 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
-class aOptionsFile;
+class aSectionView;
 class CRoomsManager;
 
 class CSpyItemManager : public aObjFactory<CSpyItem>, public SaveLoadEntity {
@@ -126,9 +126,9 @@ private:
     using GroupMap = std::map<std::string, ItemList>;
 
     static const ItemList* LookupGroup(const GroupMap& map, const std::string& name);
-    // The item of the ini's current section (a section of the final item file), by its `Class`
-    // key.
-    void CreateItemFrom(aOptionsFile& ini, const std::string& roomName, PlacementCache& classes);
+    // The item of a section of the final item file, by its `Class` key.
+    void CreateItemFrom(
+        const aSectionView& section, const std::string& roomName, PlacementCache& classes);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.

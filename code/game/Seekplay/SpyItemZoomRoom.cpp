@@ -5,11 +5,11 @@ A_OBJ_REGISTER(CSpyItem, CSpyItemZoomRoom);
 CSpyItemZoomRoom::CSpyItemZoomRoom() = default;
 CSpyItemZoomRoom::~CSpyItemZoomRoom() = default;
 
-void CSpyItemZoomRoom::OneTimeInit(aOptionsFile& ini)
+void CSpyItemZoomRoom::OneTimeInit(const aSectionView& section)
 {
     // Not the door's: that one would force the hover highlight on.
-    CSpyItem::OneTimeInit(ini);
-    ReadUseRoom(ini);
+    CSpyItem::OneTimeInit(section);
+    ReadUseRoom(section);
     m_initMagicStars = true;
     m_initHighlightOnHover = false;
 }

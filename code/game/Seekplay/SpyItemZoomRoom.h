@@ -18,5 +18,5 @@ public:
 
     std::string GetClassName() const override { return GetClassStaticName(); }
     // The base item keys, then `UseRoom`; magic stars on and hover highlight off.
-    void OneTimeInit(aOptionsFile& ini) override;
+    void OneTimeInit(const aSectionView& section) override;
 };

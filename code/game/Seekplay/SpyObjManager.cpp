@@ -368,16 +368,21 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
 
 // ---- Save record ------------------------------------------------------------------------------
 
+namespace {
+
+// A record walk reads the name and the base payload, which together span the base object.
+constexpr auto kPrefetchRecord
+    = [](const CSpyObject* object) { a_prefetchBytes(object, object + 1); };
+
+} // namespace
+
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_objects.size()));
-    const auto end = m_objects.end();
-    auto ahead = m_objects.begin()
-        + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_objects.size()));
-    for (auto at = m_objects.begin(); at != end; ++at) {
-        if (ahead != end)
-            a_prefetchNamed((ahead++)->get());
-        CSpyObject* object = at->get();
+    auto ahead = a_readAhead(m_objects, kPrefetchRecord);
+    for (const ObjectPtr& at : m_objects) {
+        ahead.Step();
+        CSpyObject* object = at.get();
         out.writeString(object->GetName());
         object->SaveSelf(system, out);
     }
@@ -434,17 +439,16 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     std::unordered_map<std::string_view, size_t> seen;
     const auto end = m_objects.end();
     auto next = m_objects.begin();
-    auto ahead = next + static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, m_objects.size()));
+    auto ahead = a_readAhead(m_objects, kPrefetchRecord);
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view name = ReadName(in);
         if (in.failed())
             return false;
         CSpyObject* object = nullptr;
-        if (inOrder && next != end && (*next)->GetName() == name) {
+        if (inOrder && next != end && SameName((*next)->GetName(), name)) {
             object = next->get();
             ++next;
-            if (ahead != end)
-                a_prefetchNamed((ahead++)->get());
+            ahead.Step();
         } else {
             if (inOrder) {
                 inOrder = false;

@@ -17,6 +17,7 @@
 #include "util/a_nametable.h"
 
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <memory_resource>
@@ -48,6 +49,12 @@ public:
     // as they are). Without a zero byte before the end the reader fails and the view is empty,
     // as with readString. The item manager's record names its items the same way.
     static std::string_view ReadName(aByteReader& in);
+    // Whether a name equals a saved one; inline, as record walks compare thousands of names.
+    static bool SameName(const std::string& name, std::string_view saved)
+    {
+        return name.size() == saved.size()
+            && (saved.empty() || std::memcmp(name.data(), saved.data(), saved.size()) == 0);
+    }
 
     // Builds every object of the room (virtual paths; a missing file counts as empty), in place
     // of any objects made before. Sets the record name. Objects are not reset.

@@ -7,11 +7,13 @@
 #include "util/a_log.h"
 #include "util/a_saturate.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -23,40 +25,43 @@ CSpyObject::~CSpyObject() = default;
 void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
-    const aVector2 position { in.readF32(), in.readF32() };
-    const aVector2 zoom { in.readF32(), in.readF32() };
-    const uint32_t color = in.readU32();
-    const float alpha = in.readF32();
-    const float angle = in.readF32();
-    const aVector2 pivot { in.readF32(), in.readF32() };
-    const bool inInventory = in.readU8() != 0;
-    const bool paused = in.readU8() != 0;
-    if (in.failed())
+    // The base payload in one piece: a room's record holds thousands of objects.
+    const uint8_t* bytes = in.take(kPayloadSize);
+    if (!bytes)
         return;
-    m_position = position;
-    m_zoom = zoom;
-    m_color = color;
-    m_alpha = alpha;
-    m_angle = angle;
-    m_pivot = pivot;
-    m_inInventory = inInventory;
-    m_paused = paused;
+    aByteReader fixed(bytes, kPayloadSize);
+    m_position = { fixed.readF32(), fixed.readF32() };
+    m_zoom = { fixed.readF32(), fixed.readF32() };
+    m_color = fixed.readU32();
+    m_alpha = fixed.readF32();
+    m_angle = fixed.readF32();
+    m_pivot = { fixed.readF32(), fixed.readF32() };
+    m_inInventory = fixed.readU8() != 0;
+    m_paused = fixed.readU8() != 0;
 }
 
 void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    out.writeF32(m_position.x);
-    out.writeF32(m_position.y);
-    out.writeF32(m_zoom.x);
-    out.writeF32(m_zoom.y);
-    out.writeU32(m_color);
-    out.writeF32(m_alpha);
-    out.writeF32(m_angle);
-    out.writeF32(m_pivot.x);
-    out.writeF32(m_pivot.y);
-    out.writeU8(m_inInventory ? 1 : 0);
-    out.writeU8(m_paused ? 1 : 0);
+    // The base payload in one piece, as LoadSelf reads it.
+    uint8_t* at = out.grow(kPayloadSize);
+    const auto word = [&at](uint32_t value) {
+        value = a_bytestream_detail::swapToLittle(value);
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
+    };
+    const auto real = [&word](float value) { word(std::bit_cast<uint32_t>(value)); };
+    real(m_position.x);
+    real(m_position.y);
+    real(m_zoom.x);
+    real(m_zoom.y);
+    word(m_color);
+    real(m_alpha);
+    real(m_angle);
+    real(m_pivot.x);
+    real(m_pivot.y);
+    *at++ = m_inInventory ? 1 : 0;
+    *at = m_paused ? 1 : 0;
 }
 
 bool CSpyObject::SkipPayload(aByteReader& in) const

@@ -87,24 +87,40 @@ uint32_t toUInt32(const char* text)
 
 } // namespace
 
-int32_t StrToIntSat(const char* text)
+namespace {
+
+// The text ends at a zero byte or, when bounded, at `end`, whichever comes first.
+template <bool Bounded> int32_t ToIntSat(const char* text, const char* end)
 {
     // By hand rather than through strtoll: rooms read thousands of numbers, and the C library's
     // conversion goes through its locale machinery for each.
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    const auto at = [end](const char* p) { return !Bounded || p < end ? *p : '\0'; };
+    while (at(text) == ' ' || (at(text) >= '\t' && at(text) <= '\r'))
         ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
+    const bool negative = at(text) == '-';
+    if (at(text) == '-' || at(text) == '+')
         ++text;
     // Accumulated as a magnitude that stops growing once it passes the 32-bit range.
     constexpr int64_t kLimit = int64_t(INT32_MAX) + 1;
     int64_t magnitude = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
+    for (; at(text) >= '0' && at(text) <= '9'; ++text)
         if (magnitude <= kLimit)
             magnitude = magnitude * 10 + (*text - '0');
     if (negative)
         return magnitude >= kLimit ? INT32_MIN : static_cast<int32_t>(-magnitude);
     return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+} // namespace
+
+int32_t StrToIntSat(const char* text)
+{
+    return ToIntSat<false>(text, nullptr);
+}
+
+int32_t StrToIntSat(std::string_view text)
+{
+    return ToIntSat<true>(text.data(), text.data() + text.size());
 }
 
 void SplitListViews(std::string_view value, std::vector<std::string_view>& out)
@@ -590,35 +606,21 @@ void aOptionsFile::SetString(std::string_view key, const std::string& value)
 
 // ---- Section reader -----------------------------------------------------------------------------
 
-aSectionReader::Keys::Keys(std::initializer_list<std::string_view> names)
+aSectionKeys::aSectionKeys(std::initializer_list<std::string_view> names)
+    : m_slots(kSlots)
+    , m_count(names.size())
 {
-    A_ASSERT(names.size() <= kMaxKeys, "aSectionReader::Keys::Keys");
+    A_ASSERT(names.size() <= kMaxKeys, "aSectionKeys::aSectionKeys");
+    static_assert(kSlots >= 4 * kMaxKeys);
     int position = 0;
     for (const std::string_view name : names) {
-        if (m_byLength.size() <= name.size())
-            m_byLength.resize(name.size() + 1);
-        m_byLength[name.size()].emplace_back(name, position++);
-    }
-    m_count = names.size();
-}
-
-int aSectionReader::Keys::Find(std::string_view name) const
-{
-    if (name.size() >= m_byLength.size())
-        return -1;
-    for (const auto& [candidate, position] : m_byLength[name.size()])
-        if (std::memcmp(candidate.data(), name.data(), name.size()) == 0)
-            return position;
-    return -1;
-}
-
-aSectionReader::aSectionReader(const Keys& keys, const aOptionsFile::Section* section)
-{
-    if (!section)
-        return;
-    for (const auto& [name, value] : section->keys) {
-        const int key = keys.Find(name);
-        if (key >= 0 && !m_values[key])
-            m_values[key] = &value;
+        // A name listed twice is found at its first place.
+        if (Find(name) < 0) {
+            size_t slot = SlotOf(name);
+            while (m_slots[slot].position >= 0)
+                slot = (slot + 1) % kSlots;
+            m_slots[slot] = Entry { name, position };
+        }
+        ++position;
     }
 }

@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -155,42 +157,128 @@ private:
     size_t m_key = 0;
 };
 
-// Reading many keys of each of many small sections (a room's items and objects): the value of
-// the first pair of every key of a fixed list, found in one walk over the section instead of one
-// search per key. The list is made once (a Keys object kept for the program's life); keys are
-// then named by their position in it.
-class aSectionReader {
-public:
-    class Keys {
-    public:
-        // The names must outlive the list (string literals do); at most kMaxKeys of them.
-        explicit Keys(std::initializer_list<std::string_view> names);
-        // The position of the name, or -1.
-        int Find(std::string_view name) const;
-        size_t Count() const { return m_count; }
+// atoi as the engine's data expects it: leading blanks and a sign, decimal digits up to the first
+// other character, 0 for no number; values beyond 32 bits saturate.
+int32_t StrToIntSat(const char* text);
+// StrToIntSat of the text up to its end or its first zero byte, as a zero-terminated copy reads.
+int32_t StrToIntSat(std::string_view text);
 
-    private:
-        // The names grouped by length, each with its position in the list: a lookup compares
-        // only the few names as long as the key.
-        std::vector<std::vector<std::pair<std::string_view, int>>> m_byLength;
-        size_t m_count = 0;
-    };
+// The names a section reader looks for (see aBasicSectionReader), made once and kept for the
+// program's life; keys are then named by their position in it.
+class aSectionKeys {
+public:
     static constexpr size_t kMaxKeys = 64;
 
-    // Null reads as a section without keys.
-    aSectionReader(const Keys& keys, const aOptionsFile::Section* section);
-
-    // The value of the key's first pair, or null.
-    const std::string* Find(int key) const { return m_values[key]; }
-    std::string String(int key) const { return m_values[key] ? *m_values[key] : std::string(); }
-    // As the INI reader's queries read them: atoi, and a bool is an integer other than 0. Inline:
-    // an item reads a dozen flags, most of them absent, and a call apiece costs more than the test.
-    int32_t Int(int key, int32_t def) const;
-    bool Bool(int key, bool def) const;
+    // The names must outlive the list (string literals do); at most kMaxKeys of them.
+    explicit aSectionKeys(std::initializer_list<std::string_view> names);
+    // The position of the name's first place in the list, or -1. Inline: building a room
+    // looks up every key of thousands of sections.
+    int Find(std::string_view name) const
+    {
+        for (size_t slot = SlotOf(name);; slot = (slot + 1) % kSlots) {
+            const Entry& entry = m_slots[slot];
+            if (entry.position < 0)
+                return -1;
+            if (entry.name.size() == name.size()
+                && SameBytes(entry.name.data(), name.data(), name.size()))
+                return entry.position;
+        }
+    }
+    size_t Count() const { return m_count; }
 
 private:
-    const std::string* m_values[kMaxKeys] = {};
+    // An open-addressed table at most a quarter full: a lookup mostly hashes, compares one
+    // name or meets an empty slot.
+    static constexpr size_t kSlots = 256;
+    struct Entry {
+        std::string_view name;
+        int position = -1;
+    };
+    static size_t SlotOf(std::string_view name)
+    {
+        if (name.empty())
+            return 0;
+        const auto byte = [name](size_t i) { return static_cast<size_t>(uint8_t(name[i])); };
+        return (name.size() * 37 + byte(0) * 11 + byte(name.size() - 1) * 3 + byte(name.size() / 2))
+            % kSlots;
+    }
+    static bool SameBytes(const char* a, const char* b, size_t size)
+    {
+        for (; size >= 8; a += 8, b += 8, size -= 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y)
+                return false;
+        }
+        for (; size > 0; ++a, ++b, --size)
+            if (*a != *b)
+                return false;
+        return true;
+    }
+
+    std::vector<Entry> m_slots;
+    size_t m_count = 0;
 };
+
+// Reading many keys of each of many small sections (a room's items and objects): the value of
+// the first pair of every key of a fixed list, found in one walk over the section instead of one
+// search per key. `Pair` is a section's key/value pair: strings (aSectionReader) or views into
+// the text (aSectionViewReader).
+template <class Pair> class aBasicSectionReader {
+public:
+    using Keys = aSectionKeys;
+    using Value = decltype(Pair::second);
+    static constexpr size_t kMaxKeys = aSectionKeys::kMaxKeys;
+
+    // The pairs must outlive the reader.
+    aBasicSectionReader(const Keys& keys, std::span<const Pair> pairs)
+    {
+        for (const Pair& pair : pairs) {
+            const int key = keys.Find(pair.first);
+            if (key >= 0 && !Has(key)) {
+                m_found |= uint64_t(1) << key;
+                m_first[key] = &pair;
+            }
+        }
+    }
+    // Null reads as a section without keys.
+    aBasicSectionReader(const Keys& keys, const aOptionsFile::Section* section) requires
+        std::is_same_v<Pair, std::pair<std::string, std::string>>
+        : aBasicSectionReader(
+              keys, section ? std::span<const Pair>(section->keys) : std::span<const Pair>())
+    {
+    }
+
+    // The value of the key's first pair, or null.
+    const Value* Find(int key) const { return Has(key) ? &m_first[key]->second : nullptr; }
+    std::string String(int key) const
+    {
+        return Has(key) ? std::string(m_first[key]->second) : std::string();
+    }
+    // As the INI reader's queries read them: atoi, and a bool is an integer other than 0. Inline:
+    // an item reads a dozen flags, most of them absent, and a call apiece costs more than the test.
+    int32_t Int(int key, int32_t def) const
+    {
+        return Has(key) ? StrToIntSat(std::string_view(m_first[key]->second)) : def;
+    }
+    bool Bool(int key, bool def) const
+    {
+        return Has(key) ? StrToIntSat(std::string_view(m_first[key]->second)) != 0 : def;
+    }
+
+private:
+    bool Has(int key) const { return (m_found >> key) & 1; }
+
+    // A bit per key found; only those keys' entries are set, so a reader clears one word rather
+    // than the whole table.
+    uint64_t m_found = 0;
+    const Pair* m_first[kMaxKeys];
+};
+
+using aSectionReader = aBasicSectionReader<std::pair<std::string, std::string>>;
+using aSectionViewReader = aBasicSectionReader<aOptionsFile::Views::Key>;
 
 // Appends the tokens of the text cut at every ',' and ' ', empty tokens skipped. Only the first
 // 1,023 characters (up to a zero byte) are split; the list is not cleared first.
@@ -206,17 +294,3 @@ std::pair<int32_t, int32_t> StrToPoint(const std::string& text);
 aRect StrToRect(const std::string& text);
 // Two floats read as "%f %f"; a number the text lacks reads 0.
 std::pair<float, float> StrToVector2(const std::string& text);
-
-// atoi as the engine's data expects it: leading blanks and a sign, decimal digits up to the first
-// other character, 0 for no number; values beyond 32 bits saturate.
-int32_t StrToIntSat(const char* text);
-
-inline int32_t aSectionReader::Int(int key, int32_t def) const
-{
-    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) : def;
-}
-
-inline bool aSectionReader::Bool(int key, bool def) const
-{
-    return m_values[key] ? StrToIntSat(m_values[key]->c_str()) != 0 : def;
-}

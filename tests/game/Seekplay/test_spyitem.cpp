@@ -2,6 +2,7 @@
 
 #include "Seekplay/ScrAdapter.h"
 #include "gfx/a_particles.h"
+#include "kernel/a_section_view.h"
 #include "sound/a_soundbase.h"
 #include "spyitem_fixture.h"
 #include "util/a_bytestream.h"
@@ -29,13 +30,9 @@ namespace {
 std::unique_ptr<CSpyItem> MakeItem(const std::string& name, const Keys& keys)
 {
     std::unique_ptr<CSpyItem> item(aObjFactory<CSpyItem>::Create("Item"));
-    aOptionsFile ini;
-    ini.AddSection(name);
-    for (const auto& [key, value] : keys)
-        ini.SetString(name, key, value);
-    ini.SelectSection(name);
+    const std::vector<aSectionView::Key> pairs(keys.begin(), keys.end());
     item->Init(SItemFullId("Hall", name), nullptr, nullptr, nullptr);
-    item->OneTimeInit(ini);
+    item->OneTimeInit(aSectionView(name, pairs));
     return item;
 }
 

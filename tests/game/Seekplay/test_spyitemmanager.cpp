@@ -1,8 +1,11 @@
 #include "Seekplay/SpyItemManager.h"
 
 #include "Seekplay/Rooms/RoomsManager.h"
+#include "Seekplay/SpyItemContainer.h"
+#include "Seekplay/SpyItemDoor.h"
 #include "Seekplay/SpyObject.h"
 #include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +25,12 @@ class CProbeItem : public CSpyItem {
 public:
     A_OBJ_CLASS_KEY("TestProbeItem")
     std::string GetClassName() const override { return GetClassStaticName(); }
-    void OneTimeInit(aOptionsFile& ini) override
+    void OneTimeInit(const aSectionView& section) override
     {
         keys.clear();
-        for (ini.FirstKey(); !ini.IsKeyEnd(); ini.NextKey())
-            keys[ini.GetKeyName()] = ini.GetKeyValue();
-        CSpyItem::OneTimeInit(ini);
+        for (const auto& [key, value] : section.Keys())
+            keys[std::string(key)] = value;
+        CSpyItem::OneTimeInit(section);
     }
     std::map<std::string, std::string> keys;
 };
@@ -191,6 +194,81 @@ TEST(SpyItemManagerCreate, EachItemReadsExactlyTheKeysOfItsOwnSection)
     EXPECT_EQ(manager.GetItemConst("Cup")->GetUsedItem(), "a used item with a long name");
     EXPECT_EQ(manager.GetItemConst("Cup")->GetQuestKind(), CSpyItem::kQuestInventory);
     EXPECT_FALSE(manager.GetItemConst("Cup")->IsISpyItem());
+}
+
+TEST(SpyItemManagerCreate, ItemsOfAGroupReadTheFirstPairOfEachKeyByItsExactName)
+{
+    // A section of several objects is copied for each of its objects: the copy keeps the
+    // section's pairs in order, duplicates included, and only its first Object and ISpyGroup
+    // pairs take the object's and the section's names.
+    ScopedKind<CProbeItem> probe;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({ "cup1", "cup2", "saucer" });
+    room.items = "[Cups]\nObject=cup1, cup2\nGroup=First\nGroup=Second\nDiffLevel=3\n"
+                 "DiffLevel=2\nISpyGroup=Old\nISpyGroup=Older\ngroup=lower\nUSERDATA=upper\n"
+                 "Object=saucer\n"
+                 "[Saucer]\nObject=saucer\nVisible=0\nVisible=1\nuserdata=lower\n";
+    room.ext = "[Cups]\nGroup=Ext\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    manager.ResetItems();
+
+    const struct {
+        const char* item;
+        const char* object;
+        const char* group;
+        const char* iSpyGroup;
+        int diffLevel;
+        bool visible;
+    } cases[] = {
+        { "CUP1", "cup1", "Ext", "Cups", 3, true },
+        { "CUP2", "cup2", "Ext", "Cups", 3, true },
+        { "Saucer", "saucer", "", "", 1, false },
+    };
+    EXPECT_EQ(CreationOrder(manager), (Strings { "CUP1", "CUP2", "Saucer" }));
+    for (const auto& c : cases) {
+        const CSpyItem* item = manager.GetItemConst(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(MainObjectName(item), c.object) << c.item;
+        EXPECT_EQ(item->GetGroup(), c.group) << c.item;
+        EXPECT_EQ(item->GetISpyGroup(), c.iSpyGroup) << c.item;
+        EXPECT_EQ(item->GetDiffLevel(), c.diffLevel) << c.item;
+        EXPECT_EQ(item->IsVisible(), c.visible) << c.item;
+        // Key names are compared exactly: "USERDATA" and "userdata" are not UserData.
+        EXPECT_EQ(item->GetUserData(), "") << c.item;
+    }
+    EXPECT_EQ(Names(manager.GetGroup("Ext")), (Strings { "CUP1", "CUP2" }));
+    EXPECT_EQ(manager.GetGroup("lower"), nullptr);
+}
+
+TEST(SpyItemManagerCreate, KindsReadTheirOwnKeysFromTheirSection)
+{
+    vexo_test::LogCapture log;
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({ "door", "gate1", "gate2", "hatch", "chest" });
+    room.items = "[Door]\nClass=Door\nObject=door\nUseRoom=Cellar\nUseRoom=Attic\n"
+                 "[Gates]\nClass=Door\nObject=gate1, gate2\nUseRoom=Yard\n"
+                 "[Hatch]\nClass=Door\nObject=hatch\nuseroom=Loft\n"
+                 "[Chest]\nClass=Container\nObject=chest\nContainerShow=Coin, Ring\n";
+    room.ext = "[Chest]\nContainerHide=Lid\nContainerShow=Key\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+
+    const struct {
+        const char* item;
+        const char* useRoom;
+    } doors[] = { { "Door", "Cellar" }, { "GATE1", "Yard" }, { "GATE2", "Yard" }, { "Hatch", "" } };
+    for (const auto& c : doors) {
+        const auto* door = dynamic_cast<const CSpyItemDoor*>(manager.GetItemConst(c.item));
+        ASSERT_NE(door, nullptr) << c.item;
+        EXPECT_EQ(door->GetUseRoom(), c.useRoom) << c.item;
+    }
+    // A door without the key says so, once.
+    EXPECT_EQ(log.count("aOptionsFile. Cannot find key \"UseRoom\" in current section!"), 1u);
+    const auto* chest = dynamic_cast<const CSpyItemContainer*>(manager.GetItemConst("Chest"));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetShowList(), (Strings { "Key" }));
+    EXPECT_EQ(chest->GetHideList(), (Strings { "Lid" }));
 }
 
 TEST(SpyItemManagerCreate, AnObjectNoSectionNamesBecomesAnUpperCaseItemOfItsOwn)

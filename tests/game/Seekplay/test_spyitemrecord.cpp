@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,4 +309,50 @@ TEST_F(SpyItemRecord, AnItemWithoutMainObjectLeavesItsHoverObjectWhereItsRecordP
     ASSERT_TRUE(Load(*hover, saved));
     EXPECT_EQ(Obj("x")->GetPosition(), aVector2(5.f, 6.f));
     EXPECT_EQ(Obj("x")->GetZoom(), aVector2(1.f, 1.f));
+}
+
+TEST_F(SpyItemRecord, LoadedFollowersKeepTheirPlacesAndTakeTheMainObjectsZoom)
+{
+    AddHall(Object("main", 10, 10, 40, 40, "object") + Object("main_on", 5, 5, 50, 50, "object")
+            + Object("main_lock", 7, 7, 50, 50, "object")
+            + Object("lone", 100, 100, 20, 20, "object"),
+        Section("Both",
+            { { "Object", "main" }, { "ObjectOnMouseHover", "main_on" },
+                { "ObjectOnItemLocked", "main_lock" } })
+            + Section("Lone", { { "Object", "lone" } }));
+    CSpyItem* both = Item("Both");
+    ASSERT_EQ(both->GetHoverObject(), Obj("main_on"));
+    ASSERT_EQ(both->GetLockedObject(), Obj("main_lock"));
+    const Bytes saved = Save(*both);
+
+    // The object manager's record, read first, gave every object its own place and zoom.
+    Obj("main")->SetPosition(30.f, 40.f);
+    Obj("main")->SetZoom(2.f, 1.5f, false);
+    Obj("main_on")->SetPosition(1.f, 2.f);
+    Obj("main_on")->SetZoom(0.5f, 0.5f, false);
+    Obj("main_lock")->SetPosition(3.f, 4.f);
+    ASSERT_TRUE(Load(*both, saved));
+    EXPECT_EQ(Obj("main")->GetPosition(), aVector2(30.f, 40.f));
+    EXPECT_EQ(Obj("main")->GetZoom(), aVector2(2.f, 1.5f));
+    for (const char* follower : { "main_on", "main_lock" })
+        EXPECT_EQ(Obj(follower)->GetZoom(), aVector2(2.f, 1.5f)) << follower;
+    EXPECT_EQ(Obj("main_on")->GetPosition(), aVector2(1.f, 2.f));
+    EXPECT_EQ(Obj("main_lock")->GetPosition(), aVector2(3.f, 4.f));
+
+    // Nothing follows the lone item's main object, whose own setters still run: a zoom its record
+    // left below 0 comes back as 0.
+    CSpyItem* lone = Item("Lone");
+    const Bytes loneSaved = Save(*lone);
+    SaveLoadSystem system;
+    aByteWriter objectOut;
+    Obj("lone")->SaveSelf(system, objectOut);
+    Bytes objectBytes(objectOut.data(), objectOut.data() + objectOut.size());
+    const float below = -1.f;
+    std::memcpy(objectBytes.data() + 8, &below, sizeof below); // zoom x, after the position
+    aByteReader objectIn(objectBytes.data(), objectBytes.size());
+    Obj("lone")->LoadSelf(system, objectIn);
+    ASSERT_EQ(Obj("lone")->GetZoom().x, -1.f);
+    ASSERT_TRUE(Load(*lone, loneSaved));
+    EXPECT_EQ(Obj("lone")->GetZoom(), aVector2(0.f, 1.f));
+    EXPECT_EQ(Obj("lone")->GetPosition(), aVector2(100.f, 100.f));
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -511,8 +513,18 @@ TEST(OptionsValues, IntegersReadAsAtoiWithSaturation)
         {"-2147483649", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
         {"-99999999999999999999999", INT32_MIN}, {"1 2", 1},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(StrToIntSat(c.text), c.value) << '"' << c.text << '"';
+        // A view ends at its size: the digits after it, still in memory, are not read.
+        const std::string text = std::string(c.text) + "987";
+        EXPECT_EQ(StrToIntSat(std::string_view(text).substr(0, text.size() - 3)), c.value)
+            << '"' << c.text << '"';
+    }
+    // ...and at a zero byte inside it, as the text's zero-terminated form does.
+    EXPECT_EQ(StrToIntSat(std::string_view("12\0"
+                                           "34",
+                  5)),
+        12);
 
     // The same answers as the C library's conversion, clamped, on arbitrary short texts.
     const char alphabet[] = " \t+-0123456789x9";
@@ -531,4 +543,91 @@ TEST(OptionsValues, IntegersReadAsAtoiWithSaturation)
                                                   : static_cast<int32_t>(wide);
         ASSERT_EQ(StrToIntSat(text.c_str()), expected) << '"' << text << '"';
     }
+}
+
+// ---- Section readers
+
+namespace {
+
+const aSectionKeys& ReaderKeys()
+{
+    // Names of one length, names that share first and last letters, a prefix of another name,
+    // and one listed twice.
+    static const aSectionKeys keys { "Group", "Flash", "Gp", "GroupX", "ISpyGroup", "Visible",
+        "Group", "Object", "ObjectOnMouseHover", "ObjectOnItemLocked", "A" };
+    return keys;
+}
+
+} // namespace
+
+TEST(SectionReader, KeysAreFoundByTheirExactNameAtTheirFirstPlace)
+{
+    const aSectionKeys& keys = ReaderKeys();
+    EXPECT_EQ(keys.Count(), 11u);
+    const struct {
+        const char* name;
+        int position;
+    } cases[] = {
+        { "Group", 0 },
+        { "Flash", 1 },
+        { "Gp", 2 },
+        { "GroupX", 3 },
+        { "ISpyGroup", 4 },
+        { "Visible", 5 },
+        { "Object", 7 },
+        { "ObjectOnMouseHover", 8 },
+        { "ObjectOnItemLocked", 9 },
+        { "A", 10 },
+        { "group", -1 },
+        { "GROUP", -1 },
+        { "Grou", -1 },
+        { "Groupp", -1 },
+        { "Gruop", -1 },
+        { "", -1 },
+        { "B", -1 },
+        { "ObjectOnMouseHovers", -1 },
+        { "ObjectOnMouseHoveR", -1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keys.Find(c.name), c.position) << '"' << c.name << '"';
+}
+
+TEST(SectionReader, StringAndViewSectionsReadTheFirstPairOfEachKey)
+{
+    aOptionsFile ini;
+    ini.LoadText("[Item]\nGroup=First\nvisible=0\nVisible=7x\nGroup=Second\nObject=\n"
+                 "Flash=Rapid\nVisible=0\nUnknown=1\n",
+        "reader.ini");
+    ini.FirstSection();
+    const aOptionsFile::Section* section = ini.GetCurrentSection();
+    ASSERT_NE(section, nullptr);
+    std::vector<aOptionsFile::Views::Key> views;
+    for (const auto& [key, value] : section->keys)
+        views.emplace_back(key, value);
+
+    const aSectionReader strings(ReaderKeys(), section);
+    const aSectionViewReader viewed(ReaderKeys(), views);
+    const auto check = [](const auto& reader, const char* form) {
+        ASSERT_NE(reader.Find(0), nullptr) << form;
+        EXPECT_EQ(*reader.Find(0), "First") << form;
+        EXPECT_EQ(reader.String(1), "Rapid") << form;
+        EXPECT_EQ(reader.Int(5, -1), 7) << form;
+        EXPECT_TRUE(reader.Bool(5, false)) << form;
+        // Present but empty is not absent.
+        ASSERT_NE(reader.Find(7), nullptr) << form;
+        EXPECT_EQ(reader.Int(7, 5), 0) << form;
+        EXPECT_FALSE(reader.Bool(7, true)) << form;
+        for (const int absent : { 2, 3, 4, 8, 9, 10 }) {
+            EXPECT_EQ(reader.Find(absent), nullptr) << form << ' ' << absent;
+            EXPECT_EQ(reader.String(absent), "") << form << ' ' << absent;
+            EXPECT_EQ(reader.Int(absent, 9), 9) << form << ' ' << absent;
+            EXPECT_TRUE(reader.Bool(absent, true)) << form << ' ' << absent;
+        }
+    };
+    check(strings, "strings");
+    check(viewed, "views");
+    // Without a section every key is absent.
+    const aSectionReader none(ReaderKeys(), nullptr);
+    EXPECT_EQ(none.Find(0), nullptr);
+    EXPECT_EQ(none.Int(5, 3), 3);
 }
