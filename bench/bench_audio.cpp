@@ -120,5 +120,5 @@ BENCHMARK(BM_OggDecodeVorbisfile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({"BM_Mix64Voices10s", "BM_TwoPercentOf10s", 1.0, false},
-                {"BM_OggDecodeThroughLayer", "BM_OggDecodeVorbisfile", 1.11})
+VEXO_BENCH_MAIN({ "BM_Mix64Voices10s", "BM_TwoPercentOf10s", 1.0, false },
+    { "BM_OggDecodeThroughLayer", "BM_OggDecodeVorbisfile", 1.11 })

@@ -142,8 +142,8 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
             continue;
         MeasuredRatio cpu;
         const bool cpuMeasured = measureRatio(reporter.cpuTimes, r.subject, r.reference, cpu);
-        const bool met =
-            wall.ratio <= r.goal && (!r.judgeCpu || !cpuMeasured || cpu.ratio <= r.goal);
+        const bool met
+            = wall.ratio <= r.goal && (!r.judgeCpu || !cpuMeasured || cpu.ratio <= r.goal);
         std::printf("ratio %s / %s = %.3f (medians of %zu interleaved repetitions; per repetition "
                     "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f%s); goal: at most %.2f %s\n",
             r.subject, r.reference, wall.ratio, wall.rounds, wall.low, wall.high,

@@ -111,4 +111,4 @@ void BM_PlainWriteAndRead(benchmark::State& state)
 BENCHMARK(BM_SaveAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({"BM_SaveAndLoad", "BM_PlainWriteAndRead", 4.0, false})
+VEXO_BENCH_MAIN({ "BM_SaveAndLoad", "BM_PlainWriteAndRead", 4.0, false })

@@ -597,7 +597,8 @@ Result decodeAll(Decoder& decoder, std::vector<float>& pcm)
     // room kept includes the last chunk's, so a true header costs one allocation rather than a
     // copy of everything decoded when the last chunk outgrew it.
     pcm.clear();
-    const uint64_t hinted = std::min<uint64_t>(decoder.frames, kMaxSampleFloats / channels) + kChunk;
+    const uint64_t hinted
+        = std::min<uint64_t>(decoder.frames, kMaxSampleFloats / channels) + kChunk;
     pcm.reserve(std::min<uint64_t>(hinted * channels, kMaxSampleFloats));
     size_t used = 0;
     for (;;) {
