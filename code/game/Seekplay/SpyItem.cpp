@@ -1003,21 +1003,16 @@ void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
     // The fixed fields in one piece: a save writes thousands of items.
-    uint8_t* at = out.grow(kFixedPayloadBytes);
-    const auto flag = [&at](bool value) { *at++ = value ? 1 : 0; };
-    const auto word = [&at](uint32_t value) {
-        value = a_bytestream_detail::swapToLittle(value);
-        std::memcpy(at, &value, sizeof value);
-        at += sizeof value;
-    };
+    aFixedWriter fixed(out.grow(kFixedPayloadBytes));
+    const auto flag = [&fixed](bool value) { fixed.writeU8(value ? 1 : 0); };
     flag(m_inInventory);
     flag(m_visible);
     flag(m_usedItemApplied);
     flag(m_forcedHighlight);
     flag(m_winConditionMet);
     flag(m_highlightOnHover);
-    word(static_cast<uint32_t>(m_flashMode));
-    word(std::bit_cast<uint32_t>(m_flashPhase));
+    fixed.writeI32(m_flashMode);
+    fixed.writeF32(m_flashPhase);
     flag(m_flashRising);
     flag(m_magicStarsOn);
     flag(m_highlightForLocked);
@@ -1028,7 +1023,7 @@ void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     flag(m_locked);
     flag(m_shadowVisible);
     flag(m_animWasPlaying);
-    word(std::bit_cast<uint32_t>(m_restartTimer));
+    fixed.writeF32(m_restartTimer);
     out.writeString(m_userData);
     SaveSoundState(m_soundPlayAnim, out);
     out.writeU8(m_animSoundStarted ? 1 : 0);

@@ -7,13 +7,11 @@
 #include "util/a_log.h"
 #include "util/a_saturate.h"
 
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -44,24 +42,18 @@ void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
     // The base payload in one piece, as LoadSelf reads it.
-    uint8_t* at = out.grow(kPayloadSize);
-    const auto word = [&at](uint32_t value) {
-        value = a_bytestream_detail::swapToLittle(value);
-        std::memcpy(at, &value, sizeof value);
-        at += sizeof value;
-    };
-    const auto real = [&word](float value) { word(std::bit_cast<uint32_t>(value)); };
-    real(m_position.x);
-    real(m_position.y);
-    real(m_zoom.x);
-    real(m_zoom.y);
-    word(m_color);
-    real(m_alpha);
-    real(m_angle);
-    real(m_pivot.x);
-    real(m_pivot.y);
-    *at++ = m_inInventory ? 1 : 0;
-    *at = m_paused ? 1 : 0;
+    aFixedWriter fixed(out.grow(kPayloadSize));
+    fixed.writeF32(m_position.x);
+    fixed.writeF32(m_position.y);
+    fixed.writeF32(m_zoom.x);
+    fixed.writeF32(m_zoom.y);
+    fixed.writeU32(m_color);
+    fixed.writeF32(m_alpha);
+    fixed.writeF32(m_angle);
+    fixed.writeF32(m_pivot.x);
+    fixed.writeF32(m_pivot.y);
+    fixed.writeU8(m_inInventory ? 1 : 0);
+    fixed.writeU8(m_paused ? 1 : 0);
 }
 
 bool CSpyObject::SkipPayload(aByteReader& in) const

@@ -119,6 +119,30 @@ private:
     size_t m_capacity = 0;
 };
 
+// Fills bytes taken with aByteWriter::grow field by field, as aByteWriter would write them: a
+// record of many small fixed fields grows the writer once for all of them.
+class aFixedWriter {
+public:
+    explicit aFixedWriter(uint8_t* at)
+        : m_at(at)
+    {
+    }
+    void writeU8(uint8_t v) { *m_at++ = v; }
+    void writeU32(uint32_t v) { put(v); }
+    void writeI32(int32_t v) { put(static_cast<uint32_t>(v)); }
+    void writeF32(float v) { put(std::bit_cast<uint32_t>(v)); }
+
+private:
+    void put(uint32_t v)
+    {
+        v = a_bytestream_detail::swapToLittle(v);
+        std::memcpy(m_at, &v, sizeof v);
+        m_at += sizeof v;
+    }
+
+    uint8_t* m_at;
+};
+
 class aByteReader {
 public:
     aByteReader() = default;
