@@ -199,7 +199,7 @@ void CSpyItemManager::DeleteItems()
 
 namespace {
 
-using KeyView = std::pair<std::string_view, std::string_view>;
+using KeyView = aSectionView::Key;
 
 // One section of an item file, viewed in the file's text: the merge sets keys and adds sections
 // without copying any text, and an item's keys are copied once, when the item reads them. The
@@ -226,10 +226,7 @@ public:
     // The value of the first pair with the key, or null.
     const std::string_view* Find(std::string_view key) const
     {
-        for (const KeyView& pair : Keys())
-            if (pair.first == key)
-                return &pair.second;
-        return nullptr;
+        return aSectionView(name, Keys()).Find(key);
     }
     // The first pair with the key gets the value; without one a pair is appended.
     void Set(std::string_view key, std::string_view value)

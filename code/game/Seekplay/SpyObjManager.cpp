@@ -4,6 +4,7 @@
 
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
 #include "util/a_prefetch.h"
@@ -121,13 +122,9 @@ struct ObjectsIni {
         for (const aOptionsFile::Views::Section& section : ini.GetSections()) {
             if (section.keys.empty())
                 continue;
-            // The first key of the name, as a loaded section finds it.
-            for (const auto& [key, value] : section.keys) {
-                if (key == "PrevObject") {
-                    byName[value].followers.push_back(section.name);
-                    break;
-                }
-            }
+            if (const std::string_view* previous
+                = aSectionView(section.name, section.keys).Find("PrevObject"))
+                byName[*previous].followers.push_back(section.name);
             // An entry without keys was made by a PrevObject alone: its name is not listed yet.
             auto [entry, added] = byName.try_emplace(section.name);
             if (added || entry->second.keys.empty())

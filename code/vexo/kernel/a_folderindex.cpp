@@ -19,7 +19,7 @@ std::string folded(std::string_view name)
     return result;
 }
 
-// A name that is no empty, "." or ".." component.
+// A name that is not empty and is neither "." nor "..".
 bool plainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != "..";
