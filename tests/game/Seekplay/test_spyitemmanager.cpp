@@ -379,6 +379,35 @@ TEST(SpyItemManagerCreate, ObjectsAreOwnedByTheLastSectionThatNamesThem)
     EXPECT_EQ(lamp->GetLockedObject()->GetName(), "lamp_off");
 }
 
+TEST(SpyItemManagerCreate, OwnersAreDecidedByTheFirstPairOfEachObjectKeyByItsExactName)
+{
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({"a", "b", "h1", "h2", "l1", "c", "x", "solo_hover"});
+    // Only the first Object, ObjectOnMouseHover and ObjectOnItemLocked pairs count; keys that
+    // differ in case or length name nothing.
+    room.items = "[Lamp]\nObject=a\nObject=b\nObjectOnMouseHover=h1\nObjectOnMouseHover=h2\n"
+                 "ObjectOnItemLocked=l1\nObjectOnItemLocked=h2\nobject=c\n"
+                 "ObjectOnMouseHoverX=x\n"
+                 "[Ghost]\nObjectOnMouseHover=solo_hover\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    // Objects that no first pair names become items of their own; a section without Object
+    // comes after the objects even though it owns a hover object.
+    EXPECT_EQ(CreationOrder(manager), (Strings{"Lamp", "B", "H2", "C", "X", "Ghost"}));
+    const CSpyItem* lamp = manager.GetItemConst("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(MainObjectName(lamp), "a");
+    ASSERT_NE(lamp->GetHoverObject(), nullptr);
+    EXPECT_EQ(lamp->GetHoverObject()->GetName(), "h1");
+    ASSERT_NE(lamp->GetLockedObject(), nullptr);
+    EXPECT_EQ(lamp->GetLockedObject()->GetName(), "l1");
+    const CSpyItem* ghost = manager.GetItemConst("Ghost");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->GetMainObject(), nullptr);
+    ASSERT_NE(ghost->GetHoverObject(), nullptr);
+    EXPECT_EQ(ghost->GetHoverObject()->GetName(), "solo_hover");
+}
+
 TEST(SpyItemManagerCreate, ItemsFollowTheObjectsThenTheSectionsWithoutObjects)
 {
     RoomFiles room;
