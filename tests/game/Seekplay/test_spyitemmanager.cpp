@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +111,15 @@ std::vector<std::string> Names(const CSpyItemManager::ItemList* list)
 std::string MainObjectName(const CSpyItem* item)
 {
     return item && item->GetMainObject() ? item->GetMainObject()->GetName() : std::string();
+}
+
+// The hover and locked objects' names; "" for one the item lacks.
+std::pair<std::string, std::string> ShownObjectNames(const CSpyItem& item)
+{
+    const auto name = [](const CSpyObject* object) {
+        return object ? object->GetName() : std::string();
+    };
+    return {name(item.GetHoverObject()), name(item.GetLockedObject())};
 }
 
 using Strings = std::vector<std::string>;
@@ -397,15 +407,11 @@ TEST(SpyItemManagerCreate, OwnersAreDecidedByTheFirstPairOfEachObjectKeyByItsExa
     const CSpyItem* lamp = manager.GetItemConst("Lamp");
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(MainObjectName(lamp), "a");
-    ASSERT_NE(lamp->GetHoverObject(), nullptr);
-    EXPECT_EQ(lamp->GetHoverObject()->GetName(), "h1");
-    ASSERT_NE(lamp->GetLockedObject(), nullptr);
-    EXPECT_EQ(lamp->GetLockedObject()->GetName(), "l1");
+    EXPECT_EQ(ShownObjectNames(*lamp), std::make_pair(std::string("h1"), std::string("l1")));
     const CSpyItem* ghost = manager.GetItemConst("Ghost");
     ASSERT_NE(ghost, nullptr);
     EXPECT_EQ(ghost->GetMainObject(), nullptr);
-    ASSERT_NE(ghost->GetHoverObject(), nullptr);
-    EXPECT_EQ(ghost->GetHoverObject()->GetName(), "solo_hover");
+    EXPECT_EQ(ShownObjectNames(*ghost), std::make_pair(std::string("solo_hover"), std::string()));
 }
 
 TEST(SpyItemManagerCreate, ItemsFollowTheObjectsThenTheSectionsWithoutObjects)
