@@ -382,7 +382,7 @@ void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjMan
 // The values of a section's object keys, each that of the key's first pair; "" without one.
 struct ObjectKeys {
     std::string_view object; // Object
-    std::string_view hover;  // ObjectOnMouseHover
+    std::string_view hover; // ObjectOnMouseHover
     std::string_view locked; // ObjectOnItemLocked
 };
 
@@ -437,7 +437,7 @@ public:
             m_listSize[i] = names.size();
             for (const std::string_view name : names)
                 SetOwner(name, i);
-            for (const std::string_view name : {keys.hover, keys.locked})
+            for (const std::string_view name : { keys.hover, keys.locked })
                 if (!name.empty())
                     SetOwner(name, i);
         }
@@ -474,7 +474,7 @@ private:
     std::vector<OwnerSlot> m_owner; // by object name
     size_t m_owned = 0;
     std::vector<size_t> m_listSize; // by section index
-    std::vector<ObjectKeys> m_keys;  // by section index
+    std::vector<ObjectKeys> m_keys; // by section index
 };
 
 // One section of the final item file: a merged section under its own name; for an object of a

@@ -116,10 +116,9 @@ std::string MainObjectName(const CSpyItem* item)
 // The hover and locked objects' names; "" for one the item lacks.
 std::pair<std::string, std::string> ShownObjectNames(const CSpyItem& item)
 {
-    const auto name = [](const CSpyObject* object) {
-        return object ? object->GetName() : std::string();
-    };
-    return {name(item.GetHoverObject()), name(item.GetLockedObject())};
+    const auto name
+        = [](const CSpyObject* object) { return object ? object->GetName() : std::string(); };
+    return { name(item.GetHoverObject()), name(item.GetLockedObject()) };
 }
 
 using Strings = std::vector<std::string>;
@@ -392,7 +391,7 @@ TEST(SpyItemManagerCreate, ObjectsAreOwnedByTheLastSectionThatNamesThem)
 TEST(SpyItemManagerCreate, OwnersAreDecidedByTheFirstPairOfEachObjectKeyByItsExactName)
 {
     RoomFiles room;
-    room.layouts = RoomFiles::Rects({"a", "b", "h1", "h2", "l1", "c", "x", "solo_hover"});
+    room.layouts = RoomFiles::Rects({ "a", "b", "h1", "h2", "l1", "c", "x", "solo_hover" });
     // Only the first Object, ObjectOnMouseHover and ObjectOnItemLocked pairs count; keys that
     // differ in case or length name nothing.
     room.items = "[Lamp]\nObject=a\nObject=b\nObjectOnMouseHover=h1\nObjectOnMouseHover=h2\n"
@@ -403,7 +402,7 @@ TEST(SpyItemManagerCreate, OwnersAreDecidedByTheFirstPairOfEachObjectKeyByItsExa
     room.Build(manager);
     // Objects that no first pair names become items of their own; a section without Object
     // comes after the objects even though it owns a hover object.
-    EXPECT_EQ(CreationOrder(manager), (Strings{"Lamp", "B", "H2", "C", "X", "Ghost"}));
+    EXPECT_EQ(CreationOrder(manager), (Strings { "Lamp", "B", "H2", "C", "X", "Ghost" }));
     const CSpyItem* lamp = manager.GetItemConst("Lamp");
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(MainObjectName(lamp), "a");
