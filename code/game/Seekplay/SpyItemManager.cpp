@@ -267,13 +267,6 @@ private:
     std::vector<KeyView> m_own;
 };
 
-// The value of the first pair with the key, or "" without one.
-std::string_view KeyValue(const ItemSection& section, std::string_view key)
-{
-    const std::string_view* value = section.Find(key);
-    return value ? *value : std::string_view();
-}
-
 // Item names and object names meet in upper and lower case: only A-Z and a-z change, whatever
 // the bytes above 127 mean.
 void AssignAsciiUpper(std::string& text, std::string_view view)
@@ -353,6 +346,9 @@ void FlagISpyItems(SectionList& items, const SectionList& ext)
 void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjManager& objects,
     std::deque<std::string>& made)
 {
+    // Most rooms have no extension: then no section name is hashed.
+    if (ext.Sections().empty())
+        return;
     // The sections of items.ini that the extension names (a name may stand for several); the
     // extension is small, so only its names are indexed, viewed in its sections.
     std::unordered_map<std::string_view, std::vector<size_t>> targets;
@@ -383,9 +379,48 @@ void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjMan
     }
 }
 
+// The values of a section's object keys, each that of the key's first pair; "" without one.
+struct ObjectKeys {
+    std::string_view object; // Object
+    std::string_view hover; // ObjectOnMouseHover
+    std::string_view locked; // ObjectOnItemLocked
+};
+
+// The final file's layout asks each section for its object keys several times: one walk over the
+// pairs answers them all.
+ObjectKeys ReadObjectKeys(const ItemSection& section)
+{
+    static constexpr std::string_view kObject = "Object";
+    static constexpr std::string_view kHover = "ObjectOnMouseHover";
+    static constexpr std::string_view kLocked = "ObjectOnItemLocked";
+    static_assert(kHover.size() == kLocked.size());
+    ObjectKeys keys;
+    bool object = false;
+    bool hover = false;
+    bool locked = false;
+    for (const auto& [key, value] : section.Keys()) {
+        if (key.size() == kObject.size()) {
+            if (!object && key == kObject) {
+                keys.object = value;
+                object = true;
+            }
+        } else if (key.size() == kHover.size()) {
+            if (!hover && key == kHover) {
+                keys.hover = value;
+                hover = true;
+            } else if (!locked && key == kLocked) {
+                keys.locked = value;
+                locked = true;
+            }
+        }
+    }
+    return keys;
+}
+
 // The merged sections that own the objects: which section names each object (a later section
-// takes an object from an earlier one), and how many objects each section's Object list names.
-// Names are viewed in the sections, which outlive it and are not changed while it is used.
+// takes an object from an earlier one), how many objects each section's Object list names, and
+// each section's object keys. Names are viewed in the sections, which outlive it and are not
+// changed while it is used.
 class ObjectOwners {
 public:
     ObjectOwners(const std::vector<ItemSection>& sections, size_t objectCount)
@@ -393,19 +428,18 @@ public:
     {
         // Nearly every object of a room is named by one section.
         a_name_slots::Grow(m_owner, std::max(sections.size(), objectCount), kOwned);
+        m_keys.reserve(sections.size());
         std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
+            const ObjectKeys& keys = m_keys.emplace_back(ReadObjectKeys(sections[i]));
             names.clear();
-            if (const std::string_view* list = sections[i].Find("Object"))
-                SplitListViews(*list, names);
+            SplitListViews(keys.object, names);
             m_listSize[i] = names.size();
             for (const std::string_view name : names)
                 SetOwner(name, i);
-            for (const char* key : {"ObjectOnMouseHover", "ObjectOnItemLocked"}) {
-                const std::string_view name = KeyValue(sections[i], key);
+            for (const std::string_view name : { keys.hover, keys.locked })
                 if (!name.empty())
                     SetOwner(name, i);
-            }
         }
     }
 
@@ -416,6 +450,7 @@ public:
         return kOwned(slot) ? &slot.section : nullptr;
     }
     size_t ListSize(size_t section) const { return m_listSize[section]; }
+    const ObjectKeys& Keys(size_t section) const { return m_keys[section]; }
 
 private:
     static constexpr size_t kNoOwner = SIZE_MAX;
@@ -439,6 +474,7 @@ private:
     std::vector<OwnerSlot> m_owner; // by object name
     size_t m_owned = 0;
     std::vector<size_t> m_listSize; // by section index
+    std::vector<ObjectKeys> m_keys; // by section index
 };
 
 // One section of the final item file: a merged section under its own name; for an object of a
@@ -465,16 +501,15 @@ std::vector<FinalEntry> FinalEntries(
             entries.push_back({FinalEntry::kNoSection, &objectName});
             continue;
         }
-        const ItemSection& owner = sections[*ownerIndex];
+        const ObjectKeys& owner = owners.Keys(*ownerIndex);
         // Hover and locked objects are shown by their item, never items of their own.
-        if (KeyValue(owner, "ObjectOnMouseHover") == objectName
-            || KeyValue(owner, "ObjectOnItemLocked") == objectName)
+        if (owner.hover == objectName || owner.locked == objectName)
             continue;
         const bool several = owners.ListSize(*ownerIndex) >= 2;
         entries.push_back({*ownerIndex, several ? &objectName : nullptr});
     }
     for (size_t i = 0; i < sections.size(); ++i)
-        if (KeyValue(sections[i], "Object").empty())
+        if (owners.Keys(i).object.empty())
             entries.push_back({i, nullptr});
     return entries;
 }

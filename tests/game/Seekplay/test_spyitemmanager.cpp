@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +111,14 @@ std::vector<std::string> Names(const CSpyItemManager::ItemList* list)
 std::string MainObjectName(const CSpyItem* item)
 {
     return item && item->GetMainObject() ? item->GetMainObject()->GetName() : std::string();
+}
+
+// The hover and locked objects' names; "" for one the item lacks.
+std::pair<std::string, std::string> ShownObjectNames(const CSpyItem& item)
+{
+    const auto name
+        = [](const CSpyObject* object) { return object ? object->GetName() : std::string(); };
+    return { name(item.GetHoverObject()), name(item.GetLockedObject()) };
 }
 
 using Strings = std::vector<std::string>;
@@ -377,6 +386,31 @@ TEST(SpyItemManagerCreate, ObjectsAreOwnedByTheLastSectionThatNamesThem)
     EXPECT_EQ(lamp->GetHoverObject()->GetName(), "lamp_on");
     ASSERT_NE(lamp->GetLockedObject(), nullptr);
     EXPECT_EQ(lamp->GetLockedObject()->GetName(), "lamp_off");
+}
+
+TEST(SpyItemManagerCreate, OwnersAreDecidedByTheFirstPairOfEachObjectKeyByItsExactName)
+{
+    RoomFiles room;
+    room.layouts = RoomFiles::Rects({ "a", "b", "h1", "h2", "l1", "c", "x", "solo_hover" });
+    // Only the first Object, ObjectOnMouseHover and ObjectOnItemLocked pairs count; keys that
+    // differ in case or length name nothing.
+    room.items = "[Lamp]\nObject=a\nObject=b\nObjectOnMouseHover=h1\nObjectOnMouseHover=h2\n"
+                 "ObjectOnItemLocked=l1\nObjectOnItemLocked=h2\nobject=c\n"
+                 "ObjectOnMouseHoverX=x\n"
+                 "[Ghost]\nObjectOnMouseHover=solo_hover\n";
+    CSpyItemManager manager;
+    room.Build(manager);
+    // Objects that no first pair names become items of their own; a section without Object
+    // comes after the objects even though it owns a hover object.
+    EXPECT_EQ(CreationOrder(manager), (Strings { "Lamp", "B", "H2", "C", "X", "Ghost" }));
+    const CSpyItem* lamp = manager.GetItemConst("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(MainObjectName(lamp), "a");
+    EXPECT_EQ(ShownObjectNames(*lamp), std::make_pair(std::string("h1"), std::string("l1")));
+    const CSpyItem* ghost = manager.GetItemConst("Ghost");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->GetMainObject(), nullptr);
+    EXPECT_EQ(ShownObjectNames(*ghost), std::make_pair(std::string("solo_hover"), std::string()));
 }
 
 TEST(SpyItemManagerCreate, ItemsFollowTheObjectsThenTheSectionsWithoutObjects)
