@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/render_core.h"
@@ -20,8 +21,9 @@ uniform vec2 u_offset;
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_texcoord;
 layout(location = 2) in vec4 a_color;
-out vec2 v_texcoord;
-out vec4 v_color;
+// Every vertex has w 1, so perspective-correct interpolation would only add a division per pixel.
+noperspective out vec2 v_texcoord;
+noperspective out vec4 v_color;
 void main()
 {
     vec2 p = (a_position + u_offset) / u_size;
@@ -31,23 +33,29 @@ void main()
 }
 )";
 
-// The colour operations of the blend word; alpha is always texture alpha x vertex alpha.
-const char* const kFragmentShader = R"(#version 330 core
+// The colour operations of the blend word, one program each (OP is defined before this text): a
+// software rasteriser runs every branch of a shader for every pixel, so one program choosing
+// among them would pay for all five. Alpha is always texture alpha x vertex alpha.
+const char* const kFragmentShaderBody = R"(
 uniform sampler2D u_texture;
-uniform int u_op;
-in vec2 v_texcoord;
-in vec4 v_color;
+noperspective in vec2 v_texcoord;
+noperspective in vec4 v_color;
 out vec4 o_color;
 void main()
 {
     vec4 t = texture(u_texture, v_texcoord);
     vec3 c = v_color.rgb;
-    vec3 rgb;
-    if (u_op == 0) rgb = t.rgb * c;
-    else if (u_op == 1) rgb = min(t.rgb + c, vec3(1.0));
-    else if (u_op == 2) rgb = max(t.rgb - c, vec3(0.0));
-    else if (u_op == 3) rgb = max(c - t.rgb, vec3(0.0));
-    else rgb = c;
+#if OP == 0
+    vec3 rgb = t.rgb * c;
+#elif OP == 1
+    vec3 rgb = min(t.rgb + c, vec3(1.0));
+#elif OP == 2
+    vec3 rgb = max(t.rgb - c, vec3(0.0));
+#elif OP == 3
+    vec3 rgb = max(c - t.rgb, vec3(0.0));
+#else
+    vec3 rgb = c;
+#endif
     o_color = vec4(rgb, t.a * v_color.a);
 }
 )";
@@ -55,6 +63,7 @@ void main()
 constexpr size_t kVertexCapacity = RendererCore::kMaxBatchQuads * 4;
 constexpr GLsizeiptr kVertexBytes = static_cast<GLsizeiptr>(kVertexCapacity * sizeof(QuadVertex));
 constexpr int kColorOnly = 4;
+constexpr int kColorOps = 5;
 
 GLuint compileShader(GLenum kind, const char* source)
 {
@@ -188,13 +197,14 @@ private:
     void bindSampler(bool linear);
     void setBlending(bool on);
     void sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount);
-    void setOpUniform(int op);
+    bool buildPrograms();
+    void useProgram(int op);
     void setLineOffset(bool lines);
     void applyDrawTargetState();
     Letterbox windowBox() const;
 
     Window& m_window;
-    GLuint m_program = 0;
+    GLuint m_programs[kColorOps] = {}; // by colour operation
     GLuint m_vao = 0;
     GLuint m_vbo = 0;
     GLuint m_ibo = 0;
@@ -202,12 +212,11 @@ private:
     GLuint m_samplers[2] = {0, 0}; // point, linear
     GLuint m_fbo = 0;
     GLuint m_colorTexture = 0;
-    GLint m_uniformOp = -1;
-    GLint m_uniformOffset = -1;
+    GLint m_uniformOffsets[kColorOps] = {};
+    bool m_lineOffsets[kColorOps] = {}; // u_offset of each program set for lines
     GLintptr m_vboOffset = 0;
     GLuint m_boundTexture = 0;
-    int m_opInUniform = -1;
-    bool m_lineOffset = false;
+    int m_programOp = -1; // the program in use
     bool m_samplerLinear = true; // the sampler bound, which the batch may set to point
     bool m_blending = true; // the batch turns blending off for opaque quads
     bool m_s3tc = false;
@@ -226,7 +235,46 @@ GLRenderer::~GLRenderer()
     glDeleteBuffers(1, &m_ibo);
     glDeleteBuffers(1, &m_vbo);
     glDeleteVertexArrays(1, &m_vao);
-    glDeleteProgram(m_program);
+    for (GLuint program : m_programs)
+        glDeleteProgram(program);
+}
+
+bool GLRenderer::buildPrograms()
+{
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    if (!vs)
+        return false;
+    bool ok = true;
+    for (int op = 0; op < kColorOps && ok; ++op) {
+        const std::string source
+            = "#version 330 core\n#define OP " + std::to_string(op) + "\n" + kFragmentShaderBody;
+        const GLuint fs = compileShader(GL_FRAGMENT_SHADER, source.c_str());
+        if (!fs) {
+            ok = false;
+            break;
+        }
+        const GLuint program = glCreateProgram();
+        m_programs[op] = program;
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            detail::setLastError("Shader program link failed");
+            ok = false;
+            break;
+        }
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "u_size"), static_cast<float>(m_width),
+            static_cast<float>(m_height));
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        m_uniformOffsets[op] = glGetUniformLocation(program, "u_offset");
+        glUniform2f(m_uniformOffsets[op], 0.f, 0.f);
+    }
+    glDeleteShader(vs);
+    return ok;
 }
 
 bool GLRenderer::init()
@@ -243,33 +291,9 @@ bool GLRenderer::init()
     m_s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
 
-    const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+    if (!buildPrograms())
         return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        detail::setLastError("Shader program link failed");
-        return false;
-    }
-    glUseProgram(m_program);
-    glUniform2f(glGetUniformLocation(m_program, "u_size"), static_cast<float>(m_width),
-        static_cast<float>(m_height));
-    glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
-    m_uniformOp = glGetUniformLocation(m_program, "u_op");
-    m_uniformOffset = glGetUniformLocation(m_program, "u_offset");
-    glUniform2f(m_uniformOffset, 0.f, 0.f);
-    setOpUniform(static_cast<int>(m_colorOp));
+    useProgram(static_cast<int>(m_colorOp));
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -495,24 +519,25 @@ void GLRenderer::deviceClip(const PixelRect& rect)
     glScissor(rect.x, m_height - rect.y - rect.height, rect.width, rect.height);
 }
 
-void GLRenderer::setOpUniform(int op)
+void GLRenderer::useProgram(int op)
 {
-    if (op == m_opInUniform)
+    if (op == m_programOp)
         return;
-    glUniform1i(m_uniformOp, op);
-    m_opInUniform = op;
+    glUseProgram(m_programs[op]);
+    m_programOp = op;
 }
 
+// Applies to the program in use; each keeps its own.
 void GLRenderer::setLineOffset(bool lines)
 {
-    if (lines == m_lineOffset)
+    if (lines == m_lineOffsets[m_programOp])
         return;
     // Integer coordinates name pixel centres for lines, as the engine's primitives expect. The
     // small lift keeps end points off the exact centre, where rasterisers disagree about a
     // downward line's first pixel; every line then lights its first pixel and not its last.
     constexpr float kLift = 1.f / 32.f;
-    glUniform2f(m_uniformOffset, lines ? 0.5f : 0.f, lines ? 0.5f - kLift : 0.f);
-    m_lineOffset = lines;
+    glUniform2f(m_uniformOffsets[m_programOp], lines ? 0.5f : 0.f, lines ? 0.5f - kLift : 0.f);
+    m_lineOffsets[m_programOp] = lines;
 }
 
 // Streams vertices into the buffer; when it is full the buffer is orphaned so the driver can
@@ -563,7 +588,7 @@ void GLRenderer::deviceBatchQuads(
 void GLRenderer::sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount)
 {
     bindTexture(handle ? handle : m_white);
-    setOpUniform(static_cast<int>(m_colorOp));
+    useProgram(static_cast<int>(m_colorOp));
     setLineOffset(false);
     const GLint first = upload(vertices, quadCount * 4);
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT,
@@ -579,7 +604,7 @@ void GLRenderer::devicePrimitive(Primitive type, const ColorVertex* vertices, si
         m_primitiveScratch[i] = QuadVertex{vertices[i].x, vertices[i].y, 0.f, 0.f, vertices[i].argb};
     setBlending(true);
     bindTexture(m_white);
-    setOpUniform(kColorOnly);
+    useProgram(kColorOnly);
     setLineOffset(type == Primitive::LineList || type == Primitive::LineStrip);
     GLint first;
     if (count > kVertexCapacity) {

@@ -54,6 +54,53 @@ TEST_F(RenderGL, ColourOperationsOfTheBlendWord)
     }
 }
 
+TEST_F(RenderGL, QuadsDrawTheSameAfterLinesUnderAnyColourOperation)
+{
+    // Lines are drawn half a pixel over; a device that keeps that per colour operation must not
+    // carry it into the quads drawn after them. A stretched texture of clear and opaque texels,
+    // filtered, shows any shift as other alphas along the quad.
+    const uint32_t texels[2] = { 0x00FFFFFF, 0xFFFFFFFF };
+    const TextureId texture = renderer->createTexture(2, 1, texels);
+    ASSERT_NE(texture, 0u);
+    const uint32_t ops[] = { 0x000u, 0x100u, 0x200u, 0x300u, 0x400u };
+    const PixelRect area { 0, 0, 24, 10 };
+    QuadVertex stretched[4];
+    quad(stretched, 2, 4, 19, 3, 0xFFFF4020);
+    QuadVertex aside[4];
+    quad(aside, 2, 8, 4, 2, 0xFF20FF40);
+    const auto drawOnce = [&](uint32_t op) {
+        renderer->setBlendWord(op);
+        renderer->drawQuad(texture, stretched);
+    };
+    std::vector<std::vector<uint32_t>> fresh;
+    for (uint32_t op : ops) {
+        renderer->setBlendWord(0);
+        renderer->clear(0xFF000000);
+        drawOnce(op);
+        renderer->drawQuad(texture, aside);
+        fresh.push_back(read(area));
+    }
+    const ColorVertex line[2] = { { 2, 1, 0xFFFFFFFF }, { 8, 1, 0xFFFFFFFF } };
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        for (uint32_t between : ops) {
+            SCOPED_TRACE(testing::Message() << std::hex << ops[i] << " after " << between);
+            renderer->setBlendWord(0);
+            renderer->clear(0xFF000000);
+            renderer->drawPrimitive(Primitive::LineList, line, 2);
+            renderer->setBlendWord(between);
+            renderer->drawQuad(texture, aside);
+            drawOnce(ops[i]);
+            std::vector<uint32_t> got = read(area);
+            // The line and the quad aside differ by design; the stretched quad must not.
+            for (int y = 3; y < 8; ++y)
+                for (int x = 0; x < area.width; ++x) {
+                    const size_t at = static_cast<size_t>(y * area.width + x);
+                    ASSERT_EQ(got[at], fresh[i][at]) << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(RenderGL, AlphaIsTextureTimesVertexInNormalAndAdditiveBlending)
 {
     // Texel alpha 1/2 and vertex alpha 1/2 give 1/4 of a red source over a 0x40 grey.
