@@ -69,10 +69,10 @@ void ApplyState(aAdvAnim& anim, const AnimState& state)
 CSpyObjAdvAnim::CSpyObjAdvAnim() = default;
 CSpyObjAdvAnim::~CSpyObjAdvAnim() = default;
 
-void CSpyObjAdvAnim::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjAdvAnim::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
+    CSpyObject::Init(name, roomName, section, roomFolder);
     m_anim = CopyAnim(name, roomName, false);
     // A loaded animation plays only when its file asked for AutoStart.
     m_autoPlay = m_anim && m_anim->IsPlaying() && !m_anim->paused;

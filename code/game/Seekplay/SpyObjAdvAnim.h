@@ -41,7 +41,7 @@ public:
     // Copies of the other object's animations with their playback state, and its autoplay flag.
     void CopyFrom(const CSpyObject& other) override;
     std::string GetClassName() const override { return GetClassStaticName(); }
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override;
     // The base reset, then the object stays paused unless the animation starts by itself.
     void Reset() override;

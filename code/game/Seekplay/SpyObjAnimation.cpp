@@ -35,10 +35,10 @@ std::shared_ptr<aAnim> CopyOf(const std::shared_ptr<aAnim>& anim)
 CSpyObjAnimation::CSpyObjAnimation() = default;
 CSpyObjAnimation::~CSpyObjAnimation() = default;
 
-void CSpyObjAnimation::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjAnimation::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
+    CSpyObject::Init(name, roomName, section, roomFolder);
     m_anim = CopyAnim(name, roomName, false);
     m_icon = CopyAnim(name + "_icon", roomName, true);
 }

@@ -37,7 +37,7 @@ public:
     // Copies of the other object's animations (frames shared, timing and frame position copied).
     void CopyFrom(const CSpyObject& other) override;
     std::string GetClassName() const override { return GetClassStaticName(); }
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override;
     void Update(float dt) override;
     void Render() override;

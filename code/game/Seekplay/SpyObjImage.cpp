@@ -5,6 +5,7 @@
 #include "gfx/a_imagemanager.h"
 #include "kernel/a_options.h"
 #include "kernel/a_resmanager.h"
+#include "kernel/a_section_view.h"
 #include "util/a_bytestream.h"
 #include "util/a_saturate.h"
 
@@ -68,17 +69,13 @@ void CSpyObjImage::CopyFrom(const CSpyObject& other)
     }
 }
 
-void CSpyObjImage::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjImage::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
+    CSpyObject::Init(name, roomName, section, roomFolder);
     // Required: the reader logs a missing key, and the image manager a missing image.
-    const aOptionsFile::Section* section = ini.GetCurrentSection();
-    const std::string* found = section ? section->Find("Image") : nullptr;
-    std::string missing;
-    if (!found)
-        missing = ini.GetString("Image");
-    const std::string& imageName = found ? *found : missing;
+    const std::string_view* found = section.Find("Image");
+    const std::string imageName = found ? std::string(*found) : section.GetString("Image");
     m_image = nullptr;
     m_icon = nullptr;
     aImageManager* images = Images();
@@ -182,11 +179,11 @@ float CSpyObjImage::GetHeight() const
 
 // --- Shared by the text kinds -------------------------------------------------------------------
 
-void CSpyObjImage::InitBackgroundImage(aOptionsFile& ini)
+void CSpyObjImage::InitBackgroundImage(const aSectionView& section)
 {
     m_image = nullptr;
     m_icon = nullptr;
-    const std::string imageName = ini.GetStringDef("Image", std::string());
+    const std::string imageName = section.GetStringDef("Image", std::string());
     aImageManager* images = imageName.empty() ? nullptr : Images();
     if (images) {
         if (images->Exists(imageName, m_roomName))
@@ -196,29 +193,31 @@ void CSpyObjImage::InitBackgroundImage(aOptionsFile& ini)
             m_icon = images->GetImage(iconName, m_roomName);
     }
     if (m_image) {
-        m_width = ini.HasKey("Width") ? static_cast<uint32_t>(ini.GetInt("Width"))
-                                      : m_image->getWidth();
-        m_height = ini.HasKey("Height") ? static_cast<uint32_t>(ini.GetInt("Height"))
-                                        : m_image->getHeight();
+        const std::string_view* width = section.Find("Width");
+        const std::string_view* height = section.Find("Height");
+        m_width = width ? static_cast<uint32_t>(StrToIntSat(*width)) : m_image->getWidth();
+        m_height = height ? static_cast<uint32_t>(StrToIntSat(*height)) : m_image->getHeight();
     } else {
         // Required without an image: the reader logs a missing key, which reads as 0.
-        m_width = static_cast<uint32_t>(ini.GetInt("Width"));
-        m_height = static_cast<uint32_t>(ini.GetInt("Height"));
+        m_width = static_cast<uint32_t>(StrToIntSat(section.GetString("Width")));
+        m_height = static_cast<uint32_t>(StrToIntSat(section.GetString("Height")));
     }
 }
 
-void CSpyObjImage::ReadTextKeys(aOptionsFile& ini, TextKeys& keys) const
+void CSpyObjImage::ReadTextKeys(const aSectionView& section, TextKeys& keys) const
 {
     keys = TextKeys();
-    keys.stringId = ini.GetStringDef("StringID", std::string());
-    if (ini.HasKey("TextColor")) {
+    keys.stringId = section.GetStringDef("StringID", std::string());
+    if (const std::string_view* textColor = section.Find("TextColor")) {
         unsigned int color = 0xFFFFFFFF;
-        if (std::sscanf(ini.GetString("TextColor").c_str(), "%x", &color) == 1)
+        if (std::sscanf(std::string(*textColor).c_str(), "%x", &color) == 1)
             keys.textColor = color;
     }
-    keys.horzBorder = ini.GetIntDef("HorzBorders", 0);
-    keys.vertBorder = ini.GetIntDef("VertBorders", 0);
-    ReadWholeFloat(ini, "FontSize", keys.fontSize);
+    const std::string_view* horzBorder = section.Find("HorzBorders");
+    const std::string_view* vertBorder = section.Find("VertBorders");
+    keys.horzBorder = horzBorder ? StrToIntSat(*horzBorder) : 0;
+    keys.vertBorder = vertBorder ? StrToIntSat(*vertBorder) : 0;
+    ReadWholeFloat(section, "FontSize", keys.fontSize);
 }
 
 bool CSpyObjImage::HitTestBackground(int x, int y)

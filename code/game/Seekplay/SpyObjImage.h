@@ -31,7 +31,7 @@ public:
     void CopyFrom(const CSpyObject& other) override;
     std::string GetClassName() const override { return GetClassStaticName(); }
     // The base keys, then `Image` (required): the image and its "_icon" form, when there is one.
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override;
     // Nothing without an image (the image manager has logged its name).
     void Render() override;
@@ -94,9 +94,9 @@ protected:
 
     // The text kinds' background: `Image` may be absent or name nothing (no image, no log). With
     // an image, `Width` and `Height` default to its size; without one they are required.
-    void InitBackgroundImage(aOptionsFile& ini);
+    void InitBackgroundImage(const aSectionView& section);
     // StringID, TextColor, HorzBorders, VertBorders and FontSize.
-    void ReadTextKeys(aOptionsFile& ini, TextKeys& keys) const;
+    void ReadTextKeys(const aSectionView& section, TextKeys& keys) const;
     // With an image, the pixel test; without one, the plain rectangle.
     bool HitTestBackground(int x, int y);
     // The icon unscaled and unrotated; nothing without one.

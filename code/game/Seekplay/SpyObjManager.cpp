@@ -144,10 +144,14 @@ struct ObjectsIni {
 };
 
 // Produces the merged description one complete section at a time, in order, and hands each to
-// `made` before the next one starts. objects.ini's keys of a name are applied, in file order,
-// right after the section's own keys, which is where they land when merged key by key after
-// all layout lines: the same sections without searching thousands of them for every key. An
-// object reads only its own section, so the whole description is never kept.
+// `made` (its name and its pairs) before the next one starts. objects.ini's keys of a name are
+// applied, in file order, right after the section's own keys, which is where they land when merged
+// key by key after all layout lines: the same sections without searching thousands of them for
+// every key. An object reads only its own section, so the whole description is never kept.
+//
+// A section's pairs are views into the two files' text (and the layout's fixed class names),
+// which outlive the build: no key or value is copied. A key set again keeps its place and takes
+// the new value, so every key has one pair.
 template <typename Made> class DescriptionBuilder {
 public:
     DescriptionBuilder(ObjectsIni& objects, Made made)
@@ -160,27 +164,27 @@ public:
     void Begin(std::string_view name)
     {
         Flush();
-        // One section, refilled for each object: its key storage, once grown, is reused.
-        if (m_section.GetSections().empty()) {
-            m_section.AddSection(std::string(name));
-            m_section.FirstSection();
-        }
-        aOptionsFile::Section& section = m_section.GetSections().front();
-        section.name.assign(name);
-        section.keys.clear();
+        // Refilled for each object: the storage, once grown, is reused.
+        m_name.assign(name);
+        m_keys.clear();
         m_open = true;
     }
     ObjectsIni& Objects() { return m_objects; }
     void Set(std::string_view key, std::string_view value)
     {
-        m_section.GetSections().front().Set(key, value);
+        for (aSectionView::Key& pair : m_keys) {
+            // Keys are a few bytes long: the first byte tells most of them apart.
+            if (pair.first.size() == key.size() && (key.empty() || pair.first[0] == key[0])
+                && pair.first == key) {
+                pair.second = value;
+                return;
+            }
+        }
+        m_keys.emplace_back(key, value);
     }
     // A key the section being built cannot hold yet (the first ones of a new section): appended
     // without looking for it.
-    void AddNew(std::string_view key, std::string_view value)
-    {
-        m_section.GetSections().front().keys.emplace_back(key, value);
-    }
+    void AddNew(std::string_view key, std::string_view value) { m_keys.emplace_back(key, value); }
     // objects.ini's keys of the current section's name (its entry, or null), then the sections
     // that objects.ini places after it.
     void ApplyObjectsIni(ObjectsIni::Entry* entry)
@@ -221,13 +225,15 @@ private:
     {
         if (!m_open)
             return;
-        m_made(m_section);
+        m_made(m_name, aSectionView(m_name, m_keys));
         m_open = false;
     }
 
     ObjectsIni& m_objects;
     Made m_made;
-    aOptionsFile m_section; // holds only the section being built, current
+    // The section being built.
+    std::string m_name;
+    std::vector<aSectionView::Key> m_keys;
     bool m_open = false;
 };
 
@@ -294,7 +300,7 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     std::unique_ptr<aFile> layouts;
     if (file_canOpen(layoutsPath))
         layouts = std::make_unique<aFile>(layoutsPath);
-    // objects.ini is parsed where it lies too; its keys are copied only into the sections built.
+    // objects.ini is parsed where it lies too; the sections built view its keys there.
     std::unique_ptr<aFile> objectsText;
     aOptionsFile::Views objectsFile;
     if (file_canOpen(objectsPath)) {
@@ -306,8 +312,9 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     ObjectsIni objects(objectsFile);
     const CSpyObjImage::LookupScope pictures;
     PlacementCache classes;
-    DescriptionBuilder merged(objects,
-        [&](aOptionsFile& section) { CreateFromSection(section, roomName, roomFolder, classes); });
+    DescriptionBuilder merged(objects, [&](const std::string& name, const aSectionView& section) {
+        CreateFromSection(name, section, roomName, roomFolder, classes);
+    });
     if (layouts) {
         const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
         const size_t size = layouts->GetSize();
@@ -320,20 +327,18 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     merged.Finish();
 }
 
-void CSpyObjManager::CreateFromSection(aOptionsFile& section, const std::string& roomName,
-    const std::string& roomFolder, PlacementCache& classes)
+void CSpyObjManager::CreateFromSection(const std::string& name, const aSectionView& section,
+    const std::string& roomName, const std::string& roomFolder, PlacementCache& classes)
 {
-    const std::string& name = section.GetCurrentSection()->name;
     // A missing key is logged by the reader and reads as the empty key.
-    const std::string* classKey = section.GetCurrentSection()->Find("Class");
-    std::string missingKey;
+    const std::string_view* classKey = section.Find("Class");
     if (!classKey)
-        missingKey = section.GetString("Class");
-    const std::string& key = classKey ? *classKey : missingKey;
+        section.GetString("Class");
+    const std::string_view key = classKey ? *classKey : std::string_view();
     ObjectPtr object = Make(key, m_storage, &classes);
     if (!object) {
-        a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'", key.c_str(),
-            name.c_str());
+        a_log("CSpyObjManager::CreateObjects(). Not find class '%s' for object '%s'",
+            std::string(key).c_str(), name.c_str());
         return;
     }
     object->Init(name, roomName, section, roomFolder);
@@ -342,7 +347,7 @@ void CSpyObjManager::CreateFromSection(aOptionsFile& section, const std::string&
     if (misnamed)
         a_log("Warning, class '%s' return difference names in methods GetClassStaticName() and "
               "GetClassName().",
-            key.c_str());
+            std::string(key).c_str());
 }
 
 CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std::string& newName,

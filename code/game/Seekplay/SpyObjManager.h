@@ -102,9 +102,9 @@ private:
     void Append(ObjectPtr object);
     // Ends every object and frees their storage.
     void Clear();
-    // Creates the object of the current section of the merged description.
-    void CreateFromSection(aOptionsFile& section, const std::string& roomName,
-        const std::string& roomFolder, PlacementCache& classes);
+    // Creates the object of one section of the merged description.
+    void CreateFromSection(const std::string& name, const aSectionView& section,
+        const std::string& roomName, const std::string& roomFolder, PlacementCache& classes);
     // The k-th object (from 0) of the name in list order, or null.
     CSpyObject* NthObject(const std::string& name, size_t k) const;
     // One entry of a checked record: the object it loads into (null: a saved name without an

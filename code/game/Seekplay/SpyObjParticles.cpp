@@ -8,10 +8,10 @@ A_OBJ_REGISTER(CSpyObject, CSpyObjParticles);
 CSpyObjParticles::CSpyObjParticles() = default;
 CSpyObjParticles::~CSpyObjParticles() = default;
 
-void CSpyObjParticles::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjParticles::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
+    CSpyObject::Init(name, roomName, section, roomFolder);
     m_alphaClick = 255;
     const CResManager* res = CResManager::getSingleton();
     m_template = res ? res->GetParticleSystem(name, roomName) : nullptr;

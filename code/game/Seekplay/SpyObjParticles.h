@@ -34,7 +34,7 @@ public:
     // particles).
     void CopyFrom(const CSpyObject& other) override;
     std::string GetClassName() const override { return GetClassStaticName(); }
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override;
     // The template's settings, the base reset (which fires the emitter), then the warm-up run;
     // ends unpaused.

@@ -5,6 +5,7 @@
 #include "gui/a_guiserver.h"
 #include "kernel/a_options.h"
 #include "kernel/a_resmanager.h"
+#include "kernel/a_section_view.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
 #include "util/a_saturate.h"
@@ -82,20 +83,20 @@ void CSpyObjStrLine::CopyFrom(const CSpyObject& other)
     m_text = line->m_text;
 }
 
-void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
-    InitBackgroundImage(ini);
+    CSpyObject::Init(name, roomName, section, roomFolder);
+    InitBackgroundImage(section);
     // Required: the reader logs a missing key.
-    m_settings.fontName = ini.GetString("Font");
+    m_settings.fontName = section.GetString("Font");
     GUI::Server* gui = GUI::Server::Get();
     m_font = gui ? gui->GetFont(m_settings.fontName) : nullptr;
     if (!m_font)
         a_log("CSpyObjStrLine::Init(). Font '%s' not exist!", m_settings.fontName.c_str());
-    ReadTextKeys(ini, m_settings.keys);
-    m_settings.horzFormat = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()));
-    m_settings.vertFormat = vertFormatOf(ini.GetStringDef("VertFormat", std::string()));
+    ReadTextKeys(section, m_settings.keys);
+    m_settings.horzFormat = horzFormatOf(section.GetStringDef("HorzFormat", std::string()));
+    m_settings.vertFormat = vertFormatOf(section.GetStringDef("VertFormat", std::string()));
 }
 
 void CSpyObjStrLine::Render()

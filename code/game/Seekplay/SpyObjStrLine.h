@@ -42,7 +42,7 @@ public:
     // and text colour.
     void CopyFrom(const CSpyObject& other) override;
     std::string GetClassName() const override { return GetClassStaticName(); }
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override;
     // The background; nothing at all while the colour is 0.
     void Render() override;

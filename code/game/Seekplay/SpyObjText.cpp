@@ -6,6 +6,7 @@
 #include "gui/a_statictext.h"
 #include "kernel/a_options.h"
 #include "kernel/a_resmanager.h"
+#include "kernel/a_section_view.h"
 #include "util/a_bytestream.h"
 #include "util/a_saturate.h"
 
@@ -119,24 +120,25 @@ void CSpyObjText::CopyFrom(const CSpyObject& other)
     }
 }
 
-void CSpyObjText::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjText::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
+    CSpyObject::Init(name, roomName, section, roomFolder);
     // The base's Width and Height, before the background image's rules apply.
     m_area = { static_cast<float>(m_width), static_cast<float>(m_height) };
-    InitBackgroundImage(ini);
+    InitBackgroundImage(section);
     m_widget = std::make_shared<GUI::StaticText>(m_name);
     m_widget->Initialize();
-    ReadTextKeys(ini, m_settings.keys);
-    m_settings.fontName = ini.GetStringDef("Font", std::string());
+    ReadTextKeys(section, m_settings.keys);
+    m_settings.fontName = section.GetStringDef("Font", std::string());
     m_lineSpacing = 0.f;
-    ReadWholeFloat(ini, "LineSpacing", m_lineSpacing);
-    m_settings.horzFormat
-        = horzFormatOf(ini.GetStringDef("HorzFormat", std::string()), GUI::StaticText::kFormatLeft);
-    m_settings.vertFormat
-        = vertFormatOf(ini.GetStringDef("VertFormat", std::string()), GUI::StaticText::kFormatTop);
-    m_wordWrap = ini.GetIntDef("WordWrap", 1) != 0;
+    ReadWholeFloat(section, "LineSpacing", m_lineSpacing);
+    m_settings.horzFormat = horzFormatOf(
+        section.GetStringDef("HorzFormat", std::string()), GUI::StaticText::kFormatLeft);
+    m_settings.vertFormat = vertFormatOf(
+        section.GetStringDef("VertFormat", std::string()), GUI::StaticText::kFormatTop);
+    const std::string_view* wordWrap = section.Find("WordWrap");
+    m_wordWrap = (wordWrap ? StrToIntSat(*wordWrap) : 1) != 0;
 }
 
 void CSpyObjText::Render()

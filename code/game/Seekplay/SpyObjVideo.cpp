@@ -10,10 +10,10 @@ A_OBJ_REGISTER(CSpyObject, CSpyObjVideo);
 CSpyObjVideo::CSpyObjVideo() = default;
 CSpyObjVideo::~CSpyObjVideo() = default;
 
-void CSpyObjVideo::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObjVideo::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
-    CSpyObject::Init(name, roomName, ini, roomFolder);
+    CSpyObject::Init(name, roomName, section, roomFolder);
     m_roomFolder = roomFolder;
     m_player = std::make_shared<aTheoraVideo>();
 }

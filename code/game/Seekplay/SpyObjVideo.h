@@ -26,7 +26,7 @@ public:
     void CopyFrom(const CSpyObject& other) override;
     std::string GetClassName() const override { return GetClassStaticName(); }
     // Base keys and an idle player; no file is opened yet.
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override;
     void Update(float dt) override;
     void Render() override;

@@ -3,6 +3,7 @@
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
 #include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 #include "util/a_assert.h"
 #include "util/a_log.h"
 #include "util/a_saturate.h"
@@ -115,28 +116,25 @@ int ObjectKeyOf(std::string_view name)
     }
 }
 
-// The first value of each object key in the section (null reads as a section without keys),
-// read as the INI reader's queries read them.
+// The first value of each object key in the section, read as the INI reader's queries read them.
 class ObjectKeys {
 public:
-    explicit ObjectKeys(const aOptionsFile::Section* section)
+    explicit ObjectKeys(const aSectionView& section)
     {
-        if (!section)
-            return;
-        for (const auto& [name, value] : section->keys) {
+        for (const auto& [name, value] : section.Keys()) {
             const int key = ObjectKeyOf(name);
             if (key >= 0 && !m_values[key])
                 m_values[key] = &value;
         }
     }
-    const std::string* Find(int key) const { return m_values[key]; }
+    const std::string_view* Find(int key) const { return m_values[key]; }
     int32_t Int(int key, int32_t def) const
     {
-        return m_values[key] ? StrToIntSat(m_values[key]->c_str()) : def;
+        return m_values[key] ? StrToIntSat(*m_values[key]) : def;
     }
 
 private:
-    const std::string* m_values[kObjectKeyCount] = {};
+    const std::string_view* m_values[kObjectKeyCount] = {};
 };
 
 bool IsCSpace(char c)
@@ -158,26 +156,28 @@ int HexDigitOf(char c)
 // The colour as scanf's "%x" reads it, without the cost of a scanf per object: blanks, a sign, an
 // optional 0x, hexadecimal digits up to the first other character, converted as strtoul converts
 // them (a minus negates modulo the width of unsigned long, overflow gives its maximum) and cut to
-// 32 bits. False where scanf would convert nothing.
-bool ScanHex(const std::string& text, uint32_t& value)
+// 32 bits. False where scanf would convert nothing. The text ends at its end or its first zero
+// byte, as a zero-terminated copy does.
+bool ScanHex(std::string_view text, uint32_t& value)
 {
-    const char* p = text.c_str();
-    while (IsCSpace(*p))
-        ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
+    size_t at = 0;
+    const auto peek = [&text, &at] { return at < text.size() ? text[at] : '\0'; };
+    while (IsCSpace(peek()))
+        ++at;
+    const bool negative = peek() == '-';
+    if (peek() == '-' || peek() == '+')
+        ++at;
     bool digits = false;
-    if (*p == '0') {
+    if (peek() == '0') {
         // "0x" without digits after it still reads as the 0 before it.
         digits = true;
-        ++p;
-        if (*p == 'x' || *p == 'X')
-            ++p;
+        ++at;
+        if (peek() == 'x' || peek() == 'X')
+            ++at;
     }
     unsigned long number = 0;
     bool overflow = false;
-    for (int digit = HexDigitOf(*p); digit >= 0; digit = HexDigitOf(*++p)) {
+    for (int digit = HexDigitOf(peek()); digit >= 0; ++at, digit = HexDigitOf(peek())) {
         digits = true;
         if (number > (ULONG_MAX >> 4))
             overflow = true;
@@ -197,7 +197,7 @@ bool ScanHex(const std::string& text, uint32_t& value)
 // The value read as strtof reads a whole finite number. Plain decimals
 // short enough that they can neither overflow nor underflow, as rooms write them, go through
 // from_chars, which rounds exactly as strtof does; every other form goes to strtof itself.
-bool ParseWholeFloat(const std::string& text, float& value)
+bool ParseWholeFloat(std::string_view text, float& value)
 {
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -223,10 +223,13 @@ bool ParseWholeFloat(const std::string& text, float& value)
             }
         }
     }
+    // strtof reads up to a zero byte: a copy ends the text with one.
+    const std::string copy(text);
     char* stop = nullptr;
     errno = 0;
-    const float number = std::strtof(begin, &stop);
-    if (text.empty() || stop != end || errno == ERANGE || !std::isfinite(number))
+    const float number = std::strtof(copy.c_str(), &stop);
+    if (text.empty() || stop != copy.c_str() + copy.size() || errno == ERANGE
+        || !std::isfinite(number))
         return false;
     value = number;
     return true;
@@ -234,17 +237,17 @@ bool ParseWholeFloat(const std::string& text, float& value)
 
 } // namespace
 
-void CSpyObject::Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-    const std::string& roomFolder)
+void CSpyObject::Init(const std::string& name, const std::string& roomName,
+    const aSectionView& section, const std::string& roomFolder)
 {
     m_name = name;
     m_roomName = roomName;
     // Only videos read files of the room folder: the video kind keeps it.
     (void)roomFolder;
-    const ObjectKeys keys(ini.GetCurrentSection());
+    const ObjectKeys keys(section);
     // Required: the reader logs a missing key, which reads as 0.
-    const int32_t x = keys.Find(kKeyX) ? keys.Int(kKeyX, 0) : ini.GetInt("X");
-    const int32_t y = keys.Find(kKeyY) ? keys.Int(kKeyY, 0) : ini.GetInt("Y");
+    const int32_t x = keys.Find(kKeyX) ? keys.Int(kKeyX, 0) : StrToIntSat(section.GetString("X"));
+    const int32_t y = keys.Find(kKeyY) ? keys.Int(kKeyY, 0) : StrToIntSat(section.GetString("Y"));
     m_defaultPosition = {static_cast<float>(x), static_cast<float>(y)};
     m_width = static_cast<uint32_t>(keys.Int(kKeyWidth, 0));
     m_height = static_cast<uint32_t>(keys.Int(kKeyHeight, 0));
@@ -253,7 +256,7 @@ void CSpyObject::Init(const std::string& name, const std::string& roomName, aOpt
     ReadWholeFloat(keys.Find(kKeyZoomX), "ZoomX", m_defaultZoom.x);
     ReadWholeFloat(keys.Find(kKeyZoomY), "ZoomY", m_defaultZoom.y);
     m_defaultColor = 0xFFFFFFFF;
-    if (const std::string* color = keys.Find(kKeyColor)) {
+    if (const std::string_view* color = keys.Find(kKeyColor)) {
         uint32_t argb = 0xFFFFFFFF;
         if (ScanHex(*color, argb))
             m_defaultColor = argb;
@@ -398,13 +401,12 @@ uint32_t CSpyObject::GetDrawColor() const
     return a_scaleAlpha(m_color, m_alpha);
 }
 
-bool CSpyObject::ReadWholeFloat(const aOptionsFile& ini, const char* key, float& value) const
+bool CSpyObject::ReadWholeFloat(const aSectionView& section, const char* key, float& value) const
 {
-    return ReadWholeFloat(ini.GetCurrentSection() ? ini.GetCurrentSection()->Find(key) : nullptr,
-        key, value);
+    return ReadWholeFloat(section.Find(key), key, value);
 }
 
-bool CSpyObject::ReadWholeFloat(const std::string* text, const char* key, float& value) const
+bool CSpyObject::ReadWholeFloat(const std::string_view* text, const char* key, float& value) const
 {
     if (!text)
         return false;
@@ -413,7 +415,7 @@ bool CSpyObject::ReadWholeFloat(const std::string* text, const char* key, float&
     if (!ParseWholeFloat(*text, number)) {
         a_log("CSpyObject::Init(). Object '%s': value '%s' of key '%s' is not a number, default "
               "kept",
-            m_name.c_str(), text->c_str(), key);
+            m_name.c_str(), std::string(*text).c_str(), key);
         return false;
     }
     value = number;

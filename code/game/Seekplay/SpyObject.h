@@ -21,9 +21,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class aGraphServer;
-class aOptionsFile;
+class aSectionView;
 
 class CSpyObject : public SaveLoadEntity {
 public:
@@ -48,10 +49,11 @@ public:
     // the room folder and the paused flag stay. Kinds also share or copy their resources.
     virtual void CopyFrom(const CSpyObject& other);
     virtual std::string GetClassName() const { return GetClassStaticName(); }
-    // Stores the names and reads the keys of the ini's current section (the object's section of
-    // the room's merged description). Sets no current value: the owner resets the object.
-    virtual void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
-        const std::string& roomFolder);
+    // Stores the names and reads the keys of the object's section of the room's merged
+    // description (the value of a key is that of its first pair). Sets no current value: the
+    // owner resets the object.
+    virtual void Init(const std::string& name, const std::string& roomName,
+        const aSectionView& section, const std::string& roomFolder);
     virtual void Render() {}
     virtual void RenderText() {}
     virtual bool HasIcon() const { return false; }
@@ -170,9 +172,9 @@ protected:
     uint32_t GetDrawColor() const;
     // A key holding a whole decimal number: true with the value, false when absent; a present
     // value that is not a number is logged (naming the object and key) and `value` is kept.
-    bool ReadWholeFloat(const aOptionsFile& ini, const char* key, float& value) const;
+    bool ReadWholeFloat(const aSectionView& section, const char* key, float& value) const;
     // The same for a value already found (null: the key is absent).
-    bool ReadWholeFloat(const std::string* text, const char* key, float& value) const;
+    bool ReadWholeFloat(const std::string_view* text, const char* key, float& value) const;
 
     std::string m_name;
     std::string m_roomName;   // the resource group of the object's images and animations

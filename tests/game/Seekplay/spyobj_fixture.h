@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Seekplay/SpyObject.h"
+#include "game/Seekplay/spyobject_fixture.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
@@ -176,7 +177,11 @@ protected:
             return nullptr;
         aOptionsFile ini(m_dir.write("objects.ini", "[" + name + "]\n" + keys));
         ini.SelectSection(name);
-        object->Init(name, "room", ini, m_dir.path());
+        std::vector<aSectionView::Key> views;
+        object->Init(name, "room",
+            aSectionView(
+                name, spyobject_test::Section::viewsOf(ini.GetCurrentSection()->keys, views)),
+            m_dir.path());
         T* typed = dynamic_cast<T*>(object.get());
         EXPECT_NE(typed, nullptr) << classKey;
         if (!typed)

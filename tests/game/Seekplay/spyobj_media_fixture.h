@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Seekplay/SpyObject.h"
+#include "game/Seekplay/spyobject_fixture.h"
 #include "gfx/a_image.h"
 #include "gfx/a_imagemanager.h"
 #include "kernel/a_options.h"
@@ -69,7 +70,11 @@ protected:
             m_dir.write("obj" + std::to_string(++m_files) + ".ini", "[" + name + "]\n" + keys));
         EXPECT_TRUE(ini.SelectSection(name));
         auto object = std::make_unique<T>();
-        object->Init(name, kRoom, ini, roomFolder);
+        std::vector<aSectionView::Key> views;
+        object->Init(name, kRoom,
+            aSectionView(
+                name, spyobject_test::Section::viewsOf(ini.GetCurrentSection()->keys, views)),
+            roomFolder);
         return object;
     }
 

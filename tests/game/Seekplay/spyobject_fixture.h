@@ -3,23 +3,57 @@
 #pragma once
 
 #include "Seekplay/SpyObject.h"
-#include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace spyobject_test {
 
-// An INI file in memory whose only section is current, as the object manager hands it to Init.
-inline aOptionsFile sectionWith(std::initializer_list<std::pair<const char*, const char*>> keys)
+// An object's section in memory, viewed as the object manager hands it to Init: a key given
+// again takes the new value in its first place.
+class Section {
+public:
+    explicit Section(std::initializer_list<std::pair<const char*, const char*>> keys)
+    {
+        for (const auto& [key, value] : keys)
+            Set(key, value);
+    }
+    void Set(std::string_view key, std::string_view value)
+    {
+        const auto same = std::find_if(m_pairs.begin(), m_pairs.end(),
+            [key](const std::pair<std::string, std::string>& pair) { return pair.first == key; });
+        if (same == m_pairs.end())
+            m_pairs.emplace_back(key, value);
+        else
+            same->second = value;
+    }
+    // Valid until the next conversion or Set.
+    operator aSectionView() const { return aSectionView("Obj", viewsOf(m_pairs, m_views)); }
+
+    // The pairs as views, kept in `views`.
+    static std::span<const aSectionView::Key> viewsOf(
+        const std::vector<std::pair<std::string, std::string>>& pairs,
+        std::vector<aSectionView::Key>& views)
+    {
+        views.assign(pairs.begin(), pairs.end());
+        return views;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    mutable std::vector<aSectionView::Key> m_views;
+};
+
+inline Section sectionWith(std::initializer_list<std::pair<const char*, const char*>> keys)
 {
-    aOptionsFile ini;
-    ini.AddSection("Obj");
-    ini.FirstSection();
-    for (const auto& [key, value] : keys)
-        ini.SetString(key, value);
-    return ini;
+    return Section(keys);
 }
 
 // Every field of the base save payload.

@@ -153,7 +153,7 @@ TEST(SpyObjectHitTest, AlphaClickOnlyAt255StopsAPlainRectangle)
 {
     for (const int alphaClick : { 0, 1, 254, 255 }) {
         CSpyObject object;
-        aOptionsFile ini = sectionWith({ { "X", "10" }, { "Y", "20" }, { "Width", "100" },
+        const auto ini = sectionWith({ { "X", "10" }, { "Y", "20" }, { "Width", "100" },
             { "Height", "50" }, { "AlphaClick", std::to_string(alphaClick).c_str() } });
         object.Init("R", "Room", ini, "");
         object.Reset();
@@ -238,7 +238,7 @@ TEST(SpyObjectZoom, NegativeAndNotANumberStoreZeroWithoutMoving)
 TEST(SpyObjectReset, RestoresDefaultsThroughTheVirtualSettersInOrder)
 {
     SetterLog object;
-    aOptionsFile ini = sectionWith({ { "X", "7" }, { "Y", "-3" }, { "Width", "30" },
+    const auto ini = sectionWith({ { "X", "7" }, { "Y", "-3" }, { "Width", "30" },
         { "Height", "20" }, { "ZoomX", "2" }, { "ZoomY", "2" }, { "Color", "80FF0000" } });
     object.Init("R", "Room", ini, "");
     object.SetInInventory(true);
@@ -291,7 +291,7 @@ TEST(SpyObjectAlpha, OutOfRangeIsLoggedAndKept)
 TEST(SpyObjectCopy, CopiesSettingsAndCurrentValuesButNotFolderOrPause)
 {
     CSpyObject source;
-    aOptionsFile ini = sectionWith(
+    const auto ini = sectionWith(
         { { "X", "5" }, { "Y", "6" }, { "Width", "40" }, { "Height", "30" }, { "ZoomX", "1.5" },
             { "Color", "11223344" }, { "AlphaClick", "77" }, { "BlendMode", "256" } });
     source.Init("Src", "Hall", ini, "rooms/hall/");
@@ -306,7 +306,7 @@ TEST(SpyObjectCopy, CopiesSettingsAndCurrentValuesButNotFolderOrPause)
     source.PauseAnim(true);
 
     CSpyObject copy;
-    aOptionsFile other = sectionWith({ { "X", "0" }, { "Y", "0" } });
+    const auto other = sectionWith({ { "X", "0" }, { "Y", "0" } });
     copy.Init("Dst", "Other", other, "rooms/other/");
     copy.CopyFrom(source);
     EXPECT_EQ(copy.GetName(), "Src");
@@ -337,7 +337,7 @@ TEST(SpyObjectInit, KeyDefaults)
 {
     vexo_test::LogCapture log;
     CSpyObject object;
-    aOptionsFile ini = sectionWith({ { "X", "12" }, { "Y", "34" } });
+    const auto ini = sectionWith({ { "X", "12" }, { "Y", "34" } });
     object.Init("Lamp", "Hall", ini, "folder/");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(object.GetName(), "Lamp");
@@ -357,7 +357,7 @@ TEST(SpyObjectInit, KeyDefaults)
 TEST(SpyObjectInit, ReadsEveryKey)
 {
     CSpyObject object;
-    aOptionsFile ini = sectionWith({ { "X", "-5" }, { "Y", "6" }, { "Width", "30" },
+    const auto ini = sectionWith({ { "X", "-5" }, { "Y", "6" }, { "Width", "30" },
         { "Height", "20" }, { "AlphaClick", "200" }, { "ZoomX", "0.5" }, { "ZoomY", "2.25" },
         { "Color", "80ff0010" }, { "BlendMode", "257" } });
     object.Init("Lamp", "Hall", ini, "");
@@ -375,7 +375,7 @@ TEST(SpyObjectInit, MissingPositionIsLoggedByTheReaderAndReadsZero)
 {
     vexo_test::LogCapture log;
     CSpyObject object;
-    aOptionsFile ini = sectionWith({ { "Y", "9" } });
+    const auto ini = sectionWith({ { "Y", "9" } });
     object.Init("Lamp", "Hall", ini, "");
     EXPECT_EQ(log.count("aOptionsFile. Cannot find key \"X\" in current section!"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
@@ -401,7 +401,7 @@ TEST(SpyObjectInit, ZoomThatIsNotAWholeNumberIsLoggedAndStaysOne)
     for (const auto& c : cases) {
         vexo_test::LogCapture log;
         CSpyObject object;
-        aOptionsFile ini
+        const auto ini
             = sectionWith({ { "X", "0" }, { "Y", "0" }, { "ZoomX", c.value }, { "ZoomY", "2" } });
         object.Init("Lamp", "Hall", ini, "");
         EXPECT_EQ(object.GetDefaultZoom(), aVector2(c.zoom, 2)) << c.value;
@@ -446,9 +446,9 @@ TEST(SpyObjectInit, ColorAndZoomReadAsScanfAndStrtofDo)
 
         vexo_test::LogCapture log;
         CSpyObject object;
-        aOptionsFile ini = sectionWith({ { "X", "0" }, { "Y", "0" } });
-        ini.SetString("Color", value);
-        ini.SetString("ZoomX", value);
+        auto ini = sectionWith({ { "X", "0" }, { "Y", "0" } });
+        ini.Set("Color", value);
+        ini.Set("ZoomX", value);
         object.Init("Lamp", "Hall", ini, "");
         EXPECT_EQ(object.GetDefaultColor(), color) << '"' << value << '"';
         // Bit for bit: the sign of a zero counts.

@@ -2,6 +2,7 @@
 
 #include "game/Seekplay/spyobject_fixture.h"
 #include "kernel/a_options.h"
+#include "kernel/a_section_view.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,13 @@ public:
     Keys keys;
 
     std::string GetClassName() const override { return m_class; }
-    void Init(const std::string& name, const std::string& roomName, aOptionsFile& ini,
+    void Init(const std::string& name, const std::string& roomName, const aSectionView& section,
         const std::string& roomFolder) override
     {
-        CSpyObject::Init(name, roomName, ini, roomFolder);
-        for (bool more = ini.FirstKey(); more; more = ini.NextKey())
-            keys.emplace_back(ini.GetKeyName(), ini.GetKeyValue());
-        m_class = ini.GetStringDef("Class", "");
+        CSpyObject::Init(name, roomName, section, roomFolder);
+        for (const auto& [key, value] : section.Keys())
+            keys.emplace_back(key, value);
+        m_class = section.GetStringDef("Class", "");
     }
 
 private:
@@ -327,6 +328,14 @@ TEST(SpyObjManagerCreate, MergedDescriptionOfLayoutLinesAndObjectsIni)
             { { "Full", { { "Class", "object" } } } } },
         { "two sections of one name in objects.ini merge", "", "[S]\nClass=object\nX=1\n[S]\nX=2\n",
             { { "S", { { "Class", "object" }, { "X", "2" } } } } },
+        { "a key twice in one objects.ini section keeps the later value in the layout's place",
+            "Lamp {X=1}", "[Lamp]\nY=2\nImage=Other\nY=3\nClass=animation\n",
+            { { "Lamp",
+                { { "Class", "animation" }, { "Image", "Other" }, { "X", "1" },
+                    { "Y", "3" } } } } },
+        { "a section of objects.ini alone keeps its first order and later values", "",
+            "[S]\nX=1\nClass=object\nX=2\n[S]\nClass=image\n",
+            { { "S", { { "X", "2" }, { "Class", "image" } } } } },
         { "a name listed twice: keys and followers reach both", "@A {X=1}\n@A {X=2}\n",
             "[F]\nClass=object\nPrevObject=A\n[A]\nY=9\n",
             { { "A", { { "Class", "object" }, { "X", "1" }, { "Y", "9" } } },
@@ -344,6 +353,30 @@ TEST(SpyObjManagerCreate, MergedDescriptionOfLayoutLinesAndObjectsIni)
         }
         EXPECT_EQ(made, c.expected) << c.what;
     }
+}
+
+// The values stay where the files hold them until the object reads them: each must end where its
+// token or line ends, also at the very end of a file without a line break.
+TEST(SpyObjManagerCreate, ObjectsReadTheMergedValuesOfBothFiles)
+{
+    vexo_test::LogCapture log;
+    Room room("@A {X=7, Y=8, Width=30, Height=40, Color=ff00ff00, ZoomX=1.5,AlphaClick=0}\n"
+              "@B {X=1,Y=2,Color=12}",
+        "[A]\nZoomY=0.25\nBlendMode=2\nColor=80ff0000\nX=70\n[B]\nWidth=5\nHeight=6\nZoomX=2");
+    ASSERT_EQ(room.names(), (std::vector<std::string> { "A", "B" }));
+    const CSpyObject* a = room.objects.GetObjects()[0].get();
+    EXPECT_EQ(a->GetDefaultPosition(), aVector2(70, 8));
+    EXPECT_EQ(a->GetDefaultZoom(), aVector2(1.5f, 0.25f));
+    EXPECT_EQ(a->GetDefaultColor(), 0x80ff0000u);
+    EXPECT_EQ(a->GetBlendMode(), 2);
+    EXPECT_EQ(a->GetAlphaClick(), 0);
+    const CSpyObject* b = room.objects.GetObjects()[1].get();
+    EXPECT_EQ(b->GetDefaultPosition(), aVector2(1, 2));
+    EXPECT_EQ(b->GetDefaultColor(), 0x12u);
+    EXPECT_EQ(b->GetDefaultZoom(), aVector2(2, 1));
+    room.resetAll();
+    EXPECT_EQ(b->GetRect(), aRect(1, 2, 10, 6));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(SpyObjManagerCreate, AtSignLineMakesAPlainRectangleThatIsNotReset)
