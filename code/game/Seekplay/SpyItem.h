@@ -236,10 +236,7 @@ public:
     void ApplyPayload(const SavedPayload& saved);
     // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
     // thousands of them.
-    void PrefetchRecord() const
-    {
-        a_prefetchBytes(this, &m_id.item + 1);
-    }
+    void PrefetchRecord() const { a_prefetchBytes(this, &m_id.item + 1); }
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null

@@ -179,7 +179,7 @@ protected:
     // The current values, which the save payload holds, first and with the name just after them:
     // a save or load walks thousands of objects and touches these two cache lines only.
     aVector2 m_position;
-    aVector2 m_zoom{1.f, 1.f}; // never negative
+    aVector2 m_zoom { 1.f, 1.f }; // never negative
     uint32_t m_color = 0;
     float m_alpha = 1.f;
     float m_angle = 0.f;
