@@ -40,7 +40,9 @@ class CSpyItemManager;
 class CSpyObjManager;
 class CSpyObject;
 
-class CSpyItem : public SaveLoadEntity {
+// On a cache line's start: the fields a save or load walk touches (see the protected members) then
+// fill the item's first three lines and no fourth.
+class alignas(64) CSpyItem : public SaveLoadEntity {
 public:
     A_OBJ_CLASS_KEY("Item")
 
@@ -234,11 +236,7 @@ public:
     void ApplyPayload(const SavedPayload& saved);
     // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
     // thousands of them.
-    void PrefetchRecord() const
-    {
-        a_prefetchNamed(this);
-        a_prefetchBytes(&m_soundPlayAnim, &m_userData + 1);
-    }
+    void PrefetchRecord() const { a_prefetchBytes(this, &m_id.item + 1); }
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null
@@ -274,6 +272,39 @@ private:
     void SizeMagicStars();
 
 protected:
+    // First, right after the base, and with the name just after them: a save or load walks
+    // thousands of items and touches only these lines, so they stay three adjacent cache lines.
+    // The animation sound is owned by the sound manager (the record holds its state); the
+    // objects by the object manager.
+    aSoundBase* m_soundPlayAnim = nullptr;
+    CSpyObject* m_mainObject = nullptr;
+    CSpyObject* m_hoverObject = nullptr;
+    CSpyObject* m_lockedObject = nullptr;
+    std::shared_ptr<aParticleSystem> m_magicStars;
+    std::string m_userData;
+    bool m_isShadow = false; // the name begins "#S_"
+    // Beside the objects: GetShownObject reads them with the objects in one cache line.
+    bool m_hovered = false;
+    bool m_disabled = false;
+    bool m_locked = false;
+
+    // run-time state
+    bool m_inInventory = false;
+    bool m_visible = false;
+    bool m_usedItemApplied = false;
+    bool m_forcedHighlight = false;
+    bool m_winConditionMet = false;
+    bool m_highlightOnHover = false;
+    bool m_flashRising = false;
+    bool m_magicStarsOn = false;
+    int32_t m_flashMode = kFlashNone;
+    float m_flashPhase = 0.f; // 0..1
+    bool m_highlightForLocked = false;
+    bool m_shadowVisible = false;
+    bool m_animWasPlaying = false;
+    bool m_animSoundStarted = false;
+    float m_restartTimer = 0.f; // seconds
+
     // identity and item-file texts
     SItemFullId m_id;
     std::string m_objectName;       // Object
@@ -329,36 +360,5 @@ protected:
 
     // Held in the item: it is made for every item of a room, never shared.
     std::optional<CScrAdapter<CSpyItem>> m_adapter;
-    // Owned by the sound manager; here rather than with the other sounds because the item's
-    // record holds its state: a save walks thousands of items and touches these lines only.
-    aSoundBase* m_soundPlayAnim = nullptr;
-    // owned by the object manager
-    CSpyObject* m_mainObject = nullptr;
-    CSpyObject* m_hoverObject = nullptr;
-    CSpyObject* m_lockedObject = nullptr;
-    bool m_isShadow = false;       // the name begins "#S_"
-    // Beside the objects: GetShownObject reads them with the objects in one cache line.
-    bool m_hovered = false;
-    bool m_disabled = false;
-    bool m_locked = false;
-    CSpyItem* m_shadow = nullptr;  // owned by the item manager
-    std::shared_ptr<aParticleSystem> m_magicStars;
-
-    // run-time state
-    bool m_inInventory = false;
-    bool m_visible = false;
-    bool m_usedItemApplied = false;
-    bool m_forcedHighlight = false;
-    bool m_winConditionMet = false;
-    bool m_highlightOnHover = false;
-    int32_t m_flashMode = kFlashNone;
-    float m_flashPhase = 0.f; // 0..1
-    bool m_flashRising = false;
-    bool m_magicStarsOn = false;
-    bool m_highlightForLocked = false;
-    bool m_shadowVisible = false;
-    bool m_animWasPlaying = false;
-    float m_restartTimer = 0.f; // seconds
-    bool m_animSoundStarted = false;
-    std::string m_userData;
+    CSpyItem* m_shadow = nullptr; // owned by the item manager
 };

@@ -26,7 +26,9 @@
 class aGraphServer;
 class aSectionView;
 
-class CSpyObject : public SaveLoadEntity {
+// On a cache line's start: the fields a save or load walk touches (the current values and the
+// name) then fill the object's first two lines, and a base object is three whole lines.
+class alignas(64) CSpyObject : public SaveLoadEntity {
 public:
     A_OBJ_CLASS_KEY("object")
 
@@ -176,6 +178,16 @@ protected:
     // The same for a value already found (null: the key is absent).
     bool ReadWholeFloat(const std::string_view* text, const char* key, float& value) const;
 
+    // The current values, which the save payload holds, first and with the name just after them:
+    // a save or load walks thousands of objects and touches these two cache lines only.
+    aVector2 m_position;
+    aVector2 m_zoom { 1.f, 1.f }; // never negative
+    uint32_t m_color = 0;
+    float m_alpha = 1.f;
+    float m_angle = 0.f;
+    aVector2 m_pivot;
+    bool m_inInventory = false;
+    bool m_paused = false;
     std::string m_name;
     std::string m_roomName;   // the resource group of the object's images and animations
     aVector2 m_defaultPosition;
@@ -187,12 +199,4 @@ protected:
     uint8_t m_alphaClick = 1;
     // OR-ed into the graphics server's blend word while the object draws.
     int32_t m_blendMode = 0;
-    aVector2 m_position;
-    aVector2 m_zoom{1.f, 1.f}; // never negative
-    uint32_t m_color = 0;
-    float m_alpha = 1.f;
-    float m_angle = 0.f;
-    aVector2 m_pivot;
-    bool m_inInventory = false;
-    bool m_paused = false;
 };
