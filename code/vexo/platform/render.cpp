@@ -55,7 +55,52 @@ void RendererCore::clear(uint32_t argb)
 {
     flush();
     ++m_stats.clears;
-    deviceClear(argb);
+    // A later clear paints over an earlier one that nothing has shown.
+    m_clearPending = true;
+    m_clearColor = argb;
+}
+
+void RendererCore::issuePendingClear()
+{
+    if (!m_clearPending)
+        return;
+    m_clearPending = false;
+    deviceClear(m_clearColor);
+}
+
+bool RendererCore::opaqueQuad(const TextureInfo* texture, const QuadVertex* quad) const
+{
+    return m_alphaMode == BlendAlphaNormal && (!texture || texture->opaque)
+        && (quad[0].argb & quad[1].argb & quad[2].argb & quad[3].argb) >= 0xFF000000u;
+}
+
+// True when the quad is an axis-aligned rectangle over the whole back buffer with its corners in
+// order around it, so its two triangles light every pixel, and the clip lets all of them through.
+bool RendererCore::coversTarget(const QuadVertex* quad) const
+{
+    if (m_clip != PixelRect { 0, 0, m_width, m_height })
+        return false;
+    const auto w = static_cast<float>(m_width);
+    const auto h = static_cast<float>(m_height);
+    bool horizontal[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& a = quad[i];
+        const QuadVertex& b = quad[(i + 1) % 4];
+        // Every corner beyond the back buffer's corners (NaN fails here too).
+        if (!((a.x <= 0.f || a.x >= w) && (a.y <= 0.f || a.y >= h)))
+            return false;
+        // Every side along one axis, so no side is a point.
+        if ((a.x == b.x) == (a.y == b.y))
+            return false;
+        horizontal[i] = a.y == b.y;
+    }
+    // Sides turning at every corner make the four corners those of one rectangle.
+    if (horizontal[0] == horizontal[1] || horizontal[1] == horizontal[2]
+        || horizontal[2] == horizontal[3])
+        return false;
+    const auto [minX, maxX] = std::minmax({ quad[0].x, quad[1].x, quad[2].x, quad[3].x });
+    const auto [minY, maxY] = std::minmax({ quad[0].y, quad[1].y, quad[2].y, quad[3].y });
+    return minX <= 0.f && maxX >= w && minY <= 0.f && maxY >= h;
 }
 
 TextureId RendererCore::createTexture(int width, int height, const uint32_t* pixels, int pitchPixels)
@@ -172,6 +217,13 @@ void RendererCore::submitQuads(
     const auto it = m_textures.find(texture);
     const TextureInfo* info = it == m_textures.end() ? nullptr : &it->second;
     const uint32_t handle = info ? info->handle : 0;
+    // Only the first draw after the clear may hide it: anything before would show through.
+    if (m_clearPending) {
+        if (batched && opaqueQuad(info, vertices) && coversTarget(vertices))
+            m_clearPending = false;
+        else
+            issuePendingClear();
+    }
     while (quadCount) {
         const size_t take = std::min(quadCount, kMaxBatchQuads);
         if (batched)
@@ -233,6 +285,7 @@ void RendererCore::drawPrimitive(Primitive type, const ColorVertex* vertices, si
     if (!usable || !vertices)
         return;
     flush();
+    issuePendingClear();
     ++m_stats.primitives;
     ++m_stats.drawCalls;
     devicePrimitive(type, vertices, usable);
@@ -241,6 +294,7 @@ void RendererCore::drawPrimitive(Primitive type, const ColorVertex* vertices, si
 void RendererCore::present()
 {
     flush();
+    issuePendingClear();
     ++m_stats.presents;
     devicePresent();
 }

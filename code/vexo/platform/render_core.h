@@ -15,6 +15,8 @@ public:
     // The largest batch sent in one draw call: 16-bit indices address 65,536 vertices.
     static constexpr size_t kMaxBatchQuads = 16384;
 
+    // The clear is held back until something could show it, and dropped when the first draw
+    // after it paints every pixel opaquely: on a software rasteriser it is a full-buffer fill.
     void clear(uint32_t argb) override;
     TextureId createTexture(int width, int height, const uint32_t* pixels, int pitchPixels) override;
     bool updateTexture(TextureId texture, const PixelRect& rect, const uint32_t* pixels,
@@ -71,6 +73,13 @@ protected:
     virtual void devicePrimitive(Primitive, const ColorVertex*, size_t) {}
     virtual void devicePresent() {}
 
+    // True when the quad's pixels replace what is under them: normal blending, a texture (or
+    // none) without see-through texels and opaque corners. Says nothing about which pixels.
+    bool opaqueQuad(const TextureInfo* texture, const QuadVertex* quad) const;
+    // Sends a held-back clear to the device; a device calls it before reading the back buffer
+    // or drawing by a route the core does not see.
+    void issuePendingClear();
+
     uint32_t m_alphaMode = 0; // bits 0-3 of the blend word
     uint32_t m_colorOp = 0;   // bits 8-11 of the blend word, shifted down
     bool m_linear = true;
@@ -78,12 +87,15 @@ protected:
 
 private:
     void submitQuads(TextureId texture, const QuadVertex* vertices, size_t quadCount, bool batched);
+    bool coversTarget(const QuadVertex* quad) const;
 
     std::unordered_map<TextureId, TextureInfo> m_textures;
     TextureId m_nextId = 1;
     std::unique_ptr<QuadVertex[]> m_pending;
     size_t m_pendingQuads = 0;
     TextureId m_pendingTexture = 0;
+    bool m_clearPending = false;
+    uint32_t m_clearColor = 0;
 };
 
 } // namespace platform

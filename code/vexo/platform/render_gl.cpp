@@ -569,15 +569,14 @@ void GLRenderer::deviceQuads(uint32_t handle, const QuadVertex* vertices, size_t
 void GLRenderer::deviceBatchQuads(
     const TextureInfo* texture, const QuadVertex* vertices, size_t quadCount)
 {
-    bool opaque = m_alphaMode == BlendAlphaNormal && (!texture || texture->opaque);
+    bool opaque = true;
     // Without a texture every texel is the same white, so point sampling is exact too.
     bool aligned = m_linear && texture;
     const auto width = static_cast<float>(texture ? texture->width : 1);
     const auto height = static_cast<float>(texture ? texture->height : 1);
     for (size_t q = 0; q < quadCount && (opaque || aligned); ++q) {
         const QuadVertex* quad = vertices + q * 4;
-        opaque
-            = opaque && (quad[0].argb & quad[1].argb & quad[2].argb & quad[3].argb) >= 0xFF000000u;
+        opaque = opaque && opaqueQuad(texture, quad);
         aligned = aligned && texelAligned(quad, width, height);
     }
     setBlending(!opaque);
@@ -668,6 +667,7 @@ bool GLRenderer::readPixels(const PixelRect& rect, uint32_t* out)
         || rect.width > m_width - rect.x || rect.height > m_height - rect.y)
         return false;
     flush();
+    issuePendingClear();
     const size_t rowPixels = static_cast<size_t>(rect.width);
     m_rowScratch.resize(rowPixels * static_cast<size_t>(rect.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gl_fixture.h"
@@ -684,6 +685,212 @@ TEST(RenderNull, CountsWithoutADevice)
     renderer->destroyTexture(a);
     renderer->destroyTexture(a);
     EXPECT_EQ(renderer->stats().liveTextures, 1u);
+}
+
+// --- A clear held back until something could show it.
+
+// Scenes drawn right after a clear of opaque red, with an opaque and a see-through texture of the
+// back buffer's size, and whether the first draw hides the clear so it is never sent.
+struct ClearScene {
+    const char* name;
+    void (*draw)(platform::Renderer&, TextureId opaque, TextureId seeThrough, int size);
+    bool dropped;
+};
+
+QuadVertex coverCorner(float x, float y, float size, uint32_t argb)
+{
+    return { x, y, x / size, y / size, argb };
+}
+
+void drawCover(platform::Renderer& r, TextureId texture, int size, uint32_t argb = 0xFFFFFFFF)
+{
+    const auto s = static_cast<float>(size);
+    const QuadVertex v[4] = { coverCorner(0, 0, s, argb), coverCorner(s, 0, s, argb),
+        coverCorner(s, s, s, argb), coverCorner(0, s, s, argb) };
+    r.drawQuads(texture, v, 1);
+}
+
+void drawCorner(platform::Renderer& r, TextureId texture, int size)
+{
+    const auto s = static_cast<float>(size) / 2;
+    const QuadVertex v[4] = { coverCorner(0, 0, s, 0xFF20C040), coverCorner(s, 0, s, 0xFF20C040),
+        coverCorner(s, s, s, 0xFF20C040), coverCorner(0, s, s, 0xFF20C040) };
+    r.drawQuads(texture, v, 1);
+}
+
+const ClearScene kClearScenes[] = {
+    { "opaque cover", [](auto& r, TextureId o, TextureId, int n) { drawCover(r, o, n); }, true },
+    { "untextured cover in a colour",
+        [](auto& r, TextureId, TextureId, int n) { drawCover(r, 0, n, 0xFF3050A0); }, true },
+    { "cover beyond the edges, corners starting bottom-right",
+        [](auto& r, TextureId o, TextureId, int n) {
+            const auto s = static_cast<float>(n);
+            const QuadVertex v[4]
+                = { { s + 3, s + 1, 1, 1, 0xFFFFFFFF }, { -2, s + 1, 0, 1, 0xFFFFFFFF },
+                      { -2, -5, 0, 0, 0xFFFFFFFF }, { s + 3, -5, 1, 0, 0xFFFFFFFF } };
+            r.drawQuads(o, v, 1);
+        },
+        true },
+    { "state changes and a texture update before the cover",
+        [](auto& r, TextureId o, TextureId, int n) {
+            r.setLinearFilter(false);
+            r.setBlendWord(platform::BlendOpAdd);
+            r.setClipRect({ 0, 0, 4, 4 });
+            r.setClipRect({ 0, 0, n, n });
+            const uint32_t texel = 0xFF0000FF;
+            r.updateTexture(o, { 1, 1, 1, 1 }, &texel);
+            drawCover(r, o, n, 0xFF102030);
+            r.setLinearFilter(true);
+            r.setBlendWord(0);
+        },
+        true },
+    { "a second clear before the cover",
+        [](auto& r, TextureId o, TextureId, int n) {
+            r.clear(0xFF00FF00);
+            drawCover(r, o, n);
+        },
+        true },
+    { "nothing drawn", [](auto&, TextureId, TextureId, int) {}, false },
+    { "a second clear and nothing drawn",
+        [](auto& r, TextureId, TextureId, int) { r.clear(0xFF00FF00); }, false },
+    { "see-through vertex colour",
+        [](auto& r, TextureId o, TextureId, int n) { drawCover(r, o, n, 0x80FFFFFF); }, false },
+    { "see-through texels", [](auto& r, TextureId, TextureId t, int n) { drawCover(r, t, n); },
+        false },
+    { "additive blending",
+        [](auto& r, TextureId o, TextureId, int n) {
+            r.setBlendWord(platform::BlendAlphaAdditive);
+            drawCover(r, o, n, 0xFF404040);
+            r.setBlendWord(0);
+        },
+        false },
+    { "clipped cover",
+        [](auto& r, TextureId o, TextureId, int n) {
+            r.setClipRect({ 2, 3, n - 5, n - 4 });
+            drawCover(r, o, n);
+            r.setClipRect({ 0, 0, n, n });
+        },
+        false },
+    { "part of the buffer, then a cover in the same batch",
+        [](auto& r, TextureId o, TextureId, int n) {
+            drawCorner(r, o, n);
+            drawCover(r, o, n);
+        },
+        false },
+    { "a cover one pixel short",
+        [](auto& r, TextureId o, TextureId, int n) {
+            const auto s = static_cast<float>(n);
+            const QuadVertex v[4] = { { 0, 0, 0, 0, 0xFFFFFFFF }, { s, 0, 1, 0, 0xFFFFFFFF },
+                { s, s - 1, 1, 1, 0xFFFFFFFF }, { 0, s - 1, 0, 1, 0xFFFFFFFF } };
+            r.drawQuads(o, v, 1);
+        },
+        false },
+    { "corners out of order, two triangles that leave a gap",
+        [](auto& r, TextureId o, TextureId, int n) {
+            const auto s = static_cast<float>(n);
+            const QuadVertex v[4] = { { 0, 0, 0, 0, 0xFFFFFFFF }, { s, s, 1, 1, 0xFFFFFFFF },
+                { s, 0, 1, 0, 0xFFFFFFFF }, { 0, s, 0, 1, 0xFFFFFFFF } };
+            r.drawQuads(o, v, 1);
+        },
+        false },
+    { "a line before the cover",
+        [](auto& r, TextureId o, TextureId, int n) {
+            const ColorVertex line[2] = { { 0, 1, 0xFF0000FF }, { 9, 1, 0xFF0000FF } };
+            r.drawPrimitive(Primitive::LineList, line, 2);
+            drawCover(r, o, n);
+        },
+        false },
+    { "the raw path",
+        [](auto& r, TextureId o, TextureId, int n) {
+            const auto s = static_cast<float>(n);
+            const QuadVertex v[4]
+                = { coverCorner(0, 0, s, 0xFFFFFFFF), coverCorner(s, 0, s, 0xFFFFFFFF),
+                      coverCorner(s, s, s, 0xFFFFFFFF), coverCorner(0, s, s, 0xFFFFFFFF) };
+            r.drawQuadsRaw(o, v, 1);
+        },
+        false },
+};
+
+// Each scene over an old picture, once after a clear held back and once after a clear that a
+// read has forced out: the pixels must be the same.
+TEST_F(RenderGL, AHeldBackClearLeavesThePixelsOfAClearDoneAtOnce)
+{
+    constexpr int kSize = 24;
+    makeRenderer(kSize, kSize);
+    const std::vector<uint32_t> solid = noise(kSize, kSize, 5, false);
+    const TextureId opaque = renderer->createTexture(kSize, kSize, solid.data());
+    const std::vector<uint32_t> seeThrough = noise(kSize, kSize, 9, true);
+    const TextureId translucent = renderer->createTexture(kSize, kSize, seeThrough.data());
+    const std::vector<uint32_t> old = noise(kSize, kSize, 3, false);
+    const TextureId oldPicture = renderer->createTexture(kSize, kSize, old.data());
+    for (const ClearScene& scene : kClearScenes) {
+        SCOPED_TRACE(scene.name);
+        std::vector<uint32_t> sides[2];
+        for (int forced = 0; forced < 2; ++forced) {
+            ASSERT_TRUE(renderer->updateTexture(opaque, { 0, 0, kSize, kSize }, solid.data()));
+            drawCover(*renderer, oldPicture, kSize);
+            renderer->clear(0xFFFF0000);
+            if (forced)
+                pixel(0, 0);
+            scene.draw(*renderer, opaque, translucent, kSize);
+            sides[forced] = read({ 0, 0, kSize, kSize });
+        }
+        EXPECT_EQ(sides[0], sides[1]);
+    }
+}
+
+// Records what reaches the device, one letter a call: C clear, B batch, R raw quads,
+// P primitive, S present.
+class RecordingCore final : public platform::RendererCore {
+public:
+    RecordingCore(int width, int height)
+        : RendererCore(width, height)
+    {
+    }
+    bool isNull() const override { return true; }
+    bool supportsCompressed() const override { return false; }
+    bool readPixels(const PixelRect&, uint32_t*) override { return false; }
+    platform::PointF windowToBackBuffer(float x, float y) const override { return { x, y }; }
+    platform::PointF backBufferToWindow(float x, float y) const override { return { x, y }; }
+    std::string rendererName() const override { return {}; }
+    std::string vendorName() const override { return {}; }
+    std::string versionString() const override { return {}; }
+    int videoMemoryMB() const override { return 0; }
+
+    std::string calls;
+
+protected:
+    void deviceClear(uint32_t) override { calls += 'C'; }
+    bool deviceCreateTexture(TextureInfo& info, const uint32_t* pixels, int) override
+    {
+        info.opaque = pixels && pixels[0] >= 0xFF000000u;
+        return true;
+    }
+    void deviceQuads(uint32_t, const QuadVertex*, size_t) override { calls += 'R'; }
+    void deviceBatchQuads(const TextureInfo*, const QuadVertex*, size_t) override { calls += 'B'; }
+    void devicePrimitive(Primitive, const ColorVertex*, size_t) override { calls += 'P'; }
+    void devicePresent() override { calls += 'S'; }
+};
+
+TEST(RenderCoreClear, SentUnlessTheFirstDrawAfterItCoversEveryPixelOpaquely)
+{
+    constexpr int kSize = 16;
+    for (const ClearScene& scene : kClearScenes) {
+        SCOPED_TRACE(scene.name);
+        RecordingCore core(kSize, kSize);
+        const uint32_t solid = 0xFF808080;
+        const uint32_t clearTexel = 0x80808080;
+        const TextureId opaque = core.createTexture(1, 1, &solid, 0);
+        const TextureId seeThrough = core.createTexture(1, 1, &clearTexel, 0);
+        core.clear(0xFFFF0000);
+        scene.draw(core, opaque, seeThrough, kSize);
+        core.present();
+        EXPECT_EQ(core.calls.find('C') == std::string::npos, scene.dropped) << core.calls;
+        // Once sent, before everything else.
+        EXPECT_EQ(core.calls.rfind('C'), scene.dropped ? std::string::npos : 0u) << core.calls;
+        const bool twice = std::string(scene.name).find("second clear") != std::string::npos;
+        EXPECT_EQ(core.stats().clears, twice ? 2u : 1u);
+    }
 }
 
 } // namespace
