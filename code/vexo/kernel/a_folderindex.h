@@ -41,7 +41,11 @@ public:
     // Every listing is checked again when next needed.
     void beginPhase() { ++m_phase; }
     // Every listing is taken again when next needed.
-    void clear() { m_folders.clear(); }
+    void clear()
+    {
+        m_folders.clear();
+        m_last = nullptr;
+    }
     // The program created, replaced, renamed or removed the real path: the listings of its folders
     // and of everything below it are taken again when next needed.
     void changed(const std::string& real);
@@ -86,12 +90,16 @@ private:
     const Folder& listed(const std::string& path);
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase; null otherwise.
-    const Folder* current(std::string_view path) const;
+    const Folder* current(std::string_view path);
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase, or was listed before and its stamp still proves the listing (checked here).
     const Folder* known(std::string_view path);
 
     ByName<Folder> m_folders;
+    // The folder that current() found last, kept under its path until it is erased (nodes of
+    // m_folders stay where they are otherwise).
+    const Folder* m_last = nullptr;
+    std::string m_lastPath;
     size_t m_listings = 0;
     size_t m_phase = 0;
 };
