@@ -224,7 +224,8 @@ Archive* findArchive(const std::string& folder, bool& refused)
 bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolder, bool probe)
 {
     aFolderIndex* index = archiveCache().activeIndex();
-    const aFolderIndex::Found found = index ? index->find(real) : aFolderIndex::Found();
+    // A probe of a file the index knows opens nothing, so needs no real path.
+    const aFolderIndex::Found found = index ? index->find(real, !probe) : aFolderIndex::Found();
     switch (found.kind) {
     case aFolderIndex::Kind::File:
         if (probe)
@@ -384,7 +385,7 @@ aFolderIndex::Kind indexedKind(const std::string& real)
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     aFolderIndex* index = cache.activeIndex();
-    return index ? index->find(real).kind : aFolderIndex::Kind::Unknown;
+    return index ? index->find(real, false).kind : aFolderIndex::Kind::Unknown;
 }
 
 } // namespace

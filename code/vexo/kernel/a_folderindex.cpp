@@ -234,7 +234,7 @@ const aFolderIndex::Folder* aFolderIndex::holder(
     return parent;
 }
 
-aFolderIndex::Found aFolderIndex::find(const std::string& real)
+aFolderIndex::Found aFolderIndex::find(const std::string& real, bool withReal)
 {
     Found found;
     const std::string_view path(real);
@@ -263,7 +263,8 @@ aFolderIndex::Found aFolderIndex::find(const std::string& real)
         return found;
     if (const auto* entry = parent->entry(path.substr(slash + 1))) {
         found.kind = kindOf(entry->second);
-        found.real = joined(folderReal, entry->first);
+        if (withReal)
+            found.real = joined(folderReal, entry->first);
     }
     return found;
 }

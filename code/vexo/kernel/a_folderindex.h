@@ -33,8 +33,9 @@ public:
         std::string real; // the path with its components' names as they are on disk
     };
 
-    // What the real path names ('/' separators).
-    Found find(const std::string& real);
+    // What the real path names ('/' separators). Without withReal, found.real stays empty: a
+    // caller that asks only whether the path exists builds no path.
+    Found find(const std::string& real, bool withReal = true);
     // Whether one of the real paths base + suffix may name a file, that is whether find would
     // answer File or Unknown for any of them. The folder they share is resolved once for all.
     bool mayBeFile(const std::string& base, std::span<const char* const> suffixes);
