@@ -54,7 +54,30 @@ struct ArchiveCache {
     int phases = 0; // load phases begun and not yet ended
     // Inside a phase: folders for which no archive stands in, neither for them nor for any folder
     // between them and their archive root. A room probes many optional files in a few folders.
-    std::unordered_set<std::string, PathHash, std::equal_to<>> unpacked;
+    struct Unpacked {
+        std::unordered_set<std::string, PathHash, std::equal_to<>> folders;
+        // The folder found last: a room asks for one file after another in the same folder.
+        std::string last;
+        bool hasLast = false;
+
+        bool contains(std::string_view folder)
+        {
+            if (hasLast && folder == last)
+                return true;
+            if (folders.find(folder) == folders.end())
+                return false;
+            last.assign(folder);
+            hasLast = true;
+            return true;
+        }
+        size_t size() const { return folders.size(); }
+        void insert(std::string folder) { folders.insert(std::move(folder)); }
+        void clear()
+        {
+            folders.clear();
+            hasLast = false;
+        }
+    } unpacked;
     static constexpr size_t kMaxUnpacked = 4096;
 
     aFolderIndex* activeIndex() { return phases > 0 ? &index : nullptr; }
@@ -201,7 +224,8 @@ Archive* findArchive(const std::string& folder, bool& refused)
 bool OpenFile::open(const std::string& real, bool caseless, bool* standsForFolder, bool probe)
 {
     aFolderIndex* index = archiveCache().activeIndex();
-    const aFolderIndex::Found found = index ? index->find(real) : aFolderIndex::Found();
+    // A probe of a file the index knows opens nothing, so needs no real path.
+    const aFolderIndex::Found found = index ? index->find(real, !probe) : aFolderIndex::Found();
     switch (found.kind) {
     case aFolderIndex::Kind::File:
         if (probe)
@@ -228,19 +252,24 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
 {
     if (real.size() > kMaxArchivePath)
         return false;
+    ArchiveCache& cache = archiveCache();
+    const bool indexed = cache.activeIndex() != nullptr;
+    // The walk below would stop at once on its first folder: found unpacked, or lying above the
+    // root when the roots changed since (then the walk does not begin).
+    const size_t deepest = real.rfind('/');
+    if (indexed && deepest != std::string::npos
+        && cache.unpacked.contains(std::string_view(real).substr(0, deepest)))
+        return false;
     const size_t root = archiveRootLength(real);
     if (root == std::string::npos)
         return false;
-    ArchiveCache& cache = archiveCache();
-    const bool indexed = cache.activeIndex() != nullptr;
     std::vector<std::string> walked; // folders found unpacked, deepest first
 
     // Deepest folder first; a separator inside the root (its own trailing one included) would name
     // the root's parent or above.
     for (size_t slash = real.rfind('/'); slash != std::string::npos && slash >= root;
          slash = slash == 0 ? std::string::npos : real.rfind('/', slash - 1)) {
-        if (indexed
-            && cache.unpacked.find(std::string_view(real).substr(0, slash)) != cache.unpacked.end())
+        if (indexed && cache.unpacked.contains(std::string_view(real).substr(0, slash)))
             break;
         std::string folder = real.substr(0, slash);
         bool refused = false;
@@ -339,6 +368,16 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
     return true;
 }
 
+void mangleInto(const std::string& path, std::string& real)
+{
+    if (const aFileServer* server = aFileServer::Get()) {
+        server->mangleInto(path, real);
+        return;
+    }
+    real.assign(path);
+    std::replace(real.begin(), real.end(), '\\', '/');
+}
+
 // What the real path names, from the folder index inside a load phase; Unknown outside one, or
 // when the index cannot tell.
 aFolderIndex::Kind indexedKind(const std::string& real)
@@ -346,16 +385,15 @@ aFolderIndex::Kind indexedKind(const std::string& real)
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     aFolderIndex* index = cache.activeIndex();
-    return index ? index->find(real).kind : aFolderIndex::Kind::Unknown;
+    return index ? index->find(real, false).kind : aFolderIndex::Kind::Unknown;
 }
 
 } // namespace
 
 std::string file_mangle(const std::string& path)
 {
-    const aFileServer* server = aFileServer::Get();
-    std::string real = server ? server->manglePath(path) : path;
-    std::replace(real.begin(), real.end(), '\\', '/');
+    std::string real;
+    mangleInto(path, real);
     return real;
 }
 
@@ -433,7 +471,10 @@ std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint3
 
 bool file_canOpen(const std::string& path)
 {
-    const std::string real = file_mangle(path);
+    // Reused by every check the thread makes: a load asks for many paths. Nothing below calls
+    // back into this function.
+    thread_local std::string real;
+    mangleInto(path, real);
     const std::lock_guard<std::mutex> guard(archiveCache().lock);
     OpenFile file;
     return file.open(real, true, nullptr, true);

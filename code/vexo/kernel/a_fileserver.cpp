@@ -113,30 +113,48 @@ std::vector<std::string> aFileServer::builtinRoots(const std::string& homeFolder
     return roots;
 }
 
-std::string aFileServer::manglePath(const std::string& path) const
+bool aFileServer::mangled(const std::string& path, std::string& real) const
 {
     const size_t colon = path.find(':');
     if (colon == std::string::npos || colon < 2)
-        return path;
-    for (const auto& [folder, real] : m_redirects) {
+        return false;
+    for (const auto& [folder, target] : m_redirects) {
         const size_t covered = folderPrefix(path, folder);
         if (covered == std::string::npos)
             continue;
-        std::string result = covered < folder.size() ? real.substr(0, real.size() - 1)
-                                                     : real + path.substr(covered);
-        std::replace(result.begin(), result.end(), '\\', '/');
-        return result;
+        if (covered < folder.size())
+            real.assign(target, 0, target.size() - 1);
+        else
+            real.assign(target).append(path, covered);
+        std::replace(real.begin(), real.end(), '\\', '/');
+        return true;
     }
     const auto found = m_assigns.find(path.substr(0, colon));
     if (found == m_assigns.end()) {
         a_log("aFileServer::manglePath(%s) not valid!", path.c_str());
-        return path;
+        return false;
     }
-    std::string real;
     real.reserve(found->second.size() + path.size() - colon - 1);
-    real.append(found->second).append(path, colon + 1);
-    std::replace(real.begin(), real.end(), '\\', '/');
-    return real;
+    real.assign(found->second).append(path, colon + 1);
+    // Most paths have no Windows separator: looking is cheaper than rewriting.
+    if (real.find('\\') != std::string::npos)
+        std::replace(real.begin(), real.end(), '\\', '/');
+    return true;
+}
+
+std::string aFileServer::manglePath(const std::string& path) const
+{
+    std::string real;
+    return mangled(path, real) ? real : path;
+}
+
+void aFileServer::mangleInto(const std::string& path, std::string& real) const
+{
+    if (mangled(path, real))
+        return;
+    real.assign(path);
+    if (real.find('\\') != std::string::npos)
+        std::replace(real.begin(), real.end(), '\\', '/');
 }
 
 void aFileServer::setAssign(const std::string& name, const std::string& path)
@@ -179,8 +197,8 @@ bool aFileServer::dirExists(const std::string& path, bool inArchives) const
 
 std::string aFileServer::realPath(const std::string& path) const
 {
-    std::string real = manglePath(path);
-    std::replace(real.begin(), real.end(), '\\', '/');
+    std::string real;
+    mangleInto(path, real);
     return real;
 }
 

@@ -30,6 +30,9 @@ public:
     // at index 1) is answered unchanged, an unknown assign is logged and answered unchanged.
     // Backslashes of a mangled path become '/'.
     std::string manglePath(const std::string& path) const;
+    // manglePath with backslashes turned into '/' also in a path without an assign, written into
+    // real so that a caller asking for many paths reuses its storage.
+    void mangleInto(const std::string& path, std::string& real) const;
     // Stores the mangled path under the name (case ignored). Names shorter than 2 characters and a
     // second "home" are refused with a log line. Values should end with '/'.
     void setAssign(const std::string& name, const std::string& path);
@@ -61,6 +64,9 @@ public:
 
 private:
     void addBuiltinAssigns(const std::string& homeFolder);
+    // The real path of a path with a known assign or inside a redirected folder, into real; false
+    // (real untouched) for a path answered unchanged.
+    bool mangled(const std::string& path, std::string& real) const;
     // manglePath with backslashes turned into '/' also in a path without an assign.
     std::string realPath(const std::string& path) const;
 

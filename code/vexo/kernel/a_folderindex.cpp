@@ -87,7 +87,7 @@ const aFolderIndex::Folder& aFolderIndex::listed(const std::string& path)
             return folder;
         }
     } else if (m_folders.size() >= kMaxFolders) {
-        m_folders.clear();
+        clear();
         known = m_folders.end();
     }
     std::vector<platform::FolderEntry> entries;
@@ -115,12 +115,14 @@ const aFolderIndex::Folder& aFolderIndex::listed(const std::string& path)
 const std::pair<const std::string, platform::PathKind>* aFolderIndex::Folder::entry(
     std::string_view name) const
 {
-    const auto exact = names.find(name);
-    if (exact != names.end())
-        return &*exact;
+    // Every name has its folded form here, so a name missing in any case (most questions of a
+    // load) costs one look-up.
     const auto match = byFolded.find(folded(name));
     if (match == byFolded.end())
         return nullptr;
+    const auto exact = names.find(name);
+    if (exact != names.end())
+        return &*exact;
     const auto smallest = names.find(match->second);
     return smallest == names.end() ? nullptr : &*smallest;
 }
@@ -140,13 +142,22 @@ const aFolderIndex::Folder* aFolderIndex::known(std::string_view path)
     return folder.state == platform::ListResult::Listed ? &folder : nullptr;
 }
 
-const aFolderIndex::Folder* aFolderIndex::current(std::string_view path) const
+const aFolderIndex::Folder* aFolderIndex::current(std::string_view path)
 {
-    const auto found = m_folders.find(path);
-    return found != m_folders.end() && found->second.phase == m_phase
-            && found->second.state == platform::ListResult::Listed
-        ? &found->second
-        : nullptr;
+    const Folder* hit = nullptr;
+    // A room asks for one file after another in the same few folders: comparing with the last
+    // folder found is cheaper than hashing its path again.
+    if (m_last && path == m_lastPath) {
+        hit = m_last;
+    } else {
+        const auto found = m_folders.find(path);
+        if (found == m_folders.end())
+            return nullptr;
+        hit = &found->second;
+        m_last = hit;
+        m_lastPath.assign(path);
+    }
+    return hit->phase == m_phase && hit->state == platform::ListResult::Listed ? hit : nullptr;
 }
 
 const aFolderIndex::Folder* aFolderIndex::folder(
@@ -223,17 +234,28 @@ const aFolderIndex::Folder* aFolderIndex::holder(
     return parent;
 }
 
-aFolderIndex::Found aFolderIndex::find(const std::string& real)
+aFolderIndex::Found aFolderIndex::find(const std::string& real, bool withReal)
 {
     Found found;
-    if (!plainAbsolute(real))
-        return found;
     const std::string_view path(real);
     const size_t slash = path.rfind('/');
     std::string resolved;
     std::string_view folderReal;
     bool unknown = false;
-    const Folder* parent = holder(folderOf(path, slash), resolved, folderReal, unknown);
+    const Folder* parent = nullptr;
+    // A folder listed in this phase under the path as written was plain absolute when it was
+    // first asked for, so only the name needs checking. "//name" would find the root's listing
+    // through a path that is not plain, hence slash 1 takes the long way.
+    if (slash != std::string_view::npos && slash != 1 && path[0] == '/'
+        && plainName(path.substr(slash + 1)))
+        parent = current(folderOf(path, slash));
+    if (parent) {
+        folderReal = folderOf(path, slash);
+    } else {
+        if (!plainAbsolute(real))
+            return found;
+        parent = holder(folderOf(path, slash), resolved, folderReal, unknown);
+    }
     if (unknown)
         return found;
     found.kind = Kind::Missing;
@@ -241,7 +263,8 @@ aFolderIndex::Found aFolderIndex::find(const std::string& real)
         return found;
     if (const auto* entry = parent->entry(path.substr(slash + 1))) {
         found.kind = kindOf(entry->second);
-        found.real = joined(folderReal, entry->first);
+        if (withReal)
+            found.real = joined(folderReal, entry->first);
     }
     return found;
 }
@@ -287,9 +310,11 @@ void aFolderIndex::changed(const std::string& real)
             && (key == "/" || real[key.size()] == '/');
         const bool below = key.size() > real.size() && key.compare(0, real.size(), real) == 0
             && key[real.size()] == '/';
-        if (key == real || above || below)
+        if (key == real || above || below) {
+            if (&it->second == m_last)
+                m_last = nullptr;
             it = m_folders.erase(it);
-        else
+        } else
             ++it;
     }
 }

@@ -33,15 +33,20 @@ public:
         std::string real; // the path with its components' names as they are on disk
     };
 
-    // What the real path names ('/' separators).
-    Found find(const std::string& real);
+    // What the real path names ('/' separators). Without withReal, found.real stays empty: a
+    // caller that asks only whether the path exists builds no path.
+    Found find(const std::string& real, bool withReal = true);
     // Whether one of the real paths base + suffix may name a file, that is whether find would
     // answer File or Unknown for any of them. The folder they share is resolved once for all.
     bool mayBeFile(const std::string& base, std::span<const char* const> suffixes);
     // Every listing is checked again when next needed.
     void beginPhase() { ++m_phase; }
     // Every listing is taken again when next needed.
-    void clear() { m_folders.clear(); }
+    void clear()
+    {
+        m_folders.clear();
+        m_last = nullptr;
+    }
     // The program created, replaced, renamed or removed the real path: the listings of its folders
     // and of everything below it are taken again when next needed.
     void changed(const std::string& real);
@@ -86,12 +91,16 @@ private:
     const Folder& listed(const std::string& path);
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase; null otherwise.
-    const Folder* current(std::string_view path) const;
+    const Folder* current(std::string_view path);
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase, or was listed before and its stamp still proves the listing (checked here).
     const Folder* known(std::string_view path);
 
     ByName<Folder> m_folders;
+    // The folder that current() found last, kept under its path until it is erased (nodes of
+    // m_folders stay where they are otherwise).
+    const Folder* m_last = nullptr;
+    std::string m_lastPath;
     size_t m_listings = 0;
     size_t m_phase = 0;
 };

@@ -100,6 +100,35 @@ TEST_F(FileServer, Mangling)
     }
 }
 
+// The file functions read every separator as '/', also where manglePath leaves the path as
+// written; a caller's buffer holding a longer path before is overwritten whole.
+TEST_F(FileServer, FileFunctionsTurnEverySeparator)
+{
+    server.setAssign("gamedata", "home:GameData/");
+    server.redirectFolder("userprof:Saved\\", dir.path() + "saves");
+    const struct {
+        const char* path;
+        std::string real;
+    } cases[] = {
+        { "plain/file.txt", "plain/file.txt" },
+        { "plain\\sub\\file.txt", "plain/sub/file.txt" },
+        { "C:\\Windows\\file.txt", "C:/Windows/file.txt" },
+        { "gamedata:Images\\a.png", home() + "GameData/Images/a.png" },
+        { "nosuch:a\\b.png", "nosuch:a/b.png" },
+        { "userprof:saved\\Sub\\a.save", dir.path() + "saves/Sub/a.save" },
+        { "userprof:Saved", dir.path() + "saves" },
+        { "", "" },
+    };
+    std::string reused(300, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_EQ(file_mangle(c.path), c.real);
+        server.mangleInto(c.path, reused);
+        EXPECT_EQ(reused, c.real);
+    }
+}
+
 TEST_F(FileServer, AssignValuesAreMangledWhenSet)
 {
     server.setAssign("gamedata", "home:GameData/");

@@ -85,6 +85,75 @@ TEST(FolderIndex, AnswersAsTheSystemResolves)
     }
 }
 
+// A folder listed before answers a path through it only when the path is one the index takes on:
+// a doubled separator before the name must not reach the root's or a folder's listing.
+TEST(FolderIndex, ListedFoldersAnswerOnlyPlainPaths)
+{
+    TempDir dir;
+    writeTree(dir);
+    const std::string top = dir.path().substr(0, dir.path().find('/', 1)); // "/tmp", say
+    const std::string data = dir.file("Data");
+    aFolderIndex index;
+    ASSERT_EQ(index.find(top).kind, aFolderIndex::Kind::Folder); // the root is listed
+    ASSERT_EQ(index.find(data + "/Pic.png").kind, aFolderIndex::Kind::File);
+    const struct {
+        std::string path;
+        aFolderIndex::Kind kind;
+    } cases[] = {
+        { "/" + top, aFolderIndex::Kind::Unknown },
+        { top + "/", aFolderIndex::Kind::Unknown },
+        { "/", aFolderIndex::Kind::Unknown },
+        { data + "//Pic.png", aFolderIndex::Kind::Unknown },
+        { data + "/./Pic.png", aFolderIndex::Kind::Unknown },
+        { data + "/..", aFolderIndex::Kind::Unknown },
+        { data + "/.", aFolderIndex::Kind::Unknown },
+        { data + "/", aFolderIndex::Kind::Unknown },
+        { data + "/PIC.PNG", aFolderIndex::Kind::File },
+        { data + "/none.png", aFolderIndex::Kind::Missing },
+        { top, aFolderIndex::Kind::Folder },
+    };
+    // Twice: the second round finds every folder already known.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases)
+            EXPECT_EQ(index.find(c.path).kind, c.kind) << c.path << " round " << round;
+    }
+}
+
+// The program's own changes drop the listings they touch, also the one just asked about.
+TEST(FolderIndex, ChangedFoldersAreListedAgainAtOnce)
+{
+    const struct {
+        const char* name;
+        const char* changed; // below the temporary folder; null for clear()
+    } cases[] = {
+        { "the folder itself", "Data" },
+        { "its parent", "" },
+        { "the file", "Data/New.txt" },
+        { "everything", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeTree(dir);
+        aFolderIndex index;
+        const std::string added = dir.file("Data/New.txt");
+        EXPECT_EQ(index.find(dir.file("Data/Pic.png")).kind, aFolderIndex::Kind::File);
+        EXPECT_EQ(index.find(added).kind, aFolderIndex::Kind::Missing);
+        dir.write("Data/New.txt", "n");
+        EXPECT_EQ(index.find(added).kind, aFolderIndex::Kind::Missing); // not told yet
+        if (c.changed) {
+            std::string real = dir.file(c.changed);
+            if (real.back() == '/')
+                real.pop_back();
+            index.changed(real);
+        } else {
+            index.clear();
+        }
+        EXPECT_EQ(index.find(added).kind, aFolderIndex::Kind::File);
+        EXPECT_EQ(index.find(dir.file("data/new.TXT")).real, added);
+    }
+}
+
 // The one look-up for several names of a folder answers as find does for each of them: archives
 // named in another case, a folder or a link-free file of an archive's name, folders reached only
 // in another case or missing, and paths the index does not take on.
@@ -300,6 +369,9 @@ TEST_F(FolderIndexLayer, WritesThroughTheLayerAreSeenAtOnce)
 
     // A folder packed as an archive, written by the program.
     const std::string zip = ZipWriter().add("a.txt", "a").bytes();
+    EXPECT_FALSE(file_canOpen("home:Saves/Extra/a.txt"));
+    // Asked again, the folder is the one last found unpacked.
+    EXPECT_FALSE(file_canOpen("home:Saves/Extra/b.txt"));
     EXPECT_FALSE(file_canOpen("home:Saves/Extra/a.txt"));
     ASSERT_TRUE(file_write("home:Saves/Extra.zip", zip.data(), zip.size()));
     EXPECT_TRUE(file_canOpen("home:Saves/Extra/a.txt"));
