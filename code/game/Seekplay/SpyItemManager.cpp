@@ -657,12 +657,6 @@ CSpyItem* CSpyItemManager::CloneItem(const std::string& sourceName, const std::s
 
 // ---- Save record -------------------------------------------------------------------------------
 
-namespace {
-
-constexpr size_t kRecordAhead = a_kPrefetchAheadShortSteps;
-
-} // namespace
-
 void CSpyItemManager::SaveChildren(SaveLoadSystem& system)
 {
     system.SaveEntity(m_objects);
@@ -677,7 +671,7 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
     auto ahead = a_readAhead(
-        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, kRecordAhead);
+        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const ItemPtr& at : m_items) {
         ahead.Step();
         CSpyItem* item = at.get();
@@ -757,7 +751,7 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const auto end = m_items.end();
     auto next = m_items.begin();
     auto ahead = a_readAhead(
-        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, kRecordAhead);
+        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const SavedItem& entry : saved) {
         ahead.Step();
         CSpyItem* item = next != end ? (next++)->get() : nullptr;
