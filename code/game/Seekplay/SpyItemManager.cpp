@@ -670,7 +670,8 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_items.size()));
-    auto ahead = a_readAhead(m_items, [](const CSpyItem* item) { item->PrefetchRecord(); });
+    auto ahead = a_readAhead(
+        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const ItemPtr& at : m_items) {
         ahead.Step();
         CSpyItem* item = at.get();
@@ -749,7 +750,8 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // which, names being unique, is the item the name map would answer.
     const auto end = m_items.end();
     auto next = m_items.begin();
-    auto ahead = a_readAhead(m_items, [](const CSpyItem* item) { item->PrefetchRecord(); });
+    auto ahead = a_readAhead(
+        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const SavedItem& entry : saved) {
         ahead.Step();
         CSpyItem* item = next != end ? (next++)->get() : nullptr;

@@ -381,7 +381,7 @@ constexpr auto kPrefetchRecord
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_objects.size()));
-    auto ahead = a_readAhead(m_objects, kPrefetchRecord);
+    auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
     for (const ObjectPtr& at : m_objects) {
         ahead.Step();
         CSpyObject* object = at.get();
@@ -441,7 +441,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     std::unordered_map<std::string_view, size_t> seen;
     const auto end = m_objects.end();
     auto next = m_objects.begin();
-    auto ahead = a_readAhead(m_objects, kPrefetchRecord);
+    auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view name = ReadName(in);
         if (in.failed())

@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <iterator>
 
-// How far ahead a record walk asks; far enough to hide a miss, near enough to stay in cache.
+// How far ahead a walk asks by default; far enough to hide a miss behind a walk that does some
+// work per thing, near enough to stay in cache.
 inline constexpr size_t a_kPrefetchAhead = 4;
+
+// How far ahead a walk that does little per thing (a save record's walk: a name and a few
+// fields written or compared) asks: its steps are short beside a miss to memory.
+inline constexpr size_t a_kPrefetchAheadShortSteps = 12;
 
 // Asks for every cache line of the bytes [from, to).
 inline void a_prefetchBytes(const void* from, const void* to)
@@ -27,16 +32,18 @@ template <class T> inline void a_prefetchNamed(const T* thing)
 }
 
 // The read-ahead of one walk over a list of owning pointers: Step, once per thing handled, asks
-// `ask` for the thing a_kPrefetchAhead places further on, until the list ends. The list must not
-// change during the walk.
+// `ask` for the thing `distance` places further on, until the list ends. The things the walk
+// starts with are asked for at once, so that their misses overlap instead of stalling the first
+// steps one after another. The list must not change during the walk.
 template <class List, class Ask> class aReadAhead {
 public:
-    aReadAhead(const List& things, Ask ask)
-        : m_ahead(std::next(
-            things.begin(), static_cast<std::ptrdiff_t>(std::min(a_kPrefetchAhead, things.size()))))
+    aReadAhead(const List& things, Ask ask, size_t distance = a_kPrefetchAhead)
+        : m_ahead(things.begin())
         , m_end(things.end())
         , m_ask(ask)
     {
+        for (size_t i = std::min(distance, things.size()); i > 0; --i)
+            m_ask((m_ahead++)->get());
     }
     void Step()
     {
@@ -56,8 +63,9 @@ template <class List> inline auto a_readAhead(const List& things)
     return aReadAhead(things, [](const auto* thing) { a_prefetchNamed(thing); });
 }
 
-// A walk's read-ahead asking for what `ask` names of each thing.
-template <class List, class Ask> inline auto a_readAhead(const List& things, Ask ask)
+// A walk's read-ahead asking for what `ask` names of each thing, `distance` things ahead.
+template <class List, class Ask>
+inline auto a_readAhead(const List& things, Ask ask, size_t distance = a_kPrefetchAhead)
 {
-    return aReadAhead<List, Ask>(things, ask);
+    return aReadAhead<List, Ask>(things, ask, distance);
 }
