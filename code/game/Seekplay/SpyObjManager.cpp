@@ -10,6 +10,7 @@
 #include "util/a_prefetch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -80,18 +81,41 @@ namespace {
 // A saved entry holds at least its name's zero byte and a plain object's payload.
 constexpr size_t kMinEntrySize = 1 + CSpyObject::kPayloadSize;
 
-bool IsWhite(char c)
+// The blank, then '\t' to '\r' (tab, line feed, vertical tab, form feed, carriage return).
+inline bool IsWhite(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
-inline std::string_view Trim(std::string_view text)
+inline const char* SkipWhite(const char* at, const char* end)
 {
-    while (!text.empty() && IsWhite(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsWhite(text.back()))
-        text.remove_suffix(1);
-    return text;
+    while (at != end && IsWhite(*at))
+        ++at;
+    return at;
+}
+
+inline const char* TrimWhiteBack(const char* begin, const char* end)
+{
+    while (end != begin && IsWhite(end[-1]))
+        --end;
+    return end;
+}
+
+inline std::string_view Between(const char* begin, const char* end)
+{
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+// Lines of a text, for reserving a table per line before reading them.
+size_t CountLineFeeds(const char* bytes, size_t size)
+{
+    size_t count = 0;
+    const char* const end = bytes + size;
+    for (const char* at = bytes;
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
+         ++at)
+        ++count;
+    return count;
 }
 
 // Names hashed as views, so a lookup makes no string; a room's few dozen names are hashed too
@@ -123,9 +147,12 @@ struct ObjectsIni {
             if (section.keys.empty())
                 continue;
             if (const std::string_view* previous
-                = aSectionView(section.name, section.keys).Find("PrevObject"))
+                = aSectionView(section.name, section.keys).Find("PrevObject")) {
+                m_filter |= FilterBit(*previous);
                 byName[*previous].followers.push_back(section.name);
+            }
             // An entry without keys was made by a PrevObject alone: its name is not listed yet.
+            m_filter |= FilterBit(section.name);
             auto [entry, added] = byName.try_emplace(section.name);
             if (added || entry->second.keys.empty())
                 order.push_back(section.name);
@@ -136,11 +163,26 @@ struct ObjectsIni {
     // The entry of the name, or null.
     Entry* Find(std::string_view name)
     {
-        if (byName.empty())
+        // Every layout line asks, and most names have no section: those are told apart by
+        // their length and end bytes, without hashing the name.
+        if (!(m_filter & FilterBit(name)))
             return nullptr;
         const auto found = byName.find(name);
         return found == byName.end() ? nullptr : &found->second;
     }
+
+private:
+    static uint64_t FilterBit(std::string_view name)
+    {
+        if (name.empty())
+            return 1;
+        const size_t mixed = name.size() * 31 + static_cast<unsigned char>(name.front()) * 7
+            + static_cast<unsigned char>(name.back());
+        return uint64_t { 1 } << (mixed & 63U);
+    }
+
+    // FilterBit of every name in byName.
+    uint64_t m_filter = 0;
 };
 
 // Produces the merged description one complete section at a time, in order, and hands each to
@@ -167,24 +209,34 @@ public:
         // Refilled for each object: the storage, once grown, is reused.
         m_name.assign(name);
         m_keys.clear();
+        m_firstBytes = 0;
         m_open = true;
     }
     ObjectsIni& Objects() { return m_objects; }
     void Set(std::string_view key, std::string_view value)
     {
-        for (aSectionView::Key& pair : m_keys) {
-            // Keys are a few bytes long: the first byte tells most of them apart.
-            if (pair.first.size() == key.size() && (key.empty() || pair.first[0] == key[0])
-                && pair.first == key) {
-                pair.second = value;
-                return;
+        // A section's keys mostly start with different letters: a key whose first byte no key
+        // has is new without comparing it with any.
+        const uint64_t bit = FirstByteBit(key);
+        if (m_firstBytes & bit) {
+            for (aSectionView::Key& pair : m_keys) {
+                if (pair.first.size() == key.size() && (key.empty() || pair.first[0] == key[0])
+                    && pair.first == key) {
+                    pair.second = value;
+                    return;
+                }
             }
         }
+        m_firstBytes |= bit;
         m_keys.emplace_back(key, value);
     }
     // A key the section being built cannot hold yet (the first ones of a new section): appended
     // without looking for it.
-    void AddNew(std::string_view key, std::string_view value) { m_keys.emplace_back(key, value); }
+    void AddNew(std::string_view key, std::string_view value)
+    {
+        m_firstBytes |= FirstByteBit(key);
+        m_keys.emplace_back(key, value);
+    }
     // objects.ini's keys of the current section's name (its entry, or null), then the sections
     // that objects.ini places after it.
     void ApplyObjectsIni(ObjectsIni::Entry* entry)
@@ -213,6 +265,13 @@ public:
     }
 
 private:
+    // Bytes that share a bit only make a search that finds nothing; the empty key shares the
+    // bit of '@' and of the zero byte.
+    static uint64_t FirstByteBit(std::string_view key)
+    {
+        return uint64_t { 1 } << ((key.empty() ? 0U : static_cast<unsigned char>(key[0])) & 63U);
+    }
+
     void Apply(ObjectsIni::Entry& entry)
     {
         entry.placed = true;
@@ -234,6 +293,8 @@ private:
     // The section being built.
     std::string m_name;
     std::vector<aSectionView::Key> m_keys;
+    // FirstByteBit of every key in m_keys.
+    uint64_t m_firstBytes = 0;
     bool m_open = false;
 };
 
@@ -260,23 +321,26 @@ void MergeLayoutLine(std::string_view line, DescriptionBuilder<Made>& merged)
     merged.AddNew("Class", rectangle ? "object" : "image");
     if (!rectangle)
         merged.AddNew("Image", name);
-    // The body's "key = value" tokens, split at commas and then at their first equals sign in
-    // one pass: a room has thousands of such lines.
+    // The body's "key = value" tokens, split at commas and then at their first equals sign, each
+    // byte looked at once and blanks trimmed on the way: a room has thousands of such lines.
     const char* at = line.data() + open + 1;
     const char* const end = line.data() + close;
     for (;;) {
-        const char* comma = at;
-        const char* equals = nullptr;
-        for (; comma != end && *comma != ','; ++comma) {
-            if (!equals && *comma == '=')
-                equals = comma;
+        const char* const key = SkipWhite(at, end);
+        at = key;
+        while (at != end && *at != ',' && *at != '=')
+            ++at;
+        if (at != end && *at == '=') {
+            const char* const keyEnd = TrimWhiteBack(key, at);
+            const char* const value = SkipWhite(at + 1, end);
+            at = value;
+            while (at != end && *at != ',')
+                ++at;
+            merged.Set(Between(key, keyEnd), Between(value, TrimWhiteBack(value, at)));
         }
-        if (equals)
-            merged.Set(Trim(std::string_view(at, static_cast<size_t>(equals - at))),
-                Trim(std::string_view(equals + 1, static_cast<size_t>(comma - equals - 1))));
-        if (comma == end)
+        if (at == end)
             break;
-        at = comma + 1;
+        ++at;
     }
     merged.ApplyObjectsIni(merged.Objects().Find(name));
 }
@@ -318,9 +382,8 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
     if (layouts) {
         const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
         const size_t size = layouts->GetSize();
-        m_firstByName.Reserve(m_firstByName.Size()
-            + static_cast<size_t>(std::count(bytes, bytes + size, '\n')) + 1
-            + objects.order.size());
+        m_firstByName.Reserve(
+            m_firstByName.Size() + CountLineFeeds(bytes, size) + 1 + objects.order.size());
         aStringList::ForEachLine(
             bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
     }
