@@ -111,10 +111,13 @@ size_t CountLineFeeds(const char* bytes, size_t size)
 {
     size_t count = 0;
     const char* const end = bytes + size;
-    for (const char* at = bytes;
-         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
-         ++at)
+    // An empty file has no bytes at all, and memchr must not be given a null pointer.
+    for (const char* at = bytes; at != end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!at)
+            break;
         ++count;
+    }
     return count;
 }
 
