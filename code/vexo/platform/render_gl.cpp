@@ -35,7 +35,9 @@ void main()
 
 // The colour operations of the blend word, one program each (OP is defined before this text): a
 // software rasteriser runs every branch of a shader for every pixel, so one program choosing
-// among them would pay for all five. Alpha is always texture alpha x vertex alpha.
+// among them would pay for all five. Alpha is always texture alpha x vertex alpha. The last
+// program passes the texel through: modulating by opaque white gives the texel exactly, so quads
+// in white and the present take it without interpolating and multiplying a colour per pixel.
 const char* const kFragmentShaderBody = R"(
 uniform sampler2D u_texture;
 noperspective in vec2 v_texcoord;
@@ -44,6 +46,9 @@ out vec4 o_color;
 void main()
 {
     vec4 t = texture(u_texture, v_texcoord);
+#if OP == 5
+    o_color = t;
+#else
     vec3 c = v_color.rgb;
 #if OP == 0
     vec3 rgb = t.rgb * c;
@@ -57,13 +62,15 @@ void main()
     vec3 rgb = c;
 #endif
     o_color = vec4(rgb, t.a * v_color.a);
+#endif
 }
 )";
 
 constexpr size_t kVertexCapacity = RendererCore::kMaxBatchQuads * 4;
 constexpr GLsizeiptr kVertexBytes = static_cast<GLsizeiptr>(kVertexCapacity * sizeof(QuadVertex));
 constexpr int kColorOnly = 4;
-constexpr int kColorOps = 5;
+constexpr int kTextureOnly = 5;
+constexpr int kPrograms = 6;
 
 GLuint compileShader(GLenum kind, const char* source)
 {
@@ -196,7 +203,7 @@ private:
     void bindTexture(GLuint name);
     void bindSampler(bool linear);
     void setBlending(bool on);
-    void sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount);
+    void sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount, int program);
     bool buildPrograms();
     void useProgram(int op);
     void setLineOffset(bool lines);
@@ -204,7 +211,7 @@ private:
     Letterbox windowBox() const;
 
     Window& m_window;
-    GLuint m_programs[kColorOps] = {}; // by colour operation
+    GLuint m_programs[kPrograms] = {}; // by colour operation, then the texel copy
     GLuint m_vao = 0;
     GLuint m_vbo = 0;
     GLuint m_ibo = 0;
@@ -212,8 +219,8 @@ private:
     GLuint m_samplers[2] = {0, 0}; // point, linear
     GLuint m_fbo = 0;
     GLuint m_colorTexture = 0;
-    GLint m_uniformOffsets[kColorOps] = {};
-    bool m_lineOffsets[kColorOps] = {}; // u_offset of each program set for lines
+    GLint m_uniformOffsets[kPrograms] = {};
+    bool m_lineOffsets[kPrograms] = {}; // u_offset of each program set for lines
     GLintptr m_vboOffset = 0;
     GLuint m_boundTexture = 0;
     int m_programOp = -1; // the program in use
@@ -245,7 +252,7 @@ bool GLRenderer::buildPrograms()
     if (!vs)
         return false;
     bool ok = true;
-    for (int op = 0; op < kColorOps && ok; ++op) {
+    for (int op = 0; op < kPrograms && ok; ++op) {
         const std::string source
             = "#version 330 core\n#define OP " + std::to_string(op) + "\n" + kFragmentShaderBody;
         const GLuint fs = compileShader(GL_FRAGMENT_SHADER, source.c_str());
@@ -559,35 +566,40 @@ void GLRenderer::deviceQuads(uint32_t handle, const QuadVertex* vertices, size_t
 {
     setBlending(true);
     bindSampler(m_linear);
-    sendQuads(handle, vertices, quadCount);
+    sendQuads(handle, vertices, quadCount, static_cast<int>(m_colorOp));
 }
 
 // On a software rasteriser blending and linear filtering are most of a quad's cost; where they
-// cannot change a pixel they are left out. Blending at source alpha 1 gives the source, and a
-// texel-aligned quad samples one texel per pixel either way. The whole batch takes the cheaper
-// route or none of it does, so the number of draw calls stays the same.
+// cannot change a pixel they are left out. Blending at source alpha 1 gives the source, a
+// texel-aligned quad samples one texel per pixel either way, and modulating by white gives the
+// texel. The whole batch takes the cheaper route or none of it does, so the number of draw calls
+// stays the same.
 void GLRenderer::deviceBatchQuads(
     const TextureInfo* texture, const QuadVertex* vertices, size_t quadCount)
 {
     bool opaque = true;
+    bool white = m_colorOp == 0;
     // Without a texture every texel is the same white, so point sampling is exact too.
     bool aligned = m_linear && texture;
     const auto width = static_cast<float>(texture ? texture->width : 1);
     const auto height = static_cast<float>(texture ? texture->height : 1);
-    for (size_t q = 0; q < quadCount && (opaque || aligned); ++q) {
+    for (size_t q = 0; q < quadCount && (opaque || aligned || white); ++q) {
         const QuadVertex* quad = vertices + q * 4;
         opaque = opaque && opaqueQuad(texture, quad);
         aligned = aligned && texelAligned(quad, width, height);
+        white = white && (quad[0].argb & quad[1].argb & quad[2].argb & quad[3].argb) == 0xFFFFFFFFu;
     }
     setBlending(!opaque);
     bindSampler(m_linear && texture && !aligned);
-    sendQuads(texture ? texture->handle : 0, vertices, quadCount);
+    sendQuads(texture ? texture->handle : 0, vertices, quadCount,
+        white ? kTextureOnly : static_cast<int>(m_colorOp));
 }
 
-void GLRenderer::sendQuads(uint32_t handle, const QuadVertex* vertices, size_t quadCount)
+void GLRenderer::sendQuads(
+    uint32_t handle, const QuadVertex* vertices, size_t quadCount, int program)
 {
     bindTexture(handle ? handle : m_white);
-    useProgram(static_cast<int>(m_colorOp));
+    useProgram(program);
     setLineOffset(false);
     const GLint first = upload(vertices, quadCount * 4);
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT,
@@ -637,7 +649,6 @@ void GLRenderer::devicePresent()
 {
     const Size drawable = m_window.drawableSize();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glViewport(0, 0, drawable.width, drawable.height);
@@ -653,9 +664,27 @@ void GLRenderer::devicePresent()
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (right > left && bottom > top) {
+        // The back buffer goes to the window as a quad of its texture through the texel copy over
+        // the letterbox's viewport: each window pixel samples the back buffer at its centre, as a
+        // filtered blit does, but a software rasteriser blits through a general shader with a
+        // perspective division per pixel, which costs it a third more than this quad.
         const bool exact = right - left == m_width && bottom - top == m_height;
-        glBlitFramebuffer(0, 0, m_width, m_height, left, drawable.height - bottom, right,
-            drawable.height - top, GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+        glViewport(left, drawable.height - bottom, right - left, bottom - top);
+        setBlending(false);
+        bindSampler(!exact);
+        bindTexture(m_colorTexture);
+        useProgram(kTextureOnly);
+        setLineOffset(false);
+        // GL rows run bottom-up: the back buffer's top row is the texture's last.
+        const auto w = static_cast<float>(m_width);
+        const auto h = static_cast<float>(m_height);
+        const QuadVertex quad[4]
+            = { { 0.f, 0.f, 0.f, 1.f, 0xFFFFFFFFu }, { w, 0.f, 1.f, 1.f, 0xFFFFFFFFu },
+                  { w, h, 1.f, 0.f, 0xFFFFFFFFu }, { 0.f, h, 0.f, 0.f, 0xFFFFFFFFu } };
+        const GLint first = upload(quad, 4);
+        glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, first);
+        // Drawing goes back into that texture: it is left bound only where it is read.
+        bindTexture(m_white);
     }
     m_window.swapBuffers();
     applyDrawTargetState();

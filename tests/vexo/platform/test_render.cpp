@@ -1,5 +1,9 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -590,6 +594,99 @@ TEST_F(RenderGL, ReadPixelsAndPresent)
     EXPECT_EQ(renderer->stats().presents, 1u);
     EXPECT_FALSE(renderer->versionString().empty());
     EXPECT_GE(renderer->videoMemoryMB(), 0);
+}
+
+// What present() shows in a window of the shared window's size: the back buffer at the letterbox's
+// whole pixels, each window pixel filtered from the back buffer at its centre (a texel for texel
+// copy when the sizes match), black bars around. Read back from the window itself.
+TEST(RenderPresent, ShowsTheBackBufferScaledIntoTheWindowWithBars)
+{
+    platform::Window* window = vexo_test::sharedWindow();
+    ASSERT_NE(window, nullptr);
+    GLint doubleBuffered = 0;
+    glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+    if (doubleBuffered)
+        GTEST_SKIP() << "the window's pixels are undefined after a swap";
+    const platform::Size drawable = window->drawableSize();
+    struct Case {
+        const char* name;
+        int width, height;
+        int tolerance; // of filtering in the device's fixed point against the exact one here
+    } const cases[] = {
+        { "same size", drawable.width, drawable.height, 0 },
+        { "shrunk, bars above and below", drawable.width + drawable.width / 16, drawable.height,
+            3 },
+        { "enlarged, bars at the sides", 40, 40, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto renderer = platform::Renderer::createGL(*window, c.width, c.height);
+        ASSERT_NE(renderer, nullptr);
+        const std::vector<uint32_t> back = noise(c.width, c.height, 5, false);
+        const TextureId texture = renderer->createTexture(c.width, c.height, back.data());
+        QuadVertex v[4];
+        subQuad(v, 0, 0, float(c.width), float(c.height), 0, 0, float(c.width), float(c.height),
+            c.width, c.height, 0xFFFFFFFF);
+        renderer->drawQuad(texture, v);
+        renderer->present();
+
+        std::vector<uint32_t> shown(size_t(drawable.width) * size_t(drawable.height));
+        GLint readBinding = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(
+            0, 0, drawable.width, drawable.height, GL_BGRA, GL_UNSIGNED_BYTE, shown.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+        const platform::Letterbox box
+            = platform::letterbox(c.width, c.height, drawable.width, drawable.height);
+        const long left = std::lround(box.x);
+        const long top = std::lround(box.y);
+        const long width = std::lround(box.x + box.width) - left;
+        const long height = std::lround(box.y + box.height) - top;
+        const auto texel = [&](long x, long y, int shift) {
+            x = std::clamp(x, 0L, long(c.width) - 1);
+            y = std::clamp(y, 0L, long(c.height) - 1);
+            return float((back[size_t(y) * size_t(c.width) + size_t(x)] >> shift) & 0xFF);
+        };
+        int wrong = 0;
+        std::string first;
+        for (int wy = 0; wy < drawable.height; ++wy) {
+            for (int wx = 0; wx < drawable.width; ++wx) {
+                uint32_t expected = 0xFF000000u;
+                if (wx >= left && wx < left + width && wy >= top && wy < top + height) {
+                    const float sx
+                        = (float(wx - left) + 0.5f) * float(c.width) / float(width) - 0.5f;
+                    const float sy
+                        = (float(wy - top) + 0.5f) * float(c.height) / float(height) - 0.5f;
+                    const auto x0 = long(std::floor(sx));
+                    const auto y0 = long(std::floor(sy));
+                    const float fx = sx - float(x0);
+                    const float fy = sy - float(y0);
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const float above
+                            = texel(x0, y0, shift) * (1 - fx) + texel(x0 + 1, y0, shift) * fx;
+                        const float below = texel(x0, y0 + 1, shift) * (1 - fx)
+                            + texel(x0 + 1, y0 + 1, shift) * fx;
+                        expected |= uint32_t(std::lround(above * (1 - fy) + below * fy)) << shift;
+                    }
+                }
+                // The window's rows run bottom-up.
+                const uint32_t got
+                    = shown[size_t(drawable.height - 1 - wy) * size_t(drawable.width) + size_t(wx)];
+                if (colorDistance(got, expected) > c.tolerance && wrong++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "first at %d,%d: %08X, expected %08X", wx, wy,
+                        unsigned(got | 0xFF000000u), unsigned(expected));
+                    first = text;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first;
+        renderer->destroyTexture(texture);
+    }
 }
 
 TEST(RenderLetterbox, MapsBothWays)
