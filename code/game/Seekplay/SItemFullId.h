@@ -4,6 +4,8 @@
 // items' draw from the engine's random source.
 #pragma once
 
+#include "util/a_nametable.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -179,15 +181,7 @@ private:
     Entry& EntryAt(size_t index) { return m_blocks[index / kBlock][index % kBlock]; }
     const Entry& EntryAt(size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
 
-    static size_t Mix(uint64_t key)
-    {
-        key ^= key >> 33;
-        key *= 0xff51afd7ed558ccdULL;
-        key ^= key >> 33;
-        key *= 0xc4ceb9fe1a85ec53ULL;
-        key ^= key >> 33;
-        return static_cast<size_t>(key);
-    }
+    static size_t Mix(uint64_t key) { return static_cast<size_t>(a_name_slots::Mix(key)); }
     size_t PairSlot(uint32_t room, uint32_t item) const
     {
         return Mix((static_cast<uint64_t>(room) << 32) | item) & (m_slots.size() - 1);

@@ -125,7 +125,7 @@ size_t CountLineFeeds(const char* bytes, size_t size)
 // rather than compared one by one.
 struct NameHash {
     using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    size_t operator()(std::string_view name) const { return a_name_slots::Hash(name); }
 };
 
 // What objects.ini adds to the merged description: every key of every section, gathered by

@@ -120,6 +120,22 @@ int32_t StrToIntSat(const char* text)
 
 int32_t StrToIntSat(std::string_view text)
 {
+    // Most values are a few plain digits (positions, sizes, flags): read without the sign, blank
+    // and range tests. Nine digits cannot pass the 32-bit range.
+    if (!text.empty() && text.size() <= 9) {
+        int32_t value = 0;
+        size_t at = 0;
+        for (; at < text.size(); ++at) {
+            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned('0');
+            if (digit > 9)
+                break;
+            value = value * 10 + static_cast<int32_t>(digit);
+        }
+        // A number that starts with a digit has no blanks or sign to skip, and ends where the
+        // digits do.
+        if (at > 0)
+            return value;
+    }
     return ToIntSat<true>(text.data(), text.data() + text.size());
 }
 

@@ -507,11 +507,30 @@ TEST(OptionsValues, IntegersReadAsAtoiWithSaturation)
         const char* text;
         int32_t value;
     } cases[] = {
-        {"", 0}, {"abc", 0}, {"  42", 42}, {"\t\n\v\f\r 5", 5}, {"+7", 7}, {"-13", -13},
-        {"12abc", 12}, {"007", 7}, {"0x10", 0}, {"- 5", 0}, {"--5", 0}, {"+-5", 0},
-        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"-2147483649", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
-        {"-99999999999999999999999", INT32_MIN}, {"1 2", 1},
+        { "", 0 },
+        { "abc", 0 },
+        { "  42", 42 },
+        { "\t\n\v\f\r 5", 5 },
+        { "+7", 7 },
+        { "-13", -13 },
+        { "12abc", 12 },
+        { "007", 7 },
+        { "0x10", 0 },
+        { "- 5", 0 },
+        { "--5", 0 },
+        { "+-5", 0 },
+        { "2147483647", INT32_MAX },
+        { "2147483648", INT32_MAX },
+        { "-2147483648", INT32_MIN },
+        { "-2147483649", INT32_MIN },
+        { "99999999999999999999999", INT32_MAX },
+        { "-99999999999999999999999", INT32_MIN },
+        { "1 2", 1 },
+        { "999999999", 999999999 },
+        { "4294967296", INT32_MAX },
+        { "000000000012", 12 },
+        { "123456789x", 123456789 },
+        { "7-", 7 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StrToIntSat(c.text), c.value) << '"' << c.text << '"';
@@ -542,6 +561,7 @@ TEST(OptionsValues, IntegersReadAsAtoiWithSaturation)
             : wide < INT32_MIN                    ? INT32_MIN
                                                   : static_cast<int32_t>(wide);
         ASSERT_EQ(StrToIntSat(text.c_str()), expected) << '"' << text << '"';
+        ASSERT_EQ(StrToIntSat(std::string_view(text)), expected) << '"' << text << '"';
     }
 }
 
