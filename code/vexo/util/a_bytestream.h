@@ -36,17 +36,12 @@ template <class T> inline T swapToLittle(T value)
 }
 
 // Short texts (names, mostly under 16 bytes) handled a word at a time, within their exact bounds:
-// record walks handle tens of thousands of them, and a library call costs more than the scan.
-inline uint64_t loadLittle64(const void* at)
+// record walks handle tens of thousands of them, and a library call costs more than the scan. A
+// text of one to two words is covered by its first and its last word, which overlap when it is
+// shorter than two.
+template <class Word> inline Word loadLittle(const uint8_t* at)
 {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return swapToLittle(word);
-}
-
-inline uint32_t loadLittle32(const void* at)
-{
-    uint32_t word;
+    Word word;
     std::memcpy(&word, at, sizeof word);
     return swapToLittle(word);
 }
@@ -59,25 +54,42 @@ template <class Word> constexpr Word zeroBytes(Word word)
     return (word - kOnes) & ~word & (kOnes << 7);
 }
 
+// zeroOffset for a text of one to two words. The last word's zero bytes that the first word also
+// covers were not zero there, so its first zero is the text's first.
+template <class Word> inline size_t zeroOffsetInWords(const uint8_t* at, size_t length)
+{
+    if (const Word head = zeroBytes(loadLittle<Word>(at)))
+        return static_cast<size_t>(std::countr_zero(head)) / 8;
+    if (const Word tail = zeroBytes(loadLittle<Word>(at + length - sizeof(Word))))
+        return length - sizeof(Word) + static_cast<size_t>(std::countr_zero(tail)) / 8;
+    return length;
+}
+
+template <class Word> inline void copyInWords(uint8_t* to, const uint8_t* from, size_t length)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + length - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
+}
+
+template <class Word> inline bool sameInWords(const uint8_t* x, const uint8_t* y, size_t length)
+{
+    const size_t last = length - sizeof(Word);
+    return ((loadLittle<Word>(x) ^ loadLittle<Word>(y))
+               | (loadLittle<Word>(x + last) ^ loadLittle<Word>(y + last)))
+        == 0;
+}
+
 // Offset of the first zero byte of [at, at + length), or `length` when there is none.
 inline size_t zeroOffset(const uint8_t* at, size_t length)
 {
-    if (length >= 8 && length <= 16) {
-        // Two words that overlap when shorter than 16: the second one's zero bytes that the
-        // first also covers were not zero there, so its first zero is the text's first.
-        if (const uint64_t head = zeroBytes(loadLittle64(at)))
-            return static_cast<size_t>(std::countr_zero(head)) / 8;
-        if (const uint64_t tail = zeroBytes(loadLittle64(at + length - 8)))
-            return length - 8 + static_cast<size_t>(std::countr_zero(tail)) / 8;
-        return length;
-    }
-    if (length >= 4 && length < 8) {
-        if (const uint32_t head = zeroBytes(loadLittle32(at)))
-            return static_cast<size_t>(std::countr_zero(head)) / 8;
-        if (const uint32_t tail = zeroBytes(loadLittle32(at + length - 4)))
-            return length - 4 + static_cast<size_t>(std::countr_zero(tail)) / 8;
-        return length;
-    }
+    if (length >= 8 && length <= 16)
+        return zeroOffsetInWords<uint64_t>(at, length);
+    if (length >= 4 && length < 8)
+        return zeroOffsetInWords<uint32_t>(at, length);
     if (length < 4) {
         for (size_t i = 0; i < length; ++i)
             if (at[i] == 0)
@@ -91,26 +103,15 @@ inline size_t zeroOffset(const uint8_t* at, size_t length)
 // memcpy of a short text with fixed-size moves.
 inline void copyShort(uint8_t* to, const uint8_t* from, size_t length)
 {
-    if (length >= 8 && length <= 16) {
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
-    } else if (length >= 4 && length < 8) {
-        uint32_t head;
-        uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
-    } else if (length < 4) {
+    if (length >= 8 && length <= 16)
+        copyInWords<uint64_t>(to, from, length);
+    else if (length >= 4 && length < 8)
+        copyInWords<uint32_t>(to, from, length);
+    else if (length < 4)
         for (size_t i = 0; i < length; ++i)
             to[i] = from[i];
-    } else {
+    else
         std::memcpy(to, from, length);
-    }
 }
 
 } // namespace a_bytestream_detail
@@ -122,13 +123,9 @@ inline bool a_sameBytes(const void* a, const void* b, size_t length)
     const auto* x = static_cast<const uint8_t*>(a);
     const auto* y = static_cast<const uint8_t*>(b);
     if (length >= 8 && length <= 16)
-        return ((loadLittle64(x) ^ loadLittle64(y))
-                   | (loadLittle64(x + length - 8) ^ loadLittle64(y + length - 8)))
-            == 0;
+        return sameInWords<uint64_t>(x, y, length);
     if (length >= 4 && length < 8)
-        return ((loadLittle32(x) ^ loadLittle32(y))
-                   | (loadLittle32(x + length - 4) ^ loadLittle32(y + length - 4)))
-            == 0;
+        return sameInWords<uint32_t>(x, y, length);
     if (length < 4) {
         for (size_t i = 0; i < length; ++i)
             if (x[i] != y[i])
