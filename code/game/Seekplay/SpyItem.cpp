@@ -992,7 +992,12 @@ bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
     saved.restartTimer = fixed.readF32();
     saved.userData = CSpyObjManager::ReadName(in);
     const uint8_t* sound = in.cursor();
-    if (in.failed() || !LoadSoundState(in, nullptr))
+    if (in.failed())
+        return false;
+    // Most items have no animation sound, whose record is then its one zero byte.
+    if (in.remaining() != 0 && *sound == 0)
+        in.skip(1);
+    else if (!LoadSoundState(in, nullptr))
         return false;
     saved.sound = std::span<const uint8_t>(sound, in.cursor());
     saved.animSoundStarted = in.readU8() != 0;
@@ -1025,6 +1030,14 @@ void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     flag(m_animWasPlaying);
     fixed.writeF32(m_restartTimer);
     out.writeString(m_userData);
+    if (!m_soundPlayAnim) {
+        // Most items have no animation sound: its record is the one zero byte SaveSoundState
+        // writes for none, here beside the flag.
+        uint8_t* at = out.grow(2);
+        at[0] = 0;
+        at[1] = m_animSoundStarted ? 1 : 0;
+        return;
+    }
     SaveSoundState(m_soundPlayAnim, out);
     out.writeU8(m_animSoundStarted ? 1 : 0);
 }

@@ -60,9 +60,10 @@ public:
 
     // ---- The virtual interface, in slot order.
 
-    // The payload is checked whole before anything is applied (see CheckPayload).
-    void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
-    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
+    // The payload is checked whole before anything is applied (see CheckPayload). Every kind
+    // writes the same payload, so the item manager's record walks call these directly.
+    void LoadSelf(SaveLoadSystem& system, aByteReader& in) final;
+    void SaveSelf(SaveLoadSystem& system, aByteWriter& out) final;
     // Items are written inside the manager's record: no children.
     void SaveChildren(SaveLoadSystem& system) override { (void)system; }
     void LoadChildren(SaveLoadSystem& system) override { (void)system; }

@@ -479,20 +479,6 @@ bool CSpyObjManager::PlainPayloadFollowedWell(aByteReader in) const
     return !in.failed() && HasObject(next);
 }
 
-std::string_view CSpyObjManager::ReadName(aByteReader& in)
-{
-    const size_t left = in.remaining();
-    const uint8_t* at = in.cursor();
-    const void* zero = left ? std::memchr(at, 0, left) : nullptr;
-    if (!zero) {
-        in.fail();
-        return {};
-    }
-    const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - at);
-    in.skip(length + 1);
-    return std::string_view(reinterpret_cast<const char*>(at), length);
-}
-
 bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entries) const
 {
     const uint32_t count = in.readU32();

@@ -17,7 +17,6 @@
 #include "util/a_nametable.h"
 
 #include <cstddef>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <memory_resource>
@@ -48,12 +47,11 @@ public:
     // A saved name and its zero byte stepped over, viewed in the reader's bytes (valid as long
     // as they are). Without a zero byte before the end the reader fails and the view is empty,
     // as with readString. The item manager's record names its items the same way.
-    static std::string_view ReadName(aByteReader& in);
+    static std::string_view ReadName(aByteReader& in) { return in.readStringView(); }
     // Whether a name equals a saved one; inline, as record walks compare thousands of names.
     static bool SameName(const std::string& name, std::string_view saved)
     {
-        return name.size() == saved.size()
-            && (saved.empty() || std::memcmp(name.data(), saved.data(), saved.size()) == 0);
+        return name.size() == saved.size() && a_sameBytes(name.data(), saved.data(), saved.size());
     }
 
     // Builds every object of the room (virtual paths; a missing file counts as empty), in place

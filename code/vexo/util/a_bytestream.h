@@ -35,7 +35,105 @@ template <class T> inline T swapToLittle(T value)
     return value;
 }
 
+// Short texts (names, mostly under 16 bytes) handled a word at a time, within their exact bounds:
+// record walks handle tens of thousands of them, and a library call costs more than the scan. A
+// text of one to two words is covered by its first and its last word, which overlap when it is
+// shorter than two.
+template <class Word> inline Word loadLittle(const uint8_t* at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return swapToLittle(word);
+}
+
+// The top bit of each zero byte of the word set, and maybe of bytes above the first zero (a
+// borrow): the lowest set bit always marks the first zero byte.
+template <class Word> constexpr Word zeroBytes(Word word)
+{
+    constexpr Word kOnes = static_cast<Word>(~Word { 0 }) / 0xFF;
+    return (word - kOnes) & ~word & (kOnes << 7);
+}
+
+// zeroOffset for a text of one to two words. The last word's zero bytes that the first word also
+// covers were not zero there, so its first zero is the text's first.
+template <class Word> inline size_t zeroOffsetInWords(const uint8_t* at, size_t length)
+{
+    if (const Word head = zeroBytes(loadLittle<Word>(at)))
+        return static_cast<size_t>(std::countr_zero(head)) / 8;
+    if (const Word tail = zeroBytes(loadLittle<Word>(at + length - sizeof(Word))))
+        return length - sizeof(Word) + static_cast<size_t>(std::countr_zero(tail)) / 8;
+    return length;
+}
+
+template <class Word> inline void copyInWords(uint8_t* to, const uint8_t* from, size_t length)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + length - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
+}
+
+template <class Word> inline bool sameInWords(const uint8_t* x, const uint8_t* y, size_t length)
+{
+    const size_t last = length - sizeof(Word);
+    return ((loadLittle<Word>(x) ^ loadLittle<Word>(y))
+               | (loadLittle<Word>(x + last) ^ loadLittle<Word>(y + last)))
+        == 0;
+}
+
+// Offset of the first zero byte of [at, at + length), or `length` when there is none.
+inline size_t zeroOffset(const uint8_t* at, size_t length)
+{
+    if (length >= 8 && length <= 16)
+        return zeroOffsetInWords<uint64_t>(at, length);
+    if (length >= 4 && length < 8)
+        return zeroOffsetInWords<uint32_t>(at, length);
+    if (length < 4) {
+        for (size_t i = 0; i < length; ++i)
+            if (at[i] == 0)
+                return i;
+        return length;
+    }
+    const void* zero = std::memchr(at, 0, length);
+    return zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - at) : length;
+}
+
+// memcpy of a short text with fixed-size moves.
+inline void copyShort(uint8_t* to, const uint8_t* from, size_t length)
+{
+    if (length >= 8 && length <= 16)
+        copyInWords<uint64_t>(to, from, length);
+    else if (length >= 4 && length < 8)
+        copyInWords<uint32_t>(to, from, length);
+    else if (length < 4)
+        for (size_t i = 0; i < length; ++i)
+            to[i] = from[i];
+    else
+        std::memcpy(to, from, length);
+}
+
 } // namespace a_bytestream_detail
+
+// Whether two byte ranges of the same length are equal; memcmp's answer, inline for short names.
+inline bool a_sameBytes(const void* a, const void* b, size_t length)
+{
+    using namespace a_bytestream_detail;
+    const auto* x = static_cast<const uint8_t*>(a);
+    const auto* y = static_cast<const uint8_t*>(b);
+    if (length >= 8 && length <= 16)
+        return sameInWords<uint64_t>(x, y, length);
+    if (length >= 4 && length < 8)
+        return sameInWords<uint32_t>(x, y, length);
+    if (length < 4) {
+        for (size_t i = 0; i < length; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(x, y, length) == 0;
+}
 
 class aByteWriter {
 public:
@@ -59,16 +157,14 @@ public:
             std::memcpy(grow(length), data, length);
     }
     // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
-    // the record reads back as the same C string and stays in step. Inline, with one memchr
-    // for the end: a save writes tens of thousands of names.
+    // the record reads back as the same C string and stays in step. Inline and without library
+    // calls for short texts: a save writes tens of thousands of names.
     void writeString(std::string_view text)
     {
-        const void* zero = std::memchr(text.data(), 0, text.size());
-        const size_t length = zero
-            ? static_cast<size_t>(static_cast<const char*>(zero) - text.data())
-            : text.size();
+        const auto* from = reinterpret_cast<const uint8_t*>(text.data());
+        const size_t length = a_bytestream_detail::zeroOffset(from, text.size());
         uint8_t* at = grow(length + 1);
-        std::memcpy(at, text.data(), length);
+        a_bytestream_detail::copyShort(at, from, length);
         at[length] = 0;
     }
     // Wide text as its UTF-16 code units (the engine's wide strings hold units, never code
@@ -163,6 +259,24 @@ public:
     // The bytes up to the next zero byte, which is consumed too. No zero byte before the end:
     // the reader fails and the result is empty.
     std::string readString();
+    // The same text viewed in place (valid as long as the bytes), and the same failure. Inline:
+    // record walks read tens of thousands of names.
+    std::string_view readStringView()
+    {
+        const size_t left = remaining();
+        // Most texts end within the next 16 bytes, which a short scan covers.
+        const size_t length = a_bytestream_detail::zeroOffset(m_pos, left < 16 ? left : 16);
+        const size_t end = length < 16 || left <= 16
+            ? length
+            : 16 + a_bytestream_detail::zeroOffset(m_pos + 16, left - 16);
+        if (end == left) {
+            fail();
+            return {};
+        }
+        const auto* at = reinterpret_cast<const char*>(m_pos);
+        m_pos += end + 1;
+        return std::string_view(at, end);
+    }
     // The UTF-16 code units up to the next zero unit, which is consumed too, one unit per wide
     // character. No zero unit before the end: the reader fails and the result is empty.
     std::wstring readUtf16String();

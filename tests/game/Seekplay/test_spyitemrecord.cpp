@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ bool Load(CSpyItem& item, const Bytes& bytes, size_t* left = nullptr)
     if (left)
         *left = in.remaining();
     return !in.failed();
+}
+
+// Every payload cut short of `full` is refused with nothing applied: the item still saves as
+// `before`; `alsoCheck` looks at anything else after each.
+void ExpectEveryPrefixRefused(CSpyItem& item, const Bytes& full, const Bytes& before,
+    const std::function<void(size_t)>& alsoCheck = {})
+{
+    for (size_t length = 0; length < full.size(); ++length) {
+        const Bytes prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_FALSE(Load(item, prefix)) << length;
+        EXPECT_EQ(Save(item), before) << "nothing applied from " << length << " bytes";
+        if (alsoCheck)
+            alsoCheck(length);
+    }
 }
 
 class SpyItemRecord : public spyitem_test::ItemRoomTest {
@@ -143,14 +158,44 @@ TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)
     Items().ResetItems();
     const Bytes before = Save(*singer);
     ASSERT_NE(before, full);
-    for (size_t length = 0; length < full.size(); ++length) {
-        const Bytes prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
-        EXPECT_FALSE(Load(*singer, prefix)) << length;
-        EXPECT_EQ(Save(*singer), before) << "nothing applied from " << length << " bytes";
-        EXPECT_FALSE(song->IsPlaying()) << length;
-    }
+    ExpectEveryPrefixRefused(*singer, full, before,
+        [song](size_t length) { EXPECT_FALSE(song->IsPlaying()) << length; });
     EXPECT_TRUE(Load(*singer, full));
     EXPECT_TRUE(singer->IsDisabled());
+}
+
+// Without an animation sound the sound record is its one zero byte: a payload cut anywhere is still
+// refused whole, and an item without a sound steps over a saved sound record exactly.
+TEST_F(SpyItemRecord, ASoundlessItemRefusesShortPayloadsAndStepsOverASoundRecord)
+{
+    LoadSounds("Hall", { "song" });
+    BuildPlain(Object("singer", 0, 0, 10, 10, "object"),
+        Section("Singer", { { "Object", "singer" }, { "SoundOnPlayAnim", "song" } }));
+    CSpyItem* plain = Item("Plain");
+    plain->SetUserData("xyz");
+    plain->SetDisabled(true);
+    const Bytes full = Save(*plain);
+    ASSERT_EQ(full.size(), 33u);
+
+    Items().ResetItems();
+    const Bytes before = Save(*plain);
+    ASSERT_NE(before, full);
+    ExpectEveryPrefixRefused(*plain, full, before);
+    size_t left = 1;
+    EXPECT_TRUE(Load(*plain, full, &left));
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(Save(*plain), full);
+
+    CSpyItem* singer = Item("Singer");
+    singer->SetUserData("la");
+    singer->PlayAnim(false);
+    Bytes sung = Save(*singer);
+    ASSERT_GT(sung.size(), 40u) << "the sound block is present";
+    sung.push_back(0xAB); // the next entry's first byte
+    left = 0;
+    EXPECT_TRUE(Load(*plain, sung, &left));
+    EXPECT_EQ(left, 1u);
+    EXPECT_EQ(plain->GetUserData(), "la");
 }
 
 // The user data is the bytes up to the first zero byte, whatever they are; a record whose user

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +72,80 @@ TEST(ByteWriter, StringStopsAtEmbeddedZeroSoItReadsBackInStep)
     EXPECT_EQ(in.readString(), "ab");
     EXPECT_EQ(in.readU8(), 7);
     EXPECT_FALSE(in.failed());
+}
+
+// Texts are scanned and copied a word at a time by length class (under 4, 4-7, 8-16, longer):
+// every length through 40 with no zero byte, a zero at each position, and zeros after it.
+TEST(ByteStream, StringsOfEveryLengthStopAtTheirFirstZeroByte)
+{
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(static_cast<char>('a' + i % 26));
+        for (size_t zero = 0; zero <= length; ++zero) {
+            std::string cut = text;
+            if (zero < length) {
+                cut[zero] = '\0';
+                // A second zero further on: the first one is the end.
+                if (zero + 2 < length)
+                    cut[zero + 2] = '\0';
+            }
+            const std::string expected = cut.substr(0, std::min(zero, length));
+            aByteWriter out;
+            out.writeU8(0xEE); // the text starts off a word boundary
+            out.writeString(cut);
+            out.writeU8(7);
+            ASSERT_EQ(out.size(), expected.size() + 3) << length << " " << zero;
+
+            aByteReader in(out.bytes());
+            in.skip(1);
+            EXPECT_EQ(in.readStringView(), expected) << length << " " << zero;
+            EXPECT_EQ(in.readU8(), 7) << length << " " << zero;
+            EXPECT_FALSE(in.failed());
+
+            aByteReader again(out.bytes());
+            again.skip(1);
+            EXPECT_EQ(again.readString(), expected);
+        }
+    }
+}
+
+TEST(ByteReader, StringViewNeedsItsTerminatorInsideTheBytes)
+{
+    // A terminator just past the reader's end must not be found, whatever the length class.
+    for (size_t length : { 0u, 1u, 3u, 4u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u }) {
+        std::vector<uint8_t> data(length, 'x');
+        data.push_back(0);
+        aByteReader in(data.data(), length);
+        EXPECT_EQ(in.readStringView(), "") << length;
+        EXPECT_TRUE(in.failed()) << length;
+        EXPECT_EQ(in.remaining(), 0u) << length;
+
+        aByteReader whole(data.data(), data.size());
+        EXPECT_EQ(whole.readStringView().size(), length);
+        EXPECT_EQ(whole.remaining(), 0u);
+        EXPECT_FALSE(whole.failed());
+    }
+    aByteReader empty(nullptr, 0);
+    EXPECT_EQ(empty.readStringView(), "");
+    EXPECT_TRUE(empty.failed());
+}
+
+TEST(ByteStream, SameBytesAnswersEqualityForEveryLength)
+{
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string a(length, 'q');
+        for (size_t i = 0; i < length; ++i)
+            a[i] = static_cast<char>('A' + i % 26);
+        EXPECT_TRUE(a_sameBytes(a.data(), std::string(a).data(), length)) << length;
+        for (size_t at = 0; at < length; ++at) {
+            for (const char other : { '\0', '\x80', static_cast<char>(a[at] ^ 1) }) {
+                std::string b = a;
+                b[at] = other;
+                EXPECT_FALSE(a_sameBytes(a.data(), b.data(), length)) << length << " " << at;
+            }
+        }
+    }
 }
 
 TEST(ByteWriter, GrowsPatchesAndTruncates)
