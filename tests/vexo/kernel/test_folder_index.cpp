@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 using vexo_test::TempDir;
 using vexo_test::ZipWriter;
@@ -204,6 +205,37 @@ TEST(FolderIndex, ManyNamesAnswerAsEachAlone)
     }
     EXPECT_TRUE(many.mayBeFile("relative/Rooms", suffixes));
     EXPECT_FALSE(many.mayBeFile(dir.file("Data/Rooms"), {}));
+}
+
+// A base and a suffix may join into "." or "..", which find answers Unknown: mayBeFile must then
+// say the file may be there, whichever part holds the dots.
+TEST(FolderIndex, SuffixesJoiningIntoDotNamesAnswerAsFind)
+{
+    TempDir dir;
+    writeTree(dir);
+    const char* const bases[] = { "Data/", "Data/.", "Data/..", "Data/a", "Data/Text" };
+    const std::vector<std::vector<const char*>> suffixSets = {
+        { "." },
+        { "", "." },
+        { ".", ".." },
+        { ".", ".zip" },
+        { "" },
+    };
+    for (const char* relative : bases) {
+        for (const std::vector<const char*>& suffixes : suffixSets) {
+            const std::string base = dir.file(relative);
+            SCOPED_TRACE(base + " + " + suffixes.front());
+            aFolderIndex each;
+            bool expected = false;
+            for (const char* suffix : suffixes) {
+                const aFolderIndex::Kind kind = each.find(base + suffix).kind;
+                expected = expected || kind == aFolderIndex::Kind::File
+                    || kind == aFolderIndex::Kind::Unknown;
+            }
+            aFolderIndex index;
+            EXPECT_EQ(index.mayBeFile(base, suffixes), expected);
+        }
+    }
 }
 
 // A game folder with a file server whose home it is; every test runs inside a load phase.
