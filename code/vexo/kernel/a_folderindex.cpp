@@ -25,6 +25,16 @@ bool plainName(std::string_view name)
     return !name.empty() && name != "." && name != "..";
 }
 
+// Whether name + suffix is a plain name, without joining them: only "." and ".." are not.
+bool plainJoined(std::string_view name, std::string_view suffix)
+{
+    const size_t size = name.size() + suffix.size();
+    if (size == 0 || size > 2)
+        return size != 0;
+    return name.find_first_not_of('.') != std::string_view::npos
+        || suffix.find_first_not_of('.') != std::string_view::npos;
+}
+
 // An absolute path whose every component is a plain name.
 bool plainAbsolute(std::string_view path)
 {
@@ -168,6 +178,12 @@ const aFolderIndex::Folder* aFolderIndex::folder(
         real.assign(path);
         return known;
     }
+    return notCurrentFolder(path, real, unknown, depth);
+}
+
+const aFolderIndex::Folder* aFolderIndex::notCurrentFolder(
+    std::string_view path, std::string& real, bool& unknown, int depth)
+{
     // Most folders looked for and missing (a room's optional ones) lie in a folder already known:
     // its listing answers without a system call in the phase, or after one stat in a later one.
     const size_t slash = path.rfind('/');
@@ -229,7 +245,7 @@ const aFolderIndex::Folder* aFolderIndex::holder(
         folderReal = folderPath;
         return parent;
     }
-    const Folder* parent = folder(folderPath, resolved, unknown, 0);
+    const Folder* parent = notCurrentFolder(folderPath, resolved, unknown, 0);
     folderReal = resolved;
     return parent;
 }
@@ -246,15 +262,23 @@ aFolderIndex::Found aFolderIndex::find(const std::string& real, bool withReal)
     // A folder listed in this phase under the path as written was plain absolute when it was
     // first asked for, so only the name needs checking. "//name" would find the root's listing
     // through a path that is not plain, hence slash 1 takes the long way.
-    if (slash != std::string_view::npos && slash != 1 && path[0] == '/'
-        && plainName(path.substr(slash + 1)))
+    const bool askedCurrent = slash != std::string_view::npos && slash != 1 && path[0] == '/'
+        && plainName(path.substr(slash + 1));
+    if (askedCurrent)
         parent = current(folderOf(path, slash));
     if (parent) {
         folderReal = folderOf(path, slash);
     } else {
         if (!plainAbsolute(real))
             return found;
-        parent = holder(folderOf(path, slash), resolved, folderReal, unknown);
+        // A folder that missed above misses again until something is listed: most optional
+        // files of a room lie in folders that do not exist, and asking again hashes the path.
+        if (askedCurrent) {
+            parent = notCurrentFolder(folderOf(path, slash), resolved, unknown, 0);
+            folderReal = resolved;
+        } else {
+            parent = holder(folderOf(path, slash), resolved, folderReal, unknown);
+        }
     }
     if (unknown)
         return found;
@@ -278,7 +302,7 @@ bool aFolderIndex::mayBeFile(const std::string& base, std::span<const char* cons
         || (slash != 0 && !plainAbsolute(path.substr(0, slash))))
         return !suffixes.empty();
     for (const char* suffix : suffixes) {
-        if (!plainName(std::string(path.substr(slash + 1)) + suffix))
+        if (!plainJoined(path.substr(slash + 1), suffix))
             return true;
     }
     std::string resolved;

@@ -83,6 +83,9 @@ private:
     // The listing of the folder, found without regard to case like any path; null when no such
     // folder exists. unknown is set when the question cannot be answered from listings.
     const Folder* folder(std::string_view path, std::string& real, bool& unknown, int depth);
+    // folder() for a path that current() has just answered null for.
+    const Folder* notCurrentFolder(
+        std::string_view path, std::string& real, bool& unknown, int depth);
     // The listing of the folder that a path's last component lies in, given as written and
     // resolved as folder() resolves it; folderReal views its real path, kept in `resolved` when it
     // differs from folderPath.

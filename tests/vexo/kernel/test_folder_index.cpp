@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 using vexo_test::TempDir;
 using vexo_test::ZipWriter;
@@ -157,6 +158,18 @@ TEST(FolderIndex, ChangedFoldersAreListedAgainAtOnce)
 // The one look-up for several names of a folder answers as find does for each of them: archives
 // named in another case, a folder or a link-free file of an archive's name, folders reached only
 // in another case or missing, and paths the index does not take on.
+// What mayBeFile must answer, from find: whether any base + suffix is a file or unknown.
+bool findSaysMayBeFile(
+    aFolderIndex& index, const std::string& base, std::span<const char* const> suffixes)
+{
+    for (const char* suffix : suffixes) {
+        const aFolderIndex::Kind kind = index.find(base + suffix).kind;
+        if (kind == aFolderIndex::Kind::File || kind == aFolderIndex::Kind::Unknown)
+            return true;
+    }
+    return false;
+}
+
 TEST(FolderIndex, ManyNamesAnswerAsEachAlone)
 {
     TempDir dir;
@@ -189,12 +202,7 @@ TEST(FolderIndex, ManyNamesAnswerAsEachAlone)
         SCOPED_TRACE(relative);
         const std::string base = dir.file(relative);
         aFolderIndex each;
-        bool expected = false;
-        for (const char* suffix : suffixes) {
-            const aFolderIndex::Kind kind = each.find(base + suffix).kind;
-            expected = expected || kind == aFolderIndex::Kind::File
-                || kind == aFolderIndex::Kind::Unknown;
-        }
+        const bool expected = findSaysMayBeFile(each, base, suffixes);
         EXPECT_EQ(many.mayBeFile(base, suffixes), expected);
         // And from listings taken before, as within a load.
         EXPECT_EQ(many.mayBeFile(base, suffixes), expected);
@@ -204,6 +212,32 @@ TEST(FolderIndex, ManyNamesAnswerAsEachAlone)
     }
     EXPECT_TRUE(many.mayBeFile("relative/Rooms", suffixes));
     EXPECT_FALSE(many.mayBeFile(dir.file("Data/Rooms"), {}));
+}
+
+// A base and a suffix may join into "." or "..", which find answers Unknown: mayBeFile must then
+// say the file may be there, whichever part holds the dots.
+TEST(FolderIndex, SuffixesJoiningIntoDotNamesAnswerAsFind)
+{
+    TempDir dir;
+    writeTree(dir);
+    const char* const bases[] = { "Data/", "Data/.", "Data/..", "Data/a", "Data/Text" };
+    const std::vector<std::vector<const char*>> suffixSets = {
+        { "." },
+        { "", "." },
+        { ".", ".." },
+        { ".", ".zip" },
+        { "" },
+    };
+    for (const char* relative : bases) {
+        for (const std::vector<const char*>& suffixes : suffixSets) {
+            const std::string base = dir.file(relative);
+            SCOPED_TRACE(base + " + " + suffixes.front());
+            aFolderIndex each;
+            const bool expected = findSaysMayBeFile(each, base, suffixes);
+            aFolderIndex index;
+            EXPECT_EQ(index.mayBeFile(base, suffixes), expected);
+        }
+    }
 }
 
 // A game folder with a file server whose home it is; every test runs inside a load phase.
