@@ -11,6 +11,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            if (run.error_occurred)
+                failed.insert(run.run_name.function_name);
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
             times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
@@ -61,6 +64,7 @@ public:
     }
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::vector<double>> cpuTimes;
+    std::set<std::string> failed; // benchmarks that stopped with an error in any round
 
 private:
     bool m_contextShown = false;
@@ -138,8 +142,14 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     // waits rather than computes.
     for (const Ratio& r : ratios) {
         MeasuredRatio wall;
-        if (!measureRatio(reporter.times, r.subject, r.reference, wall))
+        if (!measureRatio(reporter.times, r.subject, r.reference, wall)) {
+            // A side left out by a filter has nothing to say; a side that failed is a miss.
+            for (const char* side : {r.subject, r.reference})
+                if (reporter.failed.count(side))
+                    std::printf("ratio %s / %s: not measured, %s failed; goal: at most %.2f MISSED\n",
+                        r.subject, r.reference, side, r.goal);
             continue;
+        }
         MeasuredRatio cpu;
         const bool cpuMeasured = measureRatio(reporter.cpuTimes, r.subject, r.reference, cpu);
         const bool met

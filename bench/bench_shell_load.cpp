@@ -143,6 +143,9 @@ void BM_ShellLoad(benchmark::State& state)
     }
     if (!loaded)
         state.SkipWithError("the shell did not finish loading");
+    else if (b.subjectFiles == 0)
+        // Both sides would then time an empty load and agree on it.
+        state.SkipWithError("the shell loaded no file: the demo's settings were not found");
     state.counters["frames"] = frames;
     state.counters["files"] = b.subjectFiles;
 }
