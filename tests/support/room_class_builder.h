@@ -671,8 +671,11 @@ private:
             const bool playing = watched.sound->IsPlaying();
             const uint32_t position = playing ? watched.sound->GetPosition() : 0;
             const platform::audio::Channel channel = watched.sound->GetChannel();
-            if (playing
-                && (!watched.playing || channel != watched.channel || position < watched.position))
+            // Every play is given a channel of its own, so a new channel is a start even when a
+            // short sound ended before this frame looked; a sound seen again from an earlier
+            // place is a loop or a restart on the same channel.
+            const bool newChannel = channel.slot != 0 && channel != watched.channel;
+            if (newChannel || (playing && (!watched.playing || position < watched.position)))
                 m_soundsPlayed.push_back(watched.name);
             watched.playing = playing;
             watched.position = position;
