@@ -14,9 +14,9 @@
 //
 // A caller may also mark a folder path (the folder need not exist) with a finding of its own that
 // the listing of the folder holding it proves, and, unless the mark is a top one, the same mark on
-// that folder too: the file layer marks the folders for which no archive stands in. Marks hold
-// for the phase they are made in; in a later one a mark holds while the listing it was proved by
-// is unchanged, and its holder's mark holds.
+// that folder too: the file layer marks the folders for which no archive stands in. A mark holds
+// until the next phase or the next change the program reports; after that, while the listing that
+// proved it is unchanged and its holder's mark holds.
 //
 // Not thread-safe: the file layer calls it under its own lock.
 #pragma once
