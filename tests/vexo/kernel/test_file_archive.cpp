@@ -398,69 +398,49 @@ void ageFolders(const std::string& root)
     }
 }
 
+// Every case runs outside load phases, and again with each look-up in a phase of its own: there
+// what the search found is remembered across phases while the folders it learnt it from are
+// unchanged.
 TEST(FileArchiveLookups, LaterChangesAreSeen)
 {
-    for (const bool aged : {true, false}) {
-        for (const LaterChange& c : kLaterChanges) {
-            SCOPED_TRACE(
-                std::string(c.name) + (aged ? " (folders changed long ago)" : " (fresh folders)"));
-            TempDir dir;
-            dir.write("game/readme.txt", "");
-            aFileServer server(dir.path() + "game");
-            c.setUp(dir);
-            if (aged)
-                ageFolders(dir.path());
-            auto probe = [&] {
-                return c.folder ? file_dirExistsAnywhere(c.probe) : server.exists(c.probe, true);
-            };
+    for (const bool phases : { false, true }) {
+        for (const bool aged : { true, false }) {
+            for (const LaterChange& c : kLaterChanges) {
+                SCOPED_TRACE(std::string(c.name)
+                    + (aged ? " (folders changed long ago)" : " (fresh folders)")
+                    + (phases ? " in load phases" : ""));
+                TempDir dir;
+                dir.write("game/readme.txt", "");
+                aFileServer server(dir.path() + "game");
+                c.setUp(dir);
+                if (aged)
+                    ageFolders(dir.path());
+                // The look-up, in a load phase of its own when phases are asked for.
+                auto asked = [&](auto lookUp) {
+                    if (phases)
+                        file_beginLoadPhase();
+                    const auto answer = lookUp();
+                    if (phases)
+                        file_endLoadPhase();
+                    return answer;
+                };
+                auto probe = [&] {
+                    return asked([&] {
+                        return c.folder ? file_dirExistsAnywhere(c.probe)
+                                        : server.exists(c.probe, true);
+                    });
+                };
 
-            EXPECT_EQ(probe(), c.before);
-            EXPECT_EQ(probe(), c.before); // answered from what was remembered
-            c.change(dir);
-            EXPECT_EQ(probe(), c.after);
-            EXPECT_EQ(probe(), c.after);
-            if (!c.folder && c.after) {
-                EXPECT_NE(readText(c.probe), "<none>");
+                EXPECT_EQ(probe(), c.before);
+                EXPECT_EQ(probe(), c.before); // answered from what was remembered
+                c.change(dir);
+                EXPECT_EQ(probe(), c.after);
+                EXPECT_EQ(probe(), c.after);
+                if (!c.folder && c.after) {
+                    EXPECT_NE(asked([&] { return readText(c.probe); }), "<none>");
+                }
+                file_closeArchives();
             }
-            file_closeArchives();
-        }
-    }
-}
-
-// The same changes made between load phases: inside a phase what the archive search found is
-// remembered, and across phases while the folders it learnt it from are unchanged.
-TEST(FileArchiveLookups, LaterChangesAreSeenInTheNextLoadPhase)
-{
-    for (const bool aged : { true, false }) {
-        for (const LaterChange& c : kLaterChanges) {
-            SCOPED_TRACE(
-                std::string(c.name) + (aged ? " (folders changed long ago)" : " (fresh folders)"));
-            TempDir dir;
-            dir.write("game/readme.txt", "");
-            aFileServer server(dir.path() + "game");
-            c.setUp(dir);
-            if (aged)
-                ageFolders(dir.path());
-            auto probeInPhase = [&] {
-                const aLoadPhase phase;
-                const bool first
-                    = c.folder ? file_dirExistsAnywhere(c.probe) : server.exists(c.probe, true);
-                const bool again
-                    = c.folder ? file_dirExistsAnywhere(c.probe) : server.exists(c.probe, true);
-                EXPECT_EQ(first, again);
-                return first;
-            };
-
-            EXPECT_EQ(probeInPhase(), c.before);
-            EXPECT_EQ(probeInPhase(), c.before); // nothing changed since the last phase
-            c.change(dir);
-            EXPECT_EQ(probeInPhase(), c.after);
-            EXPECT_EQ(probeInPhase(), c.after);
-            if (!c.folder && c.after) {
-                const aLoadPhase phase;
-                EXPECT_NE(readText(c.probe), "<none>");
-            }
-            file_closeArchives();
         }
     }
 }
