@@ -251,7 +251,8 @@ protected:
     // An item reference: own item manager without a room part, the rooms manager with one;
     // null, silently, when the item does not exist.
     CSpyItem* ResolveItemRef(std::string_view reference) const;
-    // The text kept in the item manager's pool; without a manager, in one pool of the process.
+    // The text as the item manager keeps it for its items; without a manager, as one pool of the
+    // process keeps it.
     std::string_view KeepText(std::string_view text) const;
 
 private:
