@@ -7,7 +7,6 @@
 #include "kernel/a_section_view.h"
 #include "util/a_log.h"
 #include "util/a_prefetch.h"
-#include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -752,10 +751,8 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
     aByteReader check = in;
-    aScratchList<SavedItem, CSpyItemManager> savedList;
-    aScratchList<std::string_view, CSpyItemManager> drawList;
-    std::vector<SavedItem>& saved = *savedList;
-    std::vector<std::string_view>& drawNames = *drawList;
+    std::vector<SavedItem> saved;
+    std::vector<std::string_view> drawNames;
     if (!ReadRecord(check, saved, drawNames)) {
         in.fail();
         return;

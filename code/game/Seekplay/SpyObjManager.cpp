@@ -8,7 +8,6 @@
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
 #include "util/a_prefetch.h"
-#include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -520,8 +519,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
 
 void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    aScratchList<StagedEntry, CSpyObjManager> staged;
-    std::vector<StagedEntry>& entries = *staged;
+    std::vector<StagedEntry> entries;
     if (!CheckRecord(in, entries)) {
         in.fail();
         return;
