@@ -50,12 +50,11 @@ void CSpyObjManager::Clear()
     m_storage.release();
 }
 
-CSpyObject* CSpyObjManager::GetObject(std::string_view name)
+CSpyObject* CSpyObjManager::GetObject(const std::string& name)
 {
     CSpyObject* found = m_firstByName.Find(name);
     if (!found)
-        a_log("CSpyObjManager::GetObject(). Cannot find object: %.*s",
-            static_cast<int>(name.size()), name.data());
+        a_log("CSpyObjManager::GetObject(). Cannot find object: %s", name.c_str());
     return found;
 }
 
