@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -104,21 +103,6 @@ inline const char* TrimWhiteBack(const char* begin, const char* end)
 inline std::string_view Between(const char* begin, const char* end)
 {
     return std::string_view(begin, static_cast<size_t>(end - begin));
-}
-
-// Lines of a text, for reserving a table per line before reading them.
-size_t CountLineFeeds(const char* bytes, size_t size)
-{
-    size_t count = 0;
-    const char* const end = bytes + size;
-    // An empty file has no bytes at all, and memchr must not be given a null pointer.
-    for (const char* at = bytes; at != end; ++at) {
-        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-        if (!at)
-            break;
-        ++count;
-    }
-    return count;
 }
 
 // Names hashed as views, so a lookup makes no string; a room's few dozen names are hashed too
@@ -383,12 +367,13 @@ void CSpyObjManager::CreateObjects(const std::string& objectsPath, const std::st
         CreateFromSection(name, section, roomName, roomFolder, classes);
     });
     if (layouts) {
-        const char* bytes = reinterpret_cast<const char*>(layouts->GetData());
-        const size_t size = layouts->GetSize();
-        m_firstByName.Reserve(
-            m_firstByName.Size() + CountLineFeeds(bytes, size) + 1 + objects.order.size());
-        aStringList::ForEachLine(
-            bytes, size, [&](std::string_view line) { MergeLayoutLine(line, merged); });
+        // The lines are found first, so the table is sized for them all before any is merged.
+        std::vector<std::string_view> lines;
+        aStringList::ForEachLine(reinterpret_cast<const char*>(layouts->GetData()),
+            layouts->GetSize(), [&](std::string_view line) { lines.push_back(line); });
+        m_firstByName.Reserve(m_firstByName.Size() + lines.size() + objects.order.size());
+        for (const std::string_view line : lines)
+            MergeLayoutLine(line, merged);
     }
     merged.Finish();
 }

@@ -15,7 +15,8 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,12 +30,6 @@ constexpr int64_t kMaxDeflateRatio = 1033;
 struct Archive {
     ZZIP_DIR* dir = nullptr;
     int64_t size = 0; // bytes of the archive file
-};
-
-// Paths hashed as views, so a folder of a path is looked up without copying it out.
-struct PathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
 };
 
 // Kept on the heap and never freed, so a file function called while static objects are destroyed
@@ -52,41 +47,14 @@ struct ArchiveCache {
     // system call; outside one it is not used.
     aFolderIndex index;
     int phases = 0; // load phases begun and not yet ended
-    // Inside a phase: folders for which no archive stands in, neither for them nor for any folder
-    // between them and their archive root. A room probes many optional files in a few folders.
-    struct Unpacked {
-        std::unordered_set<std::string, PathHash, std::equal_to<>> folders;
-        // The folder found last: a room asks for one file after another in the same folder.
-        std::string last;
-        bool hasLast = false;
-
-        bool contains(std::string_view folder)
-        {
-            if (hasLast && folder == last)
-                return true;
-            if (folders.find(folder) == folders.end())
-                return false;
-            last.assign(folder);
-            hasLast = true;
-            return true;
-        }
-        size_t size() const { return folders.size(); }
-        void insert(std::string folder) { folders.insert(std::move(folder)); }
-        void clear()
-        {
-            folders.clear();
-            hasLast = false;
-        }
-    } unpacked;
-    static constexpr size_t kMaxUnpacked = 4096;
+    // The archive roots the index's marks were made under: inside a phase the index marks the
+    // folders for which no archive stands in, neither for them nor for any folder between them and
+    // their archive root, and a mark says nothing under other roots.
+    std::vector<std::string> markedRoots;
 
     aFolderIndex* activeIndex() { return phases > 0 ? &index : nullptr; }
-    // Every listing is checked again, and every folder's archives looked for again.
-    void beginPhase()
-    {
-        index.beginPhase();
-        unpacked.clear();
-    }
+    // Every listing is checked again, and so is every folder found unpacked.
+    void beginPhase();
 
     void closeAll()
     {
@@ -95,7 +63,6 @@ struct ArchiveCache {
         archives.clear();
         misses.clear();
         index.clear();
-        unpacked.clear();
     }
 };
 
@@ -142,13 +109,31 @@ private:
     int64_t m_archiveSize = 0;
 };
 
+// The real folders that bound the archive search; fallback holds them when no file server exists.
+const std::vector<std::string>& archiveRoots(std::vector<std::string>& fallback)
+{
+    if (const aFileServer* server = aFileServer::Get())
+        return server->archiveRoots();
+    fallback = aFileServer::builtinRoots(file_getExeFolder());
+    return fallback;
+}
+
+void ArchiveCache::beginPhase()
+{
+    index.beginPhase();
+    std::vector<std::string> fallback;
+    const std::vector<std::string>& roots = archiveRoots(fallback);
+    if (roots != markedRoots) {
+        index.unmarkAll();
+        markedRoots = roots;
+    }
+}
+
 // Length of the deepest archive root holding the real path; npos when none does.
 size_t archiveRootLength(const std::string& real)
 {
-    const aFileServer* server = aFileServer::Get();
-    const std::vector<std::string> fallback =
-        server ? std::vector<std::string>() : aFileServer::builtinRoots(file_getExeFolder());
-    const std::vector<std::string>& roots = server ? server->archiveRoots() : fallback;
+    std::vector<std::string> fallback;
+    const std::vector<std::string>& roots = archiveRoots(fallback);
     size_t best = std::string::npos;
     for (const std::string& root : roots) {
         if (!root.empty() && real.compare(0, root.size(), root) == 0
@@ -170,16 +155,19 @@ int openRegularCaseless(const std::string& real, int64_t* size = nullptr)
 }
 
 // The cached archive for a folder, opened on first use. Null when no archive stands in for the
-// folder; refused is set when one exists but is not a valid archive.
-Archive* findArchive(const std::string& folder, bool& refused)
+// folder; refused is set when one exists but is not a valid archive, and indexed when the folder
+// index's listings alone show that none exists.
+Archive* findArchive(const std::string& folder, bool& refused, bool& indexed)
 {
     ArchiveCache& cache = archiveCache();
     const auto found = cache.archives.find(folder);
     if (found != cache.archives.end())
         return &found->second;
     if (aFolderIndex* index = cache.activeIndex()) {
-        if (!index->mayBeFile(folder, kArchiveExtensions))
+        if (!index->mayBeFile(folder, kArchiveExtensions)) {
+            indexed = true;
             return nullptr;
+        }
     }
     const auto missed = cache.misses.find(folder);
     if (missed != cache.misses.end()) {
@@ -252,33 +240,37 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
 {
     if (real.size() > kMaxArchivePath)
         return false;
-    ArchiveCache& cache = archiveCache();
-    const bool indexed = cache.activeIndex() != nullptr;
+    aFolderIndex* index = archiveCache().activeIndex();
     // The walk below would stop at once on its first folder: found unpacked, or lying above the
     // root when the roots changed since (then the walk does not begin).
     const size_t deepest = real.rfind('/');
-    if (indexed && deepest != std::string::npos
-        && cache.unpacked.contains(std::string_view(real).substr(0, deepest)))
+    if (index && deepest != std::string::npos
+        && index->marked(std::string_view(real).substr(0, deepest)))
         return false;
     const size_t root = archiveRootLength(real);
     if (root == std::string::npos)
         return false;
-    std::vector<std::string> walked; // folders found unpacked, deepest first
+    // Separators of the folders found unpacked, deepest first, with whether the index proved it.
+    std::vector<std::pair<size_t, bool>> walked;
+    bool top = true; // the walk reached the root rather than a folder found unpacked before
 
     // Deepest folder first; a separator inside the root (its own trailing one included) would name
     // the root's parent or above.
     for (size_t slash = real.rfind('/'); slash != std::string::npos && slash >= root;
          slash = slash == 0 ? std::string::npos : real.rfind('/', slash - 1)) {
-        if (indexed && cache.unpacked.contains(std::string_view(real).substr(0, slash)))
+        if (index && index->marked(std::string_view(real).substr(0, slash))) {
+            top = false;
             break;
-        std::string folder = real.substr(0, slash);
+        }
+        const std::string folder = real.substr(0, slash);
         bool refused = false;
-        Archive* archive = findArchive(folder, refused);
+        bool indexed = false;
+        Archive* archive = findArchive(folder, refused, indexed);
         if (refused)
             return false;
         if (!archive) {
-            if (indexed)
-                walked.push_back(std::move(folder));
+            if (index)
+                walked.emplace_back(slash, indexed);
             continue;
         }
         // The first archive found decides: a member it lacks is not looked for further up.
@@ -296,10 +288,10 @@ bool OpenFile::openMember(const std::string& real, bool caseless, bool* standsFo
         m_archiveSize = archive->size;
         return m_member != nullptr;
     }
-    if (cache.unpacked.size() + walked.size() > ArchiveCache::kMaxUnpacked)
-        cache.unpacked.clear();
-    for (std::string& folder : walked)
-        cache.unpacked.insert(std::move(folder));
+    for (size_t i = 0; i < walked.size(); ++i) {
+        index->mark(std::string_view(real).substr(0, walked[i].first), walked[i].second,
+            top && i + 1 == walked.size());
+    }
     return false;
 }
 
@@ -531,7 +523,6 @@ void file_changedOnDisk(const std::string& realPath)
     ArchiveCache& cache = archiveCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     cache.index.changed(realPath);
-    cache.unpacked.clear();
 }
 
 size_t file_folderListings()

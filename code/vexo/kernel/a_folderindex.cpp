@@ -105,6 +105,7 @@ const aFolderIndex::Folder& aFolderIndex::listed(const std::string& path)
     const platform::ListResult state = platform::listFolderEntries(path, entries, &check);
     ++m_listings;
     Folder& folder = known != m_folders.end() ? known->second : m_folders[path];
+    folder.serial = m_listings;
     folder.state = state;
     folder.check = check;
     folder.reusable = state == platform::ListResult::Listed && check.settled;
@@ -152,22 +153,78 @@ const aFolderIndex::Folder* aFolderIndex::known(std::string_view path)
     return folder.state == platform::ListResult::Listed ? &folder : nullptr;
 }
 
+aFolderIndex::Folder* aFolderIndex::node(std::string_view path)
+{
+    // Comparing with the last entry found is cheaper than hashing its path again.
+    if (m_last && path == m_lastPath)
+        return m_last;
+    const auto found = m_folders.find(path);
+    if (found == m_folders.end())
+        return nullptr;
+    m_last = &found->second;
+    m_lastPath.assign(path);
+    return m_last;
+}
+
 const aFolderIndex::Folder* aFolderIndex::current(std::string_view path)
 {
-    const Folder* hit = nullptr;
-    // A room asks for one file after another in the same few folders: comparing with the last
-    // folder found is cheaper than hashing its path again.
-    if (m_last && path == m_lastPath) {
-        hit = m_last;
-    } else {
-        const auto found = m_folders.find(path);
-        if (found == m_folders.end())
-            return nullptr;
-        hit = &found->second;
-        m_last = hit;
-        m_lastPath.assign(path);
+    const Folder* hit = node(path);
+    if (!hit || hit->phase != m_phase || hit->state != platform::ListResult::Listed)
+        return nullptr;
+    return hit;
+}
+
+void aFolderIndex::mark(std::string_view path, bool proved, bool top)
+{
+    const size_t slash = path.rfind('/');
+    size_t proof = 0;
+    if (proved && slash != std::string_view::npos) {
+        if (const Folder* holder = current(folderOf(path, slash)))
+            proof = holder->serial;
     }
-    return hit->phase == m_phase && hit->state == platform::ListResult::Listed ? hit : nullptr;
+    Folder* folder = node(path);
+    if (!folder) {
+        if (m_folders.size() >= kMaxFolders)
+            clear();
+        folder = &m_folders[std::string(path)];
+    }
+    folder->mark = Mark { true, top, proof, m_round };
+}
+
+bool aFolderIndex::marked(std::string_view path)
+{
+    Folder* folder = node(path);
+    if (!folder || !folder->mark.set)
+        return false;
+    return folder->mark.round == m_round || markHolds(path, *folder, 0);
+}
+
+bool aFolderIndex::markHolds(std::string_view path, Folder& folder, int depth)
+{
+    Mark& mark = folder.mark;
+    const size_t slash = path.rfind('/');
+    bool holds = mark.proof != 0 && slash != std::string_view::npos && depth < kMaxDepth;
+    if (holds) {
+        // The holder's listing, checked by its stamp once a phase, still the one that proved it.
+        const std::string_view holderPath = folderOf(path, slash);
+        Folder* holder = node(holderPath);
+        holds = holder && known(holderPath) == holder && holder->serial == mark.proof;
+        if (holds && !mark.top) {
+            holds = holder->mark.set
+                && (holder->mark.round == m_round || markHolds(holderPath, *holder, depth + 1));
+        }
+    }
+    if (holds)
+        mark.round = m_round;
+    else
+        mark = Mark();
+    return holds;
+}
+
+void aFolderIndex::unmarkAll()
+{
+    for (auto& entry : m_folders)
+        entry.second.mark = Mark();
 }
 
 const aFolderIndex::Folder* aFolderIndex::folder(
@@ -327,6 +384,8 @@ bool aFolderIndex::mayBeFile(const std::string& base, std::span<const char* cons
 
 void aFolderIndex::changed(const std::string& real)
 {
+    // Marks of this phase are checked again: the listing that proved one may be dropped below.
+    ++m_round;
     for (auto it = m_folders.begin(); it != m_folders.end();) {
         const std::string& key = it->first;
         // The path itself, a folder on the way to it (the root included) or one below it.

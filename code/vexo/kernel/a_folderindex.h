@@ -12,6 +12,12 @@
 // components) are answered Unknown, and so is anything below a folder that cannot be listed: the
 // caller then asks the system.
 //
+// A caller may also mark a folder path (the folder need not exist) with a finding of its own that
+// the listing of the folder holding it proves, and, unless the mark is a top one, the same mark on
+// that folder too: the file layer marks the folders for which no archive stands in. A mark holds
+// until the next phase or the next change the program reports; after that, while the listing that
+// proved it is unchanged and its holder's mark holds.
+//
 // Not thread-safe: the file layer calls it under its own lock.
 #pragma once
 
@@ -39,14 +45,26 @@ public:
     // Whether one of the real paths base + suffix may name a file, that is whether find would
     // answer File or Unknown for any of them. The folder they share is resolved once for all.
     bool mayBeFile(const std::string& base, std::span<const char* const> suffixes);
-    // Every listing is checked again when next needed.
-    void beginPhase() { ++m_phase; }
-    // Every listing is taken again when next needed.
+    // Every listing and mark is checked again when next needed.
+    void beginPhase()
+    {
+        ++m_phase;
+        ++m_round;
+    }
+    // Every listing is taken again when next needed; every mark is gone.
     void clear()
     {
         m_folders.clear();
         m_last = nullptr;
     }
+    // Marks the folder path. proved: the listing of its holder, as written and listed in this
+    // phase, proves the finding, so the mark may hold in later phases; otherwise it holds for
+    // this phase only. top: the finding needs no mark on the holder.
+    void mark(std::string_view path, bool proved, bool top);
+    // Whether the folder path carries a mark that still holds.
+    bool marked(std::string_view path);
+    // Every mark is gone.
+    void unmarkAll();
     // The program created, replaced, renamed or removed the real path: the listings of its folders
     // and of everything below it are taken again when next needed.
     void changed(const std::string& real);
@@ -65,6 +83,15 @@ private:
     template <typename Value>
     using ByName = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
 
+    struct Mark {
+        bool set = false;
+        bool top = false;
+        // The listing of the holder that proved it; 0 when it holds for its round only.
+        size_t proof = 0;
+        size_t round = 0; // the round it was made or last found to hold in
+    };
+
+    // A path asked for: listed when state says so, and marked when mark says so.
     struct Folder {
         platform::ListResult state = platform::ListResult::Failed;
         // A listing whose stamp proves it (settled, no links among the entries) is checked with
@@ -72,6 +99,8 @@ private:
         platform::FolderCheck check;
         bool reusable = false;
         size_t phase = 0; // the phase it was last listed or checked in
+        size_t serial = 0; // which listing it is: every listing taken has a number of its own
+        Mark mark;
         ByName<platform::PathKind> names;
         // folded name -> the smallest name of that form
         ByName<std::string> byFolded;
@@ -92,6 +121,10 @@ private:
     const Folder* holder(std::string_view folderPath, std::string& resolved,
         std::string_view& folderReal, bool& unknown);
     const Folder& listed(const std::string& path);
+    // The entry of the path, whatever it holds; null for none.
+    Folder* node(std::string_view path);
+    // Whether the mark of the entry, not made or found to hold in this round, still holds.
+    bool markHolds(std::string_view path, Folder& folder, int depth);
     // The folder's listing when the folder exists as written and was listed or checked in this
     // phase; null otherwise.
     const Folder* current(std::string_view path);
@@ -100,10 +133,14 @@ private:
     const Folder* known(std::string_view path);
 
     ByName<Folder> m_folders;
-    // The folder that current() found last, kept under its path until it is erased (nodes of
-    // m_folders stay where they are otherwise).
-    const Folder* m_last = nullptr;
+    // The entry that node() found last, kept under its path until it is erased (nodes of
+    // m_folders stay where they are otherwise): a room asks for one file after another in the
+    // same few folders, and whether they are listed or marked.
+    Folder* m_last = nullptr;
     std::string m_lastPath;
     size_t m_listings = 0;
     size_t m_phase = 0;
+    // Marks of an earlier round are checked again: a round begins with each phase and with each
+    // change the program reports.
+    size_t m_round = 1;
 };

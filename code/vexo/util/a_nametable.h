@@ -7,9 +7,10 @@
 // after it was added stays found under the name it was added with.
 #pragma once
 
+#include "util/a_bytestream.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory_resource>
 #include <string_view>
 #include <vector>
@@ -28,47 +29,34 @@ inline uint64_t Mix(uint64_t key)
     return key;
 }
 
-inline uint64_t Load64(const char* bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-inline uint64_t Load32(const char* bytes)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
 // Inline and a word at a time: scene names are mostly under a dozen bytes, and a room's build
 // hashes each of its thousands of names several times, where the library's byte hash was a call
 // and some sixty instructions apiece. Names of up to eight bytes of one length never share a
 // hash: their bytes are packed whole into the mixed word.
 inline size_t Hash(std::string_view name)
 {
-    const char* const bytes = name.data();
+    using a_bytestream_detail::loadLittle;
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(name.data());
     const size_t size = name.size();
     const uint64_t length = static_cast<uint64_t>(size) * 0x9e3779b97f4a7c15ULL;
     if (size <= 8) {
         uint64_t packed = 0;
         if (size >= 4)
             // The two words overlap for fewer than eight bytes and then hold every byte.
-            packed = Load32(bytes) << 32 | Load32(bytes + size - 4);
+            packed = uint64_t { loadLittle<uint32_t>(bytes) } << 32
+                | loadLittle<uint32_t>(bytes + size - 4);
         else if (size > 0)
-            packed = static_cast<uint64_t>(static_cast<unsigned char>(bytes[0])) << 16
-                | static_cast<uint64_t>(static_cast<unsigned char>(bytes[size / 2])) << 8
-                | static_cast<unsigned char>(bytes[size - 1]);
+            packed
+                = uint64_t { bytes[0] } << 16 | uint64_t { bytes[size / 2] } << 8 | bytes[size - 1];
         return static_cast<size_t>(Mix(packed ^ length));
     }
     uint64_t hash = length;
     size_t at = 0;
     for (; at + 8 < size; at += 8)
-        hash = Mix(hash ^ Load64(bytes + at)) + 0x9e3779b97f4a7c15ULL;
+        hash = Mix(hash ^ loadLittle<uint64_t>(bytes + at)) + 0x9e3779b97f4a7c15ULL;
     // The last word ends at the name's end, overlapping the one before when the size is no
     // multiple of eight.
-    return static_cast<size_t>(Mix(hash ^ Load64(bytes + size - 8)));
+    return static_cast<size_t>(Mix(hash ^ loadLittle<uint64_t>(bytes + size - 8)));
 }
 
 // Slots are a power of two in number, at most half taken, none emptied alone: the slot that holds

@@ -398,33 +398,110 @@ void ageFolders(const std::string& root)
     }
 }
 
+// Every case runs outside load phases, and again with each look-up in a phase of its own: there
+// what the search found is remembered across phases while the folders it learnt it from are
+// unchanged.
 TEST(FileArchiveLookups, LaterChangesAreSeen)
 {
-    for (const bool aged : {true, false}) {
-        for (const LaterChange& c : kLaterChanges) {
-            SCOPED_TRACE(
-                std::string(c.name) + (aged ? " (folders changed long ago)" : " (fresh folders)"));
-            TempDir dir;
-            dir.write("game/readme.txt", "");
-            aFileServer server(dir.path() + "game");
-            c.setUp(dir);
-            if (aged)
-                ageFolders(dir.path());
-            auto probe = [&] {
-                return c.folder ? file_dirExistsAnywhere(c.probe) : server.exists(c.probe, true);
-            };
+    for (const bool phases : { false, true }) {
+        for (const bool aged : { true, false }) {
+            for (const LaterChange& c : kLaterChanges) {
+                SCOPED_TRACE(std::string(c.name)
+                    + (aged ? " (folders changed long ago)" : " (fresh folders)")
+                    + (phases ? " in load phases" : ""));
+                TempDir dir;
+                dir.write("game/readme.txt", "");
+                aFileServer server(dir.path() + "game");
+                c.setUp(dir);
+                if (aged)
+                    ageFolders(dir.path());
+                // The look-up, in a load phase of its own when phases are asked for.
+                auto asked = [&](auto lookUp) {
+                    if (phases)
+                        file_beginLoadPhase();
+                    const auto answer = lookUp();
+                    if (phases)
+                        file_endLoadPhase();
+                    return answer;
+                };
+                auto probe = [&] {
+                    return asked([&] {
+                        return c.folder ? file_dirExistsAnywhere(c.probe)
+                                        : server.exists(c.probe, true);
+                    });
+                };
 
-            EXPECT_EQ(probe(), c.before);
-            EXPECT_EQ(probe(), c.before); // answered from what was remembered
-            c.change(dir);
-            EXPECT_EQ(probe(), c.after);
-            EXPECT_EQ(probe(), c.after);
-            if (!c.folder && c.after) {
-                EXPECT_NE(readText(c.probe), "<none>");
+                EXPECT_EQ(probe(), c.before);
+                EXPECT_EQ(probe(), c.before); // answered from what was remembered
+                c.change(dir);
+                EXPECT_EQ(probe(), c.after);
+                EXPECT_EQ(probe(), c.after);
+                if (!c.folder && c.after) {
+                    EXPECT_NE(asked([&] { return readText(c.probe); }), "<none>");
+                }
+                file_closeArchives();
             }
-            file_closeArchives();
         }
     }
+}
+
+// Folders of one name in several rooms, one packed, one real and one missing, asked for in turns
+// over several phases: what one of them answered never stands for another.
+TEST_F(FileArchive, FoldersOfOneNameInSeveralPlacesAnswerEachForItself)
+{
+    writeZip("game/Rooms/Hall/Images.zip", ZipWriter().add("a.png", "hall"));
+    dir.write("game/Rooms/Lodge/Images/b.png", "lodge");
+    dir.write("game/Rooms/Cellar/room.ini", "");
+    ageFolders(dir.path());
+    const struct {
+        const char* path;
+        const char* text; // null when it does not open
+    } cases[] = {
+        { "home:Rooms/Lodge/Images/a.png", nullptr },
+        { "home:Rooms/Hall/Images/a.png", "hall" },
+        { "home:Rooms/Cellar/Images/a.png", nullptr },
+        { "home:Rooms/Lodge/Images/b.png", "lodge" },
+        { "home:Rooms/Hall/Images/b.png", nullptr },
+        { "home:Rooms/Cellar/Images/a.png", nullptr },
+        { "home:Rooms/Hall/images/A.PNG", "hall" },
+    };
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE("phase " + std::to_string(phase));
+        const aLoadPhase loading;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(file_canOpen(c.path), c.text != nullptr);
+            EXPECT_EQ(readText(c.path), c.text ? c.text : "<none>");
+        }
+    }
+
+    // Packed between phases: the missing folder's archive is found in the next one.
+    writeZip("game/Rooms/Cellar/Images.zip", ZipWriter().add("a.png", "cellar"));
+    const aLoadPhase loading;
+    EXPECT_EQ(readText("home:Rooms/Cellar/Images/a.png"), "cellar");
+    EXPECT_EQ(readText("home:Rooms/Lodge/Images/a.png"), "<none>");
+}
+
+// What the search found below one archive root says nothing once the roots are others: a search
+// bounded by a deeper home climbs no further than it.
+TEST(FileArchiveLookups, ARootChangedBetweenPhasesIsSearchedAnew)
+{
+    TempDir dir;
+    dir.write("game/Sub/Data/other.txt", "o");
+    dir.write("game.zip", "");
+    dir.write("game/Sub.zip", ZipWriter().add("Data/a.txt", "packed").bytes());
+    ageFolders(dir.path());
+    {
+        aFileServer inner(dir.path() + "game/Sub");
+        for (int phase = 0; phase < 2; ++phase) {
+            const aLoadPhase loading;
+            EXPECT_FALSE(file_canOpen("home:Data/a.txt"));
+        }
+    }
+    aFileServer outer(dir.path() + "game");
+    const aLoadPhase loading;
+    EXPECT_EQ(readText("home:Sub/Data/a.txt"), "packed");
+    file_closeArchives();
 }
 
 } // namespace

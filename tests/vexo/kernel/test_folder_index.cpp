@@ -411,4 +411,80 @@ TEST_F(FolderIndexLayer, WritesThroughTheLayerAreSeenAtOnce)
     EXPECT_TRUE(file_canOpen("home:Saves/Extra/a.txt"));
 }
 
+// Marks on folders (whether they exist or not), each proved by the listing of the folder holding
+// it: Sounds a top mark, Deep and the missing None below it, Text made for one phase only. Each
+// case changes something after the phase the marks were made in.
+TEST(FolderIndex, MarksHoldWhileTheListingsThatProvedThemStayUnchanged)
+{
+    struct Held {
+        bool sounds, deep, none;
+        bool once; // Text/Sub, made for its phase only
+    };
+    const struct {
+        const char* name;
+        void (*change)(const TempDir& dir, aFolderIndex& index);
+        bool nextPhase; // asked in the next phase, else in the same one
+        Held held;
+    } cases[] = {
+        { "nothing, same phase", [](const TempDir&, aFolderIndex&) {}, false,
+            { true, true, true, true } },
+        { "nothing, next phase", [](const TempDir&, aFolderIndex&) {}, true,
+            { true, true, true, false } },
+        { "a file added beside Deep and None",
+            [](const TempDir& dir, aFolderIndex&) { dir.write("Data/Sounds/None.zip", "z"); }, true,
+            { true, false, false, false } },
+        { "a file added beside Sounds",
+            [](const TempDir& dir, aFolderIndex&) { dir.write("Data/Sounds.pak", "z"); }, true,
+            { false, false, false, false } },
+        { "a file added inside Deep",
+            [](const TempDir& dir, aFolderIndex&) { dir.write("Data/Sounds/Deep/x.zip", "z"); },
+            true, { true, true, true, false } },
+        { "a file added beside Sounds, seen only in the next phase",
+            [](const TempDir& dir, aFolderIndex&) { dir.write("Data/Sounds.pak", "z"); }, false,
+            { true, true, true, true } },
+        { "the program's own change beside Deep",
+            [](const TempDir& dir, aFolderIndex& index) {
+                index.changed(dir.file("Data/Sounds/Deep.zip"));
+            },
+            false, { false, false, false, false } },
+        { "the program's own change elsewhere",
+            [](const TempDir& dir, aFolderIndex& index) { index.changed(dir.file("Other/file")); },
+            false, { true, true, true, false } },
+        { "every listing dropped", [](const TempDir&, aFolderIndex& index) { index.clear(); },
+            false, { false, false, false, false } },
+        { "every mark dropped", [](const TempDir&, aFolderIndex& index) { index.unmarkAll(); },
+            false, { false, false, false, false } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeTree(dir);
+        for (const char* folder : { "", "Data", "Data/Sounds", "Data/Sounds/Deep", "Data/Text" })
+            age(dir.file(folder));
+        aFolderIndex index;
+        index.beginPhase();
+        // Marks are proved by listings of the phase.
+        for (const char* file : { "Data/x", "Data/Sounds/x", "Data/Text/x" })
+            index.find(dir.file(file));
+        index.mark(dir.file("Data/Sounds/Deep"), true, false);
+        index.mark(dir.file("Data/Sounds/None"), true, false);
+        index.mark(dir.file("Data/Sounds"), true, true);
+        index.mark(dir.file("Data/Text/Sub"), false, true);
+        // Only marked paths answer, and only as written.
+        EXPECT_FALSE(index.marked(dir.file("Data")));
+        EXPECT_FALSE(index.marked(dir.file("Data/sounds")));
+        EXPECT_TRUE(index.marked(dir.file("Data/Text/Sub")));
+
+        c.change(dir, index);
+        if (c.nextPhase)
+            index.beginPhase();
+        EXPECT_EQ(index.marked(dir.file("Data/Sounds")), c.held.sounds);
+        EXPECT_EQ(index.marked(dir.file("Data/Sounds/Deep")), c.held.deep);
+        EXPECT_EQ(index.marked(dir.file("Data/Sounds/None")), c.held.none);
+        EXPECT_EQ(index.marked(dir.file("Data/Text/Sub")), c.held.once);
+        // A mark found to hold, or gone, answers alike when asked again.
+        EXPECT_EQ(index.marked(dir.file("Data/Sounds/Deep")), c.held.deep);
+    }
+}
+
 } // namespace
