@@ -16,6 +16,7 @@
 #include "util/a_assert.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
+#include "util/a_nametable.h"
 #include "util/a_saturate.h"
 
 #include <algorithm>
@@ -29,10 +30,10 @@ A_OBJ_REGISTER(CSpyItem, CSpyItem);
 namespace {
 
 // Values of `IsWinItem`: the event that meets the win condition.
-const char* const kWinOnClickUse = "CLICKUSE";
-const char* const kWinInInventory = "InInventory";
-const char* const kWinExamine = "Examine";
-const char* const kWinUnlocked = "Unlocked";
+constexpr std::string_view kWinOnClickUse = "CLICKUSE";
+constexpr std::string_view kWinInInventory = "InInventory";
+constexpr std::string_view kWinExamine = "Examine";
+constexpr std::string_view kWinUnlocked = "Unlocked";
 
 // Bytes of the payload before the user data.
 constexpr size_t kFixedPayloadBytes = 27;
@@ -94,13 +95,12 @@ const aSectionReader::Keys& ItemKeyNames()
     return names;
 }
 
-// The value into the member, reusing its storage; a missing key empties it.
-void AssignText(std::string& member, const std::string_view* value)
+// The texts of items made without a manager (tools and tests); never freed, like the views of
+// them the items hold.
+aNamePool& StandaloneTexts()
 {
-    if (value)
-        member.assign(*value);
-    else
-        member.clear();
+    static aNamePool* pool = new aNamePool();
+    return *pool;
 }
 
 void PlayOnce(aSoundBase* sound)
@@ -146,11 +146,16 @@ void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager
 void CSpyItem::OneTimeInit(const aSectionView& section)
 {
     const aSectionViewReader keys(ItemKeyNames(), section.Keys());
-    AssignText(m_objectName, keys.Find(kKeyObject));
+    // A missing key empties the text.
+    const auto text = [&](int key) {
+        const std::string_view* value = keys.Find(key);
+        return value ? KeepText(*value) : std::string_view();
+    };
+    m_objectName = text(kKeyObject);
     m_diffLevel = static_cast<uint8_t>(keys.Int(kKeyDiffLevel, 1));
     m_iSpyItem = keys.Bool(kKeyIsISpyItem, false);
-    AssignText(m_iSpyGroup, keys.Find(kKeyISpyGroup));
-    AssignText(m_group, keys.Find(kKeyGroup));
+    m_iSpyGroup = text(kKeyISpyGroup);
+    m_group = text(kKeyGroup);
     m_initVisible = keys.Bool(kKeyVisible, true);
     if (const std::string_view* questKind = keys.Find(kKeyIsQuestItem)) {
         if (m_iSpyItem)
@@ -169,16 +174,16 @@ void CSpyItem::OneTimeInit(const aSectionView& section)
     m_autoActivateOnUnlock = keys.Bool(kKeyAutoActivateOnUnlock, false);
     m_autoActivateOnAnimFinish = keys.Bool(kKeyAutoActivateOnAnimFinish, false);
     m_autoPick = keys.Bool(kKeyAutoPickItem, false);
-    AssignText(m_hoverObjectName, keys.Find(kKeyObjectOnMouseHover));
-    AssignText(m_lockedObjectName, keys.Find(kKeyObjectOnItemLocked));
-    AssignText(m_usedItem, keys.Find(kKeyUsedItem));
-    AssignText(m_winItem, keys.Find(kKeyIsWinItem));
-    AssignText(m_depAccessItem, keys.Find(kKeyDepFromAccessItem));
-    AssignText(m_depAccessGroup, keys.Find(kKeyDepFromAccessGroup));
-    AssignText(m_depVisibleItem, keys.Find(kKeyDepFromVisibleItem));
-    AssignText(m_depVisibleGroup, keys.Find(kKeyDepFromVisibleGroup));
-    AssignText(m_depInvisibleItem, keys.Find(kKeyDepFromInvisibleItem));
-    AssignText(m_depInvisibleGroup, keys.Find(kKeyDepFromInvisibleGroup));
+    m_hoverObjectName = text(kKeyObjectOnMouseHover);
+    m_lockedObjectName = text(kKeyObjectOnItemLocked);
+    m_usedItem = text(kKeyUsedItem);
+    m_winItem = text(kKeyIsWinItem);
+    m_depAccessItem = text(kKeyDepFromAccessItem);
+    m_depAccessGroup = text(kKeyDepFromAccessGroup);
+    m_depVisibleItem = text(kKeyDepFromVisibleItem);
+    m_depVisibleGroup = text(kKeyDepFromVisibleGroup);
+    m_depInvisibleItem = text(kKeyDepFromInvisibleItem);
+    m_depInvisibleGroup = text(kKeyDepFromInvisibleGroup);
     if (const std::string_view* restart = keys.Find(kKeyAutoRestartAnim)) {
         float low = m_restartMin;
         float high = m_restartMax;
@@ -197,7 +202,7 @@ void CSpyItem::OneTimeInit(const aSectionView& section)
                                               static_cast<float>(numbers.back()));
     }
     m_disableCheat = keys.Bool(kKeyDisableCheat, false);
-    AssignText(m_initialUserData, keys.Find(kKeyUserData));
+    m_initialUserData = text(kKeyUserData);
     // Most items name no sound: those make no call.
     const auto sound = [&](int key) {
         const std::string_view* name = keys.Find(key);
@@ -211,6 +216,11 @@ void CSpyItem::OneTimeInit(const aSectionView& section)
     m_soundPick = sound(kKeySoundOnPick);
     m_soundPlayAnim = sound(kKeySoundOnPlayAnim);
     m_loopAnimSound = keys.Bool(kKeyLoopAnimSound, false);
+}
+
+std::string_view CSpyItem::KeepText(std::string_view text) const
+{
+    return m_items ? m_items->KeepText(text) : StandaloneTexts().Intern(text);
 }
 
 aSoundBase* CSpyItem::FindSound(std::string_view nameView) const
@@ -227,7 +237,7 @@ aSoundBase* CSpyItem::FindSound(std::string_view nameView) const
 
 void CSpyItem::LinkObjects()
 {
-    auto lookup = [this](const std::string& name) -> CSpyObject* {
+    auto lookup = [this](std::string_view name) -> CSpyObject* {
         return name.empty() || !m_objects ? nullptr : m_objects->GetObject(name);
     };
     m_mainObject = lookup(m_objectName);
@@ -251,7 +261,7 @@ void CSpyItem::LinkObjects()
 void CSpyItem::SetMainObject(CSpyObject* object, const std::string& objectName)
 {
     m_mainObject = object;
-    m_objectName = objectName;
+    m_objectName = KeepText(objectName);
 }
 
 void CSpyItem::CopyFrom(const CSpyItem& other)
@@ -370,22 +380,23 @@ void CSpyItem::Reset()
     m_userData = m_initialUserData;
     m_restartTimer = RandomFloat(m_restartMin, m_restartMax);
     m_animSoundStarted = false;
-    DropMissingGroup(m_depAccessGroup);
-    DropMissingGroup(m_depVisibleGroup);
-    DropMissingGroup(m_depInvisibleGroup);
+    // Most items depend on no group.
+    for (std::string_view* group : { &m_depAccessGroup, &m_depVisibleGroup, &m_depInvisibleGroup })
+        if (!group->empty())
+            DropMissingGroup(*group);
     if (!m_adapter && m_rooms) {
         if (CRoomBase* room = m_rooms->GetRoom(m_id.room))
             m_adapter.emplace(&room->GetPositionRef(), &room->GetScaleRef(), this);
     }
 }
 
-void CSpyItem::DropMissingGroup(std::string& group)
+void CSpyItem::DropMissingGroup(std::string_view& group)
 {
-    if (group.empty() || (m_items && m_items->GetGroup(group)))
+    if (m_items && m_items->GetGroup(group))
         return;
-    a_log("Item '%s' - not exist dependence group with name '%s'", m_id.ToString().c_str(),
-        group.c_str());
-    group.clear();
+    a_log("Item '%s' - not exist dependence group with name '%.*s'", m_id.ToString().c_str(),
+        static_cast<int>(group.size()), group.data());
+    group = std::string_view();
 }
 
 void CSpyItem::TryUnlock()
@@ -394,7 +405,7 @@ void CSpyItem::TryUnlock()
         Unlock(false);
 }
 
-CSpyItem* CSpyItem::ResolveItemRef(const std::string& reference) const
+CSpyItem* CSpyItem::ResolveItemRef(std::string_view reference) const
 {
     if (reference.empty())
         return nullptr;
@@ -405,16 +416,14 @@ CSpyItem* CSpyItem::ResolveItemRef(const std::string& reference) const
                                                           : nullptr;
 }
 
-template <class Test>
-bool CSpyItem::GroupHolds(const std::string& group, Test test) const
+template <class Test> bool CSpyItem::GroupHolds(std::string_view group, Test test) const
 {
     const CSpyItemManager::ItemList* members =
         group.empty() || !m_items ? nullptr : m_items->GetGroup(group);
     if (!members)
         return true;
-    return std::all_of(members->begin(), members->end(), [&](const CSpyItem* member) {
-        return member->GetGroup() != group || test(*member);
-    });
+    return std::all_of(members->begin(), members->end(),
+        [&](const CSpyItem* member) { return member->m_group != group || test(*member); });
 }
 
 bool CSpyItem::IsAccessible()
@@ -424,17 +433,14 @@ bool CSpyItem::IsAccessible()
     const auto unlocked = [](const CSpyItem& item) { return !item.IsLocked(); };
     const auto visible = [](const CSpyItem& item) { return item.IsVisible(); };
     const auto hidden = [](const CSpyItem& item) { return !item.IsVisible(); };
-    if (const CSpyItem* item = ResolveItemRef(m_depAccessItem); item && !unlocked(*item))
-        return false;
-    if (!GroupHolds(m_depAccessGroup, unlocked))
-        return false;
-    if (const CSpyItem* item = ResolveItemRef(m_depVisibleItem); item && !visible(*item))
-        return false;
-    if (!GroupHolds(m_depVisibleGroup, visible))
-        return false;
-    if (const CSpyItem* item = ResolveItemRef(m_depInvisibleItem); item && !hidden(*item))
-        return false;
-    return GroupHolds(m_depInvisibleGroup, hidden);
+    // Most items depend on nothing: an empty reference is not looked for.
+    const auto holds = [this](std::string_view reference, auto test) {
+        const CSpyItem* item = reference.empty() ? nullptr : ResolveItemRef(reference);
+        return !item || test(*item);
+    };
+    return holds(m_depAccessItem, unlocked) && GroupHolds(m_depAccessGroup, unlocked)
+        && holds(m_depVisibleItem, visible) && GroupHolds(m_depVisibleGroup, visible)
+        && holds(m_depInvisibleItem, hidden) && GroupHolds(m_depInvisibleGroup, hidden);
 }
 
 // ---- Per frame

@@ -118,7 +118,7 @@ public:
     // Quest kind 1 or 2 / 2 or 3.
     virtual bool GoesToInventory() const;
     virtual bool GoesToCursor() const;
-    virtual std::string GetUsedItem() const { return m_usedItem; }
+    virtual std::string GetUsedItem() const { return std::string(m_usedItem); }
     // True once, for exactly the `UsedItem` name, while not disabled.
     virtual bool ApplyItem(const std::string& itemName);
     virtual bool IsNotVanishOnApply() const { return m_notVanishOnApply; }
@@ -151,7 +151,7 @@ public:
     virtual uint32_t GetDefaultColor() const;
     virtual void SetColor(uint32_t argb, bool withShadow);
     virtual bool IsWinConditionMet() const { return m_winConditionMet; }
-    virtual std::string GetGroup() const { return m_group; }
+    virtual std::string GetGroup() const { return std::string(m_group); }
     // To the main, hover and locked objects.
     virtual void SetText(const std::wstring& text);
     // The main object's text.
@@ -172,7 +172,10 @@ public:
     SItemFullId GetId() const { return m_id; }
     const std::string& GetName() const { return m_id.item; }
     bool IsName(const std::string& name) const { return m_id.item == name; }
-    std::string GetISpyGroup() const { return m_iSpyGroup; }
+    std::string GetISpyGroup() const { return std::string(m_iSpyGroup); }
+    // The same texts as views, valid as long as the item's manager (for the manager's group maps).
+    std::string_view GroupView() const { return m_group; }
+    std::string_view ISpyGroupView() const { return m_iSpyGroup; }
     std::string GetUserData() const { return m_userData; }
     void SetUserData(const std::string& data) { m_userData = data; }
     // The main object's rectangle; all 0 without one.
@@ -247,7 +250,10 @@ protected:
     bool IsGlowAllowed() const { return !(IsLocked() && !m_highlightForLocked); }
     // An item reference: own item manager without a room part, the rooms manager with one;
     // null, silently, when the item does not exist.
-    CSpyItem* ResolveItemRef(const std::string& reference) const;
+    CSpyItem* ResolveItemRef(std::string_view reference) const;
+    // The text as the item manager keeps it for its items; without a manager, as one pool of the
+    // process keeps it.
+    std::string_view KeepText(std::string_view text) const;
 
 private:
     // The sound of that name: of the room's group when it exists there, else of the global group
@@ -255,9 +261,9 @@ private:
     aSoundBase* FindSound(std::string_view name) const;
     // Whether every member of the group (those whose Group is still the name) passes; a group
     // the manager does not know counts as met.
-    template <class Test> bool GroupHolds(const std::string& group, Test test) const;
-    // Drops a dependence group the manager does not know, with a log line.
-    void DropMissingGroup(std::string& group);
+    template <class Test> bool GroupHolds(std::string_view group, Test test) const;
+    // Drops a dependence group (named) that the manager does not know, with a log line.
+    void DropMissingGroup(std::string_view& group);
     // Per-frame parts of Update for a shown item with a main object.
     void UpdateAnimation(float dt);
     void UpdateAnimSound();
@@ -308,20 +314,23 @@ protected:
 
     // identity and item-file texts
     SItemFullId m_id;
-    std::string m_objectName;       // Object
-    std::string m_hoverObjectName;  // ObjectOnMouseHover
-    std::string m_lockedObjectName; // ObjectOnItemLocked
-    std::string m_usedItem;         // UsedItem
-    std::string m_winItem;          // IsWinItem
-    std::string m_group;            // Group
-    std::string m_iSpyGroup;        // ISpyGroup
-    std::string m_depAccessItem;
-    std::string m_depAccessGroup;
-    std::string m_depVisibleItem;
-    std::string m_depVisibleGroup;
-    std::string m_depInvisibleItem;
-    std::string m_depInvisibleGroup;
-    std::string m_initialUserData; // UserData
+    // Views of texts the item manager keeps for its items (KeepText) as long as they live: an
+    // item's build copies each text once, into the manager's block, and a copy of the item (of the
+    // same manager) shares them.
+    std::string_view m_objectName; // Object
+    std::string_view m_hoverObjectName; // ObjectOnMouseHover
+    std::string_view m_lockedObjectName; // ObjectOnItemLocked
+    std::string_view m_usedItem; // UsedItem
+    std::string_view m_winItem; // IsWinItem
+    std::string_view m_group; // Group
+    std::string_view m_iSpyGroup; // ISpyGroup
+    std::string_view m_depAccessItem;
+    std::string_view m_depAccessGroup;
+    std::string_view m_depVisibleItem;
+    std::string_view m_depVisibleGroup;
+    std::string_view m_depInvisibleItem;
+    std::string_view m_depInvisibleGroup;
+    std::string_view m_initialUserData; // UserData
 
     // sounds, owned by the sound manager
     aSoundBase* m_soundClickUse = nullptr;

@@ -24,11 +24,15 @@ namespace {
 
 // The first block of the items' storage; a room's build grows it a few times at most.
 constexpr size_t kFirstStorageBlock = 16 * 1024;
+// The items' texts are a few bytes for each item; the blocks KeepText fills are this large, or
+// as large as a longer text.
+constexpr size_t kTextBlock = 4 * 1024;
 
 } // namespace
 
 CSpyItemManager::CSpyItemManager()
     : m_storage(kFirstStorageBlock)
+    , m_texts(kTextBlock)
 {
 }
 
@@ -58,26 +62,34 @@ bool CSpyItemManager::HasItem(const std::string& name) const
     return m_byName.Find(name) != nullptr;
 }
 
-CSpyItem* CSpyItemManager::FindItem(const std::string& name) const
+CSpyItem* CSpyItemManager::FindItem(std::string_view name) const
 {
     return m_byName.Find(name);
 }
 
 const CSpyItemManager::ItemList* CSpyItemManager::LookupGroup(
-    const GroupMap& map, const std::string& name)
+    const GroupMap& map, std::string_view name)
 {
     const auto found = map.find(name);
     return found == map.end() ? nullptr : &found->second;
 }
 
-const CSpyItemManager::ItemList* CSpyItemManager::GetGroup(const std::string& name) const
+const CSpyItemManager::ItemList* CSpyItemManager::GetGroup(std::string_view name) const
 {
     return LookupGroup(m_groups, name);
 }
 
-const CSpyItemManager::ItemList* CSpyItemManager::GetISpyGroup(const std::string& name) const
+const CSpyItemManager::ItemList* CSpyItemManager::GetISpyGroup(std::string_view name) const
 {
     return LookupGroup(m_iSpyGroups, name);
+}
+
+std::string_view CSpyItemManager::KeepTextInNewBlock(std::string_view text)
+{
+    const size_t size = std::max(text.size(), kTextBlock);
+    m_textAt = static_cast<char*>(m_texts.allocate(size, 1));
+    m_textEnd = m_textAt + size;
+    return KeepText(text);
 }
 
 bool CSpyItemManager::AddItem(CSpyItem* item)
@@ -189,8 +201,10 @@ void CSpyItemManager::DeleteItems()
     WalkAhead(m_items, [](ItemPtr& item) { item.reset(); });
     m_items.clear();
     m_cursor = 0;
-    // Only now that no item lives in it.
+    // Only now that no item lives in it or views its texts.
     m_storage.release();
+    m_texts.release();
+    m_textAt = m_textEnd = nullptr;
     // The items pointed to their objects, so the objects go after them.
     m_objects.DeleteObjects();
 }
@@ -569,7 +583,9 @@ void CSpyItemManager::CreateItems(CRoomsManager* rooms, const std::string& roomN
 void CSpyItemManager::CreateItemFrom(
     const aSectionView& section, const std::string& roomName, PlacementCache& classes)
 {
-    const SItemFullId id(roomName, std::string(section.Name()));
+    SItemFullId id;
+    id.room = roomName;
+    id.item = section.Name();
     const std::string_view* classValue = section.Find("Class");
     const std::string_view classKey = classValue ? *classValue : std::string_view("Item");
     ItemPtr item = Make(classKey, m_storage, &classes);
@@ -600,11 +616,9 @@ void CSpyItemManager::LinkItems()
 
 void CSpyItemManager::AddToGroups(CSpyItem* item)
 {
-    const std::string group = item->GetGroup();
-    if (!group.empty())
+    if (const std::string_view group = item->GroupView(); !group.empty())
         m_groups[group].push_back(item);
-    const std::string iSpyGroup = item->GetISpyGroup();
-    if (!iSpyGroup.empty())
+    if (const std::string_view iSpyGroup = item->ISpyGroupView(); !iSpyGroup.empty())
         m_iSpyGroups[iSpyGroup].push_back(item);
 }
 

@@ -64,10 +64,10 @@ public:
     // Silent test.
     bool HasItem(const std::string& name) const;
     // The item, or null without a log line.
-    CSpyItem* FindItem(const std::string& name) const;
+    CSpyItem* FindItem(std::string_view name) const;
     // The items whose `Group` (`ISpyGroup`) is the name, in creation order, or null.
-    const ItemList* GetGroup(const std::string& name) const;
-    const ItemList* GetISpyGroup(const std::string& name) const;
+    const ItemList* GetGroup(std::string_view name) const;
+    const ItemList* GetISpyGroup(std::string_view name) const;
     const ItemList* GetISpyGroupItems(const std::string& name) const { return GetISpyGroup(name); }
     // Takes ownership and appends to the creation order and the name map (not to the draw order
     // or the groups). A taken name is logged, false, and the caller keeps (and deletes) the item.
@@ -114,6 +114,16 @@ public:
     CSpyObjManager& GetObjManager() { return m_objects; }
     const CSpyObjManager& GetObjManager() const { return m_objects; }
     CRoomsManager* GetRoomsManager() const { return m_rooms; }
+    // A copy of an item-file text that the items of this build hold views of: it is kept until
+    // the items go (DeleteItems, a build anew, the manager's end). The empty text takes nothing.
+    std::string_view KeepText(std::string_view text)
+    {
+        if (text.size() > static_cast<size_t>(m_textEnd - m_textAt))
+            return KeepTextInNewBlock(text);
+        char* copy = m_textAt;
+        m_textAt += text.copy(copy, text.size());
+        return std::string_view(copy, text.size());
+    }
     // Whether any item's name begins "#S_": only then may an item have a shadow item.
     bool HasShadowItems() const { return m_shadowNames != 0; }
     size_t GetCount() const { return m_items.size(); }
@@ -123,9 +133,10 @@ public:
     const std::deque<CSpyItem*>& GetDrawOrder() const { return m_drawOrder; }
 
 private:
-    using GroupMap = std::map<std::string, ItemList>;
+    // Keyed by the items' views of the pool's texts.
+    using GroupMap = std::map<std::string_view, ItemList, std::less<>>;
 
-    static const ItemList* LookupGroup(const GroupMap& map, const std::string& name);
+    static const ItemList* LookupGroup(const GroupMap& map, std::string_view name);
     // The item of a section of the final item file, by its `Class` key.
     void CreateItemFrom(
         const aSectionView& section, const std::string& roomName, PlacementCache& classes);
@@ -136,12 +147,19 @@ private:
     // AddItem for an item the manager made: taken when added; a taken name leaves it with the
     // caller.
     bool Append(ItemPtr& item);
+    // KeepText when the text does not fit in the block's rest.
+    std::string_view KeepTextInNewBlock(std::string_view text);
 
     CRoomsManager* m_rooms = nullptr;
     CSpyObjManager m_objects;
     // The room's items: freed whole when the items go. Declared before everything that points
     // into it, and after the objects, which the items point to.
     std::pmr::monotonic_buffer_resource m_storage;
+    // The items' texts (KeepText), apart from the items so that the items lie densely; the
+    // block being filled is [m_textAt, m_textEnd).
+    std::pmr::monotonic_buffer_resource m_texts;
+    char* m_textAt = nullptr;
+    char* m_textEnd = nullptr;
     std::deque<ItemPtr> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;

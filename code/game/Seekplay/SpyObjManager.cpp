@@ -50,11 +50,12 @@ void CSpyObjManager::Clear()
     m_storage.release();
 }
 
-CSpyObject* CSpyObjManager::GetObject(const std::string& name)
+CSpyObject* CSpyObjManager::GetObject(std::string_view name)
 {
     CSpyObject* found = m_firstByName.Find(name);
     if (!found)
-        a_log("CSpyObjManager::GetObject(). Cannot find object: %s", name.c_str());
+        a_log("CSpyObjManager::GetObject(). Cannot find object: %.*s",
+            static_cast<int>(name.size()), name.data());
     return found;
 }
 

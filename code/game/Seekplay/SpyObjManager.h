@@ -61,7 +61,7 @@ public:
 
     // The first object of exactly that name, or null after logging
     // "CSpyObjManager::GetObject(). Cannot find object: %s".
-    CSpyObject* GetObject(const std::string& name);
+    CSpyObject* GetObject(std::string_view name);
     // Silent test.
     bool HasObject(const std::string& name) const;
     // Deletes every object; the list and the name index become empty.

@@ -144,3 +144,43 @@ private:
     size_t m_count = 0;
     std::pmr::monotonic_buffer_resource m_text { 4096 };
 };
+
+// Texts kept once each: a room's items name the same objects, groups and items again and again,
+// and each item holding views of one copy makes an item's build copy no text. A view handed out
+// stays valid as long as the pool: nothing is freed before it goes, and a text interned again
+// (a room built anew from the same files) is found, not copied again.
+class aNamePool {
+public:
+    aNamePool() = default;
+    aNamePool(const aNamePool&) = delete;
+    aNamePool& operator=(const aNamePool&) = delete;
+
+    // The pool's copy of the text; the empty text is the empty view and takes nothing.
+    std::string_view Intern(std::string_view text)
+    {
+        if (text.empty())
+            return {};
+        if ((m_count + 1) * 2 > m_slots.size())
+            a_name_slots::Grow(m_slots, m_count + 1, kTaken);
+        Slot& slot = m_slots[a_name_slots::Probe(m_slots, text, kTaken)];
+        if (kTaken(slot))
+            return slot.name;
+        char* copy = static_cast<char*>(m_text.allocate(text.size(), 1));
+        text.copy(copy, text.size());
+        slot.name = std::string_view(copy, text.size());
+        ++m_count;
+        return slot.name;
+    }
+
+    size_t Size() const { return m_count; }
+
+private:
+    struct Slot {
+        std::string_view name; // a null view: free
+    };
+    static constexpr auto kTaken = [](const Slot& slot) { return slot.name.data() != nullptr; };
+
+    std::vector<Slot> m_slots; // a power of two in number, or none
+    size_t m_count = 0;
+    std::pmr::monotonic_buffer_resource m_text { 4096 };
+};

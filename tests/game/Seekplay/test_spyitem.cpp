@@ -825,6 +825,29 @@ TEST_F(SpyItemGlow, IconsTextAndShadowHits)
 
 class SpyItemCopy : public spyitem_test::ItemRoomTest {};
 
+TEST(SpyItemTexts, ItemsWithoutManagersKeepTheirTextsPastTheirSectionAndSource)
+{
+    // The section's strings end with MakeItem's call, and the source before its copy.
+    const std::string longGroup(40, 'g');
+    std::unique_ptr<CSpyItem> source = MakeItem("Key",
+        { { "Group", longGroup }, { "ISpyGroup", "" },
+            { "UsedItem", "a used item well past sixteen" }, { "UserData", "kept" } });
+    std::unique_ptr<CSpyItem> copy(aObjFactory<CSpyItem>::Create("Item"));
+    copy->CopyFrom(*source);
+    source.reset();
+    // The same texts again from another section are the same texts.
+    std::unique_ptr<CSpyItem> twin = MakeItem("Twin", { { "Group", longGroup } });
+
+    for (const CSpyItem* item : { copy.get(), twin.get() })
+        EXPECT_EQ(item->GetGroup(), longGroup) << item->GetName();
+    EXPECT_EQ(copy->GetISpyGroup(), "");
+    EXPECT_EQ(copy->GetUsedItem(), "a used item well past sixteen");
+    copy->Reset();
+    EXPECT_EQ(copy->GetUserData(), "kept");
+    EXPECT_FALSE(copy->ApplyItem("a used item"));
+    EXPECT_TRUE(copy->ApplyItem("a used item well past sixteen"));
+}
+
 TEST_F(SpyItemCopy, ACopyHasItsOwnAdapterAndStars)
 {
     LoadMagicStars();

@@ -484,6 +484,69 @@ TEST(SpyItemManagerCreate, BuildingAgainReplacesTheItemsAndObjects)
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(SpyItemManagerCreate, ItemTextsFollowEachBuildAndRunTimeItems)
+{
+    // Enough long texts to fill several of the manager's blocks, texts set after the build (a
+    // clone's, an empty item's object, one longer than a block): each build's items read the
+    // files of that build, and nothing of an earlier build.
+    const auto write = [](RoomFiles& room, const std::string& tag) {
+        room.layouts = RoomFiles::Rects({ "lamp" });
+        room.items = "[Lamp]\nObject=lamp\nGroup=" + tag + std::string(500, 'x')
+            + "\nUsedItem=" + tag + "-key\nDepFromVisibleGroup=" + tag + "-missing\nUserData=" + tag
+            + "-data\n"
+              "[Note]\nGroup=\nISpyGroup=\nUserData=\n";
+        for (int i = 0; i < 300; ++i)
+            room.items += "[Item" + std::to_string(i) + "]\nISpyGroup=" + tag
+                + "-a search group name well past sixteen bytes\n";
+    };
+    CSpyItemManager manager;
+    for (const std::string tag : { "first", "second" }) {
+        vexo_test::LogCapture log;
+        RoomFiles room;
+        write(room, tag);
+        room.Build(manager);
+        manager.ResetItems();
+        CSpyItem* lamp = manager.GetItem("Lamp");
+        ASSERT_NE(lamp, nullptr) << tag;
+        const std::string group = tag + std::string(500, 'x');
+        EXPECT_EQ(lamp->GetGroup(), group);
+        EXPECT_EQ(lamp->GetUsedItem(), tag + "-key");
+        EXPECT_EQ(lamp->GetUserData(), tag + "-data");
+        EXPECT_TRUE(log.contains(
+            "Item 'Hall:Lamp' - not exist dependence group with name '" + tag + "-missing'"));
+        EXPECT_EQ(Names(manager.GetGroup(group)), Strings { "Lamp" });
+        EXPECT_EQ(manager.GetItemConst("Item299")->GetISpyGroup(),
+            tag + "-a search group name well past sixteen bytes");
+        EXPECT_EQ(
+            manager.GetISpyGroup(tag + "-a search group name well past sixteen bytes")->size(),
+            300u);
+        // Empty texts are no groups.
+        const CSpyItem* note = manager.GetItemConst("Note");
+        EXPECT_EQ(note->GetGroup(), "");
+        EXPECT_EQ(note->GetISpyGroup(), "");
+        EXPECT_EQ(note->GetUserData(), "");
+        EXPECT_EQ(manager.GetGroup(""), nullptr);
+
+        CSpyItem* copy = manager.CloneItem("Lamp", "Lamp2", nullptr, nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetGroup(), group);
+        EXPECT_EQ(copy->GetUsedItem(), tag + "-key");
+        EXPECT_EQ(Names(manager.GetGroup(group)), (Strings { "Lamp", "Lamp2" }));
+        const std::string spotName = "Spot" + std::string(5000, 'S');
+        CSpyItem* spot
+            = manager.CreateEmptyItem(SItemFullId(kRoom, spotName), aVector2 {}, 5, 5, true);
+        ASSERT_NE(spot, nullptr);
+        // The object texts set at run time find their objects again.
+        for (CSpyItem* item : { copy, spot }) {
+            const CSpyObject* object = item->GetMainObject();
+            ASSERT_NE(object, nullptr) << item->GetName();
+            item->LinkObjects();
+            EXPECT_EQ(item->GetMainObject(), object) << item->GetName();
+        }
+        EXPECT_EQ(MainObjectName(spot), "spot" + std::string(5000, 's'));
+    }
+}
+
 // ---- The items' lifetime -------------------------------------------------------------------
 
 namespace {
