@@ -41,7 +41,7 @@ class CSpyObjManager;
 class CSpyObject;
 
 // On a cache line's start: the fields a save or load walk touches (see the protected members) then
-// fill the item's first three lines and no fourth.
+// fill the item's second and third lines and nothing else.
 class alignas(64) CSpyItem : public SaveLoadEntity {
 public:
     A_OBJ_CLASS_KEY("Item")
@@ -240,7 +240,7 @@ public:
     void ApplyPayload(const SavedPayload& saved);
     // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
     // thousands of them.
-    void PrefetchRecord() const { a_prefetchBytes(this, &m_id.item + 1); }
+    void PrefetchRecord() const { a_prefetchBytes(&m_soundPlayAnim, &m_id.item + 1); }
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null
@@ -279,40 +279,43 @@ private:
     void SizeMagicStars();
 
 protected:
-    // First, right after the base, and with the name just after them: a save or load walks
-    // thousands of items and touches only these lines, so they stay three adjacent cache lines.
-    // The animation sound is owned by the sound manager (the record holds its state); the
-    // objects by the object manager.
+    // The rest of the first cache line, after the base: nothing a save or load walk touches.
+    // The managers, not owned.
+    CSpyObjManager* m_objects = nullptr;
+    CSpyItemManager* m_items = nullptr;
+    CRoomsManager* m_rooms = nullptr;
+
+    // The second and third cache lines: everything SaveSelf and ApplyPayload touch, the name last.
+    // A save or load walks thousands of items and touches these two adjacent lines only (the
+    // flags are bits so that they fit). The animation sound is owned by the sound manager (the
+    // record holds its state); the objects by the object manager.
     aSoundBase* m_soundPlayAnim = nullptr;
     CSpyObject* m_mainObject = nullptr;
     CSpyObject* m_hoverObject = nullptr;
     CSpyObject* m_lockedObject = nullptr;
     std::shared_ptr<aParticleSystem> m_magicStars;
     std::string m_userData;
-    bool m_isShadow = false; // the name begins "#S_"
-    // Beside the objects: GetShownObject reads them with the objects in one cache line.
-    bool m_hovered = false;
-    bool m_disabled = false;
-    bool m_locked = false;
-
-    // run-time state
-    bool m_inInventory = false;
-    bool m_visible = false;
-    bool m_usedItemApplied = false;
-    bool m_forcedHighlight = false;
-    bool m_winConditionMet = false;
-    bool m_highlightOnHover = false;
-    bool m_flashRising = false;
-    bool m_magicStarsOn = false;
     int32_t m_flashMode = kFlashNone;
     float m_flashPhase = 0.f; // 0..1
-    bool m_highlightForLocked = false;
-    bool m_shadowVisible = false;
-    bool m_animWasPlaying = false;
-    bool m_animSoundStarted = false;
     float m_restartTimer = 0.f; // seconds
+    bool m_isShadow : 1 = false; // the name begins "#S_"
+    bool m_hovered : 1 = false;
+    bool m_disabled : 1 = false;
+    bool m_locked : 1 = false;
+    bool m_inInventory : 1 = false;
+    bool m_visible : 1 = false;
+    bool m_usedItemApplied : 1 = false;
+    bool m_forcedHighlight : 1 = false;
+    bool m_winConditionMet : 1 = false;
+    bool m_highlightOnHover : 1 = false;
+    bool m_flashRising : 1 = false;
+    bool m_magicStarsOn : 1 = false;
+    bool m_highlightForLocked : 1 = false;
+    bool m_shadowVisible : 1 = false;
+    bool m_animWasPlaying : 1 = false;
+    bool m_animSoundStarted : 1 = false;
 
-    // identity and item-file texts
+    // identity (the item name ends the third line) and item-file texts
     SItemFullId m_id;
     // Views of texts the item manager keeps for its items (KeepText) as long as they live: an
     // item's build copies each text once, into the manager's block, and a copy of the item (of the
@@ -362,11 +365,6 @@ protected:
     uint8_t m_diffLevel = 0;
     int32_t m_initFlashMode = kFlashNone;
     aVector2 m_cursorHotSpot;
-
-    // managers, not owned
-    CSpyObjManager* m_objects = nullptr;
-    CSpyItemManager* m_items = nullptr;
-    CRoomsManager* m_rooms = nullptr;
 
     // Held in the item: it is made for every item of a room, never shared.
     std::optional<CScrAdapter<CSpyItem>> m_adapter;

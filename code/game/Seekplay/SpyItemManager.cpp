@@ -7,6 +7,7 @@
 #include "kernel/a_section_view.h"
 #include "util/a_log.h"
 #include "util/a_prefetch.h"
+#include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -751,8 +752,10 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
     aByteReader check = in;
-    std::vector<SavedItem> saved;
-    std::vector<std::string_view> drawNames;
+    aScratchList<SavedItem, CSpyItemManager> savedList;
+    aScratchList<std::string_view, CSpyItemManager> drawList;
+    std::vector<SavedItem>& saved = *savedList;
+    std::vector<std::string_view>& drawNames = *drawList;
     if (!ReadRecord(check, saved, drawNames)) {
         in.fail();
         return;

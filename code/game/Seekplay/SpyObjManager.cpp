@@ -8,6 +8,7 @@
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
 #include "util/a_prefetch.h"
+#include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -519,7 +520,8 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
 
 void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    std::vector<StagedEntry> entries;
+    aScratchList<StagedEntry, CSpyObjManager> staged;
+    std::vector<StagedEntry>& entries = *staged;
     if (!CheckRecord(in, entries)) {
         in.fail();
         return;

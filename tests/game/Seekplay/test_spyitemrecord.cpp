@@ -140,6 +140,39 @@ TEST_F(SpyItemRecord, TheSecondDisabledByteWins)
     EXPECT_TRUE(plain->IsDisabled());
 }
 
+// Every flag of the payload is a state of its own: set or cleared alone, it comes back alone.
+TEST_F(SpyItemRecord, EachFlagComesBackAloneSetOrCleared)
+{
+    LoadMagicStars();
+    BuildPlain();
+    CSpyItem* plain = Item("Plain");
+    struct Flag {
+        size_t at;
+        const char* name;
+    };
+    // The disabled flag is written twice (18 and 19), the second copy kept.
+    const Flag flags[] = { { 0, "in inventory" }, { 1, "visible" }, { 2, "used item applied" },
+        { 3, "forced highlight" }, { 4, "win condition met" }, { 5, "highlight on hover" },
+        { 14, "flash rising" }, { 15, "magic stars" }, { 16, "highlight when locked" },
+        { 17, "hovered" }, { 19, "disabled" }, { 20, "locked" }, { 21, "shadow visible" },
+        { 22, "animation was playing" }, { 29, "animation sound started" } };
+    Bytes allClear(30, 0);
+    Bytes allSet = allClear;
+    for (const Flag& flag : flags)
+        allSet[flag.at] = 1;
+    allSet[18] = 1;
+    for (const bool set : { true, false }) {
+        for (const Flag& flag : flags) {
+            Bytes bytes = set ? allClear : allSet;
+            bytes[flag.at] = set ? 1 : 0;
+            if (flag.at == 19)
+                bytes[18] = bytes[19];
+            ASSERT_TRUE(Load(*plain, bytes)) << flag.name;
+            EXPECT_EQ(Save(*plain), bytes) << flag.name << (set ? " set alone" : " cleared alone");
+        }
+    }
+}
+
 TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)
 {
     LoadSounds("Hall", {"song"});
