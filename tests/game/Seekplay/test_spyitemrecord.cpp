@@ -173,6 +173,28 @@ TEST_F(SpyItemRecord, EachFlagComesBackAloneSetOrCleared)
     }
 }
 
+// A reader takes any flag byte but zero for set, whatever its other bits, and its neighbours
+// stay as they were.
+TEST_F(SpyItemRecord, AnyFlagByteButZeroReadsAsSet)
+{
+    LoadMagicStars();
+    BuildPlain();
+    CSpyItem* plain = Item("Plain");
+    const size_t flagBytes[] = { 0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 19, 20, 21, 22, 29 };
+    for (const size_t at : flagBytes) {
+        for (const uint8_t value : { uint8_t(0x02), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF) }) {
+            Bytes bytes(30, 0);
+            bytes[at] = value;
+            Bytes expected(30, 0);
+            expected[at] = 1;
+            if (at == 19)
+                expected[18] = 1;
+            ASSERT_TRUE(Load(*plain, bytes)) << at;
+            EXPECT_EQ(Save(*plain), expected) << "byte " << at << " holding " << int(value);
+        }
+    }
+}
+
 TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)
 {
     LoadSounds("Hall", {"song"});
