@@ -25,8 +25,7 @@ namespace {
 
 // The first block of the items' storage; a room's build grows it a few times at most.
 constexpr size_t kFirstStorageBlock = 16 * 1024;
-// The items' texts are a few bytes for each item; the blocks KeepText fills are this large, or
-// as large as a longer text.
+// The items' texts are a few bytes for each item: the first block of their storage.
 constexpr size_t kTextBlock = 4 * 1024;
 
 } // namespace
@@ -83,14 +82,6 @@ const CSpyItemManager::ItemList* CSpyItemManager::GetGroup(std::string_view name
 const CSpyItemManager::ItemList* CSpyItemManager::GetISpyGroup(std::string_view name) const
 {
     return LookupGroup(m_iSpyGroups, name);
-}
-
-std::string_view CSpyItemManager::KeepTextInNewBlock(std::string_view text)
-{
-    const size_t size = std::max(text.size(), kTextBlock);
-    m_textAt = static_cast<char*>(m_texts.allocate(size, 1));
-    m_textEnd = m_textAt + size;
-    return KeepText(text);
 }
 
 bool CSpyItemManager::AddItem(CSpyItem* item)
@@ -205,7 +196,6 @@ void CSpyItemManager::DeleteItems()
     // Only now that no item lives in it or views its texts.
     m_storage.release();
     m_texts.release();
-    m_textAt = m_textEnd = nullptr;
     // The items pointed to their objects, so the objects go after them.
     m_objects.DeleteObjects();
 }

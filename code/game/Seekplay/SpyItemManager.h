@@ -118,11 +118,10 @@ public:
     // the items go (DeleteItems, a build anew, the manager's end). The empty text takes nothing.
     std::string_view KeepText(std::string_view text)
     {
-        if (text.size() > static_cast<size_t>(m_textEnd - m_textAt))
-            return KeepTextInNewBlock(text);
-        char* copy = m_textAt;
-        m_textAt += text.copy(copy, text.size());
-        return std::string_view(copy, text.size());
+        if (text.empty())
+            return {};
+        char* copy = static_cast<char*>(m_texts.allocate(text.size(), 1));
+        return std::string_view(copy, text.copy(copy, text.size()));
     }
     // Whether any item's name begins "#S_": only then may an item have a shadow item.
     bool HasShadowItems() const { return m_shadowNames != 0; }
@@ -147,19 +146,14 @@ private:
     // AddItem for an item the manager made: taken when added; a taken name leaves it with the
     // caller.
     bool Append(ItemPtr& item);
-    // KeepText when the text does not fit in the block's rest.
-    std::string_view KeepTextInNewBlock(std::string_view text);
 
     CRoomsManager* m_rooms = nullptr;
     CSpyObjManager m_objects;
     // The room's items: freed whole when the items go. Declared before everything that points
     // into it, and after the objects, which the items point to.
     std::pmr::monotonic_buffer_resource m_storage;
-    // The items' texts (KeepText), apart from the items so that the items lie densely; the
-    // block being filled is [m_textAt, m_textEnd).
+    // The items' texts (KeepText), apart from the items so that the items lie densely.
     std::pmr::monotonic_buffer_resource m_texts;
-    char* m_textAt = nullptr;
-    char* m_textEnd = nullptr;
     std::deque<ItemPtr> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;
