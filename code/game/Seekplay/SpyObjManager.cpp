@@ -425,9 +425,9 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
 
 namespace {
 
-// A record walk reads the name and the base payload, which together span the base object.
-constexpr auto kPrefetchRecord
-    = [](const CSpyObject* object) { a_prefetchBytes(object, object + 1); };
+// A record walk reads the base payload and the name, which fill the object's first two lines;
+// the third holds nothing the walk reads.
+constexpr auto kPrefetchRecord = [](const CSpyObject* object) { a_prefetchNamed(object); };
 
 } // namespace
 
