@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -35,8 +36,31 @@ constexpr std::string_view kWinInInventory = "InInventory";
 constexpr std::string_view kWinExamine = "Examine";
 constexpr std::string_view kWinUnlocked = "Unlocked";
 
-// Bytes of the payload before the user data.
-constexpr size_t kFixedPayloadBytes = 27;
+// Bytes of the payload before the user data: the item's fixed fields, byte for byte.
+constexpr size_t kFixedPayloadBytes = sizeof(CSpyItem::FixedFields);
+static_assert(kFixedPayloadBytes == 27);
+static_assert(offsetof(CSpyItem::FixedFields, flashMode) == 6
+    && offsetof(CSpyItem::FixedFields, disabled) == offsetof(CSpyItem::FixedFields, flashRising) + 5
+    && offsetof(CSpyItem::FixedFields, restartTimer)
+        == offsetof(CSpyItem::FixedFields, disabled) + 4);
+static_assert(std::endian::native == std::endian::little,
+    "the fixed fields are copied as the record's little-endian bytes");
+
+// The 8 bytes at `from` copied to `to`, each byte of `mask` (0xFF bytes) as 1 when it is not 0: a
+// record may hold any byte for a flag, and any but 0 reads as set. Read from the record's bytes,
+// not from a copy just written, so that no load waits on the stores of the copy.
+void CopyFlagBytes(uint8_t* to, const uint8_t* from, uint64_t mask)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t word = 0;
+    std::memcpy(&word, from, sizeof word);
+    // Per byte: its low 7 bits plus 0x7F carry into bit 7 unless they are 0, and no carry
+    // crosses into the next byte; OR-ing the byte in adds its own bit 7.
+    const uint64_t set = ((((word & kLow7) + kLow7) | word) >> 7) & kOnes;
+    word = (word & ~mask) | (set & mask);
+    std::memcpy(to, &word, sizeof word);
+}
 
 aGraphServer* CurrentGraphServer()
 {
@@ -250,7 +274,7 @@ void CSpyItem::LinkObjects()
             shadowName = "#S_" + name.substr(3);
         if (m_items->HasItem(shadowName)) {
             m_shadow = m_items->GetItem(shadowName);
-            m_shadow->m_visible = m_initVisible;
+            m_shadow->m_fixed.visible = m_initVisible;
             m_shadow->m_initVisible = m_initVisible;
         }
     }
@@ -334,23 +358,23 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
             m_magicStars->fire();
     }
 
-    m_inInventory = other.m_inInventory;
-    m_visible = other.m_visible;
-    m_usedItemApplied = other.m_usedItemApplied;
-    m_forcedHighlight = other.m_forcedHighlight;
-    m_winConditionMet = other.m_winConditionMet;
-    m_highlightOnHover = other.m_highlightOnHover;
-    m_flashMode = other.m_flashMode;
-    m_flashPhase = other.m_flashPhase;
-    m_flashRising = other.m_flashRising;
-    m_magicStarsOn = other.m_magicStarsOn;
-    m_highlightForLocked = other.m_highlightForLocked;
-    m_hovered = other.m_hovered;
-    m_disabled = other.m_disabled;
-    m_locked = other.m_locked;
-    m_shadowVisible = other.m_shadowVisible;
-    m_animWasPlaying = other.m_animWasPlaying;
-    m_restartTimer = other.m_restartTimer;
+    m_fixed.inInventory = other.m_fixed.inInventory;
+    m_fixed.visible = other.m_fixed.visible;
+    m_fixed.usedItemApplied = other.m_fixed.usedItemApplied;
+    m_fixed.forcedHighlight = other.m_fixed.forcedHighlight;
+    m_fixed.winConditionMet = other.m_fixed.winConditionMet;
+    m_fixed.highlightOnHover = other.m_fixed.highlightOnHover;
+    m_fixed.flashMode = other.m_fixed.flashMode;
+    m_fixed.flashPhase = other.m_fixed.flashPhase;
+    m_fixed.flashRising = other.m_fixed.flashRising;
+    m_fixed.magicStarsOn = other.m_fixed.magicStarsOn;
+    m_fixed.highlightForLocked = other.m_fixed.highlightForLocked;
+    m_fixed.hovered = other.m_fixed.hovered;
+    m_fixed.disabled = other.m_fixed.disabled;
+    m_fixed.locked = other.m_fixed.locked;
+    m_fixed.shadowVisible = other.m_fixed.shadowVisible;
+    m_fixed.animWasPlaying = other.m_fixed.animWasPlaying;
+    m_fixed.restartTimer = other.m_fixed.restartTimer;
     m_animSoundStarted = other.m_animSoundStarted;
     m_userData = other.m_userData;
 }
@@ -362,23 +386,23 @@ void CSpyItem::Reset()
     for (CSpyObject* object : {m_mainObject, m_hoverObject, m_lockedObject})
         if (object)
             object->Reset();
-    m_flashPhase = 0.f;
-    m_highlightOnHover = m_initHighlightOnHover;
-    m_visible = m_initVisible;
-    m_flashMode = m_initFlashMode;
-    m_inInventory = false;
-    m_forcedHighlight = false;
-    m_flashRising = true;
+    m_fixed.flashPhase = 0.f;
+    m_fixed.highlightOnHover = m_initHighlightOnHover;
+    m_fixed.visible = m_initVisible;
+    m_fixed.flashMode = m_initFlashMode;
+    m_fixed.inInventory = false;
+    m_fixed.forcedHighlight = false;
+    m_fixed.flashRising = true;
     SetMagicStars(m_initMagicStars);
-    m_usedItemApplied = m_usedItem.empty();
-    m_highlightForLocked = m_initHighlightForLocked;
-    m_winConditionMet = false;
-    m_disabled = false;
-    m_locked = true;
-    m_shadowVisible = true;
-    m_animWasPlaying = m_mainObject && m_mainObject->IsAnimPlaying();
+    m_fixed.usedItemApplied = m_usedItem.empty();
+    m_fixed.highlightForLocked = m_initHighlightForLocked;
+    m_fixed.winConditionMet = false;
+    m_fixed.disabled = false;
+    m_fixed.locked = true;
+    m_fixed.shadowVisible = true;
+    m_fixed.animWasPlaying = m_mainObject && m_mainObject->IsAnimPlaying();
     m_userData = m_initialUserData;
-    m_restartTimer = RandomFloat(m_restartMin, m_restartMax);
+    m_fixed.restartTimer = RandomFloat(m_restartMin, m_restartMax);
     m_animSoundStarted = false;
     // Most items depend on no group.
     for (std::string_view* group : { &m_depAccessGroup, &m_depVisibleGroup, &m_depInvisibleGroup })
@@ -428,7 +452,7 @@ template <class Test> bool CSpyItem::GroupHolds(std::string_view group, Test tes
 
 bool CSpyItem::IsAccessible()
 {
-    if (m_disabled || !m_usedItemApplied)
+    if (m_fixed.disabled || !m_fixed.usedItemApplied)
         return false;
     const auto unlocked = [](const CSpyItem& item) { return !item.IsLocked(); };
     const auto visible = [](const CSpyItem& item) { return item.IsVisible(); };
@@ -454,26 +478,26 @@ void CSpyItem::Update(float dt)
         UpdateAnimation(dt);
         UpdateAnimSound();
         if (IsGlowAllowed()) {
-            if (m_magicStars && m_magicStarsOn)
+            if (m_magicStars && m_fixed.magicStarsOn)
                 m_magicStars->update(dt);
             UpdateFlash(dt);
         }
     }
     UpdateLocking();
-    m_hovered = false;
+    m_fixed.hovered = false;
 }
 
 void CSpyItem::UpdateAnimation(float dt)
 {
     const bool playing = m_mainObject->IsAnimPlaying();
-    if (m_animWasPlaying && !playing && m_autoActivateOnAnimFinish)
+    if (m_fixed.animWasPlaying && !playing && m_autoActivateOnAnimFinish)
         ClickUse();
-    m_animWasPlaying = m_mainObject->IsAnimPlaying();
+    m_fixed.animWasPlaying = m_mainObject->IsAnimPlaying();
     if (IsAnimPlaying() || m_restartMax == 0.f)
         return;
-    m_restartTimer -= dt;
-    if (m_restartTimer <= 0.f) {
-        m_restartTimer = RandomFloat(m_restartMin, m_restartMax);
+    m_fixed.restartTimer -= dt;
+    if (m_fixed.restartTimer <= 0.f) {
+        m_fixed.restartTimer = RandomFloat(m_restartMin, m_restartMax);
         PlayAnim(true);
     }
 }
@@ -498,27 +522,27 @@ void CSpyItem::UpdateAnimSound()
 
 void CSpyItem::UpdateFlash(float dt)
 {
-    if (m_flashMode == kFlashNone)
+    if (m_fixed.flashMode == kFlashNone)
         return;
-    if (m_forcedHighlight || (m_hovered && m_highlightOnHover)) {
-        m_flashRising = true;
-        m_flashPhase = 0.f;
-    } else if (m_flashMode == kFlashRapid) {
-        m_flashPhase += dt;
-        if (m_flashPhase >= 1.f)
-            m_flashPhase -= 1.0f;
-    } else if (m_flashMode == kFlashSmooth) {
-        if (m_flashRising) {
-            m_flashPhase += dt;
-            if (m_flashPhase >= 1.f) {
-                m_flashPhase = 1.f;
-                m_flashRising = false;
+    if (m_fixed.forcedHighlight || (m_fixed.hovered && m_fixed.highlightOnHover)) {
+        m_fixed.flashRising = true;
+        m_fixed.flashPhase = 0.f;
+    } else if (m_fixed.flashMode == kFlashRapid) {
+        m_fixed.flashPhase += dt;
+        if (m_fixed.flashPhase >= 1.f)
+            m_fixed.flashPhase -= 1.0f;
+    } else if (m_fixed.flashMode == kFlashSmooth) {
+        if (m_fixed.flashRising) {
+            m_fixed.flashPhase += dt;
+            if (m_fixed.flashPhase >= 1.f) {
+                m_fixed.flashPhase = 1.f;
+                m_fixed.flashRising = false;
             }
         } else {
-            m_flashPhase -= dt;
-            if (m_flashPhase <= 0.f) {
-                m_flashPhase = 0.f;
-                m_flashRising = true;
+            m_fixed.flashPhase -= dt;
+            if (m_fixed.flashPhase <= 0.f) {
+                m_fixed.flashPhase = 0.f;
+                m_fixed.flashRising = true;
             }
         }
     }
@@ -549,7 +573,7 @@ void CSpyItem::SuspendSounds()
 {
     if (m_soundPlayAnim && m_soundPlayAnim->IsPlaying())
         m_soundPlayAnim->SetPaused(true);
-    m_hovered = false;
+    m_fixed.hovered = false;
 }
 
 // ---- Drawing and hit testing
@@ -562,19 +586,19 @@ CSpyObject* CSpyItem::GetShownObject() const
     // colour, drawing) need not reach the item's virtual table.
     if (m_lockedObject && IsLocked())
         return m_lockedObject;
-    if (m_hoverObject && m_hovered)
+    if (m_hoverObject && m_fixed.hovered)
         return m_hoverObject;
     return m_mainObject;
 }
 
 float CSpyItem::GetGlowFactor() const
 {
-    if (m_forcedHighlight || (m_hovered && m_highlightOnHover))
+    if (m_fixed.forcedHighlight || (m_fixed.hovered && m_fixed.highlightOnHover))
         return 0.5f;
-    if (m_flashMode == kFlashRapid)
-        return m_flashPhase > 0.5f ? 0.5f : 0.f;
-    if (m_flashMode == kFlashSmooth)
-        return m_flashPhase * 0.5f;
+    if (m_fixed.flashMode == kFlashRapid)
+        return m_fixed.flashPhase > 0.5f ? 0.5f : 0.f;
+    if (m_fixed.flashMode == kFlashSmooth)
+        return m_fixed.flashPhase * 0.5f;
     return 0.f;
 }
 
@@ -604,7 +628,7 @@ void CSpyItem::Render()
             RenderGlow(shown, factor);
     }
     shown->RenderText();
-    if (glowAllowed && m_magicStars && m_magicStarsOn)
+    if (glowAllowed && m_magicStars && m_fixed.magicStarsOn)
         m_magicStars->render();
 }
 
@@ -621,8 +645,8 @@ void CSpyItem::RenderIcon()
 
 bool CSpyItem::HitTest(int x, int y)
 {
-    m_hovered = !m_isShadow && m_mainObject && m_mainObject->HitTest(x, y);
-    return m_hovered;
+    m_fixed.hovered = !m_isShadow && m_mainObject && m_mainObject->HitTest(x, y);
+    return m_fixed.hovered;
 }
 
 // ---- Activation, locking, visibility
@@ -633,7 +657,7 @@ bool CSpyItem::ClickUse()
         return false;
     PlayOnce(m_soundClickUse);
     if (m_winItem == kWinOnClickUse)
-        m_winConditionMet = true;
+        m_fixed.winConditionMet = true;
     if (m_autoLockAfterOneUse)
         Lock();
     return true;
@@ -641,63 +665,63 @@ bool CSpyItem::ClickUse()
 
 bool CSpyItem::ApplyItem(const std::string& itemName)
 {
-    if (m_disabled || m_usedItemApplied || itemName != m_usedItem)
+    if (m_fixed.disabled || m_fixed.usedItemApplied || itemName != m_usedItem)
         return false;
     PlayOnce(m_soundApply);
-    m_usedItemApplied = true;
+    m_fixed.usedItemApplied = true;
     return true;
 }
 
 void CSpyItem::Unlock(bool withSound)
 {
-    if (!m_locked)
+    if (!m_fixed.locked)
         return;
-    m_locked = false;
+    m_fixed.locked = false;
     if (withSound)
         PlayOnce(m_soundUnlock);
     if (m_winItem == kWinUnlocked)
-        m_winConditionMet = true;
+        m_fixed.winConditionMet = true;
 }
 
 void CSpyItem::Lock()
 {
-    if (m_locked)
+    if (m_fixed.locked)
         return;
-    m_locked = true;
+    m_fixed.locked = true;
     if (!m_usedItem.empty())
-        m_usedItemApplied = false;
+        m_fixed.usedItemApplied = false;
     if (m_winItem == kWinUnlocked)
-        m_winConditionMet = false;
+        m_fixed.winConditionMet = false;
 }
 
 void CSpyItem::SetVisible(bool visible)
 {
-    if (visible == m_visible)
+    if (visible == m_fixed.visible)
         return;
-    m_visible = visible;
+    m_fixed.visible = visible;
     if (m_shadow)
-        m_shadow->SetVisible(m_shadowVisible && visible);
+        m_shadow->SetVisible(m_fixed.shadowVisible && visible);
     if (m_soundPlayAnim && m_soundPlayAnim->IsPlaying())
         m_soundPlayAnim->SetPaused(!visible);
     if (visible && m_winItem == kWinExamine)
-        m_winConditionMet = true;
+        m_fixed.winConditionMet = true;
 }
 
 void CSpyItem::SetShadowVisible(bool visible)
 {
-    m_shadowVisible = visible;
+    m_fixed.shadowVisible = visible;
     if (m_shadow)
         m_shadow->SetVisible(visible);
 }
 
 bool CSpyItem::SetInInventory(bool inInventory)
 {
-    m_inInventory = inInventory;
+    m_fixed.inInventory = inInventory;
     if (m_mainObject)
         m_mainObject->SetInInventory(inInventory);
     SetVisible(!inInventory);
-    m_winConditionMet = inInventory && m_winItem == kWinInInventory;
-    return m_winConditionMet;
+    m_fixed.winConditionMet = inInventory && m_winItem == kWinInInventory;
+    return m_fixed.winConditionMet;
 }
 
 bool CSpyItem::GoesToInventory() const
@@ -712,7 +736,7 @@ bool CSpyItem::GoesToCursor() const
 
 bool CSpyItem::CanAutoPick() const
 {
-    return m_autoPick && !m_inInventory && IsVisible() && GoesToInventory() && !IsLocked();
+    return m_autoPick && !m_fixed.inInventory && IsVisible() && GoesToInventory() && !IsLocked();
 }
 
 // ---- Animation and magic stars
@@ -751,7 +775,7 @@ void CSpyItem::PauseAnim(bool pause, bool withShadow)
 
 void CSpyItem::SetMagicStars(bool on)
 {
-    m_magicStarsOn = on;
+    m_fixed.magicStarsOn = on;
     if (!on || m_magicStars || !m_mainObject)
         return;
     CResManager* resources = CResManager::getSingleton();
@@ -977,25 +1001,14 @@ bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
     const uint8_t* fixedBytes = in.take(kFixedPayloadBytes);
     if (!fixedBytes)
         return false;
-    aByteReader fixed(fixedBytes, kFixedPayloadBytes);
-    saved.inInventory = fixed.readU8() != 0;
-    saved.visible = fixed.readU8() != 0;
-    saved.usedItemApplied = fixed.readU8() != 0;
-    saved.forcedHighlight = fixed.readU8() != 0;
-    saved.winConditionMet = fixed.readU8() != 0;
-    saved.highlightOnHover = fixed.readU8() != 0;
-    saved.flashMode = fixed.readI32();
-    saved.flashPhase = fixed.readF32();
-    saved.flashRising = fixed.readU8() != 0;
-    saved.magicStarsOn = fixed.readU8() != 0;
-    saved.highlightForLocked = fixed.readU8() != 0;
-    saved.hovered = fixed.readU8() != 0;
-    fixed.readU8(); // the first copy of the disabled flag; the second is the one kept
-    saved.disabled = fixed.readU8() != 0;
-    saved.locked = fixed.readU8() != 0;
-    saved.shadowVisible = fixed.readU8() != 0;
-    saved.animWasPlaying = fixed.readU8() != 0;
-    saved.restartTimer = fixed.readF32();
+    auto* fixed = reinterpret_cast<uint8_t*>(&saved.fixed);
+    std::memcpy(fixed, fixedBytes, kFixedPayloadBytes);
+    // The flags: six before the flash numbers, nine between them and the restart timer.
+    CopyFlagBytes(fixed, fixedBytes, 0x0000FFFFFFFFFFFFull);
+    constexpr size_t kRising = offsetof(FixedFields, flashRising);
+    CopyFlagBytes(fixed + kRising, fixedBytes + kRising, 0xFFFFFFFFFFFFFFFFull);
+    constexpr size_t kDisabled = offsetof(FixedFields, disabled);
+    CopyFlagBytes(fixed + kDisabled, fixedBytes + kDisabled, 0x00000000FFFFFFFFull);
     saved.userData = CSpyObjManager::ReadName(in);
     const uint8_t* sound = in.cursor();
     if (in.failed())
@@ -1013,28 +1026,10 @@ bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
 void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    // The fixed fields in one piece: a save writes thousands of items.
-    aFixedWriter fixed(out.grow(kFixedPayloadBytes));
-    const auto flag = [&fixed](bool value) { fixed.writeU8(value ? 1 : 0); };
-    flag(m_inInventory);
-    flag(m_visible);
-    flag(m_usedItemApplied);
-    flag(m_forcedHighlight);
-    flag(m_winConditionMet);
-    flag(m_highlightOnHover);
-    fixed.writeI32(m_flashMode);
-    fixed.writeF32(m_flashPhase);
-    flag(m_flashRising);
-    flag(m_magicStarsOn);
-    flag(m_highlightForLocked);
-    flag(m_hovered);
-    // Written twice: the second copy is the one a reader keeps.
-    flag(m_disabled);
-    flag(m_disabled);
-    flag(m_locked);
-    flag(m_shadowVisible);
-    flag(m_animWasPlaying);
-    fixed.writeF32(m_restartTimer);
+    // The fixed fields are the record's bytes already; a save writes thousands of items.
+    uint8_t* fixed = out.grow(kFixedPayloadBytes);
+    std::memcpy(fixed, &m_fixed, kFixedPayloadBytes);
+    fixed[offsetof(FixedFields, disabledFirstCopy)] = m_fixed.disabled;
     out.writeString(m_userData);
     if (!m_soundPlayAnim) {
         // Most items have no animation sound: its record is the one zero byte SaveSoundState
@@ -1061,31 +1056,17 @@ void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
 void CSpyItem::ApplyPayload(const SavedPayload& saved)
 {
-    m_inInventory = saved.inInventory;
-    m_visible = saved.visible;
-    m_usedItemApplied = saved.usedItemApplied;
-    m_forcedHighlight = saved.forcedHighlight;
-    m_winConditionMet = saved.winConditionMet;
-    m_highlightOnHover = saved.highlightOnHover;
-    m_flashMode = saved.flashMode;
-    m_flashPhase = saved.flashPhase;
-    m_flashRising = saved.flashRising;
-    m_magicStarsOn = saved.magicStarsOn;
-    m_highlightForLocked = saved.highlightForLocked;
-    m_hovered = saved.hovered;
-    m_disabled = saved.disabled;
-    m_locked = saved.locked;
-    m_shadowVisible = saved.shadowVisible;
-    m_animWasPlaying = saved.animWasPlaying;
-    m_restartTimer = saved.restartTimer;
-    m_userData.assign(saved.userData);
+    m_fixed = saved.fixed;
+    // Most often the user data is what the item holds already.
+    if (m_userData != saved.userData)
+        m_userData.assign(saved.userData);
     // ReadPayload checked the sound record; without a sound it has nothing to apply.
     if (m_soundPlayAnim) {
         aByteReader sound(saved.sound);
         LoadSoundState(sound, m_soundPlayAnim);
     }
     m_animSoundStarted = saved.animSoundStarted;
-    if (m_magicStarsOn && !m_magicStars)
+    if (m_fixed.magicStarsOn && !m_magicStars)
         SetMagicStars(true);
     // The objects took their saved places first; the hover and locked objects and the stars
     // follow the main object there. Without a main object there is nothing to follow: the

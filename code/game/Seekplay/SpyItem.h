@@ -52,6 +52,34 @@ public:
     // Values of the flash mode (`Flash`).
     enum FlashMode : int32_t { kFlashNone = 0, kFlashRapid = 1, kFlashSmooth = 2 };
 
+    // The fixed fields of the item's save record, kept in the record's own byte layout (numbers
+    // little-endian, each flag one byte holding 0 or 1), so that a save writes them and a load
+    // takes them with one copy: a room's record holds thousands of items.
+#pragma pack(push, 1)
+    struct FixedFields {
+        uint8_t inInventory = 0;
+        uint8_t visible = 0;
+        uint8_t usedItemApplied = 0;
+        uint8_t forcedHighlight = 0;
+        uint8_t winConditionMet = 0;
+        uint8_t highlightOnHover = 0;
+        int32_t flashMode = kFlashNone;
+        float flashPhase = 0.f; // 0..1
+        uint8_t flashRising = 0;
+        uint8_t magicStarsOn = 0;
+        uint8_t highlightForLocked = 0;
+        uint8_t hovered = 0;
+        // The record holds the disabled flag twice and a reader keeps the second copy; the first
+        // is written from the second when the record is.
+        uint8_t disabledFirstCopy = 0;
+        uint8_t disabled = 0;
+        uint8_t locked = 0;
+        uint8_t shadowVisible = 0;
+        uint8_t animWasPlaying = 0;
+        float restartTimer = 0.f; // seconds
+    };
+#pragma pack(pop)
+
     // Every pointer null, texts empty, flags false, numbers 0, no adapter and no magic stars.
     CSpyItem();
     ~CSpyItem() override;
@@ -91,10 +119,10 @@ public:
     virtual void Render();
     virtual bool HasIcon() const;
     virtual void RenderIcon();
-    virtual bool IsVisible() const { return m_visible; }
+    virtual bool IsVisible() const { return m_fixed.visible; }
     // Answers the new win condition.
     virtual bool SetInInventory(bool inInventory);
-    virtual bool IsInInventory() const { return m_inInventory; }
+    virtual bool IsInInventory() const { return m_fixed.inInventory; }
     // Screen pixels; the result is kept as the hovered flag until the end of the next Update.
     virtual bool HitTest(int x, int y);
     virtual bool ClickUse();
@@ -122,24 +150,24 @@ public:
     // True once, for exactly the `UsedItem` name, while not disabled.
     virtual bool ApplyItem(const std::string& itemName);
     virtual bool IsNotVanishOnApply() const { return m_notVanishOnApply; }
-    virtual void SetDisabled(bool disabled) { m_disabled = disabled; }
+    virtual void SetDisabled(bool disabled) { m_fixed.disabled = disabled; }
     virtual void Unlock(bool withSound);
     virtual void Lock();
     // Not disabled, the used item applied, and the access, visible and invisible dependences met.
     virtual bool IsAccessible();
     virtual bool IsAutoActivateOnUnlock() const { return m_autoActivateOnUnlock; }
     // Locked or disabled.
-    virtual bool IsLocked() const { return m_locked || m_disabled; }
-    virtual bool IsDisabled() const { return m_disabled; }
+    virtual bool IsLocked() const { return m_fixed.locked || m_fixed.disabled; }
+    virtual bool IsDisabled() const { return m_fixed.disabled; }
     // The forced highlight.
-    virtual void SetHighlight(bool highlight) { m_forcedHighlight = highlight; }
-    virtual bool IsHighlighted() const { return m_forcedHighlight; }
-    virtual void SetHighlightOnMouseHover(bool on) { m_highlightOnHover = on; }
-    virtual void SetFlashMode(int32_t mode) { m_flashMode = mode; }
+    virtual void SetHighlight(bool highlight) { m_fixed.forcedHighlight = highlight; }
+    virtual bool IsHighlighted() const { return m_fixed.forcedHighlight; }
+    virtual void SetHighlightOnMouseHover(bool on) { m_fixed.highlightOnHover = on; }
+    virtual void SetFlashMode(int32_t mode) { m_fixed.flashMode = mode; }
     virtual void SetMagicStars(bool on);
-    virtual bool HasMagicStars() const { return m_magicStarsOn; }
-    virtual void SetHighlightForLocked(bool on) { m_highlightForLocked = on; }
-    virtual bool IsHighlightForLocked() const { return m_highlightForLocked; }
+    virtual bool HasMagicStars() const { return m_fixed.magicStarsOn; }
+    virtual void SetHighlightForLocked(bool on) { m_fixed.highlightForLocked = on; }
+    virtual bool IsHighlightForLocked() const { return m_fixed.highlightForLocked; }
     // Of the main object, zoom applied; 0 without one.
     virtual float GetWidth() const;
     // The float plus 0.5, truncated (saturating) to 16 bits.
@@ -150,7 +178,7 @@ public:
     virtual uint32_t GetColor() const;
     virtual uint32_t GetDefaultColor() const;
     virtual void SetColor(uint32_t argb, bool withShadow);
-    virtual bool IsWinConditionMet() const { return m_winConditionMet; }
+    virtual bool IsWinConditionMet() const { return m_fixed.winConditionMet; }
     virtual std::string GetGroup() const { return std::string(m_group); }
     // To the main, hover and locked objects.
     virtual void SetText(const std::wstring& text);
@@ -212,24 +240,8 @@ public:
     // One item payload read and checked but not applied. The user data and the sound record are
     // views into the record's bytes, which must outlive it.
     struct SavedPayload {
-        bool inInventory = false;
-        bool visible = false;
-        bool usedItemApplied = false;
-        bool forcedHighlight = false;
-        bool winConditionMet = false;
-        bool highlightOnHover = false;
-        bool flashRising = false;
-        bool magicStarsOn = false;
-        bool highlightForLocked = false;
-        bool hovered = false;
-        bool disabled = false;
-        bool locked = false;
-        bool shadowVisible = false;
-        bool animWasPlaying = false;
+        FixedFields fixed;
         bool animSoundStarted = false;
-        int32_t flashMode = kFlashNone;
-        float flashPhase = 0.f;
-        float restartTimer = 0.f;
         std::string_view userData;
         std::span<const uint8_t> sound; // the animation sound's sound-state record
     };
@@ -247,7 +259,7 @@ protected:
     // without a main object (such an item shows nothing, not even its locked object).
     CSpyObject* GetShownObject() const;
     // Glow, flash and stars show unless the item is locked without highlight-when-locked.
-    bool IsGlowAllowed() const { return !(IsLocked() && !m_highlightForLocked); }
+    bool IsGlowAllowed() const { return !(IsLocked() && !m_fixed.highlightForLocked); }
     // An item reference: own item manager without a room part, the rooms manager with one;
     // null, silently, when the item does not exist.
     CSpyItem* ResolveItemRef(std::string_view reference) const;
@@ -287,7 +299,7 @@ protected:
 
     // The second and third cache lines: everything SaveSelf and ApplyPayload touch, the name last.
     // A save or load walks thousands of items and touches these two adjacent lines only (the
-    // flags are bits so that they fit). The animation sound is owned by the sound manager (the
+    // fixed fields in their record layout). The animation sound is owned by the sound manager (the
     // record holds its state); the objects by the object manager.
     aSoundBase* m_soundPlayAnim = nullptr;
     CSpyObject* m_mainObject = nullptr;
@@ -295,24 +307,8 @@ protected:
     CSpyObject* m_lockedObject = nullptr;
     std::shared_ptr<aParticleSystem> m_magicStars;
     std::string m_userData;
-    int32_t m_flashMode = kFlashNone;
-    float m_flashPhase = 0.f; // 0..1
-    float m_restartTimer = 0.f; // seconds
+    FixedFields m_fixed;
     bool m_isShadow : 1 = false; // the name begins "#S_"
-    bool m_hovered : 1 = false;
-    bool m_disabled : 1 = false;
-    bool m_locked : 1 = false;
-    bool m_inInventory : 1 = false;
-    bool m_visible : 1 = false;
-    bool m_usedItemApplied : 1 = false;
-    bool m_forcedHighlight : 1 = false;
-    bool m_winConditionMet : 1 = false;
-    bool m_highlightOnHover : 1 = false;
-    bool m_flashRising : 1 = false;
-    bool m_magicStarsOn : 1 = false;
-    bool m_highlightForLocked : 1 = false;
-    bool m_shadowVisible : 1 = false;
-    bool m_animWasPlaying : 1 = false;
     bool m_animSoundStarted : 1 = false;
 
     // identity (the item name ends the third line) and item-file texts

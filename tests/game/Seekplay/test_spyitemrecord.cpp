@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +195,30 @@ TEST_F(SpyItemRecord, AnyFlagByteButZeroReadsAsSet)
             EXPECT_EQ(Save(*plain), expected) << "byte " << at << " holding " << int(value);
         }
     }
+}
+
+// The numbers between and after the flags come back byte for byte, whatever their bytes would
+// be taken for as flags; flag bytes around them still read as set.
+TEST_F(SpyItemRecord, NumberBytesBesideTheFlagsComeBackExactly)
+{
+    LoadMagicStars();
+    BuildPlain();
+    CSpyItem* plain = Item("Plain");
+    Bytes bytes(30, 0xFF);
+    // Flash mode (6-9), flash phase (10-13) and restart timer (23-26), then user data and sound.
+    const uint8_t flashMode[] = { 0x02, 0x80, 0x7F, 0x00 };
+    const uint8_t flashPhase[] = { 0x80, 0x7F, 0x02, 0x3F };
+    const uint8_t restartTimer[] = { 0xFF, 0x80, 0x02, 0x40 };
+    std::copy(std::begin(flashMode), std::end(flashMode), bytes.begin() + 6);
+    std::copy(std::begin(flashPhase), std::end(flashPhase), bytes.begin() + 10);
+    std::copy(std::begin(restartTimer), std::end(restartTimer), bytes.begin() + 23);
+    bytes[27] = 0;
+    bytes[28] = 0;
+    ASSERT_TRUE(Load(*plain, bytes));
+    Bytes expected = bytes;
+    for (const size_t at : { 0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22, 29 })
+        expected[at] = 1;
+    EXPECT_EQ(Save(*plain), expected);
 }
 
 TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)
