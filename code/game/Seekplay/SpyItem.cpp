@@ -280,6 +280,7 @@ void CSpyItem::LinkObjects()
     }
     m_hoverObject = lookup(m_hoverObjectName);
     m_lockedObject = lookup(m_lockedObjectName);
+    m_hasHoverOrLockedObject = m_hoverObject || m_lockedObject;
 }
 
 void CSpyItem::SetMainObject(CSpyObject* object, const std::string& objectName)
@@ -347,6 +348,7 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
     m_mainObject = other.m_mainObject;
     m_hoverObject = other.m_hoverObject;
     m_lockedObject = other.m_lockedObject;
+    m_hasHoverOrLockedObject = other.m_hasHoverOrLockedObject;
     m_isShadow = other.m_isShadow;
     m_shadow = other.m_shadow;
     // Shared stars would follow whichever of the two moved last.
@@ -1056,6 +1058,14 @@ void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
 void CSpyItem::ApplyPayload(const SavedPayload& saved)
 {
+    // What a save or load walk touches, from the animation sound to the item name, must stay
+    // within the two lines PrefetchRecord asks for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(CSpyItem, m_soundPlayAnim) % 64 == 0
+        && offsetof(CSpyItem, m_id) + offsetof(SItemFullId, item) + sizeof(m_id.item)
+            <= offsetof(CSpyItem, m_soundPlayAnim) + 128);
+#pragma GCC diagnostic pop
     m_fixed = saved.fixed;
     // Most often the user data is what the item holds already.
     if (m_userData != saved.userData)
@@ -1073,7 +1083,7 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
     // objects keep the places their own record gave them.
     if (!m_mainObject)
         return;
-    if (m_hoverObject || m_lockedObject || m_magicStars) {
+    if (m_hasHoverOrLockedObject || m_magicStars) {
         SetPosition(GetPosition(), false);
         SetZoom(GetZoom(), false, false);
         return;

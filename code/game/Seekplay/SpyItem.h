@@ -303,16 +303,19 @@ protected:
     // record holds its state); the objects by the object manager.
     aSoundBase* m_soundPlayAnim = nullptr;
     CSpyObject* m_mainObject = nullptr;
-    CSpyObject* m_hoverObject = nullptr;
-    CSpyObject* m_lockedObject = nullptr;
     std::shared_ptr<aParticleSystem> m_magicStars;
     std::string m_userData;
     FixedFields m_fixed;
     bool m_isShadow : 1 = false; // the name begins "#S_"
     bool m_animSoundStarted : 1 = false;
+    // A hover or locked object follows the main object; a load asks this, not the objects, which
+    // lie past the name.
+    bool m_hasHoverOrLockedObject : 1 = false;
 
     // identity (the item name ends the third line) and item-file texts
     SItemFullId m_id;
+    CSpyObject* m_hoverObject = nullptr;
+    CSpyObject* m_lockedObject = nullptr;
     // Views of texts the item manager keeps for its items (KeepText) as long as they live: an
     // item's build copies each text once, into the manager's block, and a copy of the item (of the
     // same manager) shares them.
