@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,19 @@ TEST_F(GraphServerTest, FpsStaysZeroUntilTheFirstMeasurement)
 {
     server().setShowFps(true);
     server().setFpsPosition(10, 10);
-    for (int i = 0; i < 3; ++i) {
+    // The server's clock starts within the first endScene and is read in the last, so it has
+    // run no longer than the time between the two calls.
+    ASSERT_TRUE(server().beginScene());
+    const auto start = std::chrono::steady_clock::now();
+    server().endScene();
+    for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(server().beginScene());
         server().endScene();
     }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (took.count() >= 0.3)
+        GTEST_SKIP() << "three scenes took " << took.count()
+                     << " s on this machine, past the measuring window";
     EXPECT_EQ(server().getFps(), 0.f);
     EXPECT_EQ(server().getFpsText(), "fps:  0.0");
 }
