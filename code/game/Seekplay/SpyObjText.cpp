@@ -81,8 +81,8 @@ void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return;
     m_area = area;
     m_settings.textColor = textColor;
-    SetZoom(m_zoom.x, m_zoom.y, false);
-    SetPosition(m_position.x, m_position.y);
+    SetZoom(m_current.zoom.x, m_current.zoom.y, false);
+    SetPosition(m_current.position.x, m_current.position.y);
     SetText(text);
     SetTextColor(textColor);
 }
@@ -143,7 +143,7 @@ void CSpyObjText::Init(const std::string& name, const std::string& roomName,
 
 void CSpyObjText::Render()
 {
-    if (m_color == 0)
+    if (m_current.color == 0)
         return;
     if (m_image) {
         CSpyObjImage::Render();
@@ -154,14 +154,14 @@ void CSpyObjText::Render()
         return;
     aGDI& gdi = res->GetGDI();
     gdi.color = GetDrawColor();
-    gdi.drawRect(m_position.x, m_position.y, GetWidth(), GetHeight(), true);
+    gdi.drawRect(m_current.position.x, m_current.position.y, GetWidth(), GetHeight(), true);
 }
 
 void CSpyObjText::RenderText()
 {
     if (!m_widget)
         return;
-    m_widget->SetTextColor(a_scaleAlpha(m_settings.textColor, m_alpha));
+    m_widget->SetTextColor(a_scaleAlpha(m_settings.textColor, m_current.alpha));
     m_widget->Draw();
 }
 
@@ -197,17 +197,17 @@ void CSpyObjText::SetPosition(float x, float y)
     CSpyObjImage::SetPosition(x, y);
     if (!m_widget)
         return;
-    const float left = x + static_cast<float>(m_settings.keys.horzBorder) * m_zoom.x;
-    const float top = y + static_cast<float>(m_settings.keys.vertBorder) * m_zoom.y;
+    const float left = x + static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x;
+    const float top = y + static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y;
     m_widget->SetPosition(a_saturate<int16_t>(left), a_saturate<int16_t>(top));
 }
 
 void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
 {
     CSpyObjImage::SetZoom(zoomX, zoomY, false);
-    const float growX = static_cast<float>(m_width) * m_zoom.x - m_area.x;
-    const float growY = static_cast<float>(m_height) * m_zoom.y - m_area.y;
-    const float scale = (m_zoom.x + m_zoom.y) * kZoomToFontSize;
+    const float growX = static_cast<float>(m_width) * m_current.zoom.x - m_area.x;
+    const float growY = static_cast<float>(m_height) * m_current.zoom.y - m_area.y;
+    const float scale = (m_current.zoom.x + m_current.zoom.y) * kZoomToFontSize;
     if (m_widget) {
         m_widget->SetFontSize(m_settings.keys.fontSize * scale);
         m_widget->SetLineSpacing(m_lineSpacing * scale);
@@ -216,9 +216,9 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     m_area.y += growY;
     SizeWidget();
     if (keepCentre)
-        SetPosition(m_position.x - growX * 0.5f, m_position.y - growY * 0.5f);
+        SetPosition(m_current.position.x - growX * 0.5f, m_current.position.y - growY * 0.5f);
     else if (m_settings.keys.horzBorder != 0 || m_settings.keys.vertBorder != 0)
-        SetPosition(m_position.x, m_position.y);
+        SetPosition(m_current.position.x, m_current.position.y);
 }
 
 void CSpyObjText::SizeWidget()
@@ -226,24 +226,24 @@ void CSpyObjText::SizeWidget()
     if (!m_widget)
         return;
     // Saturated: borders wider than the area leave an empty widget, not a wrapped-around size.
-    const float width = m_area.x - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_zoom.x
-        + kZoomToFontSize;
+    const float width = m_area.x
+        - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x + kZoomToFontSize;
     m_widget->SetWidth(a_saturate<uint16_t>(width));
-    const float height = m_area.y - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_zoom.y
-        + kZoomToFontSize;
+    const float height = m_area.y
+        - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y + kZoomToFontSize;
     m_widget->SetHeight(a_saturate<uint16_t>(height));
 }
 
 float CSpyObjText::GetWidth() const
 {
-    if (m_inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getWidth());
     return m_area.x;
 }
 
 float CSpyObjText::GetHeight() const
 {
-    if (m_inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getHeight());
     return m_area.y;
 }

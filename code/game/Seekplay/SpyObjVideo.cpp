@@ -50,7 +50,7 @@ bool CSpyObjVideo::IsAnimPlaying() const
 
 void CSpyObjVideo::Update(float dt)
 {
-    if (!m_paused && m_player)
+    if (!m_current.paused && m_player)
         m_player->update(dt);
 }
 
@@ -59,9 +59,10 @@ void CSpyObjVideo::Render()
     if (!m_player)
         return;
     const BlendScope blend(m_blendMode);
-    const float scale[2] = { m_zoom.x, m_zoom.y };
-    const float centre[2] = { m_pivot.x, m_pivot.y };
-    m_player->draw(m_position.x, m_position.y, GetDrawColor(), nullptr, scale, m_angle, centre);
+    const float scale[2] = { m_current.zoom.x, m_current.zoom.y };
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_player->draw(m_current.position.x, m_current.position.y, GetDrawColor(), nullptr, scale,
+        m_current.angle, centre);
 }
 
 void CSpyObjVideo::RenderIcon()
@@ -70,16 +71,17 @@ void CSpyObjVideo::RenderIcon()
         return;
     // The video itself stands in for the icon and keeps the object's blending.
     const BlendScope blend(m_blendMode);
-    const float centre[2] = { m_pivot.x, m_pivot.y };
-    m_player->draw(m_position.x, m_position.y, 0xFFFFFFFF, nullptr, nullptr, m_angle, centre);
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_player->draw(m_current.position.x, m_current.position.y, 0xFFFFFFFF, nullptr, nullptr,
+        m_current.angle, centre);
 }
 
 float CSpyObjVideo::GetWidth() const
 {
-    return m_player ? static_cast<float>(m_player->getWidth()) * m_zoom.x : 0.f;
+    return m_player ? static_cast<float>(m_player->getWidth()) * m_current.zoom.x : 0.f;
 }
 
 float CSpyObjVideo::GetHeight() const
 {
-    return m_player ? static_cast<float>(m_player->getHeight()) * m_zoom.y : 0.f;
+    return m_player ? static_cast<float>(m_player->getHeight()) * m_current.zoom.y : 0.f;
 }

@@ -8,15 +8,34 @@
 #include "util/a_log.h"
 #include "util/a_saturate.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 A_OBJ_REGISTER(CSpyObject, CSpyObject);
+
+namespace {
+
+// Bytes of the base payload's numbers, which its two flags follow.
+constexpr size_t kNumberBytes = offsetof(CSpyObject::CurrentValues, inInventory);
+
+} // namespace
+
+static_assert(
+    std::is_standard_layout_v<
+        CSpyObject::CurrentValues> && std::is_trivially_copyable_v<CSpyObject::CurrentValues>);
+static_assert(kNumberBytes == 36 && offsetof(CSpyObject::CurrentValues, paused) == 37
+    && CSpyObject::kPayloadSize == 38 && sizeof(bool) == 1);
+static_assert(std::endian::native == std::endian::little,
+    "the current values are copied as the payload's little-endian bytes");
 
 CSpyObject::CSpyObject() = default;
 CSpyObject::~CSpyObject() = default;
@@ -28,33 +47,18 @@ void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const uint8_t* bytes = in.take(kPayloadSize);
     if (!bytes)
         return;
-    aByteReader fixed(bytes, kPayloadSize);
-    m_position = { fixed.readF32(), fixed.readF32() };
-    m_zoom = { fixed.readF32(), fixed.readF32() };
-    m_color = fixed.readU32();
-    m_alpha = fixed.readF32();
-    m_angle = fixed.readF32();
-    m_pivot = { fixed.readF32(), fixed.readF32() };
-    m_inInventory = fixed.readU8() != 0;
-    m_paused = fixed.readU8() != 0;
+    // The numbers as they lie (the cast: a partial copy of a trivially copyable struct is sound);
+    // a flag byte of any value but 0 reads as set.
+    std::memcpy(static_cast<void*>(&m_current), bytes, kNumberBytes);
+    m_current.inInventory = bytes[kNumberBytes] != 0;
+    m_current.paused = bytes[kNumberBytes + 1] != 0;
 }
 
 void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
     // The base payload in one piece, as LoadSelf reads it.
-    aFixedWriter fixed(out.grow(kPayloadSize));
-    fixed.writeF32(m_position.x);
-    fixed.writeF32(m_position.y);
-    fixed.writeF32(m_zoom.x);
-    fixed.writeF32(m_zoom.y);
-    fixed.writeU32(m_color);
-    fixed.writeF32(m_alpha);
-    fixed.writeF32(m_angle);
-    fixed.writeF32(m_pivot.x);
-    fixed.writeF32(m_pivot.y);
-    fixed.writeU8(m_inInventory ? 1 : 0);
-    fixed.writeU8(m_paused ? 1 : 0);
+    std::memcpy(out.grow(kPayloadSize), &m_current, kPayloadSize);
 }
 
 bool CSpyObject::SkipPayload(aByteReader& in) const
@@ -76,13 +80,13 @@ void CSpyObject::CopyFrom(const CSpyObject& other)
     m_defaultColor = other.m_defaultColor;
     m_alphaClick = other.m_alphaClick;
     m_blendMode = other.m_blendMode;
-    m_position = other.m_position;
-    m_zoom = other.m_zoom;
-    m_color = other.m_color;
-    m_alpha = other.m_alpha;
-    m_angle = other.m_angle;
-    m_pivot = other.m_pivot;
-    m_inInventory = other.m_inInventory;
+    m_current.position = other.m_current.position;
+    m_current.zoom = other.m_current.zoom;
+    m_current.color = other.m_current.color;
+    m_current.alpha = other.m_current.alpha;
+    m_current.angle = other.m_current.angle;
+    m_current.pivot = other.m_current.pivot;
+    m_current.inInventory = other.m_current.inInventory;
 }
 
 namespace {
@@ -293,26 +297,26 @@ void CSpyObject::Reset()
 
 void CSpyObject::SetZoom(float zoomX, float zoomY, bool keepCentre)
 {
-    const aVector2 old = m_zoom;
+    const aVector2 old = m_current.zoom;
     // NaN is not "0 or more" either.
-    m_zoom.x = zoomX >= 0.f ? zoomX : 0.f;
-    m_zoom.y = zoomY >= 0.f ? zoomY : 0.f;
+    m_current.zoom.x = zoomX >= 0.f ? zoomX : 0.f;
+    m_current.zoom.y = zoomY >= 0.f ? zoomY : 0.f;
     if (!keepCentre)
         return;
     // The size at zoom 1 on each axis: size ÷ new zoom, or, where the new zoom is 0, the kind's
     // own size at zoom 1 (the limit of that quotient), so the centre stays there too.
     auto unitSize = [this](bool xAxis) {
-        const float zoom = xAxis ? m_zoom.x : m_zoom.y;
+        const float zoom = xAxis ? m_current.zoom.x : m_current.zoom.y;
         if (zoom != 0.f)
             return (xAxis ? GetWidth() : GetHeight()) / zoom;
-        float& axis = xAxis ? m_zoom.x : m_zoom.y;
+        float& axis = xAxis ? m_current.zoom.x : m_current.zoom.y;
         axis = 1.f;
         const float size = xAxis ? GetWidth() : GetHeight();
         axis = 0.f;
         return size;
     };
-    const float x = m_position.x - unitSize(true) * 0.5f * (m_zoom.x - old.x);
-    const float y = m_position.y - unitSize(false) * 0.5f * (m_zoom.y - old.y);
+    const float x = m_current.position.x - unitSize(true) * 0.5f * (m_current.zoom.x - old.x);
+    const float y = m_current.position.y - unitSize(false) * 0.5f * (m_current.zoom.y - old.y);
     SetPosition(x, y);
 }
 
@@ -320,24 +324,24 @@ void CSpyObject::SetAlpha(float alpha)
 {
     if (!(alpha >= 0.f && alpha <= 1.f))
         a_assertLog("CSpyObject::SetAlpha", "newAlpha >= 0 && newAlpha <= 1.f", "SpyObject", 90);
-    m_alpha = alpha;
+    m_current.alpha = alpha;
 }
 
 float CSpyObject::GetWidth() const
 {
-    return static_cast<float>(m_width) * m_zoom.x;
+    return static_cast<float>(m_width) * m_current.zoom.x;
 }
 
 float CSpyObject::GetHeight() const
 {
-    return static_cast<float>(m_height) * m_zoom.y;
+    return static_cast<float>(m_height) * m_current.zoom.y;
 }
 
 aRect CSpyObject::GetRect() const
 {
     // The bias is 0.55, added in double precision to the single-precision values.
-    return aRect(a_saturate<int16_t>(static_cast<double>(m_position.x) + 0.55),
-        a_saturate<int16_t>(static_cast<double>(m_position.y) + 0.55),
+    return aRect(a_saturate<int16_t>(static_cast<double>(m_current.position.x) + 0.55),
+        a_saturate<int16_t>(static_cast<double>(m_current.position.y) + 0.55),
         a_saturate<uint16_t>(static_cast<double>(GetWidth()) + 0.55),
         a_saturate<uint16_t>(static_cast<double>(GetHeight()) + 0.55));
 }
@@ -346,14 +350,14 @@ void CSpyObject::TransformPoint(const aRect& r, int px, int py, int& x, int& y) 
 {
     x = px;
     y = py;
-    if (m_angle == 0.f)
+    if (m_current.angle == 0.f)
         return;
-    const float cx = static_cast<float>(r.x) + m_pivot.x * m_zoom.x;
-    const float cy = static_cast<float>(r.y) + m_pivot.y * m_zoom.y;
+    const float cx = static_cast<float>(r.x) + m_current.pivot.x * m_current.zoom.x;
+    const float cy = static_cast<float>(r.y) + m_current.pivot.y * m_current.zoom.y;
     const float dx = static_cast<float>(px) - cx;
     const float dy = static_cast<float>(py) - cy;
-    const float c = std::cos(m_angle);
-    const float s = std::sin(m_angle);
+    const float c = std::cos(m_current.angle);
+    const float s = std::sin(m_current.angle);
     x = a_saturate<int32_t>(cx + c * dx - s * dy);
     y = a_saturate<int32_t>(cy + s * dx + c * dy);
 }
@@ -398,7 +402,7 @@ bool CSpyObject::SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes
 
 uint32_t CSpyObject::GetDrawColor() const
 {
-    return a_scaleAlpha(m_color, m_alpha);
+    return a_scaleAlpha(m_current.color, m_current.alpha);
 }
 
 bool CSpyObject::ReadWholeFloat(const aSectionView& section, const char* key, float& value) const

@@ -34,6 +34,18 @@ public:
 
     // Bytes of the base payload.
     static constexpr size_t kPayloadSize = 38;
+    // The values the base payload holds, in its own byte layout (numbers little-endian, flags one
+    // byte each), so that a save copies them whole and a load all but the flags.
+    struct CurrentValues {
+        aVector2 position;
+        aVector2 zoom { 1.f, 1.f }; // never negative
+        uint32_t color = 0;
+        float alpha = 1.f;
+        float angle = 0.f;
+        aVector2 pivot;
+        bool inInventory = false;
+        bool paused = false;
+    };
 
     // Zoom 1, 1, alpha 1, angle 0, not in inventory; the rest is set by Init and the first Reset.
     CSpyObject();
@@ -67,40 +79,40 @@ public:
     virtual bool HitTest(int x, int y);
     // Restores the defaults through the virtual setters, so each kind's overrides take part.
     virtual void Reset();
-    virtual aVector2 GetPosition() const { return m_position; }
+    virtual aVector2 GetPosition() const { return m_current.position; }
     virtual aVector2 GetDefaultPosition() const { return m_defaultPosition; }
     // Top-left corner, screen pixels.
-    virtual void SetPosition(float x, float y) { m_position = {x, y}; }
+    virtual void SetPosition(float x, float y) { m_current.position = { x, y }; }
     // Radians.
-    virtual float GetAngle() const { return m_angle; }
-    virtual void SetAngle(float angle) { m_angle = angle; }
+    virtual float GetAngle() const { return m_current.angle; }
+    virtual void SetAngle(float angle) { m_current.angle = angle; }
     // Rotation centre relative to the top-left corner, in unscaled pixels.
-    virtual aVector2 GetPivot() const { return m_pivot; }
-    virtual void SetPivot(float x, float y) { m_pivot = {x, y}; }
-    virtual aVector2 GetZoom() const { return m_zoom; }
+    virtual aVector2 GetPivot() const { return m_current.pivot; }
+    virtual void SetPivot(float x, float y) { m_current.pivot = { x, y }; }
+    virtual aVector2 GetZoom() const { return m_current.zoom; }
     virtual aVector2 GetDefaultZoom() const { return m_defaultZoom; }
     // Negative components become 0. With keepCentre the object's centre stays where it was.
     virtual void SetZoom(float zoomX, float zoomY, bool keepCentre);
     // ARGB words.
-    virtual uint32_t GetColor() const { return m_color; }
+    virtual uint32_t GetColor() const { return m_current.color; }
     virtual uint32_t GetDefaultColor() const { return m_defaultColor; }
-    virtual void SetColor(uint32_t argb) { m_color = argb; }
+    virtual void SetColor(uint32_t argb) { m_current.color = argb; }
     // 0..1; a value outside is logged as a broken invariant and stored all the same.
     virtual void SetAlpha(float alpha);
-    virtual float GetAlpha() const { return m_alpha; }
+    virtual float GetAlpha() const { return m_current.alpha; }
     // Zoomed size, pixels.
     virtual float GetWidth() const;
     virtual float GetHeight() const;
     // Position and size biased by 0.55 and truncated (saturating) to 16 bits.
     virtual aRect GetRect() const;
     // The object shows its inventory-icon form.
-    virtual void SetInInventory(bool inInventory) { m_inInventory = inInventory; }
-    virtual bool IsInInventory() const { return m_inInventory; }
+    virtual void SetInInventory(bool inInventory) { m_current.inInventory = inInventory; }
+    virtual bool IsInInventory() const { return m_current.inInventory; }
     virtual void SetText(const std::wstring& text) { (void)text; }
     virtual std::wstring GetText() const { return std::wstring(); }
     virtual void PlayAnim() {}
     // Animation, particle and video kinds stop advancing while paused.
-    virtual void PauseAnim(bool pause) { m_paused = pause; }
+    virtual void PauseAnim(bool pause) { m_current.paused = pause; }
     virtual bool IsAnimPlaying() const { return false; }
     virtual uint8_t GetAlphaClick() const { return m_alphaClick; }
 
@@ -116,7 +128,7 @@ public:
     void SetDefaultPosition(const aVector2& position) { m_defaultPosition = position; }
     void SetDefaultColor(uint32_t argb) { m_defaultColor = argb; }
 
-    bool IsPaused() const { return m_paused; }
+    bool IsPaused() const { return m_current.paused; }
     int32_t GetBlendMode() const { return m_blendMode; }
 
 protected:
@@ -161,12 +173,15 @@ protected:
         int alpha = static_cast<int>(pixelAt(px, py) >> 24);
         if (mainForm)
             alpha = a_saturate<int32_t>(
-                static_cast<float>(m_color >> 24) / 255.f * static_cast<float>(alpha));
+                static_cast<float>(m_current.color >> 24) / 255.f * static_cast<float>(alpha));
         return alpha >= m_alphaClick;
     }
     // The scale a form with an inventory icon is drawn and tested at: its own size while in the
     // inventory, the zoom otherwise.
-    aVector2 GetFormScale() const { return m_inInventory ? aVector2{1.f, 1.f} : m_zoom; }
+    aVector2 GetFormScale() const
+    {
+        return m_current.inInventory ? aVector2 { 1.f, 1.f } : m_current.zoom;
+    }
     // Steps over a payload of `bytes` (base included) whose last byte says whether `iconBytes`
     // more follow; that byte must be 0 or 1. False when it runs past the input or is malformed.
     static bool SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes);
@@ -180,14 +195,7 @@ protected:
 
     // The current values, which the save payload holds, first and with the name just after them:
     // a save or load walks thousands of objects and touches these two cache lines only.
-    aVector2 m_position;
-    aVector2 m_zoom { 1.f, 1.f }; // never negative
-    uint32_t m_color = 0;
-    float m_alpha = 1.f;
-    float m_angle = 0.f;
-    aVector2 m_pivot;
-    bool m_inInventory = false;
-    bool m_paused = false;
+    CurrentValues m_current;
     std::string m_name;
     std::string m_roomName;   // the resource group of the object's images and animations
     aVector2 m_defaultPosition;
