@@ -30,7 +30,7 @@ namespace {
 using room_class_test::RoomClassTest;
 
 constexpr float kStep = vexo_test::RoomClassBuilder::kStep;
-// The demo's places (tools/make_demo_pipeflow.py).
+// The demo's places (tools/demo/pipeflow.py).
 const aRect kStartValveSide(288, 250, 24, 20);
 const aVector2 kRightArm(400.f, 490.f);
 
