@@ -4,16 +4,17 @@ the game: the case that holds the puzzle rooms. It has no start room: it opens o
 where each puzzle room has its place (PUZZLE_ROOMS below). The game ends once every puzzle room
 shows its win item; the credits then roll.
 
-Today the one puzzle room is the letter desk "DemoPuzzle" (puzzle.py): on entering it a
-message tells what the letter pinned over the desk says (who wrote it, the year, the ink and the
-seals); the player types the name and the year, marks the form and presses Check. The solved
-plate fades in, and once the puzzle's message is closed "The end" shows.
+The puzzle rooms are written by their own modules of this package (the maze by maze.py, the
+letter desk "DemoPuzzle" by puzzle.py, and so on; demo/README.md names each room's module); this
+script gives each its place, its door and its texts in the case. Once the last puzzle room is
+solved and its message closed, "The end" shows.
 
 A new puzzle room joins the case with one line of PUZZLE_ROOMS: the room, its door on the travel
 map, the place of the door there, the door's label and the item the room shows once solved. The
-travel map's doors, pictures and labels are written from the same table by story.py;
-run it after this script. This script also writes the chain (_investigations.list: the Lodge, then
-the Workshop) and the case's texts under Language/English/_Investigations/Workshop/.
+travel map's doors, pictures and labels are written from the same table by story.py; run it after
+this script (python3 -m tools.demo runs every writer in order). This script also writes the chain
+(_investigations.list: the Lodge, then the Workshop) and the case's texts under
+Language/English/_Investigations/Workshop/.
 
     python3 -m tools.demo.workshop && python3 -m tools.demo.story
 """
