@@ -208,7 +208,9 @@ def draw_tape():
     c = art.Canvas(w, h)
     c.polygon([(34, 20), (w - 2, 14), (w, 24), (36, 30)], (70, 70, 80, 230))
     c.ring(20, h / 2, 15, 6, (70, 70, 80, 255))
-    c.ring(20, h / 2, 9, 2, (150, 140, 120, 255))
+    # The cardboard core filled in: a click in the middle of the roll takes it too.
+    c.ellipse(20, h / 2, 10, 10, (150, 140, 120, 255))
+    c.ellipse(20, h / 2, 7, 7, (110, 100, 86, 255))
     return c
 
 
