@@ -3,9 +3,15 @@
 of gas. A timer runs (90 seconds) while the gas hisses and breathes over the room; in the last
 three seconds the room darkens, and when the time is up "Try again" shows. The player carries the
 little table to the window and smashes it (the slippers and the phone are too light); the gas
-escapes through it. Once the air is clear three clue spots yield the tape, the pipe sketch and the
-room key; with all three taken the room shows "Evidence found" (an event of the room), which the
-workshop's end waits for.
+escapes through it. Once the air is clear three clue spots yield a strip torn from the roll of tape,
+a copy of the gas pipes pencilled on the wall and the room key; with all three taken the room shows
+"Evidence found" (an event of the room), which the workshop's end waits for.
+
+What the room hides or leaves by itself shapes the pictures: the desk pad and the radiator, which
+the room takes away when the window breaks, are painted into the background and their items are
+marks no one sees; the tape's roll and the pencilled sketch stay where they are once their clue is
+taken (only the key leaves the bed); the sign of the puzzle stays shown to the end, so "Look for
+clues" and then "Evidence found" cover it in its place.
 
 Its room.ini, items.ini, pictures (the puff "par" among them) and sounds go under
 _Locations/Rooms/MotelCrimeScene/, its layouts, objects and texts under
@@ -53,8 +59,8 @@ VENT = (460, 60, 90, 50)
 TAPE = (620, 430, 80, 34)
 SKETCH = (380, 150, 96, 120)
 BED_CLUE = (180, 520, 70, 34)
-SIGN = (20, 14, 210, 40)
-HINT_SIGN = (250, 14, 345, 40)
+# "Gas leak!", "Look for clues" and "Evidence found" in turn, each over the one before.
+SIGN = (20, 14, 345, 40)
 TRY_AGAIN = (300, 300, 245, 90)
 CLEAR = (670, 185)
 # The pulse points: (item, (x, y), radius, pause, start, speed).
@@ -83,6 +89,9 @@ def draw_background():
     c.rect(x, y, x + w, y + 14, art.shade(art.WOOD, 1.2))
     c.rect(x + 10, y + 14, x + w - 10, y + h, art.WOOD)
     c.rect(x + 20, y + 24, x + w - 20, y + h - 10, art.shade(art.WOOD, 0.8))
+    # The radiator and the desk pad stay when the window breaks: they are the room's own.
+    c.paste(draw_radiator(), *RADIATOR[:2])
+    c.paste(draw_desk_pad(), *DESK_PAD[:2])
     return c
 
 
@@ -194,20 +203,29 @@ def draw_vent():
 
 
 def draw_tape():
+    """The roll of tape on the floor, its loose end lying out: it stays when a strip is torn off."""
     w, h = TAPE[2:]
     c = art.Canvas(w, h)
-    c.polygon([(0, 10), (w - 4, 0), (w, 22), (6, h)], (70, 70, 80, 230))
+    c.polygon([(34, 20), (w - 2, 14), (w, 24), (36, 30)], (70, 70, 80, 230))
+    c.ring(20, h / 2, 15, 6, (70, 70, 80, 255))
+    # The cardboard core filled in: a click in the middle of the roll takes it too.
+    c.ellipse(20, h / 2, 10, 10, (150, 140, 120, 255))
+    c.ellipse(20, h / 2, 7, 7, (110, 100, 86, 255))
     return c
 
 
 def draw_sketch():
+    """The gas pipes pencilled on the wallpaper: copied, not taken, so it stays on the wall."""
     w, h = SKETCH[2:]
     c = art.Canvas(w, h)
-    c.rect(0, 0, w, h, (226, 220, 200, 255))
-    c.line(12, 20, w - 12, 20, 2, (40, 60, 140, 255))
-    c.line(w - 20, 20, w - 20, h - 20, 2, (40, 60, 140, 255))
-    c.line(20, h - 30, w - 20, h - 30, 2, (40, 60, 140, 255))
-    c.ellipse(30, h - 30, 6, 6, (180, 40, 40, 255))
+    # A smudge of the pencil's rubbing: the whole drawing takes the click.
+    c.rect(0, 0, w, h, (150, 156, 140, 60))
+    pencil = (40, 44, 52, 230)
+    c.line(12, 20, w - 12, 20, 2, pencil)
+    c.line(w - 20, 20, w - 20, h - 20, 2, pencil)
+    c.line(20, h - 30, w - 20, h - 30, 2, pencil)
+    c.line(20, 20, 20, h - 30, 2, pencil)
+    c.ring(30, h - 30, 7, 2, (150, 40, 40, 255))
     return c
 
 
@@ -223,7 +241,7 @@ def draw_clue(kind):
     w, h = CLUE
     c = art.Canvas(w, h)
     if kind == "tape":
-        c.ring(w / 2, h / 2, 11, 7, (70, 70, 80, 255))
+        c.polygon([(2, 12), (w - 4, 6), (w - 2, 16), (4, 22)], (70, 70, 80, 255))
     elif kind == "sketch":
         c.rect(2, 2, w - 2, h - 2, (226, 220, 200, 255))
         c.line(6, 10, w - 6, 10, 2, (40, 60, 140, 255))
@@ -237,7 +255,8 @@ def draw_clue(kind):
 def draw_label(size, text, scale):
     w, h = size
     c = art.Canvas(w, h)
-    c.rect(0, 0, w, h, (30, 24, 20, 220))
+    # Opaque: each label covers the one before it in the same place.
+    c.rect(0, 0, w, h, (30, 24, 20, 255))
     font = art.BitmapFont(art.FONT_FOLDER)
     font.draw(c, (w - font.text_width(text, scale)) / 2, 8, text, INK, scale)
     return c
@@ -270,8 +289,9 @@ def pictures():
         "window": (draw_window(False), "4444", WINDOW[:2]),
         "window_broken": (draw_window(True), "4444", WINDOW[:2]),
         "mirror_broken": (draw_broken_mirror(), "4444", MIRROR[:2]),
-        "radiator": (draw_radiator(), "4444", RADIATOR[:2]),
-        "desk_pad": (draw_desk_pad(), "4444", DESK_PAD[:2]),
+        # The room hides them when the window breaks: marks, the pictures are the background's.
+        "radiator": (dot(), "4444", RADIATOR[:2]),
+        "desk_pad": (dot(), "4444", DESK_PAD[:2]),
         "phone": (draw_phone(), "4444", PHONE[:2]),
         "bed": (draw_bed(), "4444", BED[:2]),
         "sketch": (draw_sketch(), "4444", SKETCH[:2]),
@@ -284,11 +304,11 @@ def pictures():
         "clue_sketch": (draw_clue("sketch"), "4444", (SKETCH[0], SKETCH[1])),
         "clue_key": (draw_clue("key"), "4444", (BED_CLUE[0], BED_CLUE[1])),
         "sign": (draw_label(SIGN[2:], "Gas leak!", 1.0), "4444", SIGN[:2]),
-        "search_sign": (draw_label(HINT_SIGN[2:], "Look for clues", 1.0), "4444", HINT_SIGN[:2]),
+        "search_sign": (draw_label(SIGN[2:], "Look for clues", 1.0), "4444", SIGN[:2]),
         "try_again": (art.win_plate(TRY_AGAIN[2:], "Try again", 1.4, 16, INK), "4444",
                       TRY_AGAIN[:2]),
         # Over the search sign once the three clues are taken.
-        "plate": (draw_label(HINT_SIGN[2:], "Evidence found", 1.0), "4444", HINT_SIGN[:2]),
+        "plate": (draw_label(SIGN[2:], "Evidence found", 1.0), "4444", SIGN[:2]),
         "star_tape": (dot(), "4444", TAPE[:2]),
         "star_sketch": (dot(), "4444", SKETCH[:2]),
         "star_bed": (dot(), "4444", BED_CLUE[:2]),
@@ -430,7 +450,8 @@ TEXTS = [
     ("BREAKWINDOW_F_DOOR", "The door is jammed shut."),
     ("BREAKWINDOW_F_VENT", "The vent pours gas into the room."),
     ("MCS_EXAM_CLUE_2", "A strip of tape, torn from a roll."),
-    ("MCS_EXAM_CLUE_3", "A sketch of the motel's gas pipes."),
+    ("MCS_EXAM_CLUE_3", "Someone pencilled the motel's gas pipes on the wall: you copy the "
+                        "sketch."),
     ("MCS_EXAM_CLUE_4", "A room key with the tag of room 12."),
 ]
 

@@ -2,8 +2,8 @@
 """Writes the demo's tree hollow "TreeHollow" (room class TreeHollow): a dark hollow in an old oak,
 searched by flashlight.
 
-On entering, the hollow is pitch dark but for the glint of a flashlight lying in the moonlight at
-the bottom left. Clicked, the flashlight goes to the inventory; taken from there it lights the
+On entering, the hollow is pitch dark but for a pool of moonlight at the bottom left, where a
+flashlight lies. Clicked, the flashlight goes to the inventory; taken from there it lights the
 hollow in a circle around it, and a click with it held picks what lies under the light. Veska
 looks for four things (an acorn, a locket, a marble and a ribbon). Once all four are found the
 flashlight is put away, a folded note goes into the inventory and Moxa's message shows; closing
@@ -97,20 +97,16 @@ def draw_mask():
 
 
 def draw_hider():
-    """The darkness over the hollow: the hollow's shapes in the faintest tones, and the
-    flashlight's glint in the moonlight, every pixel at the resting alpha."""
+    """The darkness over the hollow: the hollow's shapes in the faintest tones and the pool of
+    moonlight where the flashlight lies, every pixel at the resting alpha. The flashlight itself
+    is an item drawn over the darkness: the room never changes the darkness's colours, so what
+    is painted here would stay after the flashlight is taken."""
     c = art.Canvas(W, H, (6, 6, 10, 255))
     c.ellipse(430, 70, 104, 40, (26, 30, 44, 255))
     c.rect(0, 620, W, H, (12, 10, 8, 255))
-    # The glint: the flashlight drawn in moonlight where it lies.
-    glint = draw_flash()
-    for y in range(glint.height):
-        for x in range(glint.width):
-            r, g, b, a = glint.rows[y][x * 4:x * 4 + 4]
-            if a:
-                c.blend(FLASH_AT[0] + x, FLASH_AT[1] + y, (r // 3 + 24, g // 3 + 24, b // 3 + 32,
-                                                           a))
-    c.ring(FLASH_AT[0] + FLASH[0] / 2, FLASH_AT[1] + FLASH[1] / 2, 40, 2, (70, 80, 104, 255))
+    cx, cy = FLASH_AT[0] + FLASH[0] / 2, FLASH_AT[1] + FLASH[1] / 2
+    for k in range(8):
+        c.ellipse(cx, cy + 10, 64 - 6 * k, 30 - 3 * k, (40, 48, 70, 60))
     for row in c.rows:
         row[3::4] = bytes([DARK_ALPHA]) * W
     return c
@@ -180,8 +176,8 @@ def pictures():
     made = {"background": (draw_background(), "0565", (0, 0))}
     for _item, (picture, x, y) in SEARCH.items():
         made[picture] = (PICTURES[picture](), "4444", (x, y))
-    made["flash"] = (draw_flash(), "4444", FLASH_AT)
     made["hider"] = (draw_hider(), "8888", (0, 0))
+    made["flash"] = (draw_flash(), "4444", FLASH_AT)
     made["flash_mask"] = (draw_mask(), "8888", (0, 0))
     made["note"] = (draw_note(), "4444", (20, 20))
     made["moxa"] = (draw_moxa(), "4444", MOXA_AT)
@@ -206,19 +202,20 @@ phoneMessages = msg_phone_1, msg_phone_2
 """.format(w=W, h=H)
 
 ITEMS = """; Scene items of the hollow, in the order they are drawn: the hollow and its four search
-; items, the flashlight in the moonlight, then the darkness over them; the light's shape (never
-; shown), the note, Moxa's message and the plate come last, over the darkness.
+; items, then the darkness over them; the flashlight in the moonlight over the darkness until it
+; is taken; the light's shape (never shown), the note, Moxa's message and the plate come last,
+; over the darkness.
 [BACKGROUND]
 Object=background
 
 """ + "".join("[%s]\nObject=%s\n\n" % (item, picture) for item, (picture, _x, _y)
               in SEARCH.items()) + """\
+[HIDER]
+Object=hider
+
 [FLASH]
 Object=flash
 CursorHotSpot = {hx} {hy}
-
-[HIDER]
-Object=hider
 
 [FLASH_MASK]
 Object=flash_mask

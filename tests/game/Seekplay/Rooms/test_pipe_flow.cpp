@@ -213,6 +213,41 @@ TEST_F(PipeFlowTest, WaterInTheDeadEndFailsTheRunWhichStartsAgainWithTheValvesKe
     EXPECT_EQ(Messages("DidntWork"), 1u);
 }
 
+// Saved and continued while the failed run's message shows: the restart was not in the record,
+// yet the continued run starts again once the message is closed, and its valves turn.
+TEST_F(PipeFlowTest, ARunSavedAtTheDeadEndStartsAgainWhenContinued)
+{
+    CPipeFlow& room = Demo();
+    const uint32_t fresh = HiderChecksum();
+    OpenStartValve();
+    for (int i = 0; i < 600 && Messages("DidntWork") == 0; ++i)
+        B().Frame();
+    ASSERT_EQ(Messages("DidntWork"), 1u);
+    const std::vector<uint8_t> record = B().Save();
+    const uint32_t failed = HiderChecksum();
+
+    // A continue resets the room before it loads the record.
+    room.Reset();
+    ASSERT_FALSE(room.IsRestartPending());
+    ASSERT_TRUE(B().Load(record));
+    EXPECT_EQ(HiderChecksum(), failed);
+    EXPECT_TRUE(room.IsRestartPending());
+    EXPECT_EQ(CPipeFlow::GetStallCount(), 0);
+    EXPECT_EQ(B().Save(), record);
+    CloseMessage();
+    B().Frame();
+    EXPECT_FALSE(room.IsRestartPending());
+    EXPECT_EQ(HiderChecksum(), fresh);
+    EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
+    EXPECT_TRUE(Shown("#N_LOCK1_STATE1"));
+
+    TurnJunction("#N_LOCK2_STATE1");
+    EXPECT_EQ(Lock(2).GetState(), 1);
+    OpenStartValve();
+    EXPECT_TRUE(UntilWon(600));
+    EXPECT_EQ(Messages("DidntWork"), 1u);
+}
+
 TEST_F(PipeFlowTest, FourStalledFramesAndAMovingOneFailNothing)
 {
     CPipeFlow& room = Demo();
@@ -428,6 +463,7 @@ TEST_F(PipeFlowTest, ARecordMidRunLoadsBackAndTheWaterFlowsOn)
     ASSERT_TRUE(B().Load(record));
     EXPECT_EQ(HiderChecksum(), saved);
     EXPECT_EQ(B().Save(), record);
+    EXPECT_FALSE(room.IsRestartPending());
     EXPECT_EQ(Lock(2).GetState(), 1);
     EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
     EXPECT_TRUE(UntilWon(600));
