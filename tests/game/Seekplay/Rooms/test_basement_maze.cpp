@@ -701,7 +701,7 @@ TEST_F(BasementMazeTest, EveryCaptureNoteHoldsTheBasementUntilItIsPicked)
         B().Frame(5);
         ClickCell(3, 30);
         B().Frame(150);
-        EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+        EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kFrozen);
         EXPECT_EQ(Cell(), cell);
         EXPECT_EQ(m_maze->GetWalker().standingTime, standing);
         EXPECT_FALSE(m_maze->IsKillerShown());
