@@ -47,6 +47,11 @@ INK = (255, 232, 170, 255)
 PLATE = (250, 30, 345, 90)
 FLASH = (64, 30)              # the flashlight's picture; its lens is at the left
 FLASH_HOT = (4, 15)           # the light's point on the held flashlight: its lens
+# The light held in the scene: a circle as large as the scenes' reveal (radius 40 round the mouse)
+# with the flashlight held from below right; its centre is the picture's hot spot.
+LIGHT_RADIUS = 40
+LIGHT_AT = 46                 # the circle's centre in the picture, both ways
+LIGHT_SIZE = 136
 MARKERS = ("SHOW_TIPS", "SHOW_TIPS_FIRST")
 
 CRIME = "CrimeScene"
@@ -57,8 +62,9 @@ CARD_ROOM = "DeadWomenExam2Card"
 
 
 def flashlight_ai(room):
-    """The flashlight of a scene is an item Veska picks up."""
-    return "\n[FLASH]\nUseTo = %s:UV\n" % room
+    """The flashlight of a scene is an item Veska picks up; held in the scene it shows as its
+    light, whichever scene's flashlight she brought."""
+    return "\n[FLASH]\nUseTo = %s:UV\nCursorBigItem = %s:FLASH_LIGHT\n" % (room, room)
 
 
 # Veska's script for each room, by the room's name (workshop.py writes them).
@@ -161,6 +167,38 @@ def draw_flashlight():
     c.polygon([(2, 2), (16, 6), (16, h - 6), (2, h - 2)], (150, 150, 160, 255))
     c.rect(2, 4, 5, h - 4, (255, 246, 190, 255))
     c.rect(38, 8, 44, 12, (180, 40, 40, 255))
+    return c
+
+
+def draw_light_circle():
+    """The flashlight's light as it is held over the dark: a warm pool of the reveal's radius
+    round the hot spot, brightest in the middle and ending where the reveal ends, the beam that
+    widens from the lens to it, and the flashlight itself held from below right."""
+    c = art.Canvas(LIGHT_SIZE, LIGHT_SIZE)
+    centre = LIGHT_AT
+    ux, uy = math.sqrt(0.5), math.sqrt(0.5)
+    vx, vy = -uy, ux
+
+    def at(along, across):
+        return (centre + ux * along + vx * across, centre + uy * along + vy * across)
+
+    c.polygon([at(0, -38), at(50, -9), at(50, 9), at(0, 38)], (255, 240, 190, 44))
+    for y in range(LIGHT_SIZE):
+        row = c.rows[y]
+        for x in range(LIGHT_SIZE):
+            d = math.hypot(x + 0.5 - centre, y + 0.5 - centre)
+            if d >= LIGHT_RADIUS + 1:
+                continue
+            alpha = 104 - 40 * (d / LIGHT_RADIUS) ** 2
+            if d > LIGHT_RADIUS - 1:
+                alpha *= (LIGHT_RADIUS + 1 - d) / 2
+            row[x * 4:x * 4 + 4] = bytes((255, 240, 190, int(alpha)))
+    # The flashlight: the lens, the head, then the body, turned towards the light.
+    c.polygon([at(50, -12), at(64, -12), at(64, 12), at(50, 12)], (150, 150, 160, 255))
+    c.polygon([at(49, -10), at(52, -10), at(52, 10), at(49, 10)], (255, 246, 190, 255))
+    c.polygon([at(64, -8), at(112, -8), at(112, 8), at(64, 8)], (40, 40, 46, 255))
+    c.polygon([at(68, -6), at(108, -6), at(108, -3), at(68, -3)], (90, 90, 100, 255))
+    c.polygon([at(86, 2), at(92, 2), at(92, 6), at(86, 6)], (180, 40, 40, 255))
     return c
 
 
@@ -417,15 +455,20 @@ def flashlight_scene(room, background, flash_at, area):
     room.picture("uv", transparent(area[2], area[3]), area[:2], click=False)
     room.picture("flash", draw_flashlight(), flash_at)
     room.picture("flash_icon", draw_flashlight_icon(), None)
+    room.picture("flash_light", draw_light_circle(), (0, 0), "8888", click=False)
     for n, marker in enumerate(MARKERS):
         room.picture(marker.lower(), transparent(2, 2), (n * 2, 0), click=False)
     room.item("BACKGROUND", "background")
     room.item("UV", "uv", comment="Where the clues lie: only there does the light show them.")
     room.item("FLASH", "flash", "CursorHotSpot = %d %d\n" % FLASH_HOT,
               comment="The flashlight: held on the cursor it lights a circle around the mouse.")
+    room.item("FLASH_LIGHT", "flash_light", "Visible=0\nCursorHotSpot = %d %d\n"
+              % (LIGHT_AT, LIGHT_AT),
+              comment="The flashlight's light, shown in its place while it is held in the scene "
+                      "(Veska's\n; CursorBigItem): the circle the clues show in.")
     for marker in MARKERS:
         room.item(marker, marker.lower(), "Visible=0\n")
-    room.not_searched("BACKGROUND", "UV", *MARKERS)
+    room.not_searched("BACKGROUND", "UV", "FLASH_LIGHT", *MARKERS)
     room.ext += "[FLASH]\nIsQuestItem=Inventory\nIsISpyItem=0\n\n"
     room.events += """; Shortly after entering, the tip; shown once, the scene stops asking for it.
 [ShowMessage]

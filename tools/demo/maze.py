@@ -33,16 +33,19 @@ START = pathmap.DORM_START
 ALARM_CELL = pathmap.DORM_ALARM
 
 VESKA = (24, 32)
-# The light is drawn at half size and shown at twice it: it covers the room wherever she stands.
+# The light is drawn at half size and shown at twice it. The darkness reaches farther from her than
+# the room's diagonal (1142 pixels) whichever way she turns, so that no corner is ever left lit;
+# the region is the lit part alone.
 LIGHT_ZOOM = 2
-LIGHT = (850, 780)
+LIGHT = (1160, 1160)
+REGION = (272, 272)
 LIGHT_RADIUS = 34  # the glow round her, at the light's own size
 CONE_LENGTH = 120
 CONE_HALF_ANGLE = math.radians(30)
 RAT = (20, 12)
 EYES = (10, 4)
 VENT = (12, 28)
-KILLER = (24, 36)
+KILLER = (28, 44)
 NOTE = (360, 120)
 ARREST = (420, 240)
 PLAQUE = (220, 60)
@@ -131,7 +134,7 @@ def draw_veska(angle, walking):
 def draw_light(region):
     """The darkness with a hole (region False) or the lit hole alone (region True): a glow round
     her and a cone ahead of her, up at angle 0."""
-    w, h = LIGHT
+    w, h = REGION if region else LIGHT
     cx, cy = w / 2, h / 2
     c = art.Canvas(w, h)
     for y in range(h):
@@ -180,12 +183,38 @@ def draw_vent():
     return c
 
 
-def draw_figure(body, head):
+def draw_killer(at=(0, 0), size=KILLER):
+    """The killer, a tall figure in a black coat and hat, his pale face and the rim of his coat
+    caught by her torch, standing at `at` in a picture of `size`. The room places his picture at
+    her own corner (shifted left when she faces right, up when she faces down) and draws her over
+    him: each of the four pictures stands him where he shows, behind her."""
     w, h = KILLER
-    c = art.Canvas(w, h)
-    c.ellipse(w / 2, h / 2 + 6, 10, 12, body)
-    c.ellipse(w / 2, 8, 6, 6, head)
+    c = art.Canvas(*size)
+    x, y = at
+    cx = x + w // 2
+    rim = (150, 150, 166, 255)
+    coat = (22, 22, 28, 255)
+    c.ellipse(cx, y + h - 3, 13, 3, (0, 0, 0, 140))  # his shadow
+    c.polygon([(cx - 13, y + h - 3), (cx - 9, y + 17), (cx + 9, y + 17), (cx + 13, y + h - 3)], rim)
+    c.polygon([(cx - 11, y + h - 5), (cx - 7, y + 19), (cx + 7, y + 19), (cx + 11, y + h - 5)],
+              coat)
+    c.ellipse(cx, y + 13, 7, 8, rim)
+    c.ellipse(cx, y + 13, 6, 7, (214, 200, 186, 255))  # his face
+    c.rect(cx - 4, y + 12, cx - 1, y + 14, (150, 20, 20, 255))
+    c.rect(cx + 1, y + 12, cx + 4, y + 14, (150, 20, 20, 255))
+    c.rect(cx - 6, y, cx + 6, y + 6, coat)  # his hat
+    c.rect(cx - 11, y + 5, cx + 11, y + 8, coat)
     return c
+
+
+# Where each killer picture stands him, behind her (index 10 she faces up, 11 right, 12 down, 13
+# left), with the picture's size: below her, below on her left, above her, on her right.
+KILLER_PLACES = {
+    10: ((0, 30), (KILLER[0], KILLER[1] + 30)),
+    11: ((0, 24), (KILLER[0], KILLER[1] + 24)),
+    12: ((0, 0), KILLER),
+    13: ((22, 0), (KILLER[0] + 22, KILLER[1])),
+}
 
 
 def draw_paper(size, lines, scale=1.0):
@@ -227,11 +256,9 @@ def pictures(rows):
     made["eyes"] = (draw_eyes(), "4444", (0, 0), "")
     for name, _facing, place in VENTS:
         made[name.lower()] = (draw_vent(), "4444", place, "")
-    killer = draw_figure((40, 40, 44, 255), (200, 190, 180, 255))
     for n in range(10, 14):
-        made["killer%d" % n] = (killer, "4444", (0, 0), "")
-    made["killer_stop"] = (draw_figure((40, 40, 44, 255), (200, 190, 180, 255)), "4444", (0, 0),
-                           "")
+        made["killer%d" % n] = (draw_killer(*KILLER_PLACES[n]), "4444", (0, 0), "")
+    made["killer_stop"] = (draw_killer(*KILLER_PLACES[10]), "4444", (0, 0), "")
     made["veska_stop"] = (draw_veska(180, False), "4444", (0, 0), "")
     note_place = ((W - NOTE[0]) // 2, (H - NOTE[1]) // 2)
     made["note_rats"] = (draw_paper(NOTE, ["The rats got you!", "Click to try again."]), "4444",
