@@ -271,13 +271,36 @@ bool coverDisplay(Window::Impl& d)
     return true;
 }
 
+// Centres the window with the window manager's frame around it on the usable part of its
+// display, the frame's top left kept on it. The frame is known once the window manager has
+// framed the window: before that the client alone is centred.
+void centreWindowed(const Window::Impl& d)
+{
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+            SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        return;
+    }
+    // The frame's sizes come with the window manager's events.
+    SDL_PumpEvents();
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(d.window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    const int x = area.x + std::max(0, (area.w - (d.windowedWidth + left + right)) / 2) + left;
+    const int y = area.y + std::max(0, (area.h - (d.windowedHeight + top + bottom)) / 2) + top;
+    SDL_SetWindowPosition(d.window, x, y);
+}
+
 // The windowed client size, centred on the window's display.
 void placeWindowed(const Window::Impl& d)
 {
     SDL_SetWindowSize(d.window, d.windowedWidth, d.windowedHeight);
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(d.window));
-    SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    centreWindowed(d);
 }
 
 } // namespace
@@ -367,6 +390,9 @@ bool Window::setFullscreen(bool fullscreen)
     if (!fullscreen)
         placeWindowed(d);
     awaitSize(d);
+    // A window manager frames the window again only once it has left full screen.
+    if (!fullscreen)
+        centreWindowed(d);
     return true;
 }
 
@@ -383,15 +409,20 @@ void Window::setWindowedSize(int width, int height)
         return;
     placeWindowed(d);
     awaitSize(d);
+    centreWindowed(d);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(m_impl->window, title.c_str()); }
 
 void Window::show()
 {
+    const bool shown = (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(m_impl->window);
-    // A window manager acts on a hidden window's full-screen request only once it is shown.
+    // A window manager acts on a hidden window's full-screen request, and frames a window, only
+    // once it is shown.
     awaitSize(*m_impl);
+    if (!shown && !m_impl->fullscreen)
+        centreWindowed(*m_impl);
 }
 
 void Window::raise() { SDL_RaiseWindow(m_impl->window); }
