@@ -11,6 +11,9 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    // Full screen made by laying the plain window over the display, because no window manager
+    // here would carry out a full-screen request.
+    bool coversDisplay = false;
     int windowedWidth = 0;
     int windowedHeight = 0;
 };
