@@ -402,12 +402,10 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
         { "the record of a room the case no longer has",
             [&] {
                 SaveFile file = goodFile;
-                for (Record& record : file.records)
-                    if (record.name.ends_with(" : DemoEvidence"))
-                        record.name.replace(record.name.size() - 8, 8, "Gone");
+                file.Find("CSpyEventsManager : DemoEvidence")->name = "CSpyEventsManager : DemoGone";
                 return BuildSave(file);
             },
-            kSame, " : DemoGone\" of the save is not applied", true },
+            kSame, "Record \"CSpyEventsManager : DemoGone\" of the save is not applied", true },
         { "a return state of 24 plays on in the room",
             [&] {
                 return withRecord(
