@@ -146,6 +146,16 @@ enum class MessageIcon { Error, Warning };
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent = nullptr);
 
+// Whether the connection to the display broke (its X server ended: a desktop session closed, a
+// virtual screen stopped). Nothing reaches the screen and no event comes from then on; the
+// program is expected to end in its usual way. Watched from the first window on.
+bool displayLost();
+
+// What the last Window::create that answered null lacked: a display to open the window on, or
+// the OpenGL version the renderer needs (lastError() names the version needed and the one found).
+enum class WindowFailure { Display, OpenGL };
+WindowFailure lastWindowFailure();
+
 // The reason for the last failure of a window or renderer call (a window, context, renderer or
 // texture that could not be made, a refused switch), for the caller's log. The platform layer
 // writes no log of its own.
@@ -169,6 +179,8 @@ bool pushMouseButton(const Window& window, int button, bool down, int x, int y);
 // false on other drivers.
 DesktopRect serverArea(const Window& window);
 bool fullscreenManaged(const Window& window);
+// Makes displayLost() answer as if the display's connection had broken (or not).
+void loseDisplay(bool lost);
 } // namespace test_hooks
 
 } // namespace platform

@@ -74,8 +74,12 @@ bool aSound::Load(const std::string& path, const std::string& topGroup, bool str
 
     uint32_t size = 0;
     std::unique_ptr<uint8_t[]> bytes = file_readFullAndMalloc(path, size);
-    if (!bytes || size == 0)
+    if (!bytes || size == 0) {
+        // A file that is there but holds nothing would vanish from the game unnamed.
+        if (file_exists(path))
+            a_log("aSound::Load. Sound file \"%s\" is empty", path.c_str());
         return false;
+    }
     auto data = std::make_shared<const std::vector<uint8_t>>(bytes.get(), bytes.get() + size);
     bytes.reset();
 
@@ -85,6 +89,10 @@ bool aSound::Load(const std::string& path, const std::string& topGroup, bool str
         a_log("aSound::Load. Sound file \"%s\" refused", path.c_str());
         return false;
     }
+    bool cutShort = false;
+    if (system->isCutShort(m_sample->Get(), cutShort) == Result::Ok && cutShort)
+        a_log("aSound::Load. Sound file \"%s\" is cut short: only its first part plays",
+            path.c_str());
     // A sample is decoded now; only a stream needs the file data again (for its copies).
     if (stream)
         m_fileData = std::move(data);

@@ -67,6 +67,35 @@ TEST(Sound, LoadRefusesMissingAndDamagedFiles)
     EXPECT_EQ(sound.GetLength(), 0u);
 }
 
+TEST(Sound, EmptyAndCutShortFilesAreNamedInOneLogLine)
+{
+    vexo_test::TempDir dir;
+    const std::string whole = makeWav(2000);
+    const std::string empty = dir.write("empty.wav", "");
+    const std::string cut = dir.write("cut.wav", whole.substr(0, whole.size() / 2));
+    aSound sound;
+    {
+        vexo_test::LogCapture log;
+        EXPECT_FALSE(sound.Load(empty, "~SFX~", false));
+        EXPECT_EQ(log.count("aSound::Load. Sound file \"" + empty + "\" is empty"), 1u);
+    }
+    // What a cut file holds still plays, in both modes; each load says so once.
+    for (const bool stream : { false, true }) {
+        SCOPED_TRACE(stream);
+        vexo_test::LogCapture log;
+        ASSERT_TRUE(sound.Load(cut, "~SFX~", stream));
+        EXPECT_NEAR(static_cast<double>(sound.GetLength()), 1000.0, 5.0);
+        EXPECT_EQ(log.count("aSound::Load. Sound file \"" + cut
+                      + "\" is cut short: only its first part plays"),
+            1u);
+        EXPECT_EQ(log.count("aSound::Load"), 1u);
+    }
+    // A whole file says nothing.
+    vexo_test::LogCapture log;
+    ASSERT_TRUE(sound.Load(dir.write("whole.wav", whole), "~SFX~", false));
+    EXPECT_EQ(log.count("aSound::Load"), 0u);
+}
+
 TEST(Sound, UnloadedSoundOnlyStoresTheLoopFlag)
 {
     aSound sound;
