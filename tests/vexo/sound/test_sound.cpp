@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -151,6 +152,51 @@ TEST(Sound, RegroupingAFinishedSoundLogsNothing)
     once.SetGroup("after");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_NE(once.GetSoundGroup(), nullptr);
+}
+
+// Sounds a millisecond long, played, changed and stopped while a second mixer runs flat out
+// beside the device: the mixer ends them at any moment between two of the sound's calls, and a
+// sound that ended by itself is an ordinary end, never a logged fault.
+TEST(Sound, ASoundEndedByTheMixerBetweenTwoCallsLogsNothing)
+{
+    vexo_test::TempDir dir;
+    const std::string blip = dir.write("blip.wav", makeWav(1));
+    std::vector<aSound> sounds(8);
+    for (aSound& sound : sounds)
+        ASSERT_TRUE(sound.Load(blip, "~SFX~", false));
+
+    std::atomic<bool> mixing { true };
+    std::thread mixer([&mixing] {
+        std::vector<float> buffer(8 * platform::audio::kMixChannels);
+        while (mixing.load())
+            sound_test::system().mix(buffer.data(), 8);
+    });
+    vexo_test::LogCapture log;
+    int ended = 0;
+    for (int round = 0; round < 10000; ++round) {
+        aSound& sound = sounds[size_t(round) % sounds.size()];
+        sound.Play(false, round % 2 == 0);
+        sound.SetVolume(0.5f);
+        sound.SetPan(-0.25f);
+        sound.SetPriority(64);
+        sound.SetMute(round % 3 == 0);
+        sound.GetMute();
+        sound.SetPaused(false);
+        sound.GetPaused();
+        sound.SetPosition(0);
+        sound.GetPosition();
+        ended += sound.IsPlaying() ? 0 : 1;
+        if (round % 5 == 0)
+            sound.Stop();
+    }
+    mixing = false;
+    mixer.join();
+    for (aSound& sound : sounds)
+        sound.Stop();
+    // Some rounds must have seen the end, or the race was never run.
+    EXPECT_GT(ended, 0);
+    for (const std::string& line : log.lines())
+        ADD_FAILURE() << line;
 }
 
 TEST(Sound, PositionPauseAndMuteActOnThePlayingChannel)
