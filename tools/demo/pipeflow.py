@@ -41,7 +41,7 @@ FLOW_SPEED_SOLVING = 1500
 # pixels wide inside, their walls WALL pixels thick.
 WALL = 4
 INLET = (80, 150, 160, 210)
-OUTLET = (570, 640, 690, 700)
+OUTLET = (570, 560, 690, 620)
 PIPES = [
     INLET,
     (160, 168, 312, 192),   # from the inlet to the right
@@ -49,17 +49,17 @@ PIPES = [
     (100, 480, 288, 504),   # the junction's left arm
     (100, 480, 124, 546),   # ... down into the dead end
     (312, 480, 632, 504),   # the junction's right arm
-    (608, 480, 632, 640),   # ... down to the outlet
+    (608, 480, 632, 560),   # ... down to the outlet
     OUTLET,
 ]
 # The sections: their rectangles (x, y, width, height), which tile the network.
 SECTIONS = [
     (60, 130, 380, 270),
     (60, 400, 725, 160),
-    (440, 560, 345, 160),
+    (440, 560, 345, 70),
 ]
 START = (100, 170)    # in the inlet
-END = (680, 692)      # the outlet's far bottom corner: the run is won once it is full
+END = (680, 612)      # the outlet's far bottom corner: the run is won once it is full
 # The valves' sides (items N_LOCK<n>_<SIDE>) and pictures.
 SIDES = {
     "N_LOCK1_UP": (288, 250, 24, 20),
@@ -70,7 +70,7 @@ VALVE1 = (276, 238, 48, 48)
 VALVE2 = (268, 460, 64, 64)
 RESET = (745, 26, 76, 76)
 PLATE = (420, 250, 345, 90)
-FULL = (704, 652, 110, 36)
+FULL = (704, 572, 110, 36)
 
 INK = (238, 232, 214, 255)
 PIPE_INSIDE = (92, 98, 110, 255)
