@@ -361,7 +361,7 @@ DOOR = (340, 330, 165, 230)       # the hatch shut
 LEAF = (250, 330, 90, 230)        # the hatch swung open
 LIGHTER = (380, 400, 90, 80)      # the igniter inside
 BULBS = [(528, 350 + 44 * k) for k in range(3)]  # STEP_3, STEP_2, STEP_1, top down
-LAMP_PLATE = (250, 620, 345, 90)
+LAMP_PLATE = (250, 574, 345, 90)
 HALO = (180, 0, 485, 300)
 
 
