@@ -53,9 +53,9 @@ protected:
     // The widget's place on the screen, as the layouts put it.
     Box Widget(const std::string& window, const std::string& name)
     {
-        GUI::Widget* parent = CDialogBase::FindWidget(nullptr, window, true, "layout test");
-        GUI::Widget* widget
-            = name.empty() ? parent : CDialogBase::FindWidget(parent, name, true, "layout test");
+        GUI::Widget* root = CDialogBase::GetRoot();
+        GUI::Widget* parent = root ? root->FindChild(window, true) : nullptr;
+        GUI::Widget* widget = name.empty() || !parent ? parent : parent->FindChild(name, true);
         if (!widget) {
             ADD_FAILURE() << window << "/" << name << " is not in the demo's layouts";
             return {};
