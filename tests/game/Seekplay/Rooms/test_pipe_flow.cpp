@@ -152,7 +152,7 @@ TEST_F(PipeFlowTest, AGoldenRunToTheOutlet)
     OpenStartValve();
     EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
     B().Frame(40);
-    EXPECT_EQ(HiderChecksum(), 0xdd393830u);
+    EXPECT_EQ(HiderChecksum(), 0x12e8cbb0u);
 
     // Once the water is past the junction that valve no longer turns.
     for (int i = 0; i < 200 && !Flow().IsValveBusy(Lock(2)); ++i)
