@@ -59,8 +59,11 @@ X = %(hints)s
 Y = %(hints_y)s
 Quarter = 2
 
+; Points at the flashlight in the strip, the balloon opening above it to the right: one line, so
+; that it stays below the Menu button.
 [uv_lighter]
 TimesPerLevel = 1
+Width = 520
 
 [map_puzzle]
 TimesPerLevel = 1
