@@ -112,13 +112,6 @@ TEST_F(DemoLayoutClear, TheMessageAndThePanelButtonsCoverNoneOfEachOther)
         }
 }
 
-// The archive maze draws its rooms' floor, with the lower doors and the stairs, along the bottom
-// edge, where Veska walks: its rooms are not laid out anew yet.
-bool FloorAlongTheBottom(const std::string& room)
-{
-    return room == "LibraryArchivesMaze" || room == "LibraryArchivesMazeAlone";
-}
-
 TEST_F(DemoLayoutClear, NoWorkshopRoomHasAControlOrNoteUnderTheMessageOrAPanelButton)
 {
     const std::vector<std::string> rooms = WorkshopRooms();
@@ -126,8 +119,6 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomHasAControlOrNoteUnderTheMessageOrAPanelBu
     const std::vector<Box> overlays = Overlays();
     for (const std::string& name : rooms) {
         SCOPED_TRACE(name);
-        if (FloorAlongTheBottom(name))
-            continue;
         CRoomBase& room = FromGame(name);
         for (const Box& part : ControlsAndNotes(room))
             for (const Box& overlay : overlays)
