@@ -73,21 +73,22 @@ protected:
             Widget("SeekplayInterface", "SolveBtnPanel") };
     }
 
-    // The room's controls and notes on the screen: every item with a picture or a text, shown
-    // now or later. Pieces as large as a quarter of the room (the background, darkness, the
-    // light of a lamp, a wall or a door the puzzle is drawn on) are the scene, not a control.
+    // The room's controls and notes on the screen (the items move with the room): every item
+    // with a picture or a text, shown now or later. Pieces as large as a quarter of the room (the
+    // background, darkness, the light of a lamp, a wall or a door the puzzle is drawn on) are the
+    // scene, not a control.
     std::vector<Box> ControlsAndNotes(CRoomBase& room)
     {
-        const aVector2 origin = room.GetPosition();
         const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
         std::vector<Box> found;
         for (const auto& item : room.GetItemManager().GetItems()) {
+            if (item->IsInInventory())
+                continue;
             const aRect r = item->GetRect();
             const int area = int(r.width) * int(r.height);
             if (area == 0 || area * 4 >= roomArea)
                 continue;
-            found.push_back({ item->GetName(), int(origin.x) + r.x, int(origin.y) + r.y, r.width,
-                r.height });
+            found.push_back({ item->GetName(), r.x, r.y, r.width, r.height });
         }
         return found;
     }
