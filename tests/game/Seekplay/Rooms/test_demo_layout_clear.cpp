@@ -73,12 +73,14 @@ protected:
             Widget("SeekplayInterface", "SolveBtnPanel") };
     }
 
-    // The room's controls and notes on the screen (the items move with the room): every item
-    // with a picture or a text, shown now or later. Pieces as large as a quarter of the room (the
-    // background, darkness, the light of a lamp, a wall or a door the puzzle is drawn on) are the
-    // scene, not a control.
+    // The room's controls and notes on the screen, where the room's layout puts them (a piece the
+    // room deals or a walker it moves is checked at its laid-out place): every item with a picture
+    // or a text, shown now or later. Pieces as large as a quarter of the room (the background,
+    // darkness, the light of a lamp, a wall or a door the puzzle is drawn on) are the scene, not a
+    // control.
     std::vector<Box> ControlsAndNotes(CRoomBase& room)
     {
+        const aVector2 origin = room.GetPosition();
         const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
         std::vector<Box> found;
         for (const auto& item : room.GetItemManager().GetItems()) {
@@ -88,7 +90,9 @@ protected:
             const int area = int(r.width) * int(r.height);
             if (area == 0 || area * 4 >= roomArea)
                 continue;
-            found.push_back({ item->GetName(), r.x, r.y, r.width, r.height });
+            const aVector2 laid = item->GetDefaultPosition();
+            found.push_back({ item->GetName(), int(origin.x + laid.x), int(origin.y + laid.y),
+                r.width, r.height });
         }
         return found;
     }

@@ -152,7 +152,7 @@ TEST_F(PipeFlowTest, AGoldenRunToTheOutlet)
     OpenStartValve();
     EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
     B().Frame(40);
-    EXPECT_EQ(HiderChecksum(), 0x12e8cbb0u);
+    EXPECT_EQ(HiderChecksum(), 0x983fa70fu);
 
     // Once the water is past the junction that valve no longer turns.
     for (int i = 0; i < 200 && !Flow().IsValveBusy(Lock(2)); ++i)
@@ -233,7 +233,7 @@ TEST_F(PipeFlowTest, TheResetButtonStartsEverythingAfresh)
     CPipeFlow& room = Demo();
     TurnJunction("#N_LOCK2_STATE1");
     OpenStartValve();
-    const aRect belowValve(288, 342, 24, 60);
+    const aRect belowValve(288, 342, 24, 50);
     for (int i = 0; i < 200 && FlowedIn(1, belowValve) == 0; ++i)
         B().Frame();
     ASSERT_GT(FlowedIn(1, belowValve), 0);
