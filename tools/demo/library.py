@@ -63,7 +63,8 @@ OK_NAME = (545, 290, 80, 44)
 RESULT = (160, 350, 525, 130)
 ERROR = (160, 250, 465, 60)
 DONE = (585, 490, 110, 44)
-NOTE = (560, 610, 220, 120)
+# Stuck on the monitor's corner, above the message and the panel's buttons.
+NOTE = (620, 566, 220, 96)
 SCREEN_INK = (150, 240, 160, 255)
 SCREEN_DARK = (16, 40, 26, 255)
 
@@ -110,7 +111,7 @@ def draw_terminal():
     c.rect(x, y, x + w, y + h, SCREEN_DARK)
     font().draw(c, x + 20, y + 4, "MARKET LIBRARY - CATALOGUE", SCREEN_INK, 1.0)
     c.rect(x + 20, y + 30, x + w - 20, y + 32, SCREEN_INK)
-    # The note stuck beside the keyboard: the password.
+    # The note stuck on the monitor's corner, by the keyboard: the password.
     x, y, w, h = NOTE
     c.rect(x, y, x + w, y + h, (250, 236, 120, 255))
     f = font()

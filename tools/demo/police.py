@@ -37,7 +37,7 @@ GROUPS = [
     ("Marks", ["Scar", "Tattoo", "Glasses", "Beard"], False, [1, 2], [3]),
 ]
 
-SCREEN = (60, 50, 725, 520)  # the monitor's glass
+SCREEN = (60, 20, 725, 520)  # the monitor's glass
 GREEN = (120, 230, 150, 255)
 DIM = (70, 150, 100, 255)
 GLASS = (14, 40, 36)
@@ -45,29 +45,34 @@ INK = (255, 232, 170, 255)
 PAPER_INK = (50, 40, 30, 255)
 
 # Where things stand (x, y, w, h) in room pixels.
-CAPTION = (90, 70, 665, 50)
-CAPTION_TEXT = (90, 130, 665, 34)
+CAPTION = (90, 40, 665, 50)
+CAPTION_TEXT = (90, 100, 665, 34)
 BUTTON = (360, 60)
-BTN_LOOKNAME = (200, 200)
-BTN_KILLER = (200, 290)
+BTN_LOOKNAME = (200, 170)
+BTN_KILLER = (200, 260)
 CHECK = (56, 56)
-CHECK_LUN = (590, 202)
-CHECK_KILLER = (590, 292)
-FIELD = (150, 210, 545, 60)
-SUBMIT = (200, 470)
-ESCAPE = (445, 470)
+CHECK_LUN = (590, 172)
+CHECK_KILLER = (590, 262)
+FIELD = (150, 180, 545, 60)
+SUBMIT = (200, 440)
+ESCAPE = (445, 440)
 SMALL_BUTTON = (200, 56)
-MESSAGE = (70, 60, 705, 480)
+MESSAGE = (70, 30, 705, 480)
 CELL = (110, 44)
 CELL_X0 = 250
 CELL_STEP = 125
-ROW_Y = [140, 215, 290]
-EPD = (90, 370, 665, 60)
-ERR = (200, 170, 445, 190)
-RESULT_TEXT = (110, 150, 625, 200)
-PRINTER = (60, 620, 170, 100)
-NOTE = (520, 612, 300, 146)
-PLATE = (270, 640, 220, 84)
+ROW_Y = [110, 185, 260]
+EPD = (90, 340, 665, 60)
+ERR = (200, 140, 445, 190)
+RESULT_TEXT = (110, 120, 625, 200)
+# The desk below the monitor: the printer, the note and the plate stand above the message and the
+# panel's buttons, which lie over the room's bottom edge.
+DESK_Y = SCREEN[1] + SCREEN[3] + 40
+PRINTER = (60, 584, 170, 80)
+NOTE = (250, 586, 400, 78)
+NOTE_LINES = ["Look up: Harlan Voss, Mira Quell.", "Witness: left-handed, tall, tattoo, glasses;",
+              "a beard? not sure."]
+PLATE = (662, 586, 170, 78)
 
 
 def font():
@@ -86,7 +91,7 @@ def centred_in(canvas, text, scale, y, color, x0=0, width=None):
 
 def draw_background():
     c = art.Canvas(W, H, (0, 0, 0, 255))
-    c.vgradient(0, 0, W, 600, (46, 50, 60), (30, 32, 40))
+    c.vgradient(0, 0, W, DESK_Y, (46, 50, 60), (30, 32, 40))
     # The monitor: a grey bezel round the glass.
     x, y, w, h = SCREEN
     c.rect(x - 30, y - 30, x + w + 30, y + h + 40, (150, 150, 140, 255))
@@ -96,15 +101,13 @@ def draw_background():
         c.rect(x, line, x + w, line + 1, (20, 52, 46, 255))
     c.ellipse(x + w + 8, y + h + 16, 5, 5, (90, 230, 120, 255))
     # The desk.
-    c.vgradient(0, 600, W, H, art.shade(art.WOOD, 1.1), art.DARK_WOOD)
+    c.vgradient(0, DESK_Y, W, H, art.shade(art.WOOD, 1.1), art.DARK_WOOD)
     # The note on the desk: what the terminal is for, in the detective's hand.
     nx, ny, nw, nh = NOTE
     c.rect(nx, ny, nx + nw, ny + nh, (236, 228, 204, 255))
     c.rect(nx, ny, nx + nw, ny + 4, art.shade(art.BRASS, 0.8))
-    for i, line in enumerate(["Look up: Harlan Voss,", "Mira Quell.",
-                              "Witness: left-handed,", "tall, tattoo, glasses;",
-                              "a beard? not sure."]):
-        lettered(c, nx + 12, ny + 10 + 26 * i, line, 0.72, PAPER_INK)
+    for i, line in enumerate(NOTE_LINES):
+        lettered(c, nx + 12, ny + 10 + 22 * i, line, 0.66, PAPER_INK)
     return c
 
 
@@ -228,7 +231,7 @@ def pictures():
                     "4444", CAPTION_TEXT[:2]),
         "field": (framed_box(FIELD[2:], GREEN, (226, 240, 226, 255), 3), "4444", None),
         "pr_title": (draw_bar((CAPTION[2], 44), "SUSPECT PROFILE", 1.2), "4444",
-                     (CAPTION[0], 76)),
+                     (CAPTION[0], CAPTION[1] + 6)),
         "msg_epd": (draw_caption_text(EPD[2:], "Mark what the witness saw, then Submit"),
                     "4444", EPD[:2]),
         "submit": (draw_button(SMALL_BUTTON, "Submit"), "4444", SUBMIT),
