@@ -237,6 +237,21 @@ void CRecordsSearchRoom::Reset()
     m_firstEntry = true;
 }
 
+void CRecordsSearchRoom::Enter(CSpyItem* entryItem)
+{
+    if (!MayAct(Slot::Enter))
+        return;
+    CRoomBase::Enter(entryItem);
+    if (m_editing && !m_completed && m_editBoxes && !m_editBoxes->GetFocus())
+        FocusFirstBox();
+}
+
+void CRecordsSearchRoom::FocusFirstBox()
+{
+    if (m_editBoxes && !m_editBoxes->GetBoxes().empty())
+        m_editBoxes->SetFocus(m_editBoxes->GetBoxes().front().GetItem());
+}
+
 void CRecordsSearchRoom::UpdateSearch(float dt)
 {
     if (!m_completed && m_editing && m_editBoxes && IsActive())
@@ -309,6 +324,9 @@ void CRecordsSearchRoom::ShowSearchFailure()
         ShowMessage(SearchFailedKey());
         if (m_editBoxes)
             m_editBoxes->Reset();
+        // The boxes lose the focus with their words; without it, what the player types after
+        // the message would go nowhere.
+        FocusFirstBox();
     }
     PlayOnce(m_soundWrong);
 }

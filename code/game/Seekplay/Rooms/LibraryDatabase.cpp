@@ -2,6 +2,7 @@
 
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
@@ -235,6 +236,9 @@ void CLibraryDatabase::Leave()
 int32_t CLibraryDatabase::Update(float dt, bool paused)
 {
     if (!m_solved && !paused && m_state == kPlaying && m_fields) {
+        // The error hides the field it is about: a key typed on closes it and goes into the field.
+        if (m_err && m_err->IsVisible() && AnyKeyTyped(Input()))
+            CloseError();
         if (!m_loggedIn || m_nameBoxActive)
             m_fields->Update(dt, Input());
         const bool enter = KeyPressed(aKey::kReturn);

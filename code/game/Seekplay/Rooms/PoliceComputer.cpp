@@ -2,6 +2,7 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
@@ -341,6 +342,9 @@ void CPoliceComputer::Complete()
 int32_t CPoliceComputer::Update(float dt, bool paused)
 {
     if (m_state == kPlaying && !paused) {
+        // The page over the name field closes on a key typed on, which goes into the field.
+        if (m_errorMenu.IsVisible() && m_errorOrigin == kFromEnterName && AnyKeyTyped(Input()))
+            OnErrorClose(GUI::EventArgs());
         m_nameBox.Update(dt, Input());
         if (m_remarkQueueActive && !MessageShown()) {
             if (m_remarkQueue.empty()) {

@@ -189,6 +189,27 @@ TEST_F(LibraryDatabaseTest, AWrongPasswordShowsTheErrorUntilTheNextEnter)
     EXPECT_TRUE(Box(0).IsVisible());
 }
 
+TEST_F(LibraryDatabaseTest, TypingOnAfterAWrongPasswordClosesTheErrorAndLosesNoKey)
+{
+    ASSERT_NE(Small(), nullptr);
+    Submit("letmein");
+    ASSERT_TRUE(Shows("ERR"));
+    // Straight after the refusal, the first key closes the error and is the field's.
+    B().Type("opensesame");
+    EXPECT_FALSE(Shows("ERR"));
+    EXPECT_TRUE(Box(0).IsVisible());
+    EXPECT_EQ(Box(0).GetText(), "opensesame");
+    B().Key(aKey::kReturn);
+    EXPECT_TRUE(m_room->IsLoggedIn());
+
+    // A key that types nothing leaves the error up.
+    ASSERT_NE(Small(), nullptr);
+    Submit("letmein");
+    B().Key(aKey::kLeft);
+    B().Key(aKey::kF1);
+    EXPECT_TRUE(Shows("ERR"));
+}
+
 TEST_F(LibraryDatabaseTest, ThePasswordIsComparedWithoutCaseOnBothSides)
 {
     for (const std::string typed : { "opensesame", "OPENSESAME", "OpenSesame" }) {

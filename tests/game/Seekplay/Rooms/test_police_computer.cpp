@@ -301,6 +301,32 @@ TEST_F(PoliceComputerTest, ALeftClickInTheRoomClosesTheErrorPageAtOnce)
     EXPECT_TRUE(m_pc->GetEnterNamePage().IsVisible());
 }
 
+TEST_F(PoliceComputerTest, TheNextNameTypedOverTheErrorPageClosesItAndLosesNoKey)
+{
+    ASSERT_NE(Small(), nullptr);
+    B().Frame();
+    OpenNamePage();
+    TypeName("blue harbor");
+    ASSERT_TRUE(m_pc->GetErrorPage().IsVisible());
+    // A key that types nothing leaves the page up; the next name's first letter closes it.
+    B().Key(aKey::kLeft);
+    EXPECT_TRUE(m_pc->GetErrorPage().IsVisible());
+    B().Type("Mira");
+    EXPECT_FALSE(m_pc->GetErrorPage().IsVisible());
+    EXPECT_TRUE(m_pc->GetEnterNamePage().IsVisible());
+    EXPECT_EQ(m_pc->GetNameBox().GetText(), "Mira");
+    TypeName(" Quell");
+    EXPECT_TRUE(m_pc->IsNameFound());
+
+    // Over the profile there is no field: typing leaves its error page alone.
+    ASSERT_NE(Small(), nullptr);
+    B().Frame();
+    Reach(Page::kErrorOverProfile);
+    ASSERT_TRUE(m_pc->GetErrorPage().IsVisible());
+    B().Type("x");
+    EXPECT_TRUE(m_pc->GetErrorPage().IsVisible());
+}
+
 // ---- The suspect profile.
 
 TEST_F(PoliceComputerTest, AWrongProfileQueuesOneRemarkPerKindOfMistake)

@@ -213,6 +213,29 @@ TEST_F(RecordsTerminalTest, FailedSearchesTellTooManyArticlesOrEmptyTheBoxes)
     EXPECT_EQ(Box(room, 3), "HOUSE");
 }
 
+TEST_F(RecordsTerminalTest, TypingGoesIntoTheFormOnArrivingAndStraightAfterAFailedSearch)
+{
+    for (const bool second : { false, true }) {
+        SCOPED_TRACE(second ? kSecond : kFirst);
+        CRecordsSearchRoom& room = second ? static_cast<CRecordsSearchRoom&>(Second())
+                                          : static_cast<CRecordsSearchRoom&>(First(0));
+        // No box clicked: the first has the focus as the room opens.
+        B().Type("smyth");
+        EXPECT_EQ(Box(room, 0), "smyth");
+        PressEnter();
+        EXPECT_EQ(LastMessage(), second ? "MSG_SEARCH_FAILD" : "MSG_INV2_SEARCH_FAILD");
+        EXPECT_EQ(Box(room, 0), "");
+        // The emptied form takes the next words at once, under the message and after it.
+        B().Type("john");
+        CloseMessage();
+        B().Type(" smith");
+        TypeInto(2, "house");
+        EXPECT_EQ(Box(room, 0), "john smith");
+        PressEnter();
+        EXPECT_FALSE(room.IsEditing());
+    }
+}
+
 TEST_F(RecordsTerminalTest, TheFirstTerminalFindsASharedWordTypedTwice)
 {
     // Both texts hold "smith": typed twice it is found in both.
