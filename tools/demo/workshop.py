@@ -133,9 +133,10 @@ CASE_AI = """; Veska's task in the workshop.
 InvTask = task_workshop
 """
 
-MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open to her.\n"
-          + "\n".join("[%s]\nUseTo = ONESELF\n" % door for _room, door, _place, _label, _win
-                      in PUZZLE_ROOMS))
+MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open to her; a solved one\n"
+          "; is locked on the map (story.py), and a click on it says so.\n"
+          + "\n".join("[%s]\nUseTo = ONESELF\nBadUse = map_solved\n" % door
+                      for _room, door, _place, _label, _win in PUZZLE_ROOMS))
 
 # Veska's script for each puzzle room: the room's own task, by the room's name.
 ROOM_AI = {
@@ -250,7 +251,7 @@ ShowItem = Carousel:ALL_ISPY_FAOUND
 {wins}
 [InvestigationClose]
 AfterEvents = TheEnd
-"""
+{done}"""
 
 
 def win_events(wins, most=900):
@@ -277,8 +278,27 @@ def win_events(wins, most=900):
     return text
 
 
+def done_events():
+    """Once a puzzle room shows its win item, its task in Veska's notepad reads done: the room's
+    RoomTask becomes "task_done" (Room_common.txt, every room's texts). The police computer's task
+    also moves on once both names are found while the profile is still to check (its names' result
+    shows, the room not yet solved). Written after every other event, so that the done flags of a
+    save from before keep their events."""
+    text = ("\n; Each puzzle room's task reads done once the room is solved; the police computer's "
+            "once\n; both names are found.\n")
+    text += ("[ChangePersonageInfo]\nEventName = PoliceNamesFound\n"
+             "VisibilityItems = PoliceComputer:FIND_RESULTS, !PoliceComputer:PUZZLE_COMPLITE\n"
+             "Item = PoliceComputer:ROOM\nTypeInfo = RoomTask\nNewInfo = ROOM_TASK_NAMES\n")
+    for room, _door, _place, _label, win in PUZZLE_ROOMS:
+        text += ("\n[ChangePersonageInfo]\nEventName = Done%s\nVisibilityItems = %s:%s\n"
+                 "Item = %s:ROOM\nTypeInfo = RoomTask\nNewInfo = task_done\n"
+                 % (room, room, win, room))
+    return text
+
+
 CASE_EVENTS = CASE_EVENTS.format(wins=win_events(["%s:%s" % (room, win) for room, _door, _place,
-                                                  _label, win in PUZZLE_ROOMS]))
+                                                  _label, win in PUZZLE_ROOMS]),
+                                 done=done_events())
 
 CASE_TEXTS = [
     ("task_workshop", "Solve the puzzles of the workshop."),
