@@ -61,8 +61,8 @@ public:
 
         // The speed heads for its target by 10 pixels per second per second; the strip and the
         // books move; each book is placed, and shown only while it is within the shelf and its
-        // two margins of leftInflate pixels.
-        static void Update(SShelf& shelf, float dt, int32_t leftInflate);
+        // two margins of leftInflate pixels. True when the speed reached its target in this step.
+        static bool Update(SShelf& shelf, float dt, int32_t leftInflate);
         // The speed has not reached its target yet.
         static bool IsSlowing(const SShelf& shelf);
 
