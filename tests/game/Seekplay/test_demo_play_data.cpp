@@ -123,7 +123,7 @@ struct DemoGame {
 void ExpectNoFault(const vexo_test::LogCapture& log)
 {
     for (const std::string& line : log.lines()) {
-        // The GUI's own mouse cursor is not in the layouts yet: the system arrow stands in for it.
+        // The mouse cursor is named by the loading screen's layout, loaded before these.
         if (line.find("mouse cursor 'default'") != std::string::npos)
             continue;
         for (const char* fault : { "not found", "Not found", "not exist", "Not find", "Cannot",
