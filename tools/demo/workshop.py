@@ -7,7 +7,8 @@ shows its win item; the credits then roll.
 The puzzle rooms are written by their own modules of this package (the maze by maze.py, the
 letter desk "DemoPuzzle" by puzzle.py, and so on; demo/README.md names each room's module); this
 script gives each its place, its door and its texts in the case. Once the last puzzle room is
-solved and its message closed, "The end" shows.
+solved and its message closed, "The end" shows. A solved room's task in the notepad reads done,
+and its place on the travel map shows it solved (story.py).
 
 A new puzzle room joins the case with one line of PUZZLE_ROOMS: the room, its door on the travel
 map, the place of the door there, the door's label and the item the room shows once solved. The
