@@ -349,9 +349,7 @@ def door_object(door):
 PUZZLE_PLACE_LOOK = ((70, 120, 70), (220, 210, 160))
 
 MAP_ITEMS = """; The travel map: one background (tag GLOBAL, the fallback) and the location doors. A door shows
-; when its room exists in the game and the personage's script for it begins with ONESELF. A puzzle
-; room's door locks once the room shows its win item, and then shows its house done (grey, ticked):
-; a click on it says the room is solved.
+; when its room exists in the game and the personage's script for it begins with ONESELF.
 [Background]
 Object=background
 UserData=BACKGROUND
@@ -368,9 +366,12 @@ Object=to_portrait
 UseRoom=DemoPortrait
 
 ; The workshop's puzzle rooms (the puzzle screen is also a room of the second story case).
-""" + "".join("[%s]\nClass=Door\nObject=%s\nObjectOnItemLocked=%s_done\nUseRoom=%s\n"
-              "DepFromInvisibleItem=%s:%s\n\n"
-              % (door, door_object(door), door_object(door), room, room, win)
+""" + "".join("[%s]\nClass=Door\nObject=%s\nUseRoom=%s\n\n" % (door, door_object(door), room)
+              for room, door, _place, _label, _win in workshop.PUZZLE_ROOMS) + """; Over each puzzle room's door, the mark of the room solved: an item that locks once the room
+; shows its win item, and then shows its locked look, the house done (grey, ticked); unlocked it
+; shows nothing. It never takes a click (AlphaClick 255): the door under it still leads in.
+""" + "".join("[%sDone]\nObject=%s_open\nObjectOnItemLocked=%s_done\nDepFromInvisibleItem=%s:%s\n\n"
+              % (door, door_object(door), door_object(door), room, win)
               for room, door, _place, _label, win in workshop.PUZZLE_ROOMS) + """; The lodge case's hall and garden.
 [ToHall]
 Class=Door
@@ -519,11 +520,15 @@ def write_map_and_board():
             for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
          **{door_object(door) + "_done": (draw_map_place_done(workshop.MAP_PLACE), "4444")
             for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
+         **{door_object(door) + "_open": (art.Canvas(4, 4), "4444")
+            for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
          "to_hall": (draw_map_place((110, 70, 40), (170, 120, 80)), "4444"),
          "to_garden": (draw_map_place((50, 110, 50), (190, 220, 170)), "4444")},
         "background {X=0, Y=0, AlphaClick=255}\nto_study {X=150, Y=260}\n"
         "to_portrait {X=560, Y=450}\n"
-        + "".join("%s {X=%d, Y=%d}\n%s_done {X=%d, Y=%d}\n"
+        + "".join("%s {X=%d, Y=%d}\n" % ((door_object(door),) + place)
+                  for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
+        + "".join("%s_open {X=%d, Y=%d, AlphaClick=255}\n%s_done {X=%d, Y=%d, AlphaClick=255}\n"
                   % ((door_object(door),) + place + (door_object(door),) + place)
                   for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
         + "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
@@ -531,8 +536,7 @@ def write_map_and_board():
         "ToStudy = \"The study\"\nToPortrait = \"The painting\"\n"
         + "".join("%s = \"%s\"\n" % (door, label)
                   for _room, door, _place, label, _win in workshop.PUZZLE_ROOMS)
-        + "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n"
-        + "map_solved = \"Solved already: nothing more to do there.\"\n",
+        + "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n",
         sounds=[("cursor_hover_icon", hover_tick())])
     write_global_room(
         "InvCards", "The cards board: the cards of every case",

@@ -134,10 +134,9 @@ CASE_AI = """; Veska's task in the workshop.
 InvTask = task_workshop
 """
 
-MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open to her; a solved one\n"
-          "; is locked on the map (story.py), and a click on it says so.\n"
-          + "\n".join("[%s]\nUseTo = ONESELF\nBadUse = map_solved\n" % door
-                      for _room, door, _place, _label, _win in PUZZLE_ROOMS))
+MAP_AI = ("; Veska on the travel map: every puzzle room of the workshop is open to her.\n"
+          + "\n".join("[%s]\nUseTo = ONESELF\n" % door for _room, door, _place, _label, _win
+                      in PUZZLE_ROOMS))
 
 # Veska's script for each puzzle room: the room's own task, by the room's name.
 ROOM_AI = {

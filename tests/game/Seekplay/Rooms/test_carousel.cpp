@@ -572,9 +572,11 @@ TEST_F(CarouselTest, ARecordLoadsWholeIntoAFreshRoomOrNotAtAll)
         "Carousel", m_log.get());
     EXPECT_EQ(ShelfAt(0).books[0].book, nullptr);
 
-    // A finished carousel comes back finished.
+    // A finished carousel, both shelves at rest, comes back finished.
     ShowAllFound();
     ASSERT_LE(FramesUntilWin(200), 200);
+    B().Frame(60);
+    ASSERT_EQ(ShelfAt(0).currentSpeed, 0.f);
     const std::vector<uint8_t> finished = B().Save();
     Build(Shelves());
     ASSERT_TRUE(B().Load(finished));
