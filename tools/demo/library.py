@@ -132,21 +132,23 @@ def database_pictures():
     return made
 
 
-def text_object(name, place, fill, extra=""):
+def text_object(name, place, fill, ink, extra=""):
     x, y, w, h = place
     return ("[{name}]\nClass={cls}\nX={x}\nY={y}\nWidth={w}\nHeight={h}\nHorzBorders=10\n"
             "Font=Demo\nFontSize={size}\nHorzFormat=left\nVertFormat={vert}\nColor={fill}\n"
-            "TextColor=FF96F0A0\n{extra}\n").format(
+            "TextColor={ink}\n{extra}\n").format(
                 name=name, cls="text", x=x, y=y, w=w, h=h,
                 size="0.8" if h > 60 else "1.0", vert="top" if h > 60 else "center", fill=fill,
-                extra=extra)
+                ink=ink, extra=extra)
 
 
+# The fields are pale with dark letters, so that their black caret shows; the result card and the
+# error are dark with pale letters, like the rest of the screen.
 DATABASE_OBJECTS = ("; The two fields, the result card and the error: text objects.\n"
-                    + text_object("field_pass", FIELD_PASS, "FF0A2A14")
-                    + text_object("field_name", FIELD_NAME, "FF0A2A14")
-                    + text_object("result", RESULT, "FF10301C")
-                    + text_object("error", ERROR, "FF782020"))
+                    + text_object("field_pass", FIELD_PASS, "FFE6F0E6", "FF0A2A14")
+                    + text_object("field_name", FIELD_NAME, "FFE6F0E6", "FF0A2A14")
+                    + text_object("result", RESULT, "FF10301C", "FF96F0A0")
+                    + text_object("error", ERROR, "FF782020", "FFFFF0DC"))
 
 DATABASE_ROOM_INI = """; The library's catalogue computer: a close-up as large as its background (845x768).
 [Room]

@@ -178,21 +178,22 @@ def draw_selector():
 
 
 def draw_err_box():
+    """The database's notice: a found record as well as a profile that does not fit, so in the
+    terminal's own colours, not an alarm's."""
     x, y, w, h = ERR
     c = art.Canvas(w, h)
-    c.rect(0, 0, w, h, (230, 120, 90, 255))
-    c.rect(4, 4, w - 4, h - 4, (50, 20, 18, 250))
-    c.rect(4, 4, w - 4, 34, (150, 50, 40, 255))
-    lettered(c, 14, 7, "Database", 0.8, INK)
-    lettered(c, w - 150, h - 30, "Press Enter", 0.7, INK)
+    c.rect(0, 0, w, h, GREEN)
+    c.rect(4, 4, w - 4, h - 4, (10, 44, 38, 250))
+    c.rect(4, 4, w - 4, 34, (20, 70, 56, 255))
+    lettered(c, 14, 7, "Database", 0.8, GREEN)
+    lettered(c, w - 150, h - 30, "Press Enter", 0.7, DIM)
     return c
 
 
 def draw_result_box():
-    """The result's box: what every search ends with, the names' result under it (the text)."""
-    c = framed_box(RESULT_TEXT[2:], DIM, (16, 60, 46, 255), 2)
-    centred_in(c, "Search complete: the report is printing.", 0.85, 24, GREEN)
-    return c
+    """The box of a result's text: the names' (FIND_RESULTS) or the profile's
+    (PROFILE_TITLE_TEXT)."""
+    return framed_box(RESULT_TEXT[2:], DIM, (16, 60, 46, 255), 2)
 
 
 def draw_printer():
@@ -238,6 +239,7 @@ def pictures():
         "escape": (draw_button(SMALL_BUTTON, "Back"), "4444", ESCAPE),
         "rs_title": (draw_bar(CAPTION[2:], "SEARCH RESULT", 1.4), "4444", CAPTION[:2]),
         "result_box": (draw_result_box(), "4444", None),
+        "profile_box": (draw_result_box(), "4444", None),
         "err_box": (draw_err_box(), "4444", None),
         "plate": (art.win_plate(PLATE[2:], "Solved", 1.6, 20, INK), "4444", PLATE[:2]),
     }
@@ -369,8 +371,15 @@ Object=rs_title
 Group=RESULT
 Visible=0
 
+; The names' result (its text set by the room) and the profile's; the room shows the one of
+; the task just done.
 [FIND_RESULTS]
 Object=find_results
+Group=RESULT
+Visible=0
+
+[PROFILE_TITLE_TEXT]
+Object=profile_result
 Group=RESULT
 Visible=0
 
@@ -388,23 +397,28 @@ Visible=0
 
 
 def text_object(name, cls, box, image, font_size, text_color, *, borders=(0, 0), horz="left",
-                vert="center"):
+                vert="center", string_id=None):
     keys = [("Class", cls), ("X", box[0]), ("Y", box[1]), ("Width", box[2]), ("Height", box[3]),
             ("Image", image), ("HorzBorders", borders[0]), ("VertBorders", borders[1]),
             ("Font", "sys_s"), ("FontSize", font_size), ("HorzFormat", horz),
             ("VertFormat", vert), ("TextColor", text_color)]
+    if string_id:
+        keys.append(("StringID", string_id))
     return "[%s]\n%s\n" % (name, "".join("%s=%s\n" % key for key in keys))
 
 
 def objects_ini():
-    return ("; The field, the error page's box and the result's text: text over a picture, the "
-            "texts set by the room.\n"
+    return ("; The field, the error page's box and the results' texts: text over a picture, the "
+            "texts set by the room\n; but the profile's, which is the room's text KILLER_RESULT.\n"
             + text_object("editboxtext", "strline", FIELD, "field", 0.8, "FF000000",
                           borders=(14, 0))
-            + text_object("err", "text", ERR, "err_box", 0.8, "FFFFE8AA", borders=(20, 44),
+            + text_object("err", "text", ERR, "err_box", 0.8, "FF78E696", borders=(20, 44),
                           horz="center", vert="top")
             + text_object("find_results", "text", RESULT_TEXT, "result_box", 0.85, "FF78E696",
-                          borders=(20, 30), horz="center", vert="bottom"))
+                          borders=(20, 30), horz="center", vert="center")
+            + text_object("profile_result", "text", RESULT_TEXT, "profile_box", 0.85, "FF78E696",
+                          borders=(20, 30), horz="center", vert="center",
+                          string_id=NAME + ":KILLER_RESULT"))
 
 
 TEXTS = [
@@ -414,11 +428,13 @@ TEXTS = [
                      "tall, left-handed man with a tattoo and glasses; a beard, maybe."),
     ("ROOM_TASK_1", "Harlan Voss is found. Look up Mira Quell; check the suspect profile."),
     ("ROOM_TASK_2", "Mira Quell is found. Look up Harlan Voss; check the suspect profile."),
+    ("ROOM_TASK_NAMES", "Both records are found. Check the suspect profile."),
     ("NO_PERSON", "Record found and printed."),
     ("NO_INF", "The profile does not fit the witness."),
     ("MSG_ENTERWRONGNAME", "No record under that name."),
     ("MSG_NAMES_CHEK", "Both records are found."),
     ("FIND_RESULTS2", "Both records found: Harlan Voss and Mira Quell. The files are printing."),
+    ("KILLER_RESULT", "The profile matches one man on file. His file is printing."),
     ("ERROR_1", "Mark every line of the profile."),
     ("ERROR_2_0", "The witness saw him write with his left hand."),
     ("ERROR_2_1", "The witness says he was tall."),

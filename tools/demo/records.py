@@ -340,7 +340,7 @@ ARCHIVE_AI = veska_ai("the newspaper archive", "task_archive", "archive_first")
 
 # ---- Text objects and sounds --------------------------------------------------------------------
 
-def text_object(obj, place, font_name, size, color, horz="left"):
+def text_object(obj, place, font_name, size, color, horz="left", fill=None):
     x, y, w, h = place
     return """[{obj}]
 Class=text
@@ -353,19 +353,22 @@ Font={font}
 FontSize={size}
 HorzFormat={horz}
 VertFormat=center
-TextColor={color}
+{fill}TextColor={color}
 
-""".format(obj=obj, x=x, y=y, w=w, h=h, font=font_name, size=size, horz=horz, color=color)
+""".format(obj=obj, x=x, y=y, w=w, h=h, font=font_name, size=size, horz=horz, color=color,
+           fill="" if fill is None else "Color=%s\n" % fill)
 
 
 def objects_ini(with_title):
-    out = ["; The four query boxes (the caret takes their black), the result line"
-           + (" and the title" if with_title else "") + ".\n"]
+    out = ["; The four query boxes in black on their white (the caret black too), the result line"
+           + (" and the title" if with_title else "") + " in green\n; straight on the dark "
+           "screen (no box of their own).\n"]
     for number, place in enumerate(BOXES, 1):
         out.append(text_object("edit%d" % number, place, "sys_s", 0.7, "FF000000"))
-    out.append(text_object("result_text", RESULT, "kokila26", 0.8, "FF96F0AA"))
+    out.append(text_object("result_text", RESULT, "kokila26", 0.8, "FF96F0AA", fill="00000000"))
     if with_title:
-        out.append(text_object("title_text", TITLE, "kokila26", 1.0, "FF96F0AA", "center"))
+        out.append(text_object("title_text", TITLE, "kokila26", 1.0, "FF96F0AA", "center",
+                               fill="00000000"))
     return "".join(out).rstrip("\n") + "\n"
 
 

@@ -155,7 +155,8 @@ void CRecordsSearchRoom::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* card
         m_boxItems[static_cast<size_t>(i)] = item;
         if (!item)
             continue;
-        m_editBoxes->AddEditBox(item, true);
+        // Black on the boxes' paper, whatever colour the text object writes in.
+        m_editBoxes->AddEditBox(item, true)->SetCaretColor(cEditBox::kBlackCaret);
     }
     m_editBoxes->SetOnEnter(&m_onSearch);
     m_editBoxes->SetTypeSound(GetSound("pc_symbol_print"));

@@ -112,9 +112,13 @@ void CLibraryDatabase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_editPass = GetItem(kEditPass);
     m_editName = GetItem(kEditName);
     m_fields = std::make_unique<cEditBoxManager>();
-    for (CSpyItem* field : { m_editPass, m_editName })
-        if (field)
-            m_fields->AddEditBox(field, true)->SetMaxLength(kMaxTyped);
+    for (CSpyItem* field : { m_editPass, m_editName }) {
+        if (!field)
+            continue;
+        cEditBox* box = m_fields->AddEditBox(field, true);
+        box->SetMaxLength(kMaxTyped);
+        box->SetCaretColor(cEditBox::kBlackCaret);
+    }
     m_fields->SetTypeSound(GetSound("type_symbol"));
     m_fields->SetOnEnter(&m_onEnter);
 

@@ -29,7 +29,6 @@ constexpr const char* kCellPrefix = "empty_cellmenu_";
 constexpr const char* kGrayed = "_GRAYED";
 constexpr uint16_t kNameLength = 20;
 constexpr float kCaretSize = 0.8f;
-constexpr uint32_t kCaretColor = 0xFF000000u;
 // A name's texts are "<name>_1", "<name>_2", ...: no data has more, and a runaway table stops here.
 constexpr int kMaxAlternatives = 256;
 
@@ -265,7 +264,7 @@ void CPoliceComputer::Reset()
     cEditBox::Record box;
     box.caretChar = m_nameBox.GetCaretChar();
     box.fontSize = kCaretSize;
-    box.color = kCaretColor;
+    box.color = cEditBox::kBlackCaret;
     box.item = m_editText;
     box.inputEnabled = m_nameBox.IsInputEnabled();
     box.maxLength = kNameLength;
@@ -568,6 +567,10 @@ bool CPoliceComputer::OnCheckKiller(const GUI::EventArgs& args)
         if (m_cells)
             m_cells->SetEnabled(false);
         m_resultMenu.SetVisible(true);
+        // With a printer the names' search writes its result into FIND_RESULTS, on the same page:
+        // the profile's result must not read as the names' one.
+        if (m_hasInv5)
+            ShowItem(FindItem("FIND_RESULTS"), false);
         PlayOnce(m_completeSound);
         m_killerSolved = true;
         return true;

@@ -87,7 +87,7 @@ RoomFiles Terminal(
                 + "\nY=" + std::to_string(item.y) + "\nWidth=" + std::to_string(item.w)
                 + "\nHeight=" + std::to_string(item.h)
                 + "\nFont=Demo\nFontSize=0.6\nHorzFormat=left\nVertFormat=center\n"
-                  "TextColor=FF000000\n\n";
+                  "TextColor=FF78E696\n\n";
             continue;
         }
         files.layoutsList += object + " {X=" + std::to_string(item.x)
@@ -233,6 +233,20 @@ TEST_F(RecordsTerminalTest, TypingGoesIntoTheFormOnArrivingAndStraightAfterAFail
         EXPECT_EQ(Box(room, 0), "john smith");
         PressEnter();
         EXPECT_FALSE(room.IsEditing());
+    }
+}
+
+// The boxes write in the screen's light green; their caret is black in both terminals, after a
+// reset too.
+TEST_F(RecordsTerminalTest, TheCaretOfEveryQueryBoxIsOpaqueBlack)
+{
+    for (int terminal = 0; terminal < 2; ++terminal) {
+        CRecordsSearchRoom& room = terminal == 0 ? static_cast<CRecordsSearchRoom&>(First(0))
+                                                 : static_cast<CRecordsSearchRoom&>(Second());
+        room.Reset();
+        ASSERT_EQ(room.GetBoxes()->GetBoxes().size(), 4u);
+        for (const cEditBox& box : room.GetBoxes()->GetBoxes())
+            EXPECT_EQ(box.GetColor(), cEditBox::kBlackCaret) << "terminal " << terminal + 1;
     }
 }
 
