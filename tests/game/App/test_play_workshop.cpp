@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +28,10 @@ std::vector<std::string> WorkshopScripts()
     return names;
 }
 
-class PlayWorkshop : public play_script_test::ScriptedPlay {
+// One case per script, so that a failing room is named by its case and a single room can be
+// played alone (--gtest_filter='*PlayWorkshop*ShapeBox*') or in a shard of its own.
+class PlayWorkshop : public play_script_test::ScriptedPlay,
+                     public ::testing::WithParamInterface<std::string> {
 protected:
     PlayWorkshop()
         : ScriptedPlay(VEXO_DEMO_DIR)
@@ -35,34 +39,50 @@ protected:
     }
 
     // The save a finished Lodge leaves: the Lodge started and its case finished at once, which
-    // writes the between-cases save and chooses the Workshop; the file's bytes.
+    // writes the between-cases save and chooses the Workshop; the file's bytes, made once per
+    // process since every script starts from the same.
     std::string BetweenCasesSave()
     {
-        EXPECT_TRUE(StartCase());
-        EXPECT_EQ(Case().GetName(), "Lodge");
-        EXPECT_TRUE(Play().NextInvestigation());
-        EXPECT_EQ(Play().GetInvestigationName(), "Workshop");
-        return vexo_test::readFile(SaveFile());
+        static std::string bytes;
+        if (bytes.empty()) {
+            EXPECT_TRUE(StartCase());
+            EXPECT_EQ(Case().GetName(), "Lodge");
+            EXPECT_TRUE(Play().NextInvestigation());
+            EXPECT_EQ(Play().GetInvestigationName(), "Workshop");
+            bytes = vexo_test::readFile(SaveFile());
+        }
+        return bytes;
     }
 };
 
-TEST_F(PlayWorkshop, EveryWorkshopScriptEntersAndSolvesItsRoom)
+TEST(PlayWorkshopScripts, EveryRoomOfTheWorkshopHasAScript)
 {
-    const std::vector<std::string> scripts = WorkshopScripts();
-    ASSERT_FALSE(scripts.empty());
+    EXPECT_FALSE(WorkshopScripts().empty());
+}
+
+TEST_P(PlayWorkshop, EntersAndSolvesItsRoom)
+{
     const std::string save = BetweenCasesSave();
     ASSERT_FALSE(save.empty());
-    for (const std::string& script : scripts) {
-        SCOPED_TRACE(script);
-        // Each script in a program started afresh over the same save.
-        ASSERT_TRUE(RestartProgram());
-        std::ofstream(SaveFile(), std::ios::binary | std::ios::trunc) << save;
-        a_srand(play_script_test::kSeed);
-        const play_script::RunResult result = RunScript(script);
-        EXPECT_TRUE(result.ok);
-        EXPECT_EQ(Play().GetInvestigationName(), "Workshop");
-    }
+    // The script in a program started afresh over the between-cases save.
+    ASSERT_TRUE(RestartProgram());
+    std::ofstream(SaveFile(), std::ios::binary | std::ios::trunc) << save;
+    a_srand(play_script_test::kSeed);
+    const play_script::RunResult result = RunScript(GetParam());
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(Play().GetInvestigationName(), "Workshop");
     ExpectNoFaultLogged({});
 }
+
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    // "workshop_Shape-Box.play" -> "ShapeBox": gtest names take letters, digits and '_' only.
+    std::string name = info.param.substr(std::string("workshop_").size());
+    name = name.substr(0, name.size() - std::string(".play").size());
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Workshop, PlayWorkshop, ::testing::ValuesIn(WorkshopScripts()), CaseName);
 
 } // namespace
