@@ -24,6 +24,25 @@ std::string& lastErrorText()
     return text;
 }
 
+WindowFailure g_lastWindowFailure = WindowFailure::Display;
+
+// The OpenGL version a context of the driver's own choosing offers ("3.1 Mesa 22.3.6"); empty
+// when not even that context can be made.
+std::string offeredGLVersion(SDL_Window* window)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context)
+        return std::string();
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGLVersion = 0x1F02;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGLVersion) : nullptr;
+    std::string version = text ? reinterpret_cast<const char*>(text) : "";
+    SDL_GL_DeleteContext(context);
+    return version;
+}
+
 // Drivers that draw without any screen.
 bool isHeadlessDriver(const char* driver)
 {
@@ -309,6 +328,7 @@ Window::Window(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 std::unique_ptr<Window> Window::create(const WindowConfig& config)
 {
+    g_lastWindowFailure = WindowFailure::Display;
     if (!startVideo())
         return nullptr;
     // The video system and the GL library stay loaded for the life of the process: reloading
@@ -338,11 +358,22 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config)
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
-        detail::setLastError("OpenGL 3.3 core context creation failed (%s)", SDL_GetError());
+        // The window stands, so the display answered: what is missing is the OpenGL version,
+        // and the one the driver has is what the user needs to hear.
+        const std::string reason = SDL_GetError();
+        const std::string offered = offeredGLVersion(sdlWindow);
+        if (offered.empty())
+            detail::setLastError("OpenGL 3.3 core is required, the driver offers no OpenGL context (%s)",
+                reason.c_str());
+        else
+            detail::setLastError("OpenGL 3.3 core is required, the driver offers OpenGL %s (%s)",
+                offered.c_str(), reason.c_str());
+        g_lastWindowFailure = WindowFailure::OpenGL;
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    detail::watchDisplayConnection(sdlWindow);
     auto impl = std::make_unique<Impl>();
     impl->window = sdlWindow;
     impl->context = context;
@@ -359,6 +390,10 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config)
 
 Window::~Window()
 {
+    // With the display gone, SDL would wait for ever for the server to confirm the window went:
+    // the process is ending, and takes the window and context with it.
+    if (displayLost())
+        return;
     if (m_impl->context)
         SDL_GL_DeleteContext(m_impl->context);
     if (m_impl->window)
@@ -501,6 +536,8 @@ bool Window::waitEvent(WindowEvent& event, int timeoutMs)
 
 const std::string& lastError() { return lastErrorText(); }
 
+WindowFailure lastWindowFailure() { return g_lastWindowFailure; }
+
 void detail::setLastError(const char* format, ...)
 {
     char text[512];
@@ -545,8 +582,9 @@ int desktopRefreshRate()
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent)
 {
-    // A program asked to end shows nothing more: nobody would be there to close the box.
-    if (headlessDriver() || stop_signals::received() != 0)
+    // A program asked to end shows nothing more: nobody would be there to close the box. Nor
+    // does a display that is gone.
+    if (headlessDriver() || stop_signals::received() != 0 || displayLost())
         return false;
     const Uint32 flags = icon == MessageIcon::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
     // No loop runs while the box is up: a stop signal has to end the box itself.
@@ -615,6 +653,18 @@ bool pushKey(const Window& window, uint8_t key, bool down, bool repeat)
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushText(const Window& window, const char* utf8)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    if (!utf8 || std::strlen(utf8) >= sizeof e.text.text)
+        return false;
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window.impl().window);
+    std::memcpy(e.text.text, utf8, std::strlen(utf8));
     return SDL_PushEvent(&e) == 1;
 }
 

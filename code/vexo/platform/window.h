@@ -146,6 +146,16 @@ enum class MessageIcon { Error, Warning };
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent = nullptr);
 
+// Whether the connection to the display broke (its X server ended: a desktop session closed, a
+// virtual screen stopped). Nothing reaches the screen and no event comes from then on; the
+// program is expected to end in its usual way. Watched from the first window on.
+bool displayLost();
+
+// What the last Window::create that answered null lacked: a display to open the window on, or
+// the OpenGL version the renderer needs (lastError() names the version needed and the one found).
+enum class WindowFailure { Display, OpenGL };
+WindowFailure lastWindowFailure();
+
 // The reason for the last failure of a window or renderer call (a window, context, renderer or
 // texture that could not be made, a refused switch), for the caller's log. The platform layer
 // writes no log of its own.
@@ -162,6 +172,8 @@ bool pushWindowEvent(const Window& window, WindowMessage message, int width = 0,
 bool pushWheel(const Window& window, int notches);
 // A key (engine key number) pressed or let go; repeat: the system's auto-repeat of a held key.
 bool pushKey(const Window& window, uint8_t key, bool down, bool repeat = false);
+// The text (UTF-8, at most 31 bytes) the desktop's keyboard layout made of the key pressed last.
+bool pushText(const Window& window, const char* utf8);
 // A mouse button (0 left, 1 right, 2 middle) pressed or let go at a point in client coordinates.
 bool pushMouseButton(const Window& window, int button, bool down, int x, int y);
 // On an X server: the window's place on its screen and its size as the server has them now,
@@ -169,6 +181,8 @@ bool pushMouseButton(const Window& window, int button, bool down, int x, int y);
 // false on other drivers.
 DesktopRect serverArea(const Window& window);
 bool fullscreenManaged(const Window& window);
+// Makes displayLost() answer as if the display's connection had broken (or not).
+void loseDisplay(bool lost);
 } // namespace test_hooks
 
 } // namespace platform

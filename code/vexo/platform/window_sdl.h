@@ -18,4 +18,10 @@ struct Window::Impl {
     int windowedHeight = 0;
 };
 
+namespace detail {
+// From now on a broken connection to the window's display sets displayLost() instead of ending
+// the process (X11 only; nothing for other drivers).
+void watchDisplayConnection(SDL_Window* window);
+} // namespace detail
+
 } // namespace platform

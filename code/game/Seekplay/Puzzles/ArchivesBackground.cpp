@@ -7,6 +7,7 @@
 #include "gfx/a_image.h"
 #include "kernel/a_options.h"
 #include "util/a_log.h"
+#include "util/a_random.h"
 #include "util/a_saturate.h"
 
 #include <cmath>
@@ -95,6 +96,10 @@ CArchivesBooks::CArchivesBooks(CRoomBase& room, const aOptionsFile& settings)
 
 int32_t CArchivesBooks::Draw15()
 {
+    // The shared source still gives up one draw for each of ours, as when it scattered the books
+    // itself: whatever is drawn after them (the other rover's spot) follows the sequence it
+    // always had.
+    (void)a_rand();
     m_drawState = m_drawState * 214013u + 2531011u;
     return static_cast<int32_t>((m_drawState >> 16) & 0x7FFFu);
 }

@@ -80,7 +80,7 @@ private:
     // a book.
     bool PickFreeCell(int32_t& row, int32_t& column);
     // The books' own draw, 0..32767: the engine's formula on a state of the layer's own, so that
-    // the scatter depends on the room alone and takes nothing from the shared generator.
+    // the scatter depends on the room alone; the shared generator is stepped once beside it.
     int32_t Draw15();
 
     CRoomBase& m_room;

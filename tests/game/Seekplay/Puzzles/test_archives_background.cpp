@@ -169,7 +169,8 @@ TEST_F(ArchivesBackgroundTest, EveryBookHasACellOfItsOwn)
 }
 
 // The books are in no record: a continued room rebuilds its layer and must find them where they
-// stood, whatever the shared generator went through in between, and it takes no draw from it.
+// stood, whatever the shared generator went through in between; the shared generator still
+// moves on as it did when it scattered them.
 TEST_F(ArchivesBackgroundTest, TheBooksOfARoomStandTheSameAfterEveryBuild)
 {
     MakeRoom(BackgroundItems());
@@ -183,8 +184,12 @@ TEST_F(ArchivesBackgroundTest, TheBooksOfARoomStandTheSameAfterEveryBuild)
     a_srand(1);
     const auto first = cellsOf(*Make(section));
     const int next = a_rand();
+    // The shared generator moves on by one draw for each of the scatter's (a kind and a cell for
+    // each of the ten books), as it did when the books were drawn from it.
     a_srand(1);
-    EXPECT_EQ(a_rand(), next) << "the scatter drew from the shared generator";
+    for (int i = 0; i < 20; ++i)
+        (void)a_rand();
+    EXPECT_EQ(a_rand(), next) << "the scatter did not take its draws from the shared generator";
     for (uint32_t seed : { 2u, 777u, 65535u }) {
         a_srand(seed);
         EXPECT_EQ(cellsOf(*Make(section)), first) << "seed " << seed;
