@@ -134,11 +134,12 @@ TEST_F(SpyObjImageTest, RotatedObjectTestsTheRotatedPoint)
 
 // The hit test turns the mouse back by the angle the picture was turned by on the screen: an
 // L-shaped picture is hit on its drawn pixels and missed beside them, whichever way it is turned
-// (only pixels on an edge of the drawn shape may fall either way).
+// (only pixels within two of an edge of the drawn shape may fall either way: the hit test turns
+// whole pixel positions, not pixel centres, and also tries the four neighbours).
 TEST_F(SpyObjImageTest, ATurnedObjectIsHitWhereItIsDrawn)
 {
     addImage("ell", 20, 20,
-        [](uint32_t x, uint32_t y) { return x < 6 || y < 6 ? 0xFFFFFFFFu : kClear; });
+        [](uint32_t x, uint32_t y) { return x < 8 || y < 8 ? 0xFFFFFFFFu : kClear; });
     auto ell = image("ell", "X = 60\nY = 40\nImage = ell\nAlphaClick = 128\n");
     ell->Reset();
     constexpr int kLeft = 50, kTop = 30, kSize = 40;
@@ -156,11 +157,12 @@ TEST_F(SpyObjImageTest, ATurnedObjectIsHitWhereItIsDrawn)
         };
         int inside = 0;
         int outside = 0;
-        for (int y = 1; y + 1 < kSize; ++y) {
-            for (int x = 1; x + 1 < kSize; ++x) {
+        constexpr int kMargin = 2;
+        for (int y = kMargin; y + kMargin < kSize; ++y) {
+            for (int x = kMargin; x + kMargin < kSize; ++x) {
                 bool edge = false;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -kMargin; dy <= kMargin; ++dy)
+                    for (int dx = -kMargin; dx <= kMargin; ++dx)
                         edge = edge || drawn(x + dx, y + dy) != drawn(x, y);
                 if (edge)
                     continue;
@@ -169,8 +171,8 @@ TEST_F(SpyObjImageTest, ATurnedObjectIsHitWhereItIsDrawn)
                                                                            << kTop + y;
             }
         }
-        EXPECT_GT(inside, 100);
-        EXPECT_GT(outside, 100);
+        EXPECT_GT(inside, 60);
+        EXPECT_GT(outside, 300);
     }
 }
 

@@ -236,11 +236,16 @@ TEST_F(BasementMazeTest, RatsLieAlongTheirRuns)
 {
     LightOn();
     std::vector<bool> seen(m_maze->GetRats().size(), false);
+    // A rat is turned from the frame after the one it sets off in.
+    std::vector<bool> wasRunning(m_maze->GetRats().size(), false);
     for (int frame = 0; frame < 200; ++frame) {
         B().Frame();
         for (size_t i = 0; i < m_maze->GetRats().size(); ++i) {
             const cMazeRat& rat = m_maze->GetRats()[i];
-            if (rat.state != cMazeRat::kRunning || seen[i])
+            const bool running = rat.state == cMazeRat::kRunning;
+            const bool turned = running && wasRunning[i];
+            wasRunning[i] = running;
+            if (!turned || seen[i])
                 continue;
             seen[i] = true;
             SCOPED_TRACE(i);
@@ -257,10 +262,12 @@ TEST_F(BasementMazeTest, RatsLieAlongTheirRuns)
                 return item->HitTest(static_cast<int>(std::lround(x)),
                     static_cast<int>(std::lround(y)));
             };
-            EXPECT_TRUE(hit(6.f, 0.f));
-            EXPECT_TRUE(hit(-5.f, 0.f));
-            EXPECT_FALSE(hit(0.f, 6.f));
-            EXPECT_FALSE(hit(0.f, -6.f));
+            // The picture is 12 x 20: 8 pixels out lies inside it along its length and
+            // outside it across, 9 pixels out would be inside it were it lying across its run.
+            EXPECT_TRUE(hit(8.f, 0.f));
+            EXPECT_TRUE(hit(-8.f, 0.f));
+            EXPECT_FALSE(hit(0.f, 9.f));
+            EXPECT_FALSE(hit(0.f, -9.f));
         }
     }
     EXPECT_GE(std::count(seen.begin(), seen.end(), true), 6);
