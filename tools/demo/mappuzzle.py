@@ -118,8 +118,9 @@ ERROR = "Wait, the way goes along a street I crossed out. Let me start again fro
 
 
 def street_angle(x1, y1, x2, y2):
-    """The angle the stroke picture is turned by: its length, drawn downwards, along the street."""
-    return math.atan2(-(x2 - x1), y2 - y1)
+    """The angle the stroke picture is turned by (counter-clockwise on the screen): its length,
+    drawn downwards, along the street."""
+    return math.atan2(x2 - x1, y2 - y1)
 
 
 def lettered(canvas, x, y, text, scale, color):

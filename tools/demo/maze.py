@@ -42,8 +42,8 @@ REGION = (272, 272)
 LIGHT_RADIUS = 34  # the glow round her, at the light's own size
 CONE_LENGTH = 120
 CONE_HALF_ANGLE = math.radians(30)
-RAT = (20, 12)
-EYES = (10, 4)
+RAT = (12, 20)
+EYES = (12, 20)
 VENT = (12, 28)
 KILLER = (28, 44)
 NOTE = (360, 120)
@@ -159,19 +159,22 @@ def draw_light(region):
 
 
 def draw_rat():
+    """A rat seen from above, nose up: the room turns it by -pi/2 - heading, which points the top
+    of the picture along its run."""
     w, h = RAT
     c = art.Canvas(w, h)
-    c.line(1, h / 2, 6, h / 2, 1.2, (170, 120, 120, 255))  # the tail
-    c.ellipse(11, h / 2, 6, 4.5, (96, 88, 84, 255))
-    c.ellipse(17, h / 2, 3, 2.5, (110, 100, 96, 255))
+    c.line(w / 2, 14, w / 2, h - 1, 1.2, (170, 120, 120, 255))  # the tail
+    c.ellipse(w / 2, 11, 4.5, 6, (96, 88, 84, 255))
+    c.ellipse(w / 2, 4, 2.5, 3, (110, 100, 96, 255))
     return c
 
 
 def draw_eyes():
+    """The rat's eyes, on a picture of the rat's size so that they turn with its head."""
     w, h = EYES
     c = art.Canvas(w, h)
-    c.ellipse(2, 2, 1.8, 1.8, (255, 40, 30, 255))
-    c.ellipse(8, 2, 1.8, 1.8, (255, 40, 30, 255))
+    c.ellipse(w / 2 - 2, 3, 1.4, 1.4, (255, 40, 30, 255))
+    c.ellipse(w / 2 + 2, 3, 1.4, 1.4, (255, 40, 30, 255))
     return c
 
 
@@ -315,7 +318,7 @@ EnableMouseClickMove = 1
 PersSound = steps
 MouseAni = Rat
 MouseSpeed = 60
-MouseRenderDelta = -10 -6
+MouseRenderDelta = -6 -10
 MouseZoom = 1
 MousedSound = rats
 

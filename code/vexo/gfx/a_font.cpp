@@ -366,9 +366,7 @@ void aFont::drawString(float x, float y, const std::wstring& text, uint32_t flag
         }
         const float gx = (flags & kSnap) ? snapCoordinate(penX) : penX;
         const float gy = (flags & kSnap) ? snapCoordinate(penY) : penY;
-        // The image turns clockwise on the screen for a positive angle, the text line
-        // counter-clockwise: the glyph takes the opposite angle to stand upright on the line.
-        texture.draw(gx, gy, glyph->rect(), color, scale, -m_angle, topLeft, true);
+        texture.draw(gx, gy, glyph->rect(), color, scale, m_angle, topLeft, true);
 
         const float advance = (glyph->offsetAfter + glyph->width + m_charSpacing) * m_scale;
         penX += m_cos * advance;

@@ -387,7 +387,10 @@ void aImage::drawHolder(const TextureHolder& holder, float x, float y, const aRe
     const float sy = scale ? scale[1] : 1.f;
     const float w = float(source.width) * sx;
     const float h = float(source.height) * sy;
-    // Scale, then rotation about the (scaled) centre, then translation to the position.
+    // Scale, then rotation about the (scaled) centre, then translation to the position. A
+    // positive angle turns the picture counter-clockwise as seen on the screen (y grows
+    // downwards): at +pi/2 its top edge lies on the left. Text lines, the hit tests of turned
+    // scene objects and the rooms' angles all count that way.
     const float cx = center ? center[0] * sx : w * 0.5f;
     const float cy = center ? center[1] * sy : h * 0.5f;
     const float c = std::cos(rotation);
@@ -395,7 +398,7 @@ void aImage::drawHolder(const TextureHolder& holder, float x, float y, const aRe
     const auto corner = [&](float px, float py, float u, float v) {
         const float dx = px - cx;
         const float dy = py - cy;
-        return platform::QuadVertex { dx * c - dy * s + cx + x, dx * s + dy * c + cy + y, u, v,
+        return platform::QuadVertex { dx * c + dy * s + cx + x, dy * c - dx * s + cy + y, u, v,
             color };
     };
     const float tw = float(holder.textureWidth);

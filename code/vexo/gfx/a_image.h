@@ -142,7 +142,8 @@ public:
 
     // Full form: the source rectangle of the current texture at the position, the colour
     // modulated by the graphics server's colour, scale (two floats or null for 1, 1), rotation
-    // in radians about the centre (two floats in source pixels, or null for the middle).
+    // in radians about the centre (two floats in source pixels, or null for the middle),
+    // counter-clockwise on the screen for a positive angle.
     // `subRect` tells the glow mode whether a part of the picture is drawn.
     void draw(float x, float y, const aRect& source, uint32_t color, const float* scale,
         float rotation, const float* center, bool subRect) const;

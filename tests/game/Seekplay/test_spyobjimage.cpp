@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,50 @@ TEST_F(SpyObjImageTest, RotatedObjectTestsTheRotatedPoint)
     EXPECT_FALSE(bar->HitTest(58, 42));
 }
 
+// The hit test turns the mouse back by the angle the picture was turned by on the screen: an
+// L-shaped picture is hit on its drawn pixels and missed beside them, whichever way it is turned
+// (only pixels within two of an edge of the drawn shape may fall either way: the hit test turns
+// whole pixel positions, not pixel centres, and also tries the four neighbours).
+TEST_F(SpyObjImageTest, ATurnedObjectIsHitWhereItIsDrawn)
+{
+    addImage("ell", 20, 20,
+        [](uint32_t x, uint32_t y) { return x < 8 || y < 8 ? 0xFFFFFFFFu : kClear; });
+    auto ell = image("ell", "X = 60\nY = 40\nImage = ell\nAlphaClick = 128\n");
+    ell->Reset();
+    constexpr int kLeft = 50, kTop = 30, kSize = 40;
+    for (const float angle : { float(M_PI / 2), float(-M_PI / 2), 0.6f, float(M_PI) }) {
+        SCOPED_TRACE(angle);
+        ell->SetAngle(angle);
+        ASSERT_TRUE(graph().beginScene());
+        ell->Render();
+        std::vector<uint32_t> area(size_t(kSize) * kSize);
+        ASSERT_TRUE(recorder().readPixels(platform::PixelRect { kLeft, kTop, kSize, kSize },
+            area.data()));
+        graph().endScene();
+        const auto drawn = [&](int x, int y) {
+            return (area[size_t(y) * kSize + size_t(x)] & 0x00FFFFFF) != 0;
+        };
+        int inside = 0;
+        int outside = 0;
+        constexpr int kMargin = 2;
+        for (int y = kMargin; y + kMargin < kSize; ++y) {
+            for (int x = kMargin; x + kMargin < kSize; ++x) {
+                bool edge = false;
+                for (int dy = -kMargin; dy <= kMargin; ++dy)
+                    for (int dx = -kMargin; dx <= kMargin; ++dx)
+                        edge = edge || drawn(x + dx, y + dy) != drawn(x, y);
+                if (edge)
+                    continue;
+                ++(drawn(x, y) ? inside : outside);
+                EXPECT_EQ(ell->HitTest(kLeft + x, kTop + y), drawn(x, y)) << kLeft + x << ", "
+                                                                           << kTop + y;
+            }
+        }
+        EXPECT_GT(inside, 60);
+        EXPECT_GT(outside, 300);
+    }
+}
+
 TEST_F(SpyObjImageTest, InventoryFormIsMeasuredAndHitUnscaled)
 {
     // Each picture is transparent but for one opaque pixel.
@@ -206,7 +251,8 @@ TEST_F(SpyObjImageTest, IconFormsDrawUnscaledInWhite)
     const float dx = main[0].v[1].x - main[0].v[0].x;
     const float dy = main[0].v[1].y - main[0].v[0].y;
     EXPECT_NEAR(std::hypot(dx, dy), 8.f, 1e-4);
-    EXPECT_NEAR(std::atan2(dy, dx), 0.5f, 1e-5);
+    // The top edge turned counter-clockwise on the screen, where y grows downwards.
+    EXPECT_NEAR(std::atan2(dy, dx), -0.5f, 1e-5);
     EXPECT_EQ(graph().getBlendMode(), 0u);
     graph().endScene();
 }

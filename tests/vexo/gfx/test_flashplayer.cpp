@@ -386,13 +386,14 @@ TEST_F(FlashPlayerTest, DrawModulatesTheColourAndPlacesTheSource)
     EXPECT_NEAR(q.corners[0].u, 2.f / 8.f, 1e-5f);
     EXPECT_NEAR(q.corners[2].v, 3.f / 4.f, 1e-5f);
 
-    // A quarter turn about a centre given in source pixels, which scales with the picture.
+    // A quarter turn (counter-clockwise on the screen) about a centre given in source pixels,
+    // which scales with the picture: the top edge, 8 long, runs upwards from it.
     recorder().quads.clear();
     const float center[2] = { 0.f, 0.f };
     player.draw(10.f, 20.f, aRect(0, 0, 4, 2), 0xFFFFFFFF, scale, float(M_PI / 2), center);
     ASSERT_EQ(recorder().quads.size(), 1u);
     EXPECT_NEAR(recorder().quads[0].corners[1].x, 10.f, 1e-4f);
-    EXPECT_NEAR(recorder().quads[0].corners[1].y, 28.f, 1e-4f);
+    EXPECT_NEAR(recorder().quads[0].corners[1].y, 12.f, 1e-4f);
 }
 
 } // namespace

@@ -26,14 +26,21 @@ const struct {
     { L'i', 0xFF00FFFF },
     { L'l', 0xFF808080 },
     { L'e', 0xFFFF8000 },
+    { L'T', 0xFF404040 }, // marked: its top row and its left column have colours of their own
 };
 constexpr uint32_t kUnderline = 0xFFFF00FF;
 constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kTopRow = 0xFFFFFFFF;
+constexpr uint32_t kLeftColumn = 0xFF8080FF;
 
 std::string writeTexture(const vexo_test::TempDir& dir)
 {
     return vexo_test::writeBmp(dir, "font.bmp", 4 * std::size(kCells), 8,
-        [](uint32_t x, uint32_t) { return kCells[x / 4].color; });
+        [](uint32_t x, uint32_t y) {
+            if (kCells[x / 4].code == L'T' && (y == 0 || x % 4 == 0))
+                return y == 0 ? kTopRow : kLeftColumn;
+            return kCells[x / 4].color;
+        });
 }
 
 // A description over the texture: every cell a glyph with the given offsets, plus extra lines.
@@ -391,6 +398,25 @@ TEST_F(FontDrawTest, QuarterTurnRunsUpward)
     EXPECT_EQ(pixel(24, 35), kBlack);
     EXPECT_EQ(pixel(24, 33), 0xFF00FF00u);
     EXPECT_EQ(litBox(), aRect(20, 31, 8, 9));
+}
+
+TEST_F(FontDrawTest, QuarterTurnKeepsGlyphsUprightOnTheLine)
+{
+    aFont font(writeFont(m_dir, "font.ini", ""));
+    font.setAngle(std::numbers::pi_v<float> / 2);
+    font.drawString(20.f, 40.f, L"TA");
+    // Read with the head turned left: the glyph's top row is the left column of its box
+    // (x 20), its left column the bottom row (y 39), and the next glyph follows above it.
+    const struct {
+        int x, y;
+        uint32_t expected;
+    } probes[] = {
+        { 20, 39, kTopRow }, { 20, 36, kTopRow }, { 21, 39, kLeftColumn },
+        { 27, 39, kLeftColumn }, { 24, 37, 0xFF404040 }, { 27, 36, 0xFF404040 },
+        { 24, 34, 0xFFFF0000 }, { 24, 35, kBlack }, { 28, 37, kBlack }, { 19, 37, kBlack },
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(pixel(p.x, p.y), p.expected) << p.x << ", " << p.y;
 }
 
 } // namespace

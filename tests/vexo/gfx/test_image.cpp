@@ -329,16 +329,17 @@ TEST_F(ImageDraw, ScaleThenRotationAboutTheCentreThenPosition)
     image.draw(100.f, 50.f, 0xFFFFFFFF, scale, float(M_PI / 2), center);
     image.draw(100.f, 50.f, 0xFFFFFFFF, scale, float(M_PI / 2), nullptr);
     ASSERT_EQ(recorder().quads.size(), 2u);
-    // Scaled size 8 x 6; centre (2, 0) scaled. Clockwise on screen: x' = -dy, y' = dx.
+    // Scaled size 8 x 6; centre (2, 0) scaled. Counter-clockwise on the screen (y down):
+    // x' = dy, y' = -dx, so the top edge ends on the left, running upwards.
     const auto& a = recorder().quads[0].corners;
-    expectCorner(a[0], 102, 48, 0, 0);
-    expectCorner(a[1], 102, 56, 1, 0);
-    expectCorner(a[2], 96, 56, 1, 1);
-    expectCorner(a[3], 96, 48, 0, 1);
+    expectCorner(a[0], 102, 52, 0, 0);
+    expectCorner(a[1], 102, 44, 1, 0);
+    expectCorner(a[2], 108, 44, 1, 1);
+    expectCorner(a[3], 108, 52, 0, 1);
     // Without a centre the middle of the scaled picture (4, 3) stays in place.
     const auto& b = recorder().quads[1].corners;
-    expectCorner(b[0], 107, 49, 0, 0);
-    expectCorner(b[2], 101, 57, 1, 1);
+    expectCorner(b[0], 101, 57, 0, 0);
+    expectCorner(b[2], 107, 49, 1, 1);
 }
 
 TEST_F(ImageDraw, BlurBuildsAnEnlargedStackBlurredPicture)
@@ -427,35 +428,41 @@ TEST_F(ImagePixels, NonPowerOfTwoPictureDrawsAtItsOwnSize)
     server().endScene();
 }
 
-TEST_F(ImagePixels, RotationLandsOnTheExpectedPixels)
+TEST_F(ImagePixels, PositiveAngleTurnsCounterClockwise)
 {
-    // Left half red, right half blue.
+    // One colour per quarter, so that a mirror image cannot pass for the turn.
+    constexpr uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF,
+                       white = 0xFFFFFFFF, none = 0xFF000000;
     aImage image(4, 2);
     aImage::LockInfo info;
     ASSERT_TRUE(image.lock(info, nullptr, false));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            info.SetColorAt(x, y, x < 2 ? 0xFFFF0000 : 0xFF0000FF);
+            info.SetColorAt(x, y, y == 0 ? (x < 2 ? red : green) : (x < 2 ? blue : white));
     image.unlock();
 
     ASSERT_TRUE(server().beginScene());
     server().setTextureFilter(false);
     const float scale[2] = { 2.f, 2.f };
     image.draw(2.f, 2.f, 0xFFFFFFFF, scale, 0.f, nullptr);
-    // A quarter turn clockwise about the middle (2, 1): the picture covers x 21..22, y 19..22,
-    // its left half on top.
+    // A quarter turn about the middle (2, 1) covers x 21..22, y 19..22: the top edge lies on
+    // the left and runs upwards, the left edge lies at the bottom.
     image.draw(20.f, 20.f, 0xFFFFFFFF, nullptr, float(M_PI / 2), nullptr);
+    // Half a turn back: upside down.
+    image.draw(40.f, 20.f, 0xFFFFFFFF, nullptr, float(-M_PI), nullptr);
     const std::vector<uint32_t> f = frame();
-    constexpr uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, none = 0xFF000000;
     const struct {
         int x, y;
         uint32_t expected;
     } probes[] = {
         // scaled twice: 2..9 x 2..5
-        { 2, 2, red }, { 5, 5, red }, { 6, 2, blue }, { 9, 5, blue }, { 10, 2, none }, { 2, 6, none },
-        // rotated
-        { 21, 19, red }, { 22, 20, red }, { 21, 21, blue }, { 22, 22, blue }, { 20, 20, none },
-        { 23, 20, none }, { 21, 23, none },
+        { 2, 2, red }, { 9, 2, green }, { 2, 5, blue }, { 9, 5, white }, { 10, 2, none },
+        { 2, 6, none },
+        // a quarter turn
+        { 21, 22, red }, { 21, 19, green }, { 22, 22, blue }, { 22, 19, white }, { 20, 20, none },
+        { 23, 20, none }, { 21, 23, none }, { 21, 18, none },
+        // half a turn
+        { 43, 21, red }, { 40, 21, green }, { 43, 20, blue }, { 40, 20, white },
     };
     for (const auto& p : probes)
         EXPECT_EQ(f[size_t(p.y) * kWidth + p.x], p.expected) << p.x << ", " << p.y;

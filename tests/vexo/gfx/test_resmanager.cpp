@@ -317,7 +317,7 @@ TEST_F(ResManagerTest, DrawRectFillsTheRectangle)
     m_res->DrawRect(2.f, 3.f, 10.f, 6.f, kGreen);
     // 20 x 4 at (20, 20) turned about its middle (30, 22): x 28..32, y 12..32.
     m_res->DrawRect(20.f, 20.f, 20.f, 4.f, kGreen, kQuarter);
-    // 10 x 4 at (50, 10) turned about its top-left: x 46..50, y 10..20.
+    // 10 x 4 at (50, 10) turned counter-clockwise about its top-left: x 50..54, y 0..10.
     m_res->DrawRect(50.f, 10.f, 10.f, 4.f, kGreen, kQuarter, topLeft);
     const std::vector<uint32_t> f = frame();
     server().endScene();
@@ -330,7 +330,7 @@ TEST_F(ResManagerTest, DrawRectFillsTheRectangle)
         { 2, 3, kGreen }, { 11, 8, kGreen }, { 6, 5, kGreen }, { 12, 5, kBlack }, { 6, 9, kBlack },
         { 1, 3, kBlack }, { 6, 2, kBlack },
         { 30, 13, kGreen }, { 29, 31, kGreen }, { 22, 22, kBlack }, { 38, 21, kBlack },
-        { 47, 11, kGreen }, { 49, 19, kGreen }, { 52, 12, kBlack }, { 48, 22, kBlack },
+        { 51, 1, kGreen }, { 53, 9, kGreen }, { 48, 5, kBlack }, { 52, 11, kBlack },
     };
     for (const Probe& p : probes)
         EXPECT_EQ(f[size_t(p.y) * kWidth + p.x], p.expected) << p.x << ", " << p.y;

@@ -237,12 +237,13 @@ TEST_F(SpriteDrawTest, ScaleAndRotationAboutTheCentre)
     EXPECT_EQ(pixel(21, 27), texel(0, 4));
     EXPECT_EQ(pixel(26, 21), texel(3, 4));
     EXPECT_EQ(pixel(28, 24), 0xFF000000u);
-    // A quarter turn about the middle of the scaled frame keeps its place; red comes on top.
+    // A quarter turn (counter-clockwise on the screen) about the middle of the scaled frame
+    // keeps its place; red goes to the bottom.
     m_sprite.draw(40.f, 20.f, 0xFFFFFFFF, scale, std::numbers::pi_v<float> / 2);
-    EXPECT_EQ(pixel(41, 21), texel(0, 4));
-    EXPECT_EQ(pixel(46, 21), texel(0, 4));
-    EXPECT_EQ(pixel(41, 26), texel(3, 4));
-    EXPECT_EQ(pixel(46, 26), texel(3, 4));
+    EXPECT_EQ(pixel(41, 26), texel(0, 4));
+    EXPECT_EQ(pixel(46, 26), texel(0, 4));
+    EXPECT_EQ(pixel(41, 21), texel(3, 4));
+    EXPECT_EQ(pixel(46, 21), texel(3, 4));
     EXPECT_EQ(pixel(48, 24), 0xFF000000u);
 }
 

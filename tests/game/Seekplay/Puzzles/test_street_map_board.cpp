@@ -69,7 +69,7 @@ public:
 };
 
 // A street from its centre line; the pen runs 4 pixels left and down of it, as the rooms place
-// it, the stroke turned to run along it.
+// it, the stroke turned (counter-clockwise on the screen) to run along it.
 Board::SStreet Street(float x1, float y1, float x2, float y2, std::vector<std::string> hints = {})
 {
     Board::SStreet street;
@@ -77,7 +77,7 @@ Board::SStreet Street(float x1, float y1, float x2, float y2, std::vector<std::s
     street.lineTo = aVector2(x2, y2);
     street.pathFrom = aVector2(x1 - 4.f, y1 + 4.f);
     street.pathTo = aVector2(x2 - 4.f, y2 + 4.f);
-    street.angle = std::atan2(-(x2 - x1), y2 - y1);
+    street.angle = std::atan2(x2 - x1, y2 - y1);
     street.hints = std::move(hints);
     return street;
 }

@@ -182,6 +182,97 @@ TEST_F(BasementMazeTest, AClickWalksHerThereWithTheLightFollowing)
     EXPECT_EQ(m_maze->GetWalker().animation, 4); // standing up
 }
 
+// Her light's cone is painted pointing up and turned by her look's angle: whichever way she
+// steps, the lit region reaches ahead of her and not behind her or to her sides.
+TEST_F(BasementMazeTest, TheLightFacesTheWaySheWalks)
+{
+    LightOn();
+    const struct {
+        std::vector<int> keys;
+        int dx, dy; // where she heads, on the screen
+        std::pair<int32_t, int32_t> cell;
+    } steps[] = {
+        { { aKey::kRight }, 1, 0, { 4, 4 } },
+        { { aKey::kLeft }, -1, 0, { 3, 4 } },
+        { { aKey::kUp, aKey::kRight }, 1, -1, { 4, 3 } },
+        { { aKey::kDown }, 0, 1, { 4, 4 } },
+        { { aKey::kUp }, 0, -1, { 4, 3 } },
+        { { aKey::kDown, aKey::kLeft }, -1, 1, { 3, 4 } },
+    };
+    CSpyItem* region = m_maze->GetWalker().region;
+    ASSERT_NE(region, nullptr);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.dx << ", " << step.dy);
+        B().Chord(step.keys);
+        B().Frame();
+        ASSERT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking);
+        const auto lit = [&](float ax, float ay) {
+            // 150 pixels out: beyond the glow round her, well inside the cone's reach.
+            const float length = 150.f / std::hypot(float(step.dx), float(step.dy));
+            const aVector2 at = region->GetPosition();
+            const float x = at.x + region->GetWidth() / 2.f + ax * length;
+            const float y = at.y + region->GetHeight() / 2.f + ay * length;
+            return region->HitTest(static_cast<int>(x), static_cast<int>(y));
+        };
+        const auto expectAhead = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto dx = float(step.dx);
+            const auto dy = float(step.dy);
+            EXPECT_TRUE(lit(dx, dy));
+            EXPECT_FALSE(lit(-dx, -dy));
+            EXPECT_FALSE(lit(-dy, dx));
+            EXPECT_FALSE(lit(dy, -dx));
+        };
+        expectAhead("walking");
+        ASSERT_TRUE(WalkEnds(50));
+        ASSERT_EQ(Cell(), step.cell);
+        expectAhead("standing");
+    }
+}
+
+// A rat is painted nose up and turned by -pi/2 - heading: it lies along its run, whichever way
+// that goes.
+TEST_F(BasementMazeTest, RatsLieAlongTheirRuns)
+{
+    LightOn();
+    std::vector<bool> seen(m_maze->GetRats().size(), false);
+    // A rat is turned from the frame after the one it sets off in.
+    std::vector<bool> wasRunning(m_maze->GetRats().size(), false);
+    for (int frame = 0; frame < 200; ++frame) {
+        B().Frame();
+        for (size_t i = 0; i < m_maze->GetRats().size(); ++i) {
+            const cMazeRat& rat = m_maze->GetRats()[i];
+            const bool running = rat.state == cMazeRat::kRunning;
+            const bool turned = running && wasRunning[i];
+            wasRunning[i] = running;
+            if (!turned || seen[i])
+                continue;
+            seen[i] = true;
+            SCOPED_TRACE(i);
+            CSpyItem* item = rat.item;
+            // Each run is one straight leg: the heading it was turned by is the one it has.
+            const float heading = rat.heading;
+            EXPECT_FLOAT_EQ(item->GetAngle(), -std::numbers::pi_v<float> / 2.f - heading);
+            const aVector2 at = item->GetPosition();
+            const float cx = at.x + item->GetWidth() / 2.f;
+            const float cy = at.y + item->GetHeight() / 2.f;
+            const auto hit = [&](float along, float across) {
+                const float x = cx + along * std::cos(heading) - across * std::sin(heading);
+                const float y = cy + along * std::sin(heading) + across * std::cos(heading);
+                return item->HitTest(static_cast<int>(std::lround(x)),
+                    static_cast<int>(std::lround(y)));
+            };
+            // The picture is 12 x 20: 8 pixels out lies inside it along its length and
+            // outside it across, 9 pixels out would be inside it were it lying across its run.
+            EXPECT_TRUE(hit(8.f, 0.f));
+            EXPECT_TRUE(hit(-8.f, 0.f));
+            EXPECT_FALSE(hit(0.f, 9.f));
+            EXPECT_FALSE(hit(0.f, -9.f));
+        }
+    }
+    EXPECT_GE(std::count(seen.begin(), seen.end(), true), 6);
+}
+
 TEST_F(BasementMazeTest, AWallClickWalksToTheFreeNeighbourNearestHer)
 {
     LightOn();
@@ -767,8 +858,8 @@ TEST_F(BasementMazeTest, TheDarknessCoversTheRoomWhicheverWaySheFaces)
                      room + aVector2 { 0.f, 768.f }, room + aVector2 { 845.f, 768.f } }) {
                 // The corner in the picture's own frame: turned back about the centre.
                 const aVector2 d = corner - centre;
-                const float x = d.x * std::cos(-angle) - d.y * std::sin(-angle);
-                const float y = d.x * std::sin(-angle) + d.y * std::cos(-angle);
+                const float x = d.x * std::cos(angle) - d.y * std::sin(angle);
+                const float y = d.x * std::sin(angle) + d.y * std::cos(angle);
                 EXPECT_LT(std::abs(x), light->GetWidth() / 2.f) << look;
                 EXPECT_LT(std::abs(y), light->GetHeight() / 2.f) << look;
             }

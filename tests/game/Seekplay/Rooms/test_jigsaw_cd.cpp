@@ -336,6 +336,42 @@ TEST_F(JigsawCdTest, TheMousesTurnAboutTheCentreTurnsTheCdAndHoldingStillStopsTh
     EXPECT_FALSE(m_room->GetCurrentSlot().has_value());
 }
 
+// The point of the disc under the mouse stays under it while the mouse drags it round, either way
+// round: the disc is drawn turned counter-clockwise on the screen for a growing angle, so the
+// point under the mouse is the mouse's offset from the centre turned back by the CD's angle.
+TEST_F(JigsawCdTest, ADraggedCdTurnsWithTheMouse)
+{
+    ASSERT_NE(Small(), nullptr);
+    Cd(1)->SetAngle(1.f, false);
+    Put("INV1", 1);
+    const auto offset = [](float degrees) {
+        constexpr float kRadius = 15.f;
+        return std::pair { static_cast<float>(std::lround(kRadius * std::sin(degrees * kDegree))),
+            static_cast<float>(std::lround(kRadius * std::cos(degrees * kDegree))) };
+    };
+    const auto underMouse = [](std::pair<float, float> at, float angle) {
+        const auto [x, y] = at;
+        return std::pair { x * std::cos(angle) - y * std::sin(angle),
+            x * std::sin(angle) + y * std::cos(angle) };
+    };
+    // Mouse angles measured from straight down towards the right: 90 -> 0 drags clockwise on
+    // the screen (from the right round to the bottom), the others counter-clockwise.
+    const struct {
+        float from, to;
+    } drags[] = { { 90.f, 0.f }, { 0.f, 90.f }, { 45.f, 160.f }, { 300.f, 200.f } };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.from);
+        const float before = Cd(1)->GetAngle();
+        TurnAt(1, drag.from, drag.to);
+        const float after = Cd(1)->GetAngle();
+        ASSERT_FALSE(Slot(1).placed);
+        const auto grabbed = underMouse(offset(drag.from), before);
+        const auto held = underMouse(offset(drag.to), after);
+        EXPECT_NEAR(held.first, grabbed.first, 1.5f);
+        EXPECT_NEAR(held.second, grabbed.second, 1.5f);
+    }
+}
+
 TEST_F(JigsawCdTest, AnAngleFromDataOfAnySizeIsWrappedIntoOneTurn)
 {
     // In a wrong slot, so that no angle places it.
