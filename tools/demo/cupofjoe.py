@@ -167,7 +167,8 @@ def draw_plate():
 
 
 def pictures():
-    """file -> (canvas, 16-bit format, (x, y) on the screen), in the order the items are drawn."""
+    """file -> (canvas, 16-bit format, (x, y) on the screen or None for an icon), in the order the
+    items are drawn."""
     made = {
         "background": (draw_background(), "0565", (0, 0)),
         "caption_main": (draw_caption("The word machine", 1.1), "4444", (300, 14)),
@@ -176,6 +177,8 @@ def pictures():
         "caption_buy": (draw_caption("Buy a letter"), "4444", (WORDS_X - 10, 330)),
         "count_info": (draw_caption("1 coin = 1 letter", 0.6), "4444", (560, 430)),
         "ticket": (draw_ticket(), "4444", TICKET[:2]),
+        # Kept in the inventory: the strip shows it within a slot.
+        "ticket_icon": (art.inventory_icon(draw_ticket()), "4444", None),
         "ticket_hole": (draw_ticket_hole(), "4444", TICKET_HOLE[:2]),
         "hole": (panel(HOLE[2], HOLE[3], (10, 6, 6, 255)), "4444", HOLE[:2]),
         "hole_left": (panel(HOLE_LEFT[2], HOLE_LEFT[3], art.shade(art.BRASS, 0.9)), "4444",
@@ -382,9 +385,9 @@ def fanfare():
 
 def main():
     made = pictures()
-    layout = "".join("%s {X=%d, Y=%d%s}\n" % (file, x, y, ", AlphaClick=255" if file == "background"
-                                                else "")
-                     for file, (_canvas, _format16, (x, y)) in made.items())
+    layout = "".join("%s {X=%d, Y=%d%s}\n" % (file, place[0], place[1],
+                                              ", AlphaClick=255" if file == "background" else "")
+                     for file, (_canvas, _format16, place) in made.items() if place is not None)
     sounds = {
         "cupojoe_type_letter": snd.click(),
         "cupojoe_token_putting": coin_drop(),

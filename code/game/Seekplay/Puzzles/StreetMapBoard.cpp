@@ -123,6 +123,15 @@ const std::string* CStreetMapBoard::PartnerOf(const std::string& name) const
     return found == m_equal.end() ? nullptr : &found->second;
 }
 
+bool CStreetMapBoard::InkedByPartner(const std::string& name, const SStreet& street) const
+{
+    if (street.clean || street.marked)
+        return false;
+    const std::string* partner = PartnerOf(name);
+    const auto other = partner ? m_streets.find(*partner) : m_streets.end();
+    return other != m_streets.end() && other->second.marked;
+}
+
 bool CStreetMapBoard::IsTarget(const std::string& name) const
 {
     return std::find(m_targets.begin(), m_targets.end(), name) != m_targets.end();
@@ -291,7 +300,7 @@ void CStreetMapBoard::Render(float roomAlpha) const
     const float strokeHeight = HeightOf(m_strokeImage);
     if (m_strokeImage && strokeHeight > 0.f) {
         for (const auto& [name, street] : m_streets) {
-            if (!street.marked)
+            if (!street.marked && !InkedByPartner(name, street))
                 continue;
             const float scale[2] = { 1.f, Distance(street.pathFrom, street.pathTo) / strokeHeight };
             const float centre[2] = { 0.f, 0.f };

@@ -8,7 +8,7 @@
 //
 // A street is clean (no ink), inked (the pen is on it, or it is the equal partner of a street that
 // was crossed out) or crossed out (marked). Equal partners are two streets that count as one:
-// crossing one out inks the other, erasing either cleans both.
+// crossing one out inks the other, which shows the stroke with it; erasing either cleans both.
 //
 // Geometry: a street's line (its centre line) takes the clicks and the crossing test; its path is
 // where the pen tip runs and the stroke lies. The stroke image's height runs along the street, so
@@ -194,6 +194,8 @@ public:
 private:
     // The partner's name, or null.
     const std::string* PartnerOf(const std::string& name) const;
+    // Inked because its equal partner is crossed out: one street, so it shows the stroke too.
+    bool InkedByPartner(const std::string& name, const SStreet& street) const;
     bool IsTarget(const std::string& name) const;
     void SetState(const std::string& name, bool clean, bool marked);
     // One frame of the pen, of the ruler.

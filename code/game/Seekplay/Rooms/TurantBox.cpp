@@ -289,8 +289,15 @@ void CTurantBox::UpdateMouseWithItem(float dt)
         return;
     }
 
-    const size_t focused = IndexOf(m_covers, m_focusedItem);
-    const size_t displaced = focused != kNone && !IsPieceLocked(focused) ? focused : kNone;
+    // The piece lying in the target slot, found by its place: the pointer's item may be the
+    // carried piece itself, drawn over the slot, and a piece missed here would stay hidden under
+    // the new one for good.
+    size_t displaced = kNone;
+    const aVector2 targetHome = HomeOf(m_covers[target]);
+    for (size_t slot = 0; slot < m_covers.size() && displaced == kNone; ++slot)
+        if (slot != carried && m_covers[slot]->IsVisible() && !IsPieceLocked(slot)
+            && SamePoint(m_covers[slot]->GetPosition(), targetHome))
+            displaced = slot;
     SetItemOnCursor(nullptr, nullptr, nullptr);
     m_covers[carried]->SetPosition(HomeOf(m_covers[target]), true);
     m_covers[carried]->SetVisible(true);

@@ -642,6 +642,28 @@ TEST_F(StreetMapBoardTest, CrossedOutStreetsTheRulerAndThePenAreDrawn)
     EXPECT_EQ(Drawn(board, 1.f, m_stroke).size(), 2u);
 }
 
+TEST_F(StreetMapBoardTest, AnEqualPartnerInkedByACrossedOutStreetShowsTheStrokeToo)
+{
+    // a1 and b2 are one bent street: crossed out at one section, it shows crossed out along both,
+    // so that the player does not click the clean-looking section and erase the whole street.
+    Board board;
+    Feed(board, Grid(), "b1, a2", { { "a1", "b2" }, { "b2", "a1" } });
+    ASSERT_TRUE(board.MarkStreet("b2"));
+    RunToIdle(board);
+    ASSERT_EQ(States(board), "iccx");
+    EXPECT_EQ(Drawn(board, 1.f, m_stroke).size(), 2u);
+    // An inked street whose partner is not crossed out (the pen on it) draws no stroke of its own.
+    SetStates(board, "icci");
+    EXPECT_TRUE(Drawn(board, 1.f, m_stroke).empty());
+    // Without partners only the crossed-out street shows.
+    Board single;
+    Feed(single, Grid(), "b1, a2");
+    ASSERT_TRUE(single.MarkStreet("b2"));
+    RunToIdle(single);
+    ASSERT_EQ(States(single), "cccx");
+    EXPECT_EQ(Drawn(single, 1.f, m_stroke).size(), 1u);
+}
+
 TEST_F(StreetMapBoardTest, TheRecordMidStrokeLoadsWholeAndSavesTheSameBytes)
 {
     Board board;

@@ -499,4 +499,41 @@ TEST_F(TurantBoxTest, TheDemoBoxDealsItsThreeByThreeLid)
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 
+TEST_F(TurantBoxTest, TheDemoBoxHandsBackThePieceADropDisplaces)
+{
+    // In the demo the carried piece is drawn over the lid, under the pointer: the piece lying in
+    // the slot it is dropped on still comes onto the cursor, never hidden under the new one.
+    m_box = dynamic_cast<CTurantBox*>(&FromGame("TurantBox"));
+    ASSERT_NE(m_box, nullptr);
+    // A column the deal left without a locked piece (two lie locked, in different columns).
+    int column = 0;
+    for (int c = 1; c <= 3 && column == 0; ++c) {
+        bool free = true;
+        for (int r = 0; r < 3; ++r)
+            free = free && !m_box->IsPieceLocked(size_t(r * 3 + c - 1));
+        if (free)
+            column = c;
+    }
+    ASSERT_NE(column, 0);
+    const std::string col = std::to_string(column);
+    // A slot's figure stands where the slot is.
+    const auto clickSlot = [this](const std::string& figure) {
+        const aRect r = B().Item(figure)->GetRect();
+        B().Click(r.x + int(r.width) / 2, r.y + int(r.height) / 2);
+    };
+    // Row 1's piece into row 2's slot: it lies there, unlocked.
+    Take("S1" + col);
+    clickSlot("2" + col);
+    ASSERT_TRUE(Shown("1" + col + "COVER"));
+    // Row 2's own piece dropped on it: it locks, and row 1's piece is carried again.
+    Take("S2" + col);
+    clickSlot("2" + col);
+    EXPECT_TRUE(Locked("2" + col + "COVER"));
+    EXPECT_EQ(Cursor(), "S1" + col);
+    EXPECT_FALSE(Shown("1" + col + "COVER"));
+    clickSlot("1" + col);
+    EXPECT_TRUE(Locked("1" + col + "COVER"));
+    EXPECT_EQ(Cursor(), "");
+}
+
 } // namespace
