@@ -71,6 +71,9 @@ TAG_Y = 205
 PLAQUE_Y = 540
 SIGN = (300, 110, 245, 44)
 PLATE = (250, 572, 345, 90)
+# How to play, written under the shelf: clear of the plaques over it and of the message and the
+# panel's buttons under it.
+HELP_Y = PLAQUE_Y + 72
 
 # The analysis room: the monitor's screen and what shows on it, the sample rack, the bench.
 SCREEN = (100, 80, 645, 330)
@@ -110,7 +113,7 @@ def draw_bottles_background():
         c.rect(x + 3, PLAQUE_Y + 3, x + BOTTLE[0] - 3, PLAQUE_Y + 41, art.BRASS)
         font.draw(c, x + (BOTTLE[0] - font.text_width(formula, 0.9)) / 2, PLAQUE_Y + 11, formula,
                   DARK, 0.9)
-    font.draw(c, 40, PLATE[1] - 20, "Click a bottle, then another: the two swap their contents.",
+    font.draw(c, 40, HELP_Y, "Click a bottle, then another: the two swap their contents.",
               DARK, 0.75)
     return c
 
@@ -171,7 +174,7 @@ def draw_analysis_background():
     c.rect(x - 12, y - 12, x + w + 12, y + h + 12, (150, 156, 164, 255))
     c.rect(x, y, x + w, y + h, (10, 24, 14, 255))
     font = art.BitmapFont(art.FONT_FOLDER)
-    font.draw(c, x + 30, y + h - 30, "It starts once the lab bottles are sorted.",
+    font.draw(c, x + 30, y + h - 30, "The analyser reads the sorted lab bottles.",
               (90, 150, 100, 255), 0.75)
     # The sample rack: a place for each bottle's label and description.
     c.rect(20, RACK_Y - 14, W - 20, RACK_Y + RACK_TAG[1] + RACK_ABOUT[1] + 26, (110, 116, 124, 255))

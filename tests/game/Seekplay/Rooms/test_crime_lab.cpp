@@ -2,13 +2,14 @@
 // texts mirrored into the analysis room whichever of the two is reset first; data that does not
 // agree refused in order; the analysis counting its dots, showing its results and completing;
 // both records loaded whole or not at all. The demo's lab is played from the Workshop's map by
-// its script.
+// its script; the plaques under its bottles stay readable.
 #include "game/Seekplay/Rooms/room_class_fixture.h"
 #include "game/Seekplay/Rooms/room_record_checks.h"
 
 #include "Seekplay/Rooms/CrimeLabButtles.h"
 #include "Seekplay/Rooms/CrimeLabMain.h"
 #include "Seekplay/SpyItem.h"
+#include "platform/image_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +544,30 @@ TEST_F(CrimeLabTest, TheAnalysisRecordIsRefusedWholeWhenDamagedAndReloadsExactly
     EXPECT_EQ(m_main->GetSteps(), 1);
     EXPECT_EQ(m_main->GetTimer(), timer);
     EXPECT_EQ(B().Save(), record);
+}
+
+// The demo's shelf of plaques: the line that says how to play stands clear of it, so every gap
+// between two plaques is bare wood from the plaques' top to their bottom.
+TEST(DemoCrimeLab, NothingIsWrittenOverThePlaquesUnderTheBottles)
+{
+    const std::string bytes = vexo_test::readFile(std::string(VEXO_DEMO_DIR)
+        + "/GameData/_Locations/Puzzles/CrimeLabButtles/Images/background.png");
+    const platform::image_codec::DecodeResult decoded
+        = platform::image_codec::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    const platform::image_codec::Picture& picture = decoded.picture;
+    const auto* argb = reinterpret_cast<const uint32_t*>(picture.pixels.data());
+    // Five plaques 130 wide, 160 apart from x 37; 44 high from y 540.
+    constexpr uint32_t kTop = 540;
+    constexpr uint32_t kHeight = 44;
+    ASSERT_GE(picture.height, kTop + kHeight);
+    const uint32_t wood = argb[kTop * picture.width + 167 + 4];
+    for (uint32_t gap = 0; gap < 4; ++gap) {
+        const uint32_t left = 37 + 130 + 160 * gap;
+        for (uint32_t y = kTop; y < kTop + kHeight; ++y)
+            for (uint32_t x = left + 2; x < left + 28; ++x)
+                ASSERT_EQ(argb[y * picture.width + x], wood) << "at " << x << ", " << y;
+    }
 }
 
 } // namespace
