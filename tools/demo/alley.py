@@ -72,22 +72,22 @@ POST = (640, 130, 22, 560)       # the lamp post
 HEAD = (596, 70, 110, 70)         # the lamp head: LAMP (lit) over LampHead (dark)
 HATCH = (632, 430, 38, 62)        # the hatch on the post: the close-up
 CONE = (430, 130, 400, 600)       # the light under the lamp
-AREA = (330, 300, 260, 440)       # the chalk square the stand is built in
+AREA = (330, 260, 260, 400)       # the chalk square the stand is built in
 GARBAGE = (740, 520, 76, 104)
 # The things: item -> (picture, place at home, its look in the square or None for the same).
 THINGS = {
-    "CRATE": ("crate", (60, 590), "CRATE_A"),
-    "BUCKET": ("bucket", (236, 632), "BUCKET_A"),
-    "PLANK": ("plank", (40, 712), None),
+    "CRATE": ("crate", (60, 564), "CRATE_A"),
+    "BUCKET": ("bucket", (236, 584), "BUCKET_A"),
+    "PLANK": ("plank", (600, 634), None),
 }
 AREA_LOOKS = {"CRATE_A": "crate_stack", "BUCKET_A": "bucket_stack"}
 # Slots: where each look stands in the square, after what was put down before it.
 SLOTS = {
-    "ICRATE_A": (390, 590),
-    "IBUCKET_A": (415, 610),
-    "IPLANK": (360, 690),
-    "IBUCKET_A_CRATE_A": (420, 500),
-    "IPLANK_CRATE_A-BUCKET_A": (360, 470),
+    "ICRATE_A": (390, 550),
+    "IBUCKET_A": (415, 570),
+    "IPLANK": (360, 636),
+    "IBUCKET_A_CRATE_A": (420, 460),
+    "IPLANK_CRATE_A-BUCKET_A": (360, 430),
 }
 WINNING = "CRATE_A-BUCKET_A-PLANK"
 PHRASES = [
@@ -361,7 +361,7 @@ DOOR = (340, 330, 165, 230)       # the hatch shut
 LEAF = (250, 330, 90, 230)        # the hatch swung open
 LIGHTER = (380, 400, 90, 80)      # the igniter inside
 BULBS = [(528, 350 + 44 * k) for k in range(3)]  # STEP_3, STEP_2, STEP_1, top down
-LAMP_PLATE = (250, 620, 345, 90)
+LAMP_PLATE = (250, 574, 345, 90)
 HALO = (180, 0, 485, 300)
 
 

@@ -44,7 +44,7 @@ DARK_INK = (50, 34, 22, 255)
 
 # The two walk lines: where the walkers' feet stand, and the lines' extent.
 TOP_Y = 360
-BOTTOM_Y = 700
+BOTTOM_Y = 660  # above the message and the panel's buttons, which lie over the bottom edge
 LINE_X = 60
 LINE_W = 725
 # The stair ends on both lines, and the stairs' pictures between them.

@@ -8,8 +8,9 @@ fly that pauses), items_ext.ini (only the flies are searched for) and _events.in
 complete, then the chalkboard's "No flies!" shows: the room's win item CleanSign).
 
 Three flies circle, sweep and dart without rest; the fourth sits on the cup and now and then takes
-a turn over the table, and is caught only in the air. All of them slow down a few seconds after
-the player comes in. A click catches a fly when a 40 x 30 rectangle round the mouse touches it.
+a turn over the table, and is caught only in the air. All of them slow down to under a third of
+their speed 25 seconds after the player comes in. A click catches a fly when a 40 x 30 rectangle
+round the mouse touches it.
 
 The travel map's door and Veska's script for the room come from workshop.py. Run it
 again after a change; the output is committed.
@@ -237,15 +238,19 @@ ITEMS_INI = (items_head("cafe", "What the chalkboard says once every fly is caug
              + fly_items(FLIES))
 
 ROOM_EXT = """; The cafe's flies: three that never rest and one that waits on the cup between its turns.
-; They slow down to less than half their speed from 6 s after the player comes in, over 4 s. A
-; click catches a fly when a 40 x 30 rectangle round the mouse touches it.
+; Their slow-down comes in three phases. Full speed for the first 25 s in the room, long enough
+; for Veska's words on entering and the notepad's tip to be read and the flies to be watched; then
+; they slow down, each frame taking a growing share off their speed, so that within a second or
+; two (TimerSlow's 60 s is how long that share takes to grow whole, not how long the flies take)
+; they come down to under a third of their speed; and there they stay. A click catches a fly when
+; a 40 x 30 rectangle round the mouse touches it.
 [FlyManager]
 Animations = {flies}
 GlobalAnimationSpeed = 1
 CursorSize = 40 30
-MinGlobalSpeed = 0.45
-TimeForSlowDown = 6
-TimerSlow = 4
+MinGlobalSpeed = 0.3
+TimeForSlowDown = 25
+TimerSlow = 60
 """.format(flies=", ".join(FLIES)) + "".join(
     "\n; %s rests %s seconds between its turns.\n[%s]\nTimer = %s\n" % (fly, timer.replace(" ", " to "),
                                                                        fly, timer)

@@ -4,7 +4,7 @@ sideways without end, the upper one to the right, the lower one to the left, eac
 panel that scrolls with it. Four books are Veska's search in the room (her task lists them); the
 player clicks each as it passes. The other books are no search items: a click on one says so.
 Once all four are found the workshop's story shows "ALL_ISPY_FAOUND" (workshop.py), the
-shelves slow down to a stop and "WINPUZZLE" shows.
+shelves slow down, and "WINPUZZLE" shows as soon as the first of them stands still.
 
 It writes the room under _Locations/Puzzles/Carousel/ (room.ini with the shelves, items.ini,
 pictures, the looped "book_move" sound) and its layouts and texts under
@@ -249,7 +249,7 @@ Object=background
 Object=all_found
 Visible=0
 
-; Shown once the shelves stand still.
+; Shown once the first shelf stands still.
 [WINPUZZLE]
 Object=solved
 Visible=0

@@ -512,7 +512,7 @@ def crime_scene():
     room = Room(CRIME, "Puzzles")
     flashlight_scene(room, draw_yard(), (76, 528), (20, 300, 805, 460))
     clues = [("CLUE_SHOE", "shoe", draw_shoe_print(), (300, 520), "MSG_SHOE", 235, "Shoe print"),
-             ("CLUE_BUTTON", "button", draw_button(), (560, 640), "MSG_BUTTON", 255,
+             ("CLUE_BUTTON", "button", draw_button(), (560, 600), "MSG_BUTTON", 255,
               "Torn button"),
              ("CLUE_KNIFE", "knife", draw_knife(), (620, 420), "MSG_KNIFE", 250, "Knife")]
     room.room_ext = ("; The yard's clues: each lies in the dark and shows in the flashlight's "
@@ -554,7 +554,7 @@ def exam():
     room.picture("comb", draw_comb(False), (x + 190, y + 110), "8888")
     room.picture("comb_flip", draw_comb(True), (x + 190, y + 110))
     room.picture("jacket", draw_jacket(False), (x + 80, y - 50))
-    room.picture("jacket_moved", draw_jacket(True), (x + 300, y + 120))
+    room.picture("jacket_moved", draw_jacket(True), (x + 300, y + 50))
     room.picture("hair", draw_hair(), (x - 40, y - 110), "8888")
     room.item("BLOOD_HEAD_UV", "blood_head", comment="Blood that glows under the light.")
     room.item("BLOOD_BELLY_OLD", "blood_belly")
@@ -659,7 +659,7 @@ def victim_room():
     room = Room(VICTIM, "Rooms")
     room.picture("background", draw_bedroom(), (0, 0), "0565", click=False)
     things = [("Necklace", "necklace", draw_necklace(), (120, 250)),
-              ("Glove", "glove", draw_glove(), (600, 600)),
+              ("Glove", "glove", draw_glove(), (600, 590)),
               ("Letter", "letter", draw_letter(), (520, 370))]
     room.item("BACKGROUND", "background")
     for name, file, canvas, at in things:

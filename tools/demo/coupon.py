@@ -35,7 +35,7 @@ COLUMN_X = [150 + 96 * i for i in range(len(COLUMNS))]
 ROW_Y = [250 + 84 * r for r in range(4)]
 TAG_Y = 204
 CLEAR = (600, 624, 120, 44)
-PLATE = (222, 640, 330, 70)
+PLATE = (222, 592, 330, 70)
 PAPER = (100, 90, 645, 620)
 
 INK = (60, 44, 30, 255)

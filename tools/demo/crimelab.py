@@ -70,7 +70,7 @@ TAG = (124, 34)
 TAG_Y = 205
 PLAQUE_Y = 540
 SIGN = (300, 110, 245, 44)
-PLATE = (250, 640, 345, 90)
+PLATE = (250, 572, 345, 90)
 
 # The analysis room: the monitor's screen and what shows on it, the sample rack, the bench.
 SCREEN = (100, 80, 645, 330)
@@ -82,8 +82,8 @@ CONTINUE = (322, 310, 200, 56)
 RACK_Y = 450
 RACK_TAG = (130, 30)
 RACK_ABOUT = (130, 100)
-REPORT = (40, 640, 250, 100)
-DONE_PLATE = (470, 645, 330, 90)
+REPORT = (40, 564, 250, 100)
+DONE_PLATE = (470, 574, 330, 90)
 
 INK_TEXT = (255, 232, 170, 255)
 DARK = (40, 30, 24, 255)

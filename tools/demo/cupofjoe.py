@@ -59,11 +59,11 @@ LAMPS = [(560, 526), (600, 526), (640, 526)]
 COIN = (40, 40)
 # The tray with the two tokens, left of the panel's Solve button (which stands over the room's
 # bottom right corner).
-TRAY = (560, 670, 150, 90)
-TOKENS = [(580, 700), (640, 706)]
-TICKET_HOLE = (60, 640, 220, 110)
-TICKET = (120, 650, 90, 120)
-SOLVE = (320, 650, 180, 56)
+TRAY = (715, 540, 120, 100)
+TOKENS = [(728, 556), (782, 562)]
+TICKET_HOLE = (60, 540, 220, 110)
+TICKET = (125, 548, 90, 100)
+SOLVE = (320, 600, 180, 56)
 ANSWER = (150, 400, 545, 250)
 MESSAGE = (170, 430, 505, 130)
 LIGHTS = {"Lights.y0": 70, "Lights.yN": 420, "Lights.dy": 50, "Lights.x1": 24, "Lights.x2": 805,
@@ -189,7 +189,7 @@ def pictures():
                          "4444", SOLVE[:2]),
         "solve_disabled": (panel(SOLVE[2], SOLVE[3], (110, 100, 90, 255), text="SOLVE",
                                  ink=(70, 64, 60, 255)), "4444", SOLVE[:2]),
-        "coin": (draw_coin(art.BRASS, "C"), "4444", (600, 700)),
+        "coin": (draw_coin(art.BRASS, "C"), "4444", (755, 590)),
         "token1": (draw_coin((170, 170, 190, 255), "T"), "4444", TOKENS[0]),
         "token2": (draw_coin((170, 170, 190, 255), "T"), "4444", TOKENS[1]),
         "light": (draw_lamp(), "4444", (0, 0)),

@@ -25,10 +25,10 @@ W, H = 845, 768
 # Where things stand in the room.
 TOP = (50, 170, 745, 300)       # the desk top: where tools are put back
 FRONT = (50, 470, 745, 270)     # the desk's front, below the top
-DRAWER = (250, 520, 345, 150)   # the locked drawer's front
-LOCK = (392, 560, 60, 70)       # its lock plate
-OPEN = (232, 500, 381, 230)     # the drawer pulled out
-CARD = (350, 560, 150, 90)      # the card lying in the open drawer
+DRAWER = (250, 480, 345, 150)   # the locked drawer's front
+LOCK = (392, 520, 60, 70)       # its lock plate
+OPEN = (232, 462, 381, 200)     # the drawer pulled out
+CARD = (350, 530, 150, 90)      # the card lying in the open drawer
 PLATE = (250, 40, 345, 90)      # "Opened", shown once the card is taken
 # The tools: item -> (picture, place).
 TOOLS = [

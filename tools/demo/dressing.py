@@ -31,7 +31,7 @@ MANNEQUIN = (470, 90, 240, 560)    # x, y, width, height
 TABLE = (40, 470, 380, 30)         # the table top the things lie on
 CARD = (40, 60, 360, 150)          # the order, written on a card on the wall
 START = (40, 230, 360, 50)         # "Dress the mannequin": the puzzle's start item
-PLATE = (470, 670, 240, 80)        # "Dressed", once every thing is worn
+PLATE = (110, 560, 240, 80)        # "Dressed", once every thing is worn
 LIST = (40, 300, 360, 150)         # the fitting list, each line ticked as its thing is worn
 
 INK = (40, 26, 18, 255)

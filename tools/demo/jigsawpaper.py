@@ -34,7 +34,7 @@ COLUMNS, ROWS = 2, 3
 # How far a tear wanders from its straight line, pixels, and how often it turns.
 TEAR_AMPLITUDE = 9
 TEAR_STEP = 16
-PLATE = (222, 650, 400, 96)  # "The letter is whole", shown once it is
+PLATE = (247, 624, 350, 44)  # "The letter is whole", shown once it is
 PIECES = COLUMNS * ROWS
 PREFIX = "PIECE"
 SCRAP = "SCRAP"  # the inventory's scraps: SCRAP<n> stands for PIECE<n>
@@ -166,7 +166,7 @@ def pictures():
         small = art.inventory_icon(canvas)
         made["scrap%d" % n] = (small, "4444", (0, 0))
         made["scrap%d_icon" % n] = (small, "4444", None)
-    made["plate"] = (art.win_plate(PLATE[2:], "The letter is whole", 1.0, 12, PLATE_INK), "4444",
+    made["plate"] = (art.win_plate(PLATE[2:], "The letter is whole", 0.9, 11, PLATE_INK), "4444",
                      PLATE[:2])
     return made
 

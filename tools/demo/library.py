@@ -63,7 +63,8 @@ OK_NAME = (545, 290, 80, 44)
 RESULT = (160, 350, 525, 130)
 ERROR = (160, 250, 465, 60)
 DONE = (585, 490, 110, 44)
-NOTE = (560, 610, 220, 120)
+# Stuck on the monitor's corner, above the message and the panel's buttons.
+NOTE = (620, 566, 220, 96)
 SCREEN_INK = (150, 240, 160, 255)
 SCREEN_DARK = (16, 40, 26, 255)
 
@@ -110,7 +111,7 @@ def draw_terminal():
     c.rect(x, y, x + w, y + h, SCREEN_DARK)
     font().draw(c, x + 20, y + 4, "MARKET LIBRARY - CATALOGUE", SCREEN_INK, 1.0)
     c.rect(x + 20, y + 30, x + w - 20, y + 32, SCREEN_INK)
-    # The note stuck beside the keyboard: the password.
+    # The note stuck on the monitor's corner, by the keyboard: the password.
     x, y, w, h = NOTE
     c.rect(x, y, x + w, y + h, (250, 236, 120, 255))
     f = font()
@@ -131,21 +132,23 @@ def database_pictures():
     return made
 
 
-def text_object(name, place, fill, extra=""):
+def text_object(name, place, fill, ink, extra=""):
     x, y, w, h = place
     return ("[{name}]\nClass={cls}\nX={x}\nY={y}\nWidth={w}\nHeight={h}\nHorzBorders=10\n"
             "Font=Demo\nFontSize={size}\nHorzFormat=left\nVertFormat={vert}\nColor={fill}\n"
-            "TextColor=FF96F0A0\n{extra}\n").format(
+            "TextColor={ink}\n{extra}\n").format(
                 name=name, cls="text", x=x, y=y, w=w, h=h,
                 size="0.8" if h > 60 else "1.0", vert="top" if h > 60 else "center", fill=fill,
-                extra=extra)
+                ink=ink, extra=extra)
 
 
+# The fields are pale with dark letters, so that their black caret shows; the result card and the
+# error are dark with pale letters, like the rest of the screen.
 DATABASE_OBJECTS = ("; The two fields, the result card and the error: text objects.\n"
-                    + text_object("field_pass", FIELD_PASS, "FF0A2A14")
-                    + text_object("field_name", FIELD_NAME, "FF0A2A14")
-                    + text_object("result", RESULT, "FF10301C")
-                    + text_object("error", ERROR, "FF782020"))
+                    + text_object("field_pass", FIELD_PASS, "FFE6F0E6", "FF0A2A14")
+                    + text_object("field_name", FIELD_NAME, "FFE6F0E6", "FF0A2A14")
+                    + text_object("result", RESULT, "FF10301C", "FF96F0A0")
+                    + text_object("error", ERROR, "FF782020", "FFFFF0DC"))
 
 DATABASE_ROOM_INI = """; The library's catalogue computer: a close-up as large as its background (845x768).
 [Room]

@@ -33,19 +33,19 @@ W, H = 845, 768
 SCREEN_X = 1024 - W
 
 # Where things stand in the room (x, y, width, height).
-PAPER = (30, 80, 450, 270)       # the polygraph's paper
-DIAGRAM = (45, 95, 420, 240)     # where the tracks draw, inside the paper
+PAPER = (30, 50, 450, 270)       # the polygraph's paper
+DIAGRAM = (45, 65, 420, 240)     # where the tracks draw, inside the paper
 TRACKS = 4
-SUBJECT = (505, 70, 310, 380)    # each subject's picture
-BUBBLE = (30, 365, 450, 110)     # the answer's speech bubble (#N_RESPONSE_ARROW)
-RESPONSE = (50, 378, 380, 84)    # the answer's text, inside the bubble
-LIE = (505, 470, 145, 60)
-TRUTH = (670, 470, 145, 60)
+SUBJECT = (505, 40, 310, 380)    # each subject's picture
+BUBBLE = (30, 335, 450, 110)     # the answer's speech bubble (#N_RESPONSE_ARROW)
+RESPONSE = (50, 348, 380, 84)    # the answer's text, inside the bubble
+LIE = (505, 440, 145, 60)
+TRUTH = (670, 440, 145, 60)
 # The questions' panel, clear of the panel's Solve button at the bottom right.
-DIALOG = (30, 515, 785, 185)
+DIALOG = (30, 485, 785, 180)
 LINE_H = 52
-LINES = [(50, 527 + k * (LINE_H + 6), 745, LINE_H) for k in range(3)]
-PLATE = (250, 600, 345, 100)     # "Both questioned", shown once won
+LINES = [(50, 497 + k * (LINE_H + 6), 745, LINE_H) for k in range(3)]
+PLATE = (250, 560, 345, 100)     # "Both questioned", shown once won
 
 # The subjects: section, picture item, picture, text prefix, name, fidgets and their questions
 # (question, answer, true, fidgets first).

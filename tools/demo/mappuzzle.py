@@ -41,7 +41,7 @@ NOTE = (572, 64, 256, 340)
 COMPASS = (748, 420, 76, 76)
 ERASER = (584, 428, 120, 50)
 MARKER = (580, 520, 230, 34)
-PLATE = (127, 628, 325, 100)
+PLATE = (127, 564, 325, 100)
 SHADOW = (6, 6)  # how far the shadows of the marker and the eraser fall
 
 PAPER = (238, 230, 204, 255)

@@ -37,7 +37,7 @@ GROUPS = [
     ("Marks", ["Scar", "Tattoo", "Glasses", "Beard"], False, [1, 2], [3]),
 ]
 
-SCREEN = (60, 50, 725, 520)  # the monitor's glass
+SCREEN = (60, 20, 725, 520)  # the monitor's glass
 GREEN = (120, 230, 150, 255)
 DIM = (70, 150, 100, 255)
 GLASS = (14, 40, 36)
@@ -45,29 +45,34 @@ INK = (255, 232, 170, 255)
 PAPER_INK = (50, 40, 30, 255)
 
 # Where things stand (x, y, w, h) in room pixels.
-CAPTION = (90, 70, 665, 50)
-CAPTION_TEXT = (90, 130, 665, 34)
+CAPTION = (90, 40, 665, 50)
+CAPTION_TEXT = (90, 100, 665, 34)
 BUTTON = (360, 60)
-BTN_LOOKNAME = (200, 200)
-BTN_KILLER = (200, 290)
+BTN_LOOKNAME = (200, 170)
+BTN_KILLER = (200, 260)
 CHECK = (56, 56)
-CHECK_LUN = (590, 202)
-CHECK_KILLER = (590, 292)
-FIELD = (150, 210, 545, 60)
-SUBMIT = (200, 470)
-ESCAPE = (445, 470)
+CHECK_LUN = (590, 172)
+CHECK_KILLER = (590, 262)
+FIELD = (150, 180, 545, 60)
+SUBMIT = (200, 440)
+ESCAPE = (445, 440)
 SMALL_BUTTON = (200, 56)
-MESSAGE = (70, 60, 705, 480)
+MESSAGE = (70, 30, 705, 480)
 CELL = (110, 44)
 CELL_X0 = 250
 CELL_STEP = 125
-ROW_Y = [140, 215, 290]
-EPD = (90, 370, 665, 60)
-ERR = (200, 170, 445, 190)
-RESULT_TEXT = (110, 150, 625, 200)
-PRINTER = (60, 620, 170, 100)
-NOTE = (520, 612, 300, 146)
-PLATE = (270, 640, 220, 84)
+ROW_Y = [110, 185, 260]
+EPD = (90, 340, 665, 60)
+ERR = (200, 140, 445, 190)
+RESULT_TEXT = (110, 120, 625, 200)
+# The desk below the monitor: the printer, the note and the plate stand above the message and the
+# panel's buttons, which lie over the room's bottom edge.
+DESK_Y = SCREEN[1] + SCREEN[3] + 40
+PRINTER = (60, 584, 170, 80)
+NOTE = (250, 586, 400, 78)
+NOTE_LINES = ["Look up: Harlan Voss, Mira Quell.", "Witness: left-handed, tall, tattoo, glasses;",
+              "a beard? not sure."]
+PLATE = (662, 586, 170, 78)
 
 
 def font():
@@ -86,7 +91,7 @@ def centred_in(canvas, text, scale, y, color, x0=0, width=None):
 
 def draw_background():
     c = art.Canvas(W, H, (0, 0, 0, 255))
-    c.vgradient(0, 0, W, 600, (46, 50, 60), (30, 32, 40))
+    c.vgradient(0, 0, W, DESK_Y, (46, 50, 60), (30, 32, 40))
     # The monitor: a grey bezel round the glass.
     x, y, w, h = SCREEN
     c.rect(x - 30, y - 30, x + w + 30, y + h + 40, (150, 150, 140, 255))
@@ -96,15 +101,13 @@ def draw_background():
         c.rect(x, line, x + w, line + 1, (20, 52, 46, 255))
     c.ellipse(x + w + 8, y + h + 16, 5, 5, (90, 230, 120, 255))
     # The desk.
-    c.vgradient(0, 600, W, H, art.shade(art.WOOD, 1.1), art.DARK_WOOD)
+    c.vgradient(0, DESK_Y, W, H, art.shade(art.WOOD, 1.1), art.DARK_WOOD)
     # The note on the desk: what the terminal is for, in the detective's hand.
     nx, ny, nw, nh = NOTE
     c.rect(nx, ny, nx + nw, ny + nh, (236, 228, 204, 255))
     c.rect(nx, ny, nx + nw, ny + 4, art.shade(art.BRASS, 0.8))
-    for i, line in enumerate(["Look up: Harlan Voss,", "Mira Quell.",
-                              "Witness: left-handed,", "tall, tattoo, glasses;",
-                              "a beard? not sure."]):
-        lettered(c, nx + 12, ny + 10 + 26 * i, line, 0.72, PAPER_INK)
+    for i, line in enumerate(NOTE_LINES):
+        lettered(c, nx + 12, ny + 10 + 22 * i, line, 0.66, PAPER_INK)
     return c
 
 
@@ -175,21 +178,22 @@ def draw_selector():
 
 
 def draw_err_box():
+    """The database's notice: a found record as well as a profile that does not fit, so in the
+    terminal's own colours, not an alarm's."""
     x, y, w, h = ERR
     c = art.Canvas(w, h)
-    c.rect(0, 0, w, h, (230, 120, 90, 255))
-    c.rect(4, 4, w - 4, h - 4, (50, 20, 18, 250))
-    c.rect(4, 4, w - 4, 34, (150, 50, 40, 255))
-    lettered(c, 14, 7, "Database", 0.8, INK)
-    lettered(c, w - 150, h - 30, "Press Enter", 0.7, INK)
+    c.rect(0, 0, w, h, GREEN)
+    c.rect(4, 4, w - 4, h - 4, (10, 44, 38, 250))
+    c.rect(4, 4, w - 4, 34, (20, 70, 56, 255))
+    lettered(c, 14, 7, "Database", 0.8, GREEN)
+    lettered(c, w - 150, h - 30, "Press Enter", 0.7, DIM)
     return c
 
 
 def draw_result_box():
-    """The result's box: what every search ends with, the names' result under it (the text)."""
-    c = framed_box(RESULT_TEXT[2:], DIM, (16, 60, 46, 255), 2)
-    centred_in(c, "Search complete: the report is printing.", 0.85, 24, GREEN)
-    return c
+    """The box of a result's text: the names' (FIND_RESULTS) or the profile's
+    (PROFILE_TITLE_TEXT)."""
+    return framed_box(RESULT_TEXT[2:], DIM, (16, 60, 46, 255), 2)
 
 
 def draw_printer():
@@ -228,13 +232,14 @@ def pictures():
                     "4444", CAPTION_TEXT[:2]),
         "field": (framed_box(FIELD[2:], GREEN, (226, 240, 226, 255), 3), "4444", None),
         "pr_title": (draw_bar((CAPTION[2], 44), "SUSPECT PROFILE", 1.2), "4444",
-                     (CAPTION[0], 76)),
+                     (CAPTION[0], CAPTION[1] + 6)),
         "msg_epd": (draw_caption_text(EPD[2:], "Mark what the witness saw, then Submit"),
                     "4444", EPD[:2]),
         "submit": (draw_button(SMALL_BUTTON, "Submit"), "4444", SUBMIT),
         "escape": (draw_button(SMALL_BUTTON, "Back"), "4444", ESCAPE),
         "rs_title": (draw_bar(CAPTION[2:], "SEARCH RESULT", 1.4), "4444", CAPTION[:2]),
         "result_box": (draw_result_box(), "4444", None),
+        "profile_box": (draw_result_box(), "4444", None),
         "err_box": (draw_err_box(), "4444", None),
         "plate": (art.win_plate(PLATE[2:], "Solved", 1.6, 20, INK), "4444", PLATE[:2]),
     }
@@ -366,8 +371,15 @@ Object=rs_title
 Group=RESULT
 Visible=0
 
+; The names' result (its text set by the room) and the profile's; the room shows the one of
+; the task just done.
 [FIND_RESULTS]
 Object=find_results
+Group=RESULT
+Visible=0
+
+[PROFILE_TITLE_TEXT]
+Object=profile_result
 Group=RESULT
 Visible=0
 
@@ -385,23 +397,28 @@ Visible=0
 
 
 def text_object(name, cls, box, image, font_size, text_color, *, borders=(0, 0), horz="left",
-                vert="center"):
+                vert="center", string_id=None):
     keys = [("Class", cls), ("X", box[0]), ("Y", box[1]), ("Width", box[2]), ("Height", box[3]),
             ("Image", image), ("HorzBorders", borders[0]), ("VertBorders", borders[1]),
             ("Font", "sys_s"), ("FontSize", font_size), ("HorzFormat", horz),
             ("VertFormat", vert), ("TextColor", text_color)]
+    if string_id:
+        keys.append(("StringID", string_id))
     return "[%s]\n%s\n" % (name, "".join("%s=%s\n" % key for key in keys))
 
 
 def objects_ini():
-    return ("; The field, the error page's box and the result's text: text over a picture, the "
-            "texts set by the room.\n"
+    return ("; The field, the error page's box and the results' texts: text over a picture, the "
+            "texts set by the room\n; but the profile's, which is the room's text KILLER_RESULT.\n"
             + text_object("editboxtext", "strline", FIELD, "field", 0.8, "FF000000",
                           borders=(14, 0))
-            + text_object("err", "text", ERR, "err_box", 0.8, "FFFFE8AA", borders=(20, 44),
+            + text_object("err", "text", ERR, "err_box", 0.8, "FF78E696", borders=(20, 44),
                           horz="center", vert="top")
             + text_object("find_results", "text", RESULT_TEXT, "result_box", 0.85, "FF78E696",
-                          borders=(20, 30), horz="center", vert="bottom"))
+                          borders=(20, 30), horz="center", vert="center")
+            + text_object("profile_result", "text", RESULT_TEXT, "profile_box", 0.85, "FF78E696",
+                          borders=(20, 30), horz="center", vert="center",
+                          string_id=NAME + ":KILLER_RESULT"))
 
 
 TEXTS = [
@@ -411,11 +428,13 @@ TEXTS = [
                      "tall, left-handed man with a tattoo and glasses; a beard, maybe."),
     ("ROOM_TASK_1", "Harlan Voss is found. Look up Mira Quell; check the suspect profile."),
     ("ROOM_TASK_2", "Mira Quell is found. Look up Harlan Voss; check the suspect profile."),
+    ("ROOM_TASK_NAMES", "Both records are found. Check the suspect profile."),
     ("NO_PERSON", "Record found and printed."),
     ("NO_INF", "The profile does not fit the witness."),
     ("MSG_ENTERWRONGNAME", "No record under that name."),
     ("MSG_NAMES_CHEK", "Both records are found."),
     ("FIND_RESULTS2", "Both records found: Harlan Voss and Mira Quell. The files are printing."),
+    ("KILLER_RESULT", "The profile matches one man on file. His file is printing."),
     ("ERROR_1", "Mark every line of the profile."),
     ("ERROR_2_0", "The witness saw him write with his left hand."),
     ("ERROR_2_1", "The witness says he was tall."),

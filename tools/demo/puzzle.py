@@ -41,7 +41,7 @@ GAP = 10
 GROUPS = [("Ink", (170, 420), len(INKS)), ("Seals", (170, 510), len(SEALS))]
 BUTTONS = {"BtnCheck": (460, 430, "Check"), "BtnClear": (620, 430, "Clear")}
 BUTTON = (140, 50)
-PLATE = (250, 610, 345, 90)
+PLATE = (250, 570, 345, 90)
 
 INK_TEXT = (255, 232, 170, 255)
 DARK_TEXT = (60, 36, 20, 255)

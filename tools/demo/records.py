@@ -37,17 +37,19 @@ REGISTER = "CSFRegisterComputer"
 ARCHIVE = "CSFRegisterComputer2"
 W, H = 845, 768
 
-# The screen and what stands on it.
-MONITOR = (40, 40, 805, 610)
-SCREEN = (70, 70, 775, 580)
-BOXES = [(150, 190 + 52 * i, 380, 38) for i in range(4)]
-SEARCH = (560, 190, 150, 46)
-CONTINUE = (560, 520, 150, 46)
-TITLE = (100, 86, 640, 40)
-PROMPT = (100, 140, 640, 34)
-RESULT = (100, 410, 640, 40)
-NOTE = (40, 630, 330, 120)
-PLATE = (450, 650, 345, 90)
+# The screen and what stands on it. The note and the plate lie on the desk above the message
+# and the panel's buttons, which stand over the room's bottom edge.
+MONITOR = (40, 10, 805, 580)
+SCREEN = (70, 40, 775, 550)
+BOXES = [(150, 160 + 52 * i, 380, 38) for i in range(4)]
+SEARCH = (560, 160, 150, 46)
+CONTINUE = (560, 490, 150, 46)
+TITLE = (100, 56, 640, 40)
+PROMPT = (100, 110, 640, 34)
+RESULT = (100, 380, 640, 40)
+NOTE = (40, 588, 360, 76)
+NOTE_LINE = 22
+PLATE = (450, 586, 345, 80)
 SIGNAL = (4, 4)
 
 SCREEN_INK = (150, 240, 170, 255)
@@ -105,7 +107,7 @@ def draw_background(note_lines):
     c.rect(nx + 4, ny + 4, nx + nw + 4, ny + nh + 4, (40, 28, 20, 160))
     c.rect(nx, ny, nx + nw, ny + nh, (250, 232, 140, 255))
     for row, line in enumerate(note_lines):
-        lettered(c, nx + 14, ny + 12 + 32 * row, line, 0.9, PAPER_INK)
+        lettered(c, nx + 14, ny + 6 + NOTE_LINE * row, line, 0.75, PAPER_INK)
     return c
 
 
@@ -155,7 +157,7 @@ def plate(text):
 # ---- The register -------------------------------------------------------------------------------
 
 REGISTER_NOTE = ["Search the register for:", "Orrin Vale", "Harbor Street"]
-PRINTOUT = (150, 170, 545, 260)
+PRINTOUT = (150, 140, 545, 260)
 
 
 def register_pictures():
@@ -258,8 +260,8 @@ REGISTER_AI = veska_ai("the city register", "task_register", "register_first")
 # ---- The archive --------------------------------------------------------------------------------
 
 ARCHIVE_NOTE = ["Archive slip:", "Blue Harbor, 1887"]
-ARTICLE = (100, 90, 645, 420)
-LINK_AT = (150, 470)
+ARTICLE = (100, 60, 645, 420)
+LINK_AT = (150, 440)
 
 
 def archive_pictures():
@@ -338,7 +340,7 @@ ARCHIVE_AI = veska_ai("the newspaper archive", "task_archive", "archive_first")
 
 # ---- Text objects and sounds --------------------------------------------------------------------
 
-def text_object(obj, place, font_name, size, color, horz="left"):
+def text_object(obj, place, font_name, size, color, horz="left", fill=None):
     x, y, w, h = place
     return """[{obj}]
 Class=text
@@ -351,19 +353,22 @@ Font={font}
 FontSize={size}
 HorzFormat={horz}
 VertFormat=center
-TextColor={color}
+{fill}TextColor={color}
 
-""".format(obj=obj, x=x, y=y, w=w, h=h, font=font_name, size=size, horz=horz, color=color)
+""".format(obj=obj, x=x, y=y, w=w, h=h, font=font_name, size=size, horz=horz, color=color,
+           fill="" if fill is None else "Color=%s\n" % fill)
 
 
 def objects_ini(with_title):
-    out = ["; The four query boxes (the caret takes their black), the result line"
-           + (" and the title" if with_title else "") + ".\n"]
+    out = ["; The four query boxes in black on their white (the caret black too), the result line"
+           + (" and the title" if with_title else "") + " in green\n; straight on the dark "
+           "screen (no box of their own).\n"]
     for number, place in enumerate(BOXES, 1):
         out.append(text_object("edit%d" % number, place, "sys_s", 0.7, "FF000000"))
-    out.append(text_object("result_text", RESULT, "kokila26", 0.8, "FF96F0AA"))
+    out.append(text_object("result_text", RESULT, "kokila26", 0.8, "FF96F0AA", fill="00000000"))
     if with_title:
-        out.append(text_object("title_text", TITLE, "kokila26", 1.0, "FF96F0AA", "center"))
+        out.append(text_object("title_text", TITLE, "kokila26", 1.0, "FF96F0AA", "center",
+                               fill="00000000"))
     return "".join(out).rstrip("\n") + "\n"
 
 

@@ -40,13 +40,13 @@ HINTS = [
 # Where things stand: the safe's door, the cell display and the message display on it, the keys
 # (three columns of four rows, then the tall Enter key), the contents behind the door and the
 # plate shown once it is open.
-DOOR = (190, 110, 465, 600)
-DISPLAY = (250, 150, 345, 64)
-DISPLAY2 = (250, 222, 345, 40)
+DOOR = (190, 60, 465, 600)
+DISPLAY = (250, 100, 345, 64)
+DISPLAY2 = (250, 172, 345, 40)
 KEY = (88, 62)
-KEY_LEFT, KEY_TOP, KEY_DX, KEY_DY = 250, 290, 100, 80
-ENTER = (555, 290, 60, 302)
-CONTENT = (300, 420, 240, 140)
+KEY_LEFT, KEY_TOP, KEY_DX, KEY_DY = 250, 240, 100, 80
+ENTER = (555, 240, 60, 302)
+CONTENT = (300, 370, 240, 140)
 PLATE = (250, 20, 345, 76)
 # The keypad's rows, as the keys' items are named.
 ROWS = [["1", "2", "3"], ["4", "5", "6"], ["7", "8", "9"], ["_LEFT", "0", "_RIGHT"]]

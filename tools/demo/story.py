@@ -268,6 +268,16 @@ def draw_map_place(roof, wall, size=MAP_PLACE):
     return c
 
 
+def draw_map_place_done(size):
+    """A solved puzzle room's house: the same house faded to grey under a green tick."""
+    c = greyed(draw_map_place(*PUZZLE_PLACE_LOOK, size=size))
+    w, h = size
+    c.ellipse(w - 24, 24, 20, 20, (40, 130, 60, 255))
+    c.line(w - 34, 24, w - 27, 32, 5, (240, 255, 240, 255))
+    c.line(w - 27, 32, w - 13, 15, 5, (240, 255, 240, 255))
+    return c
+
+
 def draw_board():
     w, h = 845, 768
     c = art.Canvas(w, h, (0, 0, 0, 255))
@@ -357,7 +367,12 @@ UseRoom=DemoPortrait
 
 ; The workshop's puzzle rooms (the puzzle screen is also a room of the second story case).
 """ + "".join("[%s]\nClass=Door\nObject=%s\nUseRoom=%s\n\n" % (door, door_object(door), room)
-              for room, door, _place, _label, _win in workshop.PUZZLE_ROOMS) + """; The lodge case's hall and garden.
+              for room, door, _place, _label, _win in workshop.PUZZLE_ROOMS) + """; Over each puzzle room's door, the mark of the room solved: an item that locks once the room
+; shows its win item, and then shows its locked look, the house done (grey, ticked); unlocked it
+; shows nothing. It never takes a click (AlphaClick 255): the door under it still leads in.
+""" + "".join("[%sDone]\nObject=%s_open\nObjectOnItemLocked=%s_done\nDepFromInvisibleItem=%s:%s\n\n"
+              % (door, door_object(door), door_object(door), room, win)
+              for room, door, _place, _label, win in workshop.PUZZLE_ROOMS) + """; The lodge case's hall and garden.
 [ToHall]
 Class=Door
 Object=to_hall
@@ -503,11 +518,18 @@ def write_map_and_board():
          "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444"),
          **{door_object(door): (draw_map_place(*PUZZLE_PLACE_LOOK, size=workshop.MAP_PLACE), "4444")
             for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
+         **{door_object(door) + "_done": (draw_map_place_done(workshop.MAP_PLACE), "4444")
+            for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
+         **{door_object(door) + "_open": (art.Canvas(4, 4), "4444")
+            for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
          "to_hall": (draw_map_place((110, 70, 40), (170, 120, 80)), "4444"),
          "to_garden": (draw_map_place((50, 110, 50), (190, 220, 170)), "4444")},
         "background {X=0, Y=0, AlphaClick=255}\nto_study {X=150, Y=260}\n"
         "to_portrait {X=560, Y=450}\n"
         + "".join("%s {X=%d, Y=%d}\n" % ((door_object(door),) + place)
+                  for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
+        + "".join("%s_open {X=%d, Y=%d, AlphaClick=255}\n%s_done {X=%d, Y=%d, AlphaClick=255}\n"
+                  % ((door_object(door),) + place + (door_object(door),) + place)
                   for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
         + "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
         "; Texts of the travel map: a door's tooltip is its item name.\n"

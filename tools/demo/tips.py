@@ -43,7 +43,8 @@ LevelsCount = 1
 X = %(card)s
 Y = %(card_y)s
 
-; The notepad's right edge, by its titles: the balloon opens over the room.
+; The notepad's right edge, below its lists: the balloon opens over the room, clear of the
+; notepad's lines and of the top left of the rooms, where the pipes take their water in.
 [notepad]
 TimesPerLevel = 1
 LevelsCount = 2
@@ -58,8 +59,11 @@ X = %(hints)s
 Y = %(hints_y)s
 Quarter = 2
 
+; Points at the flashlight in the strip, the balloon opening above it to the right: one line, so
+; that it stays below the Menu button.
 [uv_lighter]
 TimesPerLevel = 1
+Width = 520
 
 [map_puzzle]
 TimesPerLevel = 1
@@ -75,7 +79,7 @@ TimesPerLevel = 1
 X = %(hints)s
 Y = %(hints_y)s
 Quarter = 2
-""" % {"card": 287, "card_y": 338, "notepad": 172, "notepad_y": 176, "hints": 100,
+""" % {"card": 287, "card_y": 338, "notepad": 172, "notepad_y": 340, "hints": 100,
        "hints_y": 556}
 
 

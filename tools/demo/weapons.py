@@ -26,12 +26,14 @@ CASE = "Workshop"
 W, H = 845, 768
 WIN_ITEM = "STORE_SEARCHED"
 
-PANEL = (0, 628, W, 140)
-SLOT = (80, 120)
-SLOTS = [(92 + 136 * i, 636) for i in range(5)]
+# The picture panel lies on the counter's front, above the message and the panel's buttons, which
+# stand over the room's bottom edge.
+PANEL = (0, 540, W, 128)
+SLOT = (80, 112)
+SLOTS = [(92 + 136 * i, 548) for i in range(5)]
 ICON = 80
-ARROWS = {"ARROW_LEFT": (16, 676), "ARROW_RIGHT": (W - 56, 676)}
-PLATE = (250, 540, 345, 70)
+ARROWS = {"ARROW_LEFT": (16, 584), "ARROW_RIGHT": (W - 56, 584)}
+PLATE = (250, 460, 345, 70)
 
 # The things to find: item -> (its set or None, kind, place).
 THINGS = {
@@ -149,9 +151,9 @@ def draw_background():
     c.rect(60, 340, 790, 352, art.DARK_WOOD)
     c.rect(60, 352, 790, 358, art.shade(art.DARK_WOOD, 0.6))
     # The counter.
-    c.rect(0, 420, W, 628, art.WOOD)
+    c.rect(0, 420, W, PANEL[1] + PANEL[3], art.WOOD)
     c.rect(0, 420, W, 432, art.shade(art.WOOD, 1.25))
-    c.rect(0, 560, W, 628, art.shade(art.WOOD, 0.8))
+    c.rect(0, PANEL[1] - 20, W, PANEL[1] + PANEL[3], art.shade(art.WOOD, 0.8))
     font = art.BitmapFont(art.FONT_FOLDER)
     title = "Gun shop"
     font.draw(c, (W - font.text_width(title, 1.4)) / 2, 40, title, (250, 240, 210, 255), 1.4)

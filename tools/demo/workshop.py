@@ -7,7 +7,8 @@ shows its win item; the credits then roll.
 The puzzle rooms are written by their own modules of this package (the maze by maze.py, the
 letter desk "DemoPuzzle" by puzzle.py, and so on; demo/README.md names each room's module); this
 script gives each its place, its door and its texts in the case. Once the last puzzle room is
-solved and its message closed, "The end" shows.
+solved and its message closed, "The end" shows. A solved room's task in the notepad reads done,
+and its place on the travel map shows it solved (story.py).
 
 A new puzzle room joins the case with one line of PUZZLE_ROOMS: the room, its door on the travel
 map, the place of the door there, the door's label and the item the room shows once solved. The
@@ -250,7 +251,7 @@ ShowItem = Carousel:ALL_ISPY_FAOUND
 {wins}
 [InvestigationClose]
 AfterEvents = TheEnd
-"""
+{done}"""
 
 
 def win_events(wins, most=900):
@@ -277,8 +278,27 @@ def win_events(wins, most=900):
     return text
 
 
+def done_events():
+    """Once a puzzle room shows its win item, its task in Veska's notepad reads done: the room's
+    RoomTask becomes "task_done" (Room_common.txt, every room's texts). The police computer's task
+    also moves on once both names are found while the profile is still to check (its names' result
+    shows, the room not yet solved). Written after every other event, so that the done flags of a
+    save from before keep their events."""
+    text = ("\n; Each puzzle room's task reads done once the room is solved; the police computer's "
+            "once\n; both names are found.\n")
+    text += ("[ChangePersonageInfo]\nEventName = PoliceNamesFound\n"
+             "VisibilityItems = PoliceComputer:FIND_RESULTS, !PoliceComputer:PUZZLE_COMPLITE\n"
+             "Item = PoliceComputer:ROOM\nTypeInfo = RoomTask\nNewInfo = ROOM_TASK_NAMES\n")
+    for room, _door, _place, _label, win in PUZZLE_ROOMS:
+        text += ("\n[ChangePersonageInfo]\nEventName = Done%s\nVisibilityItems = %s:%s\n"
+                 "Item = %s:ROOM\nTypeInfo = RoomTask\nNewInfo = task_done\n"
+                 % (room, room, win, room))
+    return text
+
+
 CASE_EVENTS = CASE_EVENTS.format(wins=win_events(["%s:%s" % (room, win) for room, _door, _place,
-                                                  _label, win in PUZZLE_ROOMS]))
+                                                  _label, win in PUZZLE_ROOMS]),
+                                 done=done_events())
 
 CASE_TEXTS = [
     ("task_workshop", "Solve the puzzles of the workshop."),

@@ -656,6 +656,18 @@ bool pushKey(const Window& window, uint8_t key, bool down, bool repeat)
     return SDL_PushEvent(&e) == 1;
 }
 
+bool pushText(const Window& window, const char* utf8)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    if (!utf8 || std::strlen(utf8) >= sizeof e.text.text)
+        return false;
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window.impl().window);
+    std::memcpy(e.text.text, utf8, std::strlen(utf8));
+    return SDL_PushEvent(&e) == 1;
+}
+
 bool pushMouseButton(const Window& window, int button, bool down, int x, int y)
 {
     static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};

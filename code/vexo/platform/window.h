@@ -172,6 +172,8 @@ bool pushWindowEvent(const Window& window, WindowMessage message, int width = 0,
 bool pushWheel(const Window& window, int notches);
 // A key (engine key number) pressed or let go; repeat: the system's auto-repeat of a held key.
 bool pushKey(const Window& window, uint8_t key, bool down, bool repeat = false);
+// The text (UTF-8, at most 31 bytes) the desktop's keyboard layout made of the key pressed last.
+bool pushText(const Window& window, const char* utf8);
 // A mouse button (0 left, 1 right, 2 middle) pressed or let go at a point in client coordinates.
 bool pushMouseButton(const Window& window, int button, bool down, int x, int y);
 // On an X server: the window's place on its screen and its size as the server has them now,

@@ -155,7 +155,7 @@ protected:
     void ExpectNoFaultLogged(const std::vector<std::string>& allowed) const
     {
         for (const std::string& line : m_log->lines()) {
-            bool skip = line.find("mouse cursor 'default' not found") != std::string::npos;
+            bool skip = false;
             for (const std::string& text : allowed)
                 skip = skip || line.find(text) != std::string::npos;
             if (skip)

@@ -31,7 +31,7 @@ using room_class_test::RoomClassTest;
 
 constexpr float kStep = vexo_test::RoomClassBuilder::kStep;
 // The demo's places (tools/demo/pipeflow.py).
-const aRect kStartValveSide(288, 250, 24, 20);
+const aRect kStartValveSide(288, 312, 24, 20);
 const aVector2 kRightArm(400.f, 490.f);
 
 class PipeFlowTest : public RoomClassTest {
@@ -152,7 +152,7 @@ TEST_F(PipeFlowTest, AGoldenRunToTheOutlet)
     OpenStartValve();
     EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
     B().Frame(40);
-    EXPECT_EQ(HiderChecksum(), 0xdd393830u);
+    EXPECT_EQ(HiderChecksum(), 0x983fa70fu);
 
     // Once the water is past the junction that valve no longer turns.
     for (int i = 0; i < 200 && !Flow().IsValveBusy(Lock(2)); ++i)
@@ -268,7 +268,7 @@ TEST_F(PipeFlowTest, TheResetButtonStartsEverythingAfresh)
     CPipeFlow& room = Demo();
     TurnJunction("#N_LOCK2_STATE1");
     OpenStartValve();
-    const aRect belowValve(288, 280, 24, 60);
+    const aRect belowValve(288, 342, 24, 50);
     for (int i = 0; i < 200 && FlowedIn(1, belowValve) == 0; ++i)
         B().Frame();
     ASSERT_GT(FlowedIn(1, belowValve), 0);
@@ -280,7 +280,7 @@ TEST_F(PipeFlowTest, TheResetButtonStartsEverythingAfresh)
     B().Click(rect.x + rect.width / 2, rect.y + rect.height / 2);
     // The water from the inlet again, every valve as the room's data sets it.
     EXPECT_EQ(FlowedIn(1, belowValve), 0);
-    EXPECT_EQ(FlowedIn(1, aRect(160, 168, 128, 24)), 0);
+    EXPECT_EQ(FlowedIn(1, aRect(160, 228, 128, 24)), 0);
     EXPECT_EQ(Lock(1).GetState(), 0);
     EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
     EXPECT_EQ(Lock(2).GetState(), 0);
