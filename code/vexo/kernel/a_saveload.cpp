@@ -11,6 +11,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t kHeaderSize = 8;   // kind and record count
@@ -81,6 +85,33 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
     // into the sum before a lane can overflow.
     constexpr size_t kWordsPerFold = 65535 / 510;
     size_t end = length;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time the same way, the lanes summed by the byte-sum instruction into
+    // two 64-bit halves, which cannot overflow; the running XOR stays in every lane.
+    if (end >= 16) {
+        __m128i runningLanes = _mm_setzero_si128();
+        __m128i sums = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        while (end >= 16) {
+            end -= 16;
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 1));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_xor_si128(x, runningLanes), zero));
+            // The block's whole XOR, lane 0, into every lane.
+            __m128i first = _mm_unpacklo_epi8(x, x);
+            first = _mm_unpacklo_epi16(first, first);
+            runningLanes = _mm_xor_si128(runningLanes, _mm_shuffle_epi32(first, 0));
+        }
+        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
+        const uint64_t high
+            = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        sum += static_cast<uint32_t>(low + high);
+        running = static_cast<uint8_t>(_mm_cvtsi128_si32(runningLanes));
+    }
+#endif
     while (end >= 8) {
         uint64_t lanes = 0;
         for (size_t n = 0; n < kWordsPerFold && end >= 8; ++n) {
