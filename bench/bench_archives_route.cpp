@@ -206,5 +206,5 @@ BENCHMARK(BM_PlainFarCorner)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({ "BM_RouteWholeSearch", "BM_PlainWholeSearch", 4.0 },
+VEXO_BENCH_MAIN({ "BM_RouteWholeSearch", "BM_PlainWholeSearch", 1.5 },
     { "BM_RouteFarCorner", "BM_PlainFarCorner", 4.0 })

@@ -383,7 +383,12 @@ inline int RunCaseLoad(
         [bench](benchmark::State& state) { MeasureDirectLoad(state, bench()); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    return runInterleavedWithRatios(argc, argv, { { subject, "BM_ReadAndDecodeDirectly", 2.0 } });
+    // The wall time includes the driver's waits for the uploads; the CPU time is the code's.
+    return runInterleavedWithRatios(argc, argv,
+        { { .subject = subject,
+            .reference = "BM_ReadAndDecodeDirectly",
+            .goal = 2.0,
+            .cpuGoal = 1.25 } });
 }
 
 } // namespace vexo_bench

@@ -2,7 +2,9 @@
 // controller's record and the case's record tree (the personages manager, every room with its
 // item, object and events records, the rooms manager, the case's events, the case's own record)
 // are written through the save container to the file and read back from it, as save-and-exit and
-// continue do, against one plain write and read of the same file's bytes.
+// continue do, against one plain write and read of the same file's bytes; and, for the CPU the
+// save costs, against the same write without the flush to the disk.
+#include "bench_files.h"
 #include "bench_ratio.h"
 #include "bench_rooms.h"
 
@@ -106,7 +108,8 @@ void BM_SaveAndContinue(benchmark::State& state)
     state.counters["bytes"] = double(b.bytes.size());
 }
 
-void BM_PlainWriteRead(benchmark::State& state)
+template <bool kFlushed>
+void plainWriteRead(benchmark::State& state)
 {
     Bench& b = bench();
     if (b.bytes.empty()) {
@@ -114,7 +117,8 @@ void BM_PlainWriteRead(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        bool ok = file_write(b.plainPath, b.bytes.data(), b.bytes.size());
+        bool ok = kFlushed ? file_write(b.plainPath, b.bytes.data(), b.bytes.size())
+                           : vexo_bench::writeUnflushed(b.plainPath, b.bytes.data(), b.bytes.size());
         uint32_t size = 0;
         std::unique_ptr<uint8_t[]> data = file_readFullAndMalloc(b.plainPath, size);
         ok = ok && data && size == b.bytes.size();
@@ -125,9 +129,22 @@ void BM_PlainWriteRead(benchmark::State& state)
     state.counters["bytes"] = double(b.bytes.size());
 }
 
+void BM_PlainWriteRead(benchmark::State& state)
+{
+    plainWriteRead<true>(state);
+}
+
+void BM_UnflushedWriteRead(benchmark::State& state)
+{
+    plainWriteRead<false>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveAndContinue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnflushedWriteRead)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_SaveAndContinue", "BM_PlainWriteRead", 4.0, false })
+VEXO_BENCH_MAIN({ "BM_SaveAndContinue", "BM_PlainWriteRead", 4.0, false },
+    { .subject = "BM_SaveAndContinue", .reference = "BM_UnflushedWriteRead", .goal = 2.0,
+        .judgeWall = false })

@@ -340,4 +340,4 @@ BENCHMARK(BM_RawFlood)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 VEXO_BENCH_MAIN(
-    { "BM_FindPathSmoothed", "BM_BreadthFirst8", 2.0 }, { "BM_Presearch", "BM_RawFlood", 2.0 })
+    { "BM_FindPathSmoothed", "BM_BreadthFirst8", 1.25 }, { "BM_Presearch", "BM_RawFlood", 1.25 })

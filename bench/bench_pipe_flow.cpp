@@ -539,5 +539,5 @@ BENCHMARK(BM_PlainArraysSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipeFlowSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RleCompressFloats)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_PipeFlowSecond", "BM_PlainArraysSecond", 2.0 },
+VEXO_BENCH_MAIN({ "BM_PipeFlowSecond", "BM_PlainArraysSecond", 1.5 },
     { "BM_PipeFlowSave", "BM_RleCompressFloats", 1.3 })

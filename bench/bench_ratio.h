@@ -37,6 +37,12 @@ struct Ratio {
     // CPU time is then near nothing and the CPU ratio says nothing of the code. That ratio is
     // still printed, but only the wall ratio decides.
     bool judgeCpu = true;
+    // Where the CPU time has a goal of its own, tighter than the wall's: the wall time includes
+    // waits (the driver, the disk) that the code does not decide. 0: the goal above.
+    double cpuGoal = 0;
+    // False where only the subject waits (it flushes a file to the disk, the reference does
+    // not): the wall ratio is printed, and the CPU ratio alone decides.
+    bool judgeWall = true;
 };
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -152,13 +158,22 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
         }
         MeasuredRatio cpu;
         const bool cpuMeasured = measureRatio(reporter.cpuTimes, r.subject, r.reference, cpu);
-        const bool met
-            = wall.ratio <= r.goal && (!r.judgeCpu || !cpuMeasured || cpu.ratio <= r.goal);
+        const double cpuGoal = r.cpuGoal > 0 ? r.cpuGoal : r.goal;
+        const bool met = (!r.judgeWall || wall.ratio <= r.goal)
+            && (!r.judgeCpu || !cpuMeasured || cpu.ratio <= cpuGoal);
+        char goals[96];
+        if (!r.judgeWall)
+            std::snprintf(goals, sizeof goals, "cpu at most %.2f (wall not judged: the subject "
+                "alone flushes to the disk)", cpuGoal);
+        else if (r.judgeCpu && cpuGoal != r.goal)
+            std::snprintf(goals, sizeof goals, "at most %.2f, cpu at most %.2f", r.goal, cpuGoal);
+        else
+            std::snprintf(goals, sizeof goals, "at most %.2f", r.goal);
         std::printf("ratio %s / %s = %.3f (medians of %zu interleaved repetitions; per repetition "
-                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f%s); goal: at most %.2f %s\n",
+                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f%s); goal: %s %s\n",
             r.subject, r.reference, wall.ratio, wall.rounds, wall.low, wall.high,
             cpuMeasured ? cpu.ratio : 0.0, cpu.low, cpu.high,
-            r.judgeCpu ? "" : "; not judged: the reference waits", r.goal, met ? "ok" : "MISSED");
+            r.judgeCpu ? "" : "; not judged: the reference waits", goals, met ? "ok" : "MISSED");
     }
     return 0;
 }

@@ -65,4 +65,4 @@ void BM_ReadRoomFiles(benchmark::State& state)
 BENCHMARK(BM_LoadRooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRoomFiles)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({"BM_LoadRooms", "BM_ReadRoomFiles", 3.0})
+VEXO_BENCH_MAIN({"BM_LoadRooms", "BM_ReadRoomFiles", 2.75})

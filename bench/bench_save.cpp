@@ -1,6 +1,8 @@
 // The save container against a plain file round trip of the same bytes: a 5 MB save of a few
 // entities with large payloads, written through the container and loaded back, compared with
-// writing one 5 MB buffer to a file and reading it back through the same file functions.
+// writing one 5 MB buffer to a file and reading it back through the same file functions; and, for
+// the CPU the container costs, with the same write without the flush to the disk.
+#include "bench_files.h"
 #include "bench_ratio.h"
 
 #include "kernel/a_file.h"
@@ -87,16 +89,25 @@ void BM_SaveAndLoad(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntities * kPayloadSize));
 }
 
-void BM_PlainWriteAndRead(benchmark::State& state)
+// The reference's bytes: the payloads one after the other.
+std::vector<uint8_t> plainBuffer()
 {
     std::vector<uint8_t> buffer;
     for (size_t i = 0; i < kEntities; ++i) {
         const std::vector<uint8_t> payload = makePayload(i);
         buffer.insert(buffer.end(), payload.begin(), payload.end());
     }
-    const std::string path = benchFolder() + "plain.bin";
+    return buffer;
+}
+
+template <bool kFlushed>
+void plainWriteAndRead(benchmark::State& state, const char* name)
+{
+    const std::vector<uint8_t> buffer = plainBuffer();
+    const std::string path = benchFolder() + name;
     for (auto _ : state) {
-        bool ok = file_write(path, buffer.data(), buffer.size());
+        bool ok = kFlushed ? file_write(path, buffer.data(), buffer.size())
+                           : vexo_bench::writeUnflushed(path, buffer.data(), buffer.size());
         uint32_t size = 0;
         const auto back = file_readFullAndMalloc(path, size);
         benchmark::DoNotOptimize(back.get());
@@ -106,9 +117,22 @@ void BM_PlainWriteAndRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
 }
 
+void BM_PlainWriteAndRead(benchmark::State& state)
+{
+    plainWriteAndRead<true>(state, "plain.bin");
+}
+
+void BM_UnflushedWriteAndRead(benchmark::State& state)
+{
+    plainWriteAndRead<false>(state, "unflushed.bin");
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnflushedWriteAndRead)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_SaveAndLoad", "BM_PlainWriteAndRead", 4.0, false })
+VEXO_BENCH_MAIN({ "BM_SaveAndLoad", "BM_PlainWriteAndRead", 4.0, false },
+    { .subject = "BM_SaveAndLoad", .reference = "BM_UnflushedWriteAndRead", .goal = 2.0,
+        .judgeWall = false })

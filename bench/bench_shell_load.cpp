@@ -188,4 +188,4 @@ void BM_FlushLists(benchmark::State& state)
 BENCHMARK(BM_ShellLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FlushLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-VEXO_BENCH_MAIN({ "BM_ShellLoad", "BM_FlushLists", 1.25 })
+VEXO_BENCH_MAIN({ "BM_ShellLoad", "BM_FlushLists", 1.1 })

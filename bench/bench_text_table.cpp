@@ -77,4 +77,4 @@ BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({"BM_LoadTextTable", "BM_ReadAndSplitLines", 4.0})
+VEXO_BENCH_MAIN({"BM_LoadTextTable", "BM_ReadAndSplitLines", 3.0})

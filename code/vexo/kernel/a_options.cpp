@@ -299,7 +299,21 @@ void aOptionsFile::Views::ParseText(
 {
     // A damaged file has a fault on nearly every line: it is named once, not once per line.
     bool reported = false;
+    // A line's text stops at a zero byte. Zero bytes are rare: the text is searched for the next
+    // one once, and again only once the lines have passed it.
+    const char* const textEnd = text.data() + text.size();
+    const auto nextZero = [textEnd](const char* from) {
+        if (from == textEnd)
+            return textEnd;
+        const void* found = std::memchr(from, '\0', static_cast<size_t>(textEnd - from));
+        return found ? static_cast<const char*>(found) : textEnd;
+    };
+    const char* zero = nextZero(text.data());
     aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
+        if (zero < line.data())
+            zero = nextZero(line.data());
+        if (zero < line.data() + line.size())
+            line = line.substr(0, static_cast<size_t>(zero - line.data()));
         if (!ParseLine(line, includes) && !reported) {
             a_log(kIncorrectFile, path.c_str());
             reported = true;
@@ -309,8 +323,7 @@ void aOptionsFile::Views::ParseText(
 
 bool aOptionsFile::Views::ParseLine(std::string_view line, aIncludeStack& includes)
 {
-    // The text stops at a zero byte and is cut to the parser's line buffer.
-    line = line.substr(0, line.find('\0'));
+    // The line is cut to the parser's line buffer.
     bool correct = true;
     if (line.size() > kScratchChars) {
         correct = false;
@@ -349,7 +362,11 @@ bool aOptionsFile::Views::ParseLine(std::string_view line, aIncludeStack& includ
 
     if (m_sections.empty())
         return false;
-    const size_t keyEnd = std::min(rest.find_first_of(" ="), rest.size());
+    // The key ends at a blank or '='; one pass over its characters (a search for either of a set
+    // costs a search of the set per character).
+    size_t keyEnd = 0;
+    while (keyEnd < rest.size() && rest[keyEnd] != ' ' && rest[keyEnd] != '=')
+        ++keyEnd;
     size_t valueStart = keyEnd;
     while (valueStart < rest.size() && (rest[valueStart] == ' ' || rest[valueStart] == '='))
         ++valueStart;

@@ -5,9 +5,15 @@
 #include "util/a_assert.h"
 #include "util/a_log.h"
 
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -20,6 +26,40 @@ constexpr size_t kMinRecordSize = 5;
 // neighbouring bytes and neighbouring 256-byte blocks differ, so runs of equal bytes (zeroed
 // payloads) do not show through; the constant keeps a file of zeros from starting in clear.
 constexpr uint8_t kScrambleConstant = 0x6B;
+
+// The words below hold bytes in file order: byte k of a word is the k-th byte in memory.
+static_assert(std::endian::native == std::endian::little, "word-wise scramble and checksum");
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+constexpr size_t kBlock = 256; // the key's second term is constant over 256-byte blocks
+
+inline uint64_t loadWord(const uint8_t* at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+inline void storeWord(uint8_t* at, uint64_t word)
+{
+    std::memcpy(at, &word, sizeof word);
+}
+
+// Adds the bytes of two words lane by lane, each modulo 256 (no carry into the next byte).
+inline uint64_t addBytes(uint64_t a, uint64_t b)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    return ((a & ~kHigh) + (b & ~kHigh)) ^ ((a ^ b) & kHigh);
+}
+
+// i × 157 mod 256 for i in one block, eight to a word.
+constexpr std::array<uint64_t, kBlock / 8> kBlockKeys = [] {
+    std::array<uint64_t, kBlock / 8> words {};
+    for (size_t i = 0; i < kBlock; ++i)
+        words[i / 8] |= static_cast<uint64_t>(static_cast<uint8_t>(i * 157u)) << (i % 8 * 8);
+    return words;
+}();
 
 inline uint8_t scrambleKey(size_t i)
 {
@@ -39,7 +79,57 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
 {
     uint32_t sum = 0;
     uint8_t running = 0;
-    for (size_t i = length; i-- > 0;) {
+    // Whole words from the end, eight bytes at a time: within a word the running XOR after each
+    // byte is the incoming one XOR the word's suffix XORs, computed for all eight lanes at once.
+    // The lanes' values are added in 16-bit lanes (two bytes each, at most 510 a word), folded
+    // into the sum before a lane can overflow.
+    constexpr size_t kWordsPerFold = 65535 / 510;
+    size_t end = length;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time the same way, the lanes summed by the byte-sum instruction into
+    // two 64-bit halves, which cannot overflow; the running XOR stays in every lane.
+    if (end >= 16) {
+        __m128i runningLanes = _mm_setzero_si128();
+        __m128i sums = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        while (end >= 16) {
+            end -= 16;
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 1));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_xor_si128(x, runningLanes), zero));
+            // The block's whole XOR, lane 0, into every lane.
+            __m128i first = _mm_unpacklo_epi8(x, x);
+            first = _mm_unpacklo_epi16(first, first);
+            runningLanes = _mm_xor_si128(runningLanes, _mm_shuffle_epi32(first, 0));
+        }
+        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
+        const uint64_t high
+            = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        sum += static_cast<uint32_t>(low + high);
+        running = static_cast<uint8_t>(_mm_cvtsi128_si32(runningLanes));
+    }
+#endif
+    while (end >= 8) {
+        uint64_t lanes = 0;
+        for (size_t n = 0; n < kWordsPerFold && end >= 8; ++n) {
+            end -= 8;
+            uint64_t x = loadWord(data + end);
+            x ^= x >> 8;
+            x ^= x >> 16;
+            x ^= x >> 32;
+            const uint64_t after = x ^ running * kEveryByte;
+            running ^= static_cast<uint8_t>(x);
+            lanes += (after & kLowBytes) + ((after >> 8) & kLowBytes);
+        }
+        // The four 16-bit lanes, at most 65,535 each, summed in 32 bits.
+        const uint64_t pairs
+            = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
+        sum += static_cast<uint32_t>(pairs + (pairs >> 32));
+    }
+    for (size_t i = end; i-- > 0;) {
         running ^= data[i];
         sum += running;
     }
@@ -48,7 +138,17 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
 
 void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
 {
-    for (size_t i = 0; i < length; ++i)
+    // The key of byte i is (i × 157 mod 256) + block number, XOR the constant: the block's keys
+    // are the first block's plus the block number in every byte.
+    const uint64_t constant = kScrambleConstant * kEveryByte;
+    size_t i = 0;
+    for (uint64_t blockAdd = 0; length - i >= kBlock;
+         i += kBlock, blockAdd = addBytes(blockAdd, kEveryByte))
+        for (size_t w = 0; w < kBlock / 8; ++w) {
+            uint8_t* at = data + i + w * 8;
+            storeWord(at, loadWord(at) ^ addBytes(kBlockKeys[w], blockAdd) ^ constant);
+        }
+    for (; i < length; ++i)
         data[i] ^= scrambleKey(i);
 }
 

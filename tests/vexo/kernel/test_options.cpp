@@ -343,6 +343,34 @@ TEST(OptionsFile, LongLinesAreCut)
     EXPECT_EQ(ini.GetString("next"), "1");
 }
 
+// Each line stops at its first zero byte, wherever zeros fall among the lines: several on one
+// line, none for many lines, one at a line's start or as the text's last byte.
+TEST(OptionsFile, EachLineStopsAtItsFirstZeroByte)
+{
+    vexo_test::TempDir dir;
+    const std::string path = dir.file("zeros.ini");
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<std::string, Pairs>> expected;
+    } cases[] = {
+        { "in a header", "[A\0x]\nk=v\n"s, { { "A", { { "k", "v" } } } } },
+        { "in a key and a value, twice on a line", "[S]\nk\0ey=v\nm=c\0d\0e\nn=e\n"s,
+            { { "S", { { "k", "" }, { "m", "c" }, { "n", "e" } } } } },
+        { "at a line's start, then none", "[S]\n\0hidden=1\na=1\nb=2\nc=3\n"s,
+            { { "S", { { "a", "1" }, { "b", "2" }, { "c", "3" } } } } },
+        { "after many clean lines", "[S]\na=1\nb=2\nc=3\nd=4\0x\n"s,
+            { { "S", { { "a", "1" }, { "b", "2" }, { "c", "3" }, { "d", "4" } } } } },
+        { "the last byte", "[S]\nk=v\0"s, { { "S", { { "k", "v" } } } } },
+    };
+    for (const auto& c : cases) {
+        aOptionsFile ini;
+        ini.LoadText(c.text, path);
+        EXPECT_EQ(dump(ini), c.expected) << c.name;
+    }
+}
+
 TEST(OptionsFile, TextAlreadyReadParsesAsTheFile)
 {
     vexo_test::TempDir dir;

@@ -102,6 +102,46 @@ TEST(SaveLoadSystem, ChecksumFoldsARunningXorFromTheEnd)
         EXPECT_EQ(SaveLoadSystem::Checksum(c.data.data(), c.data.size()), c.sum);
 }
 
+// The checksum and scramble work on whole words; their bytes must be those of the plain
+// definitions at every length and at any alignment, across the scramble's 256-byte blocks and the
+// wrap of its block number after 65,536 bytes.
+TEST(SaveLoadSystem, ChecksumAndScrambleMatchTheirByteDefinitions)
+{
+    const auto byteChecksum = [](const uint8_t* data, size_t length) {
+        uint32_t sum = 0;
+        uint8_t running = 0;
+        for (size_t i = length; i-- > 0;) {
+            running ^= data[i];
+            sum += running;
+        }
+        return sum;
+    };
+    const auto byteKey = [](size_t i) {
+        const uint32_t n = static_cast<uint32_t>(i);
+        return static_cast<uint8_t>(static_cast<uint8_t>(n * 157u + (n >> 8)) ^ 0x6B);
+    };
+    Bytes pool(70000 + 8);
+    uint32_t seed = 12345;
+    for (uint8_t& b : pool) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    for (const size_t length : {0, 1, 7, 8, 9, 15, 255, 256, 257, 1023, 1031, 4096, 65535, 65536,
+             65537, 70000}) {
+        for (const size_t offset : {0, 3}) {
+            const uint8_t* data = pool.data() + offset;
+            EXPECT_EQ(SaveLoadSystem::Checksum(data, length), byteChecksum(data, length))
+                << length << " bytes at +" << offset;
+            Bytes scrambled(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(offset + length));
+            SaveLoadSystem::Scramble(scrambled.data() + offset, length);
+            size_t wrong = 0;
+            for (size_t i = 0; i < length; ++i)
+                wrong += scrambled[offset + i] != static_cast<uint8_t>(data[i] ^ byteKey(i));
+            EXPECT_EQ(wrong, 0u) << length << " bytes at +" << offset;
+        }
+    }
+}
+
 TEST(SaveLoadSystem, EmptySaveIsKindCountAndChecksum)
 {
     TempDir dir;

@@ -55,6 +55,11 @@ void CPipeFlowItemStorage::Prepare(pipeflow::PixelLocks& locks) const
     m_scene.views.clear();
     for (const auto& item : m_items)
         m_scene.views.push_back(item->Lock(locks));
+    m_scene.others.assign(m_items.size(), Scene::Box());
+    for (size_t s = 0; s < m_items.size(); ++s)
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (i != s)
+                m_scene.others[s].Add(m_scene.views[i].hider);
     if (m_locks)
         m_locks->Measure(m_scene.areas);
     else
@@ -69,9 +74,8 @@ void CPipeFlowItemStorage::Prepare(pipeflow::PixelLocks& locks) const
     }
 }
 
-int32_t CPipeFlowItemStorage::ClosedAt(const aVector2& p) const
+int32_t CPipeFlowItemStorage::ClosedAt(const pipeflow::Spot& at) const
 {
-    const pipeflow::Spot at(p);
     for (const Scene::Closed& side : m_scene.closed)
         if (at.In(side.rect))
             return side.lock;
@@ -100,9 +104,8 @@ bool CPipeFlowItemStorage::Reached(size_t lock, size_t section) const
 }
 
 void CPipeFlowItemStorage::PassFlowIn(
-    const std::vector<CSlushItem::View>& views, const aVector2& point, int32_t from)
+    const std::vector<CSlushItem::View>& views, const pipeflow::Spot& at, int32_t from)
 {
-    const pipeflow::Spot at(point);
     // Section i is numbered i + 1.
     for (size_t i = 0; i < views.size(); ++i) {
         const CSlushItem::View& view = views[i];
@@ -110,7 +113,7 @@ void CPipeFlowItemStorage::PassFlowIn(
             || CSlushItem::FlowedAt(view, at))
             continue;
         if (CSlushItem::IsOpenEntry(view, at) || CSlushItem::HasFlowedNeighbour(view, at))
-            m_items[i]->GetFront().push_back(point);
+            m_items[i]->GetFront().push_back(at.point);
     }
 }
 
@@ -120,7 +123,7 @@ void CPipeFlowItemStorage::PassFlow(const aVector2& point, int32_t from)
     std::vector<CSlushItem::View> views;
     for (const auto& item : m_items)
         views.push_back(item->Lock(locks));
-    PassFlowIn(views, point, from);
+    PassFlowIn(views, pipeflow::Spot(point), from);
 }
 
 bool CPipeFlowItemStorage::Step()
@@ -141,16 +144,20 @@ bool CPipeFlowItemStorage::Step()
         for (const aVector2& p : front) {
             m_free.clear();
             m_passed.clear();
-            item.FreeNeighbours(view, p, m_free, m_passed);
-            for (const aVector2& j : m_passed)
-                PassFlowIn(views, j, item.GetNumber());
+            item.FreeNeighbours(view, pipeflow::Spot(p), m_free, m_passed);
+            // Most points offered lie in no other section: the box turns them away without a
+            // walk over the sections.
+            const Scene::Box& others = m_scene.others[s];
+            for (const pipeflow::Spot& j : m_passed)
+                if (others.Holds(j))
+                    PassFlowIn(views, j, item.GetNumber());
             const size_t n = m_free.size();
             if (n == 0)
                 continue;
             const size_t count = static_cast<size_t>(a_rand()) % (n + 1);
             bool keep = false;
             for (size_t k = 0; k < count; ++k) {
-                const aVector2& j = m_free[k];
+                const pipeflow::Spot& j = m_free[k];
                 const int32_t lock = ClosedAt(j);
                 if (lock >= 0) {
                     if (!Reached(static_cast<size_t>(lock), s))
@@ -158,9 +165,8 @@ bool CPipeFlowItemStorage::Step()
                     continue;
                 }
                 // A free neighbour lies on the picture: the section's pixels are held.
-                const pipeflow::Spot at(j);
-                hider->SetFlowed(at.PixelX(view.hider), at.PixelY(view.hider));
-                m_newFront.push_back(j);
+                hider->SetFlowed(j.PixelX(view.hider), j.PixelY(view.hider));
+                m_newFront.push_back(j.point);
             }
             if (keep || count < n)
                 m_newFront.push_back(p);

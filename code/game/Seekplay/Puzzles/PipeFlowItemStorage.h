@@ -16,6 +16,7 @@
 #include "Seekplay/Puzzles/SlushItem.h"
 #include "kernel/a_types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,7 +84,33 @@ private:
             aRect rect;
             int32_t lock;
         };
+        // A box round the hiders of every section but one, one box a section: a point its
+        // section offers outside that box goes to no other section.
+        struct Box {
+            int64_t x0 = 0;
+            int64_t y0 = 0;
+            int64_t x1 = -1; // inclusive; x1 < x0 while the box holds nothing
+            int64_t y1 = -1;
+            bool Holds(const pipeflow::Spot& p) const
+            {
+                return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+            }
+            // The box grown round the rectangle; one of no size holds no point.
+            void Add(const aRect& r)
+            {
+                if (r.width == 0 || r.height == 0)
+                    return;
+                const int64_t right = int64_t(r.x) + r.width - 1;
+                const int64_t bottom = int64_t(r.y) + r.height - 1;
+                const bool empty = x1 < x0;
+                x0 = empty ? r.x : std::min<int64_t>(x0, r.x);
+                y0 = empty ? r.y : std::min<int64_t>(y0, r.y);
+                x1 = empty ? right : std::max(x1, right);
+                y1 = empty ? bottom : std::max(y1, bottom);
+            }
+        };
         std::vector<CSlushItem::View> views;
+        std::vector<Box> others; // a section's box round the others' hiders
         std::vector<std::vector<CPipeLock::Area>> areas;
         std::vector<Closed> closed;
         std::vector<uint8_t> reached; // valve x section
@@ -91,12 +118,12 @@ private:
 
     void CreateItems();
     void PassFlowIn(
-        const std::vector<CSlushItem::View>& views, const aVector2& point, int32_t from);
+        const std::vector<CSlushItem::View>& views, const pipeflow::Spot& at, int32_t from);
     // The scene of a piece of work whose pictures `locks` holds.
     void Prepare(pipeflow::PixelLocks& locks) const;
     // The index of the first valve with a closed side (NearArrow: a side, grown) at the point;
     // -1 for none.
-    int32_t ClosedAt(const aVector2& p) const;
+    int32_t ClosedAt(const pipeflow::Spot& at) const;
     int32_t NearArrow(const aVector2& p) const;
     bool Reached(size_t lock, size_t section) const;
 
@@ -106,6 +133,6 @@ private:
     // Scratch of the steps, kept for its room.
     mutable Scene m_scene;
     std::vector<aVector2> m_newFront;
-    std::vector<aVector2> m_free;
-    std::vector<aVector2> m_passed;
+    std::vector<pipeflow::Spot> m_free;
+    std::vector<pipeflow::Spot> m_passed;
 };

@@ -54,21 +54,6 @@ aImage* ItemImage(const CSpyItem& item)
     return object ? object->GetImage() : nullptr;
 }
 
-void Pixels::Written(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    if (x0 > x1) {
-        x0 = x;
-        y0 = y;
-        x1 = x + w - 1;
-        y1 = y + h - 1;
-        return;
-    }
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x + w - 1);
-    y1 = std::max(y1, y + h - 1);
-}
-
 PixelLocks::Held& PixelLocks::Add()
 {
     if (m_count < kInline)

@@ -12,6 +12,7 @@
 #include "gfx/a_image.h"
 #include "kernel/a_types.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -143,8 +144,21 @@ struct Pixels {
         data[x + y * pitch] &= 0x00FFFFFFu;
         Written(x, y, 1, 1);
     }
-    // The area a caller wrote directly.
-    void Written(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The area a caller wrote directly. Inline: the flow marks every pixel it takes.
+    void Written(int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        if (x0 > x1) {
+            x0 = x;
+            y0 = y;
+            x1 = x + w - 1;
+            y1 = y + h - 1;
+            return;
+        }
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + w - 1);
+        y1 = std::max(y1, y + h - 1);
+    }
 };
 
 // The pictures locked for one piece of work, each once however many items show it. A picture

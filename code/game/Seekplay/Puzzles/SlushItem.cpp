@@ -196,12 +196,16 @@ bool CSlushItem::Contains(const aVector2& p) const
 std::vector<aVector2> CSlushItem::GetFreeNeighbours(const aVector2& p)
 {
     pipeflow::PixelLocks locks;
-    std::vector<aVector2> free;
-    std::vector<aVector2> passed;
-    FreeNeighbours(Lock(locks), p, free, passed);
-    for (const aVector2& j : passed)
-        m_storage.PassFlow(j, m_number);
-    return free;
+    std::vector<pipeflow::Spot> free;
+    std::vector<pipeflow::Spot> passed;
+    FreeNeighbours(Lock(locks), pipeflow::Spot(p), free, passed);
+    for (const pipeflow::Spot& j : passed)
+        m_storage.PassFlow(j.point, m_number);
+    std::vector<aVector2> points;
+    points.reserve(free.size());
+    for (const pipeflow::Spot& j : free)
+        points.push_back(j.point);
+    return points;
 }
 
 void CSlushItem::RestoreHider()

@@ -69,9 +69,10 @@ public:
     // each is offered to the other sections as the section's place in the network allows.
     std::vector<aVector2> GetFreeNeighbours(const aVector2& p);
     // The same with the pictures held, the points to offer listed in order in `passed` (the flow
-    // offers them at once: nothing else changes in between).
-    void FreeNeighbours(const View& view, const aVector2& p, std::vector<aVector2>& out,
-        std::vector<aVector2>& passed) const;
+    // offers them at once: nothing else changes in between). The points go as spots: the flow
+    // tests them again, and a spot is converted once.
+    void FreeNeighbours(const View& view, const pipeflow::Spot& at,
+        std::vector<pipeflow::Spot>& out, std::vector<pipeflow::Spot>& passed) const;
     // The point lies in the hider's rectangle and its pixel is flowed.
     bool IsFlowedAt(const aVector2& p) const;
     static bool FlowedAt(const View& view, const pipeflow::Spot& p);
@@ -124,13 +125,13 @@ private:
 };
 
 // In the header: the flow calls it for every front point at every step.
-inline void CSlushItem::FreeNeighbours(const View& view, const aVector2& p,
-    std::vector<aVector2>& out, std::vector<aVector2>& passed) const
+inline void CSlushItem::FreeNeighbours(const View& view, const pipeflow::Spot& at,
+    std::vector<pipeflow::Spot>& out, std::vector<pipeflow::Spot>& passed) const
 {
     const pipeflow::Pixels* hider = view.hiderPixels;
     if (!hider)
         return;
-    const pipeflow::Spot at(p);
+    const aVector2& p = at.point;
     // Whole numbers whose neighbours floats hold exactly take the integer way.
     constexpr int32_t kExact = 1 << 24;
     const bool whole
@@ -144,10 +145,10 @@ inline void CSlushItem::FreeNeighbours(const View& view, const aVector2& p,
             : pipeflow::Spot(aVector2(p.x + float(dx[k]), p.y + float(dy[k])));
         const bool inside = j.In(view.hider);
         if (inside && hider->Covered(j.PixelX(view.hider), j.PixelY(view.hider)))
-            out.push_back(j.point);
+            out.push_back(j);
         // The first section offers every neighbour; the others those that leave both their
         // hider and their walls.
         if (m_number == 1 || (!inside && !j.In(view.walls)))
-            passed.push_back(j.point);
+            passed.push_back(j);
     }
 }
