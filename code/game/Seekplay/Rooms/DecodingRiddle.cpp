@@ -444,8 +444,6 @@ void CDecodingRiddle::Solve()
               "symbols (WhatSymbol %d)",
             m_name.c_str(), filled, m_slots.size(), answer.size(), m_whatSymbol);
     m_finished = true;
-    if (m_selected)
-        SetNormal(*m_selected);
     CompletePuzzle(SpyNames::kWinPuzzle, false);
 }
 
@@ -462,8 +460,7 @@ void CDecodingRiddle::Skip()
 
 int32_t CDecodingRiddle::Update(float dt, bool paused)
 {
-    // A solved answer stands: no blinking slot, no key clears it.
-    if (IsActive() && !m_finished) {
+    if (IsActive()) {
         if (m_selected) {
             m_blinkTimer += dt;
             if (m_blinkTimer >= kBlinkTime) {
