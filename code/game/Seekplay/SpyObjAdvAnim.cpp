@@ -137,7 +137,7 @@ bool CSpyObjAdvAnim::HitTest(int x, int y)
     const bool icon = m_current.inInventory && m_icon;
     const aAdvAnim& form = icon ? *m_icon : *m_anim;
     return PixelTest(
-        x, y, GetFormScale(), !icon, [&form](int px, int py) { return form.GetPixel(px, py); });
+        x, y, GetFormScale(), !icon, [&form](int px, int py) { return form.GetAlpha(px, py); });
 }
 
 float CSpyObjAdvAnim::GetWidth() const

@@ -101,12 +101,12 @@ bool CSpyObjAnimation::HitTest(int x, int y)
     const bool icon = m_current.inInventory && m_icon;
     const aAnim& form = icon ? *m_icon : *m_anim;
     // The sprite reads its image beyond the frame's rectangle; the test must stay inside it.
-    const auto pixelAt = [&form](int px, int py) -> uint32_t {
+    const auto alphaAt = [&form](int px, int py) -> uint32_t {
         if (px < 0 || py < 0 || px >= form.getFrameWidth() || py >= form.getFrameHeight())
             return 0;
-        return form.getPixel(px, py);
+        return form.getAlpha(px, py);
     };
-    return PixelTest(x, y, GetFormScale(), !icon, pixelAt);
+    return PixelTest(x, y, GetFormScale(), !icon, alphaAt);
 }
 
 float CSpyObjAnimation::GetWidth() const

@@ -162,7 +162,7 @@ bool CSpyObjImage::PixelHit(int px, int py) const
     // The colour's alpha byte fades the image as drawn, so it fades the hit area too; the icon
     // is drawn white.
     return PixelTest(px, py, icon ? aVector2{1.f, 1.f} : MainFormScale(), !icon,
-        [frame](int fx, int fy) { return frame->getPixel(fx, fy); });
+        [frame](int fx, int fy) { return frame->getAlpha(fx, fy); });
 }
 
 float CSpyObjImage::GetWidth() const

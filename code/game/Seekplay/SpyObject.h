@@ -152,11 +152,11 @@ protected:
     // The pixel test of the kinds that hit by their pixels, at one screen point: the point,
     // turned by the rotation, must lie in GetRect (left and top inclusive); AlphaClick 0 then
     // hits, 255 never. Otherwise the tested form's pixel at (point − corner) ÷ scale, truncated,
-    // is read through pixelAt(x, y) (ARGB); for the main form its alpha is first scaled by the
+    // is read through alphaAt(x, y) (the pixel's alpha); for the main form it is first scaled by the
     // colour's alpha byte ÷ 255 (the object's colour, not its alpha factor). It hits when the
     // alpha reaches AlphaClick.
-    template <class PixelAt>
-    bool PixelTest(int x, int y, const aVector2& scale, bool mainForm, PixelAt&& pixelAt) const
+    template <class AlphaAt>
+    bool PixelTest(int x, int y, const aVector2& scale, bool mainForm, AlphaAt&& alphaAt) const
     {
         if (m_alphaClick == 255)
             return false;
@@ -170,7 +170,7 @@ protected:
             return true;
         const int px = a_saturate<int32_t>(static_cast<float>(tx - r.x) / scale.x);
         const int py = a_saturate<int32_t>(static_cast<float>(ty - r.y) / scale.y);
-        int alpha = static_cast<int>(pixelAt(px, py) >> 24);
+        int alpha = static_cast<int>(alphaAt(px, py));
         if (mainForm)
             alpha = a_saturate<int32_t>(
                 static_cast<float>(m_current.color >> 24) / 255.f * static_cast<float>(alpha));

@@ -252,6 +252,17 @@ void aAdvAnimBlock::Draw(float x, float y, uint32_t color, const float* scale) c
 
 uint32_t aAdvAnimBlock::GetPixel(int32_t x, int32_t y) const
 {
+    return ReadFrame(x, y, &aImage::getPixel);
+}
+
+uint32_t aAdvAnimBlock::GetAlpha(int32_t x, int32_t y) const
+{
+    return ReadFrame(x, y, &aImage::getAlpha);
+}
+
+uint32_t aAdvAnimBlock::ReadFrame(
+    int32_t x, int32_t y, uint32_t (aImage::*read)(int, int) const) const
+{
     const aFrame* frame = CurrentFrame();
     if (!frame || !frame->image)
         return 0;
@@ -266,7 +277,7 @@ uint32_t aAdvAnimBlock::GetPixel(int32_t x, int32_t y) const
     if (px < 0 || py < 0 || px > std::numeric_limits<int>::max()
         || py > std::numeric_limits<int>::max())
         return 0;
-    return frame->image->getPixel(static_cast<int>(px), static_cast<int>(py));
+    return ((*frame->image).*read)(static_cast<int>(px), static_cast<int>(py));
 }
 
 bool aAdvAnimBlock::GetFrameRect(aRect& out) const
@@ -508,6 +519,12 @@ uint32_t aAdvAnim::GetPixel(int32_t x, int32_t y) const
 {
     const advAnim::aAdvAnimBlock* block = GetCurrentBlock();
     return block ? block->GetPixel(x, y) : 0;
+}
+
+uint32_t aAdvAnim::GetAlpha(int32_t x, int32_t y) const
+{
+    const advAnim::aAdvAnimBlock* block = GetCurrentBlock();
+    return block ? block->GetAlpha(x, y) : 0;
 }
 
 bool aAdvAnim::GetFrameRect(aRect& out) const

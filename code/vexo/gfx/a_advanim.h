@@ -74,6 +74,8 @@ public:
     int64_t GetPlayedFrames() const;
     // ARGB of the current frame at (x, y) relative to the animation's position; 0 outside.
     uint32_t GetPixel(int32_t x, int32_t y) const;
+    // Its alpha alone (aImage::getAlpha), for hit tests.
+    uint32_t GetAlpha(int32_t x, int32_t y) const;
     // The current frame's displacement as x, y and its source size; false without a frame.
     bool GetFrameRect(aRect& out) const;
 
@@ -87,6 +89,8 @@ public:
 
 private:
     const aFrame* CurrentFrame() const;
+    // `read` of the current frame's image at the point; 0 outside the frame.
+    uint32_t ReadFrame(int32_t x, int32_t y, uint32_t (aImage::*read)(int, int) const) const;
 
     std::vector<aFrame> m_frames;
     aAdvAnim* m_owner = nullptr; // set while loading only
@@ -136,6 +140,8 @@ public:
     void Stop() { m_playing = false; }
     // ARGB at (x, y) relative to the animation's position (scale ignored); 0 outside.
     uint32_t GetPixel(int32_t x, int32_t y) const;
+    // Its alpha alone, for hit tests.
+    uint32_t GetAlpha(int32_t x, int32_t y) const;
     bool GetFrameRect(aRect& out) const;
     // The block of the current play item, or null.
     advAnim::aAdvAnimBlock* GetCurrentBlock();

@@ -147,6 +147,12 @@ void aImage::TextureHolder::clear()
     *this = TextureHolder();
 }
 
+void aImage::TextureHolder::dropPixels()
+{
+    // The picture's size and format stay: they say what a restored copy must match.
+    std::vector<uint8_t>().swap(pixels.pixels);
+}
+
 // --- Image data ----------------------------------------------------------------------------------
 
 std::list<aImage::ImageData*>& aImage::imageList()
@@ -197,12 +203,23 @@ void aImage::ImageData::releaseTextures(ReleaseMode mode)
     m_main.clear();
     m_blur.clear();
     m_gray.clear();
+    m_alpha.clear();
+    m_opaque = false;
     m_blurParams.reset();
     m_grayInPlace.reset();
     m_locked = false;
 }
 
 bool aImage::ImageData::loadFromFile(Format format, std::string& reason)
+{
+    codec::Picture picture;
+    if (!decodeFile(format, picture, reason))
+        return false;
+    m_main.setPicture(std::move(picture));
+    return true;
+}
+
+bool aImage::ImageData::decodeFile(Format format, codec::Picture& picture, std::string& reason)
 {
     const aFile file(m_fileName);
     if (!file.IsValid()) {
@@ -212,7 +229,6 @@ bool aImage::ImageData::loadFromFile(Format format, std::string& reason)
     const uint8_t* bytes = file.GetData();
     const size_t size = file.GetSize();
     static constexpr uint8_t kJngSignature[4] = { 0x8B, 0x4A, 0x4E, 0x47 };
-    codec::Picture picture;
     if (size > 3 && std::memcmp(bytes, kJngSignature, 4) == 0) {
         if (!decodeJng(bytes, size, picture)) {
             reason = "invalid JNG data";
@@ -227,8 +243,82 @@ bool aImage::ImageData::loadFromFile(Format format, std::string& reason)
         picture = std::move(decoded.picture);
     }
     convertForRequest(picture, format);
-    m_main.setPicture(std::move(picture));
     return true;
+}
+
+bool aImage::ImageData::restorePixels()
+{
+    if (m_main.hasPixels())
+        return true;
+    if (!m_main.present() || m_fileName.empty())
+        return false;
+    codec::Picture picture;
+    std::string reason;
+    if (!decodeFile(activeFormat(), picture, reason)) {
+        a_log("Texture \"%s\" pixels not restored (%s)", m_fileName.c_str(), reason.c_str());
+        return false;
+    }
+    // A file changed since the load must not hand a lock pixels of another size or layout than
+    // the texture's.
+    const codec::Picture& kept = m_main.pixels;
+    if (picture.width != kept.width || picture.height != kept.height
+        || picture.format != kept.format) {
+        a_log("Texture \"%s\" pixels not restored (the file changed)", m_fileName.c_str());
+        return false;
+    }
+    m_main.pixels = std::move(picture);
+    if (m_grayInPlace && *m_grayInPlace
+        && std::find(m_effects.begin(), m_effects.end(), 3) != m_effects.end())
+        grayPicture(m_main.pixels, m_main.pixels);
+    m_alpha.clear();
+    m_opaque = false;
+    return true;
+}
+
+bool aImage::ImageData::keepPixels()
+{
+    if (!restorePixels())
+        return false;
+    m_keepPixels = true;
+    return true;
+}
+
+void aImage::ImageData::dropPixels()
+{
+    m_blur.dropPixels();
+    m_gray.dropPixels();
+    if (m_keepPixels || !m_main.hasPixels())
+        return;
+    m_alpha.clear();
+    m_opaque = false;
+    const codec::Picture& picture = m_main.pixels;
+    const uint32_t bpp = codec::bytesPerPixel(picture.format);
+    if (bpp != 0) {
+        const size_t count = size_t(picture.width) * picture.height;
+        std::vector<uint8_t> alpha(count);
+        uint8_t all = 0xFF;
+        for (size_t i = 0; i < count; ++i) {
+            alpha[i] = uint8_t(codec::toArgb(picture.format, &picture.pixels[i * bpp]) >> 24);
+            all &= alpha[i];
+        }
+        m_opaque = all == 0xFF;
+        if (!m_opaque)
+            m_alpha = std::move(alpha);
+    }
+    m_main.dropPixels();
+}
+
+uint8_t aImage::ImageData::alphaAt(uint32_t x, uint32_t y) const
+{
+    const codec::Picture& picture = m_main.pixels;
+    if (m_main.hasPixels())
+        return uint8_t(codec::toArgb(picture.format,
+                           picture.pixels.data() + size_t(y) * picture.pitch()
+                               + size_t(x) * codec::bytesPerPixel(picture.format))
+            >> 24);
+    if (m_opaque)
+        return 0xFF;
+    return m_alpha.empty() ? 0 : m_alpha[size_t(y) * picture.width + x];
 }
 
 void aImage::ImageData::reload()
@@ -249,6 +339,8 @@ void aImage::ImageData::reload()
     m_main.clear();
     m_blur.clear();
     m_gray.clear();
+    m_alpha.clear();
+    m_opaque = false;
     m_locked = false;
 
     std::string reason;
@@ -257,6 +349,7 @@ void aImage::ImageData::reload()
         ok = loadFromFile(activeFormat(), reason);
     } else {
         m_created = true;
+        m_keepPixels = true;
         codec::Picture picture;
         picture.width = m_requestedWidth;
         picture.height = m_requestedHeight;
@@ -286,6 +379,7 @@ void aImage::ImageData::reload()
         else if (effect == 3)
             grayscale(m_grayInPlace ? *m_grayInPlace : false);
     }
+    dropPixels();
 }
 
 // --- Handle --------------------------------------------------------------------------------------
@@ -342,13 +436,14 @@ void aImage::reset()
 {
     // Data shared with other handles is left to them even when it holds no picture: a load into
     // this handle must never show up in theirs.
-    if (m_data->m_main.hasPixels() || m_data->m_refCount > 1)
+    if (m_data->m_main.present() || m_data->m_refCount > 1)
         release();
 }
 
 void aImage::load(const std::string& fileName, Format format16, Format format32)
 {
     reset();
+    m_data->m_keepPixels = false;
     m_data->m_fileName = fileName;
     m_data->m_format16 = format16;
     m_data->m_format32 = format32;
@@ -373,7 +468,8 @@ uint16_t aImage::getTextureWidth() const { return m_holder->textureWidth; }
 uint16_t aImage::getTextureHeight() const { return m_holder->textureHeight; }
 platform::TextureId aImage::getTexture() const { return m_holder->texture; }
 const std::string& aImage::getFileName() const { return m_data->m_fileName; }
-bool aImage::isLoaded() const { return m_data->m_main.hasPixels(); }
+bool aImage::isLoaded() const { return m_data->m_main.present(); }
+bool aImage::holdsPixels() const { return m_data->m_main.hasPixels(); }
 
 // --- Drawing -------------------------------------------------------------------------------------
 
@@ -478,13 +574,29 @@ void aImage::draw(int16_t x, int16_t y, const aRect& source, uint32_t color, con
 
 // --- Pixels --------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a point is one of the main picture's readable pixels.
+bool readablePixel(const aImage::ImageData& data, const aImage::TextureHolder& main, int x, int y)
+{
+    return isUncompressed(data.activeFormat()) && main.present()
+        && isUncompressed(main.pixels.format) && x >= 0 && y >= 0
+        && uint32_t(x) < main.pixels.width && uint32_t(y) < main.pixels.height;
+}
+
+} // namespace
+
+uint32_t aImage::getAlpha(int x, int y) const
+{
+    if (!readablePixel(*m_data, m_data->m_main, x, y))
+        return 0;
+    return m_data->alphaAt(uint32_t(x), uint32_t(y));
+}
+
 uint32_t aImage::getPixel(int x, int y) const
 {
     const TextureHolder& main = m_data->m_main;
-    if (!isUncompressed(m_data->activeFormat()) || !main.hasPixels()
-        || !isUncompressed(main.pixels.format))
-        return 0;
-    if (x < 0 || y < 0 || uint32_t(x) >= main.pixels.width || uint32_t(y) >= main.pixels.height)
+    if (!readablePixel(*m_data, main, x, y) || !m_data->keepPixels())
         return 0;
     const size_t offset = size_t(y) * main.pixels.pitch()
         + size_t(x) * codec::bytesPerPixel(main.pixels.format);
@@ -498,6 +610,8 @@ bool aImage::lock(LockInfo& info, const aRect* rect, bool readOnly)
         return false;
     }
     TextureHolder& main = m_data->m_main;
+    if (main.present() && !m_data->m_locked)
+        m_data->keepPixels();
     const aRect area = rect ? *rect : aRect(0, 0, main.imageWidth, main.imageHeight);
     const bool inside = area.x >= 0 && area.y >= 0
         && uint32_t(area.x + area.width) <= main.pixels.width

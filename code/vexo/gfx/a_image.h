@@ -1,8 +1,12 @@
 // aImage: the engine's picture. A handle onto shared image data that is loaded from an image file
 // (through the virtual file system) or made empty at a given size. Copies of a handle share the
-// data by reference count and never copy pixels. The decoded pixels stay on the CPU in the
-// image's own format; they are the source of truth for pixel reads and locks, and the renderer's
-// texture is a copy uploaded after a load, after a writable unlock and after an effect.
+// data by reference count and never copy pixels.
+//
+// The renderer's texture is the one full copy of a file's picture. Beside it the CPU keeps only
+// what the picture's readers need: the alpha of each pixel for hit tests (nothing when every pixel
+// is opaque). The first lock or colour read decodes the file again and keeps those pixels from
+// then on, so that the rooms that read and write pictures every frame pay for it once. Empty
+// pictures made at a size keep their pixels from the start: they are made to be written.
 //
 // Every live image data is kept in one global list so that the graphics server can reload the
 // file-backed ones after the colour depth changed. Main thread only.
@@ -24,7 +28,7 @@ public:
     // Texture format numbers as the image lists name them (0 = the file's own format).
     using Format = platform::image_codec::PixelFormat;
 
-    // One texture of an image data: the CPU pixels and their GPU copy.
+    // One texture of an image data: its GPU copy and, while held, its CPU pixels.
     struct TextureHolder {
         platform::TextureId texture = 0; // the renderer's copy; 0 when none
         uint16_t imageWidth = 0;         // the picture's own size
@@ -33,6 +37,8 @@ public:
         uint16_t textureHeight = 0;
         platform::image_codec::Picture pixels; // format Unknown while there are none
 
+        // True once a picture was set, whether or not its pixels are still held.
+        bool present() const { return imageWidth != 0; }
         bool hasPixels() const;
         // Takes the picture and sets the sizes from it; the texture is not touched.
         void setPicture(platform::image_codec::Picture picture);
@@ -43,6 +49,8 @@ public:
         void releaseTexture();
         // Releases the texture and forgets the pixels and sizes.
         void clear();
+        // Frees the CPU pixels; the texture and the sizes stay.
+        void dropPixels();
     };
 
     // The shared data behind the handles. Public for the graphics server, which walks the
@@ -86,6 +94,21 @@ public:
         };
 
         bool loadFromFile(Format format, std::string& reason);
+        // The file decoded and converted as the main picture was made, in-place effects applied.
+        bool decodeFile(Format format, platform::image_codec::Picture& out, std::string& reason);
+        // Gives the main picture its pixels again when they were dropped; false when it has none.
+        bool restorePixels();
+        // Lets the CPU copies go where no reader needs them: the effects' pictures always, the
+        // main picture's unless they are kept, leaving its alpha behind.
+        void dropPixels();
+        // restorePixels, then keeps them for good: a reader of colours or a lock needs them again.
+        bool keepPixels();
+        // Grey = (R + G + B) / 3, alpha kept, of every pixel of `source` into `target` (which may
+        // be the source itself) of the same size.
+        static void grayPicture(
+            const platform::image_codec::Picture& source, platform::image_codec::Picture& target);
+        // The main picture's alpha at a point inside it.
+        uint8_t alphaAt(uint32_t x, uint32_t y) const;
         // The stored format of a picture made for effects: the requested one, else the main
         // picture's own.
         Format effectFormat() const;
@@ -94,6 +117,11 @@ public:
         TextureHolder m_main;
         TextureHolder m_blur;
         TextureHolder m_gray;
+        // The main picture's alpha, one byte a pixel, while its pixels are dropped; empty when
+        // every pixel is opaque (m_opaque) or the picture has no readable pixels.
+        std::vector<uint8_t> m_alpha;
+        bool m_opaque = false;
+        bool m_keepPixels = false; // created pictures, and file pictures once locked or read
         std::unique_ptr<BlurParams> m_blurParams; // slot 2
         std::unique_ptr<bool> m_grayInPlace;      // slot 3
         Format m_format16 = Format::Unknown;
@@ -159,8 +187,13 @@ public:
     // ARGB of the main picture's pixel; 0 without a picture, outside it, or when the current
     // colour depth asks for a format other than A8R8G8B8, R5G6B5, A1R5G5B5 and A4R4G4B4 (the
     // file's own, 24-bit or compressed): such textures have no readable pixels.
+    // The first call on a file picture decodes it again and keeps its pixels; hit tests, which
+    // need the alpha alone, ask getAlpha.
     uint32_t getPixel(int x, int y) const;
-    // Only A8R8G8B8 images lock. `rect` null locks the whole picture. A writable lock uploads the
+    // The alpha byte of getPixel's answer, from the alpha kept for hit tests: nothing decoded.
+    uint32_t getAlpha(int x, int y) const;
+    // Only A8R8G8B8 images lock. `rect` null locks the whole picture. The first lock of a file
+    // picture decodes it again and keeps its pixels. A writable lock uploads the
     // rectangle again at unlock.
     bool lock(LockInfo& info, const aRect* rect, bool readOnly);
     void unlock();
@@ -182,6 +215,8 @@ public:
     const std::string& getFileName() const;
     // True when the main picture was loaded or created.
     bool isLoaded() const;
+    // True while the CPU holds the main picture's pixels beside its texture.
+    bool holdsPixels() const;
 
     // The global list of live image data, in creation order.
     static std::list<ImageData*>& imageList();

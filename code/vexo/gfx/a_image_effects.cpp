@@ -126,7 +126,7 @@ Format aImage::ImageData::effectFormat() const
 
 void aImage::ImageData::blur(int32_t radius)
 {
-    const int32_t stored = m_blur.hasPixels() && m_blurParams ? m_blurParams->radius : 0;
+    const int32_t stored = m_blur.present() && m_blurParams ? m_blurParams->radius : 0;
     if (radius == stored)
         return;
     if (!m_blurParams)
@@ -164,9 +164,23 @@ void aImage::ImageData::blur(int32_t radius)
     m_blur.upload();
 }
 
+void aImage::ImageData::grayPicture(const codec::Picture& source, codec::Picture& target)
+{
+    // The view only reads through the source.
+    PixelView in(const_cast<codec::Picture&>(source));
+    PixelView out(target);
+    for (uint32_t y = 0; y < source.height; ++y) {
+        for (uint32_t x = 0; x < source.width; ++x) {
+            const uint32_t argb = in.get(x, y);
+            const uint32_t grey = (((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF)) / 3;
+            out.set(x, y, (argb & 0xFF000000u) | grey << 16 | grey << 8 | grey);
+        }
+    }
+}
+
 void aImage::ImageData::grayscale(bool inPlace)
 {
-    if (!inPlace && m_gray.hasPixels())
+    if (!inPlace && m_gray.present())
         return;
     m_grayInPlace = std::make_unique<bool>(inPlace);
     if (!m_main.hasPixels() || codec::bytesPerPixel(m_main.pixels.format) == 0)
@@ -181,15 +195,7 @@ void aImage::ImageData::grayscale(bool inPlace)
         }
         target = &gray;
     }
-    PixelView source(m_main.pixels);
-    PixelView out(*target);
-    for (uint32_t y = 0; y < m_main.pixels.height; ++y) {
-        for (uint32_t x = 0; x < m_main.pixels.width; ++x) {
-            const uint32_t argb = source.get(x, y);
-            const uint32_t grey = (((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF)) / 3;
-            out.set(x, y, (argb & 0xFF000000u) | grey << 16 | grey << 8 | grey);
-        }
-    }
+    grayPicture(m_main.pixels, *target);
     if (inPlace) {
         m_main.upload();
     } else {
@@ -203,7 +209,10 @@ void aImage::applyBlur(int32_t radius, float glowIntensity)
     if (std::find(m_data->m_effects.begin(), m_data->m_effects.end(), 2)
         == m_data->m_effects.end())
         m_data->m_effects.push_back(2);
+    // The blur is made from the main picture's pixels, which are let go again once it is built.
+    m_data->restorePixels();
     m_data->blur(radius);
+    m_data->dropPixels();
     if (m_data->m_blurParams)
         m_data->m_blurParams->glowIntensity = glowIntensity;
 }
@@ -213,5 +222,7 @@ void aImage::applyGrayscale(bool inPlace)
     if (std::find(m_data->m_effects.begin(), m_data->m_effects.end(), 3)
         == m_data->m_effects.end())
         m_data->m_effects.push_back(3);
+    m_data->restorePixels();
     m_data->grayscale(inPlace);
+    m_data->dropPixels();
 }

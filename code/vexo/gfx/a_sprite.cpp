@@ -162,10 +162,14 @@ uint16_t aSprite::getFrameHeight() const
     return frame ? frame->rect.height : 0;
 }
 
-uint32_t aSprite::getPixel(int x, int y) const
+uint32_t aSprite::readFrame(int x, int y, uint32_t (aImage::*read)(int, int) const) const
 {
     const Frame* frame = current();
     if (!frame || !frame->image)
         return 0;
-    return frame->image->getPixel(x + frame->rect.x, y + frame->rect.y);
+    return ((*frame->image).*read)(x + frame->rect.x, y + frame->rect.y);
 }
+
+uint32_t aSprite::getPixel(int x, int y) const { return readFrame(x, y, &aImage::getPixel); }
+
+uint32_t aSprite::getAlpha(int x, int y) const { return readFrame(x, y, &aImage::getAlpha); }

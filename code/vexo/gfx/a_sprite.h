@@ -68,6 +68,8 @@ public:
     // The current frame's image pixel at (x, y) relative to the frame (ARGB); 0 without frames or
     // image.
     uint32_t getPixel(int x, int y) const;
+    // Its alpha alone (aImage::getAlpha), for hit tests.
+    uint32_t getAlpha(int x, int y) const;
 
     // The frames in order, for readers that need their rectangles.
     const std::vector<Frame>& frames() const { return *m_frames; }
@@ -75,6 +77,8 @@ public:
 private:
     const Frame* current() const;
     bool stepFrame(bool forward);
+    // `read` of the current frame's image at (x, y) relative to the frame; 0 without one.
+    uint32_t readFrame(int x, int y, uint32_t (aImage::*read)(int, int) const) const;
 
     // Never null.
     std::shared_ptr<std::vector<Frame>> m_frames;

@@ -371,7 +371,7 @@ bool ImageButton::IsTransparentAt(int x, int y) const
         px = m_normalRect.x + int(int64_t(x) * m_normalRect.width / m_area.width);
     if (m_area.height != 0)
         py = m_normalRect.y + int(int64_t(y) * m_normalRect.height / m_area.height);
-    const uint32_t pixelAlpha = m_normalImage->getPixel(px, py) >> 24;
+    const uint32_t pixelAlpha = m_normalImage->getAlpha(px, py);
     const int alpha = int(float(pixelAlpha) * GetAlpha(false));
     return (unsigned(alpha) & 0xFFu) < (unsigned(m_transparentAlpha) & 0xFFu);
 }

@@ -283,6 +283,103 @@ TEST_F(ImageLoad, ColourDepthChangeReloadsInTheOtherFormat)
     EXPECT_EQ(recorder().textures.size(), 1u);
 }
 
+// --- What the CPU keeps beside the texture -----------------------------------------------------
+
+// Hit tests read the alpha kept beside the texture and decode nothing: the same byte getPixel
+// answers, in every readable format, for pictures with and without see-through pixels.
+TEST_F(ImageLoad, AlphaForHitTestsWithoutThePixels)
+{
+    const std::vector<uint32_t> mixed { 0x00102030, 0x7FC3A5F7, 0x80C3A5F7, 0xFF405060 };
+    const std::string seeThrough = write("a.png", vexo_test::makePng(2, 2, mixed));
+    const std::string opaque = write("o.png", vexo_test::makeSolidPng(2, 2, 0xFF405060));
+    for (const std::string& path : { seeThrough, opaque }) {
+        for (const Format format :
+            { Format::A8R8G8B8, Format::A4R4G4B4, Format::A1R5G5B5, Format::R5G6B5, Format::DXT5 }) {
+            SCOPED_TRACE(::testing::Message() << path << " format " << uint32_t(format));
+            const aImage image(path, format, format);
+            EXPECT_FALSE(image.holdsPixels());
+            std::vector<uint32_t> alphas;
+            for (int y = -1; y <= 2; ++y)
+                for (int x = -1; x <= 2; ++x)
+                    alphas.push_back(image.getAlpha(x, y));
+            EXPECT_FALSE(image.holdsPixels());
+            size_t i = 0;
+            for (int y = -1; y <= 2; ++y)
+                for (int x = -1; x <= 2; ++x)
+                    EXPECT_EQ(alphas[i++], image.getPixel(x, y) >> 24) << x << "," << y;
+        }
+    }
+}
+
+// The first lock of a file picture gives the file's pixels back and keeps them, so that writes
+// stay and later locks cost nothing; the texture was made once and is only updated.
+TEST_F(ImageLoad, FirstLockRestoresTheFilePixelsAndKeepsThem)
+{
+    const std::vector<uint32_t> argb { 0x00102030, 0x7FC3A5F7, 0x80C3A5F7, 0xFF405060, 0x11223344,
+        0xFFFFFFFF };
+    const std::string path = write("p.png", vexo_test::makePng(3, 2, argb));
+    aImage image(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    ASSERT_EQ(recorder().textures.size(), 1u);
+    const platform::TextureId texture = recorder().textures.begin()->first;
+    EXPECT_FALSE(image.holdsPixels());
+
+    aImage::LockInfo info;
+    ASSERT_TRUE(image.lock(info, nullptr, false));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(info.GetColorAt(x, y), argb[size_t(y) * 3 + x]) << x << "," << y;
+    info.SetColorAt(2, 1, 0x80ABCDEF);
+    image.unlock();
+    EXPECT_TRUE(image.holdsPixels());
+    EXPECT_EQ(image.getPixel(2, 1), 0x80ABCDEFu);
+    EXPECT_EQ(image.getAlpha(2, 1), 0x80u);
+    ASSERT_EQ(recorder().textures.size(), 1u);
+    EXPECT_EQ(recorder().textures.at(texture).pixels[5], 0x80ABCDEFu);
+
+    ASSERT_TRUE(image.lock(info, nullptr, true));
+    EXPECT_EQ(info.GetColorAt(2, 1), 0x80ABCDEFu);
+    image.unlock();
+
+    // A colour read keeps them too.
+    const aImage other(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    EXPECT_EQ(other.getPixel(1, 0), 0x7FC3A5F7u);
+    EXPECT_TRUE(other.holdsPixels());
+}
+
+// Pixels given back after an in-place effect carry the effect; pictures made at a size hold
+// their pixels from the start, since they are made to be written.
+TEST_F(ImageLoad, RestoredPixelsCarryTheInPlaceEffect)
+{
+    const std::string path = write("c.png", vexo_test::makeSolidPng(2, 2, 0x80306090));
+    aImage image(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    image.applyGrayscale(true);
+    EXPECT_FALSE(image.holdsPixels());
+    aImage::LockInfo info;
+    ASSERT_TRUE(image.lock(info, nullptr, true));
+    EXPECT_EQ(info.GetColorAt(1, 1), 0x80606060u);
+    image.unlock();
+    EXPECT_EQ(recorder().textures.rbegin()->second.pixels[3], 0x80606060u);
+
+    const aImage made(3, 2);
+    EXPECT_TRUE(made.holdsPixels());
+}
+
+// A file replaced after the load by one of another size is not handed to a lock: its rows would
+// not fit the texture.
+TEST_F(ImageLoad, AFileChangedSinceTheLoadIsNotLocked)
+{
+    const std::string path = write("p.png", vexo_test::makeSolidPng(4, 4, 0xFF102030));
+    aImage image(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    write("p.png", vexo_test::makeSolidPng(8, 2, 0xFF102030));
+    vexo_test::LogCapture log;
+    aImage::LockInfo info;
+    EXPECT_FALSE(image.lock(info, nullptr, false));
+    EXPECT_EQ(image.getPixel(1, 1), 0u);
+    EXPECT_TRUE(log.contains("(the file changed)"));
+    EXPECT_EQ(image.getWidth(), 4);
+    EXPECT_EQ(image.getAlpha(3, 3), 0xFFu);
+}
+
 // --- Drawing, recorded -------------------------------------------------------------------------
 
 class ImageDraw : public ImageTest {

@@ -69,7 +69,7 @@ float StrikeMiddle(const aFontDataLoader& font)
     for (int32_t row = 0; row < x->height; ++row) {
         for (int32_t column = 0; column < x->width; ++column) {
             // Half-covered edge pixels of a smoothed glyph do not count as its body.
-            if ((picture->getPixel(x->x + column, x->y + row) >> 24) >= 0x80) {
+            if (picture->getAlpha(x->x + column, x->y + row) >= 0x80) {
                 if (top < 0)
                     top = row;
                 bottom = row;
