@@ -545,4 +545,20 @@ TEST_F(CrimeLabTest, TheAnalysisRecordIsRefusedWholeWhenDamagedAndReloadsExactly
     EXPECT_EQ(B().Save(), record);
 }
 
+// The golden records: the bottles after one swap with a third selected; the analysis counting.
+TEST_F(CrimeLabTest, GoldenRecordsOfTheBottlesAndTheAnalysisReload)
+{
+    ASSERT_TRUE(DemoPair());
+    room_record_test::ExpectGoldenReloads(*m_lab, "CrimeLabButtles.rec");
+    EXPECT_EQ(Labels(), (Texts { L"Ammonia", L"Saline", L"Iodine", L"Vinegar", L"Ethanol" }));
+    EXPECT_NE(m_lab->GetSelected(), -1);
+    EXPECT_FALSE(m_lab->IsWon());
+
+    m_main = dynamic_cast<cCrimeLabMain*>(&FromGame(kAnalysis));
+    ASSERT_NE(m_main, nullptr);
+    room_record_test::ExpectGoldenReloads(*m_main, "CrimeLabMain.rec");
+    EXPECT_EQ(m_main->GetSteps(), 2);
+    EXPECT_FALSE(m_main->IsComplete());
+}
+
 } // namespace

@@ -788,4 +788,18 @@ TEST_F(JigsawCdTest, ADamagedRecordIsRefusedWhole)
         "CJigsawCD", m_log.get());
 }
 
+// The golden record: CD1 upright in its slot, CD2 unturned in its own.
+TEST_F(JigsawCdTest, AGoldenRecordOfACaseHalfSortedReloads)
+{
+    m_room = dynamic_cast<CJigsawCD*>(&FromGame("JigsawCD"));
+    ASSERT_NE(m_room, nullptr);
+    room_record_test::ExpectGoldenReloads(*m_room, "JigsawCD.rec");
+    EXPECT_TRUE(Slot(1).placed);
+    EXPECT_FALSE(Slot(2).placed);
+    EXPECT_EQ(In(1), "CD1");
+    EXPECT_EQ(In(2), "CD2");
+    EXPECT_EQ(m_room->GetPlacedCount(), 1);
+    EXPECT_FALSE(m_room->IsWon());
+}
+
 } // namespace

@@ -212,4 +212,16 @@ TEST_F(OstrelleTest, TheDemoCafesFourFliesAreCaughtByClicks)
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 
+// The golden record: mid slow-down, the first fly caught and fading out.
+TEST_F(OstrelleTest, AGoldenRecordWithACaughtFlyReloads)
+{
+    auto* cafe = dynamic_cast<COstrelle*>(&FromGame("Ostrelle"));
+    ASSERT_NE(cafe, nullptr);
+    room_record_test::ExpectGoldenReloads(*cafe, "Ostrelle.rec");
+    const std::vector<FlyManager::SFly>& flies = cafe->GetFlies().GetFlies();
+    ASSERT_EQ(flies.size(), 4u);
+    EXPECT_FALSE(flies[0].active);
+    EXPECT_TRUE(flies[1].active);
+}
+
 } // namespace
