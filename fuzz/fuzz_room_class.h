@@ -3,12 +3,19 @@
 // alone through the game's path by the room-class builder, on the demo's room of the class, or on
 // a small room of two text items when the demo has none. A class added to the game is fuzzed
 // with no new code.
+//
+// A build must cost little, the room's pictures above all: each picture folder of a demo room is
+// decoded once per process into a mirror whose files hold the decoded pixels (an uncompressed DDS
+// under the picture's own name, which the image reader knows by its signature), and the room's
+// folder is sent there, so that a rebuild only copies the pixels. The mirror goes at exit.
 #pragma once
 
 #include "../tests/support/room_class_builder.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "fuzz_seeds.h"
+#include "kernel/a_fileserver.h"
 #include "kernel/a_saveload.h"
+#include "platform/image_codec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,8 +50,10 @@ public:
     {
         if (index >= keys.size())
             return nullptr;
-        if (!rooms[index].empty())
+        if (!rooms[index].empty()) {
+            MirrorPictures(rooms[index]);
             return builder.BuildFromGame(rooms[index], roomIni);
+        }
         vexo_test::RoomFiles files = TextRoom();
         if (roomIni)
             files.roomIni = *roomIni;
@@ -54,12 +64,9 @@ public:
     std::string RoomIni(size_t index) const
     {
         if (index < rooms.size() && !rooms[index].empty()) {
-            for (const std::string& kind : vexo_test::room_class::KindFolders()) {
-                const std::string path = std::string(VEXO_DEMO_DIR) + "/GameData/_Locations/" + kind
-                    + rooms[index] + "/room.ini";
-                if (std::filesystem::exists(path))
-                    return vexo_test::readFile(path);
-            }
+            const std::string kind = KindOf(rooms[index]);
+            if (!kind.empty())
+                return vexo_test::readFile(Locations() + kind + rooms[index] + "/room.ini");
         }
         return "[Room]\nClass=" + (index < keys.size() ? keys[index] : std::string()) + "\n";
     }
@@ -113,6 +120,96 @@ public:
     std::vector<std::string> rooms;
 
 private:
+    static std::string Locations() { return std::string(VEXO_DEMO_DIR) + "/GameData/_Locations/"; }
+
+    // The kind folder of a demo room ("Rooms/", "Puzzles/", ...), "" when it is in none.
+    static std::string KindOf(const std::string& room)
+    {
+        for (const std::string& kind : vexo_test::room_class::KindFolders())
+            if (std::filesystem::exists(Locations() + kind + room + "/room.ini"))
+                return kind;
+        return std::string();
+    }
+
+    // The mirror of the room's picture folders, made on the room's first build (see the banner).
+    void MirrorPictures(const std::string& room)
+    {
+        if (!m_mirrored.insert(room).second)
+            return;
+        const std::string kind = KindOf(room);
+        if (kind.empty())
+            return;
+        for (const char* folder : { "Images", "ImagesExt" }) {
+            const std::filesystem::path real = Locations() + kind + room + "/" + folder;
+            if (!std::filesystem::is_directory(real))
+                continue;
+            const std::filesystem::path mirror = MirrorRoot() / room / folder;
+            std::filesystem::create_directories(mirror);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(real)) {
+                const std::filesystem::path to = mirror / entry.path().lexically_relative(real);
+                if (entry.is_directory()) {
+                    std::filesystem::create_directories(to);
+                    continue;
+                }
+                const std::string bytes = vexo_test::readFile(entry.path().string());
+                std::ofstream(to, std::ios::binary) << Decoded(bytes);
+            }
+            aFileServer::Get()->redirectFolder(
+                "gamedata:_Locations/" + kind + room + "/" + folder + "/", mirror.string() + "/");
+        }
+    }
+
+    // The picture file as an uncompressed DDS of its decoded pixels; any other file (and a
+    // picture the reader does not decode to 32-bit pixels) as it is.
+    static std::string Decoded(const std::string& bytes)
+    {
+        namespace codec = platform::image_codec;
+        const codec::DecodeResult decoded = codec::decode(bytes.data(), bytes.size());
+        if (!decoded.ok || decoded.picture.format != codec::PixelFormat::A8R8G8B8
+            || bytes.compare(0, 4, "DDS ") == 0)
+            return bytes;
+        std::string dds(128, '\0');
+        const auto put = [&dds](size_t at, uint32_t value) {
+            for (size_t i = 0; i < 4; ++i)
+                dds[at + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        dds.replace(0, 4, "DDS ");
+        put(4, 124); // header size
+        put(8, 0x1007); // caps, height, width, pixel format
+        put(12, decoded.picture.height);
+        put(16, decoded.picture.width);
+        put(20, decoded.picture.width * 4);
+        put(76, 32); // pixel format size
+        put(80, 0x41); // RGB with alpha
+        put(88, 32);
+        put(92, 0xFF0000u);
+        put(96, 0xFF00u);
+        put(100, 0xFFu);
+        put(104, 0xFF000000u);
+        put(108, 0x1000); // texture
+        dds.append(decoded.picture.pixels.begin(), decoded.picture.pixels.end());
+        return dds;
+    }
+
+    // One folder per process, removed at exit (kept on the heap: the handler runs after the
+    // statics are gone).
+    static const std::filesystem::path& MirrorRoot()
+    {
+        static const std::filesystem::path* root = [] {
+            auto* made = new std::filesystem::path(std::filesystem::temp_directory_path()
+                / ("vexo-fuzz-pictures-" + std::to_string(getpid())));
+            std::filesystem::create_directories(*made);
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(MirrorRoot(), ec);
+            });
+            return made;
+        }();
+        return *root;
+    }
+
+    std::set<std::string> m_mirrored;
+
     // Two items of text over a plain background.
     static vexo_test::RoomFiles TextRoom()
     {

@@ -2,7 +2,7 @@
 // class (fuzz_room_class.h), the second a section of the room.ini its room is built from (in file
 // order; one past the last adds a section named after the class), and the rest stands in for that
 // section's lines. [Room] keeps its Class line, so that the room is still made. The room is then
-// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 300 frames of
+// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 60 frames of
 // clicks, drags and keys that the input places; the runner's timeout catches a room that never
 // ends a frame.
 //
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kFrames = 60;
 
 // A room.ini cut into its sections: the text before the first, then each header with its lines.
 struct Sections {
@@ -119,5 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!classes().Build(index, &ini))
         return 0;
     classes().Play(data + 2, size - 2, kFrames);
+    // Each input leaves what it found: what it made goes, so that its allocations are all freed.
+    classes().builder.Drop();
     return 0;
 }

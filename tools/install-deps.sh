@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing. Needs root (or sudo).
+# Installs the Debian packages of the named lists that are missing: "run" (tools/packages-run.txt,
+# building and running the game) and "test" (tools/packages-test.txt, what the tests add). Needs
+# root (or sudo).
+#   install-deps.sh run        install-deps.sh run test
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+[ $# -gt 0 ] || set -- run
+wanted=()
+for list in "$@"; do
+  if [ ! -f "$here/packages-$list.txt" ]; then
+    echo "install-deps: no package list '$list' (tools/packages-$list.txt)" >&2
+    exit 2
+  fi
+  mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "$here/packages-$list.txt")
+done
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" run
 
 echo "== build (Release) into build-run/"
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXO_TESTS=OFF >/dev/null

@@ -2,18 +2,26 @@
 # The whole test run, from a fresh Debian 12 machine: installs what is missing, builds the test
 # configuration (gcc, AddressSanitizer + UndefinedBehaviorSanitizer, warnings as errors), builds the
 # benchmarks (not run), builds the fuzz targets with clang and gives each a short smoke run on its
-# seed corpus, then runs every CTest suite. Both builds keep only line tables for debugging: enough
-# for the sanitizers' and fuzzers' reports, at a fraction of the cost of full debug information.
+# seed corpus, then runs every CTest suite. Beside the builds it checks that the demo's writers
+# (tools/demo/) give exactly the committed demo/. Both builds keep only line tables for debugging:
+# enough for the sanitizers' and fuzzers' reports, at a fraction of the cost of full debug information.
 #   FUZZ_SECONDS   length of each fuzz smoke run (default 5)
 #   JOBS           parallel build jobs, fuzz runs and test processes (default: all cores)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" run test
 
 jobs="${JOBS:-$(nproc)}"
 fuzz_seconds="${FUZZ_SECONDS:-5}"
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# One core's work for a few minutes: it runs beside the builds and is waited for at the end.
+echo "== demo check (in the background)"
+(python3 -m tools.demo --check >"$scratch/demo-check.log" 2>&1; echo $? >"$scratch/demo-check.status") &
 
 echo "== configure and build the test configuration"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
@@ -27,8 +35,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz -j "$jobs"
 
 echo "== fuzz smoke runs (${fuzz_seconds}s each, ${jobs} at a time)"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
 # One smoke run; its exit status goes to <name>.status beside its log.
 fuzz_one() {
   local target="$1" name
@@ -79,4 +85,8 @@ if [ ${#fuzz_failed[@]} -ne 0 ]; then
   echo "fuzz targets failed: ${fuzz_failed[*]}"
   status=1
 fi
+echo "== demo check"
+wait
+cat "$scratch/demo-check.log"
+[ "$(cat "$scratch/demo-check.status" 2>/dev/null)" = 0 ] || status=1
 exit "$status"

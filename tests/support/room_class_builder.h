@@ -468,6 +468,10 @@ public:
         return LoadThroughSave(*m_room, record, kSaveKind);
     }
 
+    // The room goes with everything that points at it, as a case unloads; the next build starts
+    // from the interface alone.
+    void Drop() { DropRoom(); }
+
     CRoomsManager& Rooms() { return *m_rooms; }
     CPersonagesManager& Personages() { return *m_personages; }
     CDialogsManager& Dialogs() { return *m_dialogs; }

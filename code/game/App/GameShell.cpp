@@ -147,6 +147,8 @@ int CGameShell::Update(float dt)
         [[fallthrough]];
     case kQueueLists:
         AddResourceLists();
+        if (m_failed)
+            break;
         m_loader.BeginLoading();
         m_state = kLoading;
         [[fallthrough]];
@@ -348,6 +350,10 @@ void CGameShell::AddResourceLists()
     if (m_state != kQueueLists || !m_resources)
         return;
     m_loader.Create();
+    if (m_loader.LayoutFailed()) {
+        FailOnMedia();
+        return;
+    }
     m_loader.Show(-1);
     m_resources->ClearTasks();
 
@@ -370,7 +376,12 @@ void CGameShell::CreateInterface()
     if (m_state != kLoaded || !m_resources || !m_resources->IsLoadingDone())
         return;
     if (m_gui) {
-        m_gui->Load(kLayouts);
+        // Menus or a panel built from half a layout would leave a black screen or a case that
+        // cannot start, with nothing said.
+        if (!LoadLayout(*m_gui, kLayouts)) {
+            FailOnMedia();
+            return;
+        }
         m_gui->InitWidgets();
         // The menus use the system arrow.
         m_gui->ShowMouseCursor(false);
@@ -437,6 +448,14 @@ void CGameShell::StartCredits()
     if (m_credits)
         m_credits->Restart();
     m_state = kCredits;
+}
+
+void CGameShell::FailOnMedia()
+{
+    if (aApplication* app = aApplication::Get())
+        app->ReportError(A_ERR_FILE_NOT_FOUND);
+    m_failed = true;
+    m_state = kQuit;
 }
 
 void CGameShell::Quit()

@@ -75,6 +75,9 @@ public:
     void OnResume();
 
     int GetState() const { return m_state; }
+    // The quit state was reached because the game's data could not be read (the player was
+    // told): the run is a failure.
+    bool HasFailed() const { return m_failed; }
     CSpyMain& GetPlayController() { return m_play; }
     CMenuDialogs& GetMenus() { return m_menus; }
     CResLoader& GetLoader() { return m_loader; }
@@ -85,6 +88,8 @@ public:
     const CMoreGamesSettings& GetMoreGamesSettings() const { return m_moreGames; }
 
 private:
+    // Data the front end cannot do without is unreadable: the player was told, the run ends.
+    void FailOnMedia();
     void UpdateLoading(float dt);
     void UpdateMainMenu();
     void UpdateProfiles();
@@ -139,6 +144,7 @@ private:
     CSpyMain m_play;
     bool m_firstStart = true;
     bool m_menuMusicPending = false;
+    bool m_failed = false;
     ProfilesManager* m_profiles = nullptr; // the application's
     CMoreGamesSettings m_moreGames;
 };

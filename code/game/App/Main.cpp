@@ -103,8 +103,9 @@ void cMain::ReportMissingTexts() const
     const int error = platform::openError(path);
     if (error == ENOENT)
         a_log("Error: language \"%s\" not found.", m_gameIni.m_language.c_str());
-    a_log("Error: cannot open \"%s\": %s", path.c_str(),
-        error != 0 ? std::strerror(error) : "not a text table that can be read");
+    // The box that follows says only that media is missing: the terminal hears which file.
+    TellFailure("Error: cannot open \"" + path + "\": "
+        + (error != 0 ? std::strerror(error) : "not a text table that can be read"));
 }
 
 void cMain::SetGameAssigns(aFileServer& files, const std::string& language)
@@ -157,7 +158,16 @@ int cMain::FrameMove()
     m_frameStep = std::min(TakeFrameTime(), kMaxFrameStep);
     if (!m_shell)
         return kAbort;
-    return m_shell->Update(m_frameStep) == CGameShell::kQuit ? kAbort : 0;
+    const bool quit = m_shell->Update(m_frameStep) == CGameShell::kQuit;
+    // A choice of the player is written as soon as it is made: a run that ends without its
+    // shutdown (power, a crash) loses none.
+    m_profiles.SaveWhenChanged();
+    if (quit && m_shell->HasFailed()) {
+        // Ends as a start without the data does; closing the window would answer success.
+        PostQuit(1);
+        return kSkipRender;
+    }
+    return quit ? kAbort : 0;
 }
 
 int cMain::Render()

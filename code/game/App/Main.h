@@ -29,6 +29,8 @@ class cMain : public aApplication {
 public:
     // FrameMove's answer once the shell has quit: the main loop closes the window.
     static constexpr int kAbort = static_cast<int>(0x80004004u);
+    // A frame that draws nothing (the loop ends before the next).
+    static constexpr int kSkipRender = 1;
     // The longest step a frame gives the game, in seconds.
     static constexpr float kMaxFrameStep = 0.04f;
     // Scene starts Render tries before it gives up on a frame, and the pause between two.
@@ -49,7 +51,8 @@ public:
     int WindowProc(const platform::WindowEvent& event) override;
     // Windowed: always. Full screen: only when the desktop's usable area holds the screen size.
     bool AllowFullscreenToggle() override;
-    // 0 goes on; kAbort once the shell has quit.
+    // 0 goes on; kAbort once the shell has quit; kSkipRender, with exit code 1 posted, once it
+    // quit on data it could not read.
     int FrameMove() override;
     // 0 when a frame was drawn, 1 when no scene could be started.
     int Render() override;

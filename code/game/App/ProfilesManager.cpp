@@ -133,6 +133,8 @@ int ProfilesManager::Load()
     for (const PlayerProfile& profile : m_profiles)
         SaveLoadSystem::RemoveWriteLeftovers(profile.GetSaveFileName());
     LogList();
+    // What the file holds needs no writing until something changes.
+    m_written = RecordBytes();
     return static_cast<int>(m_profiles.size());
 }
 
@@ -154,7 +156,31 @@ bool ProfilesManager::Save()
     SaveLoadSystem file;
     file.BeginSave(path, kProfilesFileKind);
     file.SaveEntity(*this);
+    // Also when the write fails: the same profiles are not tried again every frame.
+    m_written = RecordBytes();
     return file.Finish();
+}
+
+bool ProfilesManager::SaveWhenChanged()
+{
+    if (!m_loaded || m_mode != kClosed)
+        return false;
+    // The selected profile takes the current one's values as it is written.
+    if (HasSelection())
+        m_profiles[static_cast<size_t>(m_selected)] = CurrentProfile;
+    if (RecordBytes() == m_written)
+        return false;
+    return Save();
+}
+
+std::vector<uint8_t> ProfilesManager::RecordBytes() const
+{
+    aByteWriter out;
+    CurrentProfile.WriteToBuffer(out);
+    out.writeI32(static_cast<int32_t>(m_profiles.size()));
+    for (const PlayerProfile& profile : m_profiles)
+        profile.WriteToBuffer(out);
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
 }
 
 bool ProfilesManager::KeepDamagedFileAside(const std::string& path)
@@ -218,10 +244,8 @@ bool ProfilesManager::CanDelete() const
 
 void ProfilesManager::SaveSelf(SaveLoadSystem&, aByteWriter& out)
 {
-    CurrentProfile.WriteToBuffer(out);
-    out.writeI32(static_cast<int32_t>(m_profiles.size()));
-    for (const PlayerProfile& profile : m_profiles)
-        profile.WriteToBuffer(out);
+    const std::vector<uint8_t> record = RecordBytes();
+    out.writeBytes(record.data(), record.size());
 }
 
 void ProfilesManager::LoadSelf(SaveLoadSystem&, aByteReader& in)

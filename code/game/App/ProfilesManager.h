@@ -55,6 +55,10 @@ public:
     // nothing unless Load ran in this run, so an instance that stopped before loading never
     // replaces the player's file. False when nothing was written.
     bool Save();
+    // Save, when the profiles differ from what this run last wrote or tried to write: what the
+    // player chose is on disk at once, not only at the end of the run. Nothing while the dialog
+    // is open (it is saved as it closes). False when nothing was written.
+    bool SaveWhenChanged();
     // True once Load has run (whatever the file held).
     bool IsLoaded() const { return m_loaded; }
     // The profiles file: the user's application-data folder, ApplicationName and
@@ -125,12 +129,15 @@ private:
     // Renames a damaged profiles file aside before it is overwritten; false when that failed.
     bool KeepDamagedFileAside(const std::string& path);
     void LogList() const;
+    // The "<profiles>" record as SaveSelf writes it.
+    std::vector<uint8_t> RecordBytes() const;
 
     std::vector<PlayerProfile> m_profiles;
     std::vector<GUI::Widget*> m_slots; // in the GUI tree, not owned
     int m_selected = -1;
     int m_mode = kClosed;
     bool m_loaded = false; // Load ran in this run
+    std::vector<uint8_t> m_written; // the record last written or tried; empty before the first
     bool m_fileDamaged = false; // the file Load found could not be read; kept aside once
     bool m_dialogCreated = false;
     GUI::Widget* m_root = nullptr;

@@ -27,6 +27,21 @@ constexpr const char* kNumberFont = "kokila26";
 // The caption and the number fade in within a quarter of a second.
 constexpr float kFadeRate = 4.f;
 
+} // namespace
+
+bool LoadLayout(GUI::Server& gui, const std::string& path)
+{
+    if (gui.Load(path) == 0)
+        return true;
+    if (const aApplication* app = aApplication::Get())
+        app->TellFailure("Error: the layout " + gui.GetFirstError() + " cannot be read");
+    else
+        a_log("Error: the layout %s cannot be read", gui.GetFirstError().c_str());
+    return false;
+}
+
+namespace {
+
 GUI::Server* Gui()
 {
     return GUI::Server::getSingleton();
@@ -91,7 +106,7 @@ void CResLoader::Create()
     }
 
     if (GUI::Server* gui = Gui()) {
-        gui->Load(kLayout);
+        m_layoutFailed = !LoadLayout(*gui, kLayout);
         gui->InitWidgets();
     }
     m_window = FindWidget(kWindowName);

@@ -12,12 +12,19 @@
 #include "util/a_singleton.h"
 
 #include <cstdint>
+#include <string>
 
 class aImage;
 class CResManager;
 namespace GUI {
+class Server;
 class Widget;
 }
+
+// Loads a layout file into the GUI server. One that cannot be read whole is named, with its
+// line, in the log and on standard error: what it builds would be a black screen or lack what
+// play needs. False then; the caller tells the player that media is missing.
+bool LoadLayout(GUI::Server& gui, const std::string& path);
 
 class CResLoader : public aSingleton<CResLoader> {
 public:
@@ -55,6 +62,8 @@ public:
     void HideWindow();
 
     int GetState() const { return m_state; }
+    // Create found the screen's layout unreadable (LoadLayout).
+    bool LayoutFailed() const { return m_layoutFailed; }
     // The layout's window, or null when the layout has none.
     GUI::Widget* GetWindow() const { return m_window; }
 
@@ -68,6 +77,7 @@ private:
     void DrawBar() const;
 
     int m_state = kNotCreated;
+    bool m_layoutFailed = false;
     CResManager* m_resources = nullptr;
     GUI::Widget* m_window = nullptr;
     aImage* m_progressImage = nullptr; // owned by the image manager

@@ -2,6 +2,7 @@
 
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
+#include "kernel/a_keys.h"
 
 bool CInputSource::LeftPressed() const { return GetButtonState(0) == INPUT_PRESSED; }
 
@@ -11,6 +12,11 @@ bool CInputSource::KeyDown(int key) const
 {
     const int32_t state = GetKeyState(key);
     return state == INPUT_PRESSED || state == INPUT_HELD;
+}
+
+wchar_t CInputSource::GetTypedChar(int key) const
+{
+    return static_cast<unsigned char>(aKey::UsLayoutChar(key, GetModifiers()));
 }
 
 bool CInputServerSource::GetMousePos(int32_t& x, int32_t& y) const
@@ -44,6 +50,11 @@ int32_t CInputServerSource::GetKeyState(int key) const
 
 int CInputServerSource::GetModifiers() const { return m_server ? m_server->GetModifierFlags() : 0; }
 
+wchar_t CInputServerSource::GetTypedChar(int key) const
+{
+    return m_server ? m_server->GetTypedChar(key) : 0;
+}
+
 bool CInputServerSource::IsSystemCursorShown() const
 {
     return !m_server || m_server->IsSystemCursorShown();
@@ -66,6 +77,7 @@ public:
     bool IsDoubleClicked(int button) const override { return Current().IsDoubleClicked(button); }
     int32_t GetKeyState(int key) const override { return Current().GetKeyState(key); }
     int GetModifiers() const override { return Current().GetModifiers(); }
+    wchar_t GetTypedChar(int key) const override { return Current().GetTypedChar(key); }
     bool IsSystemCursorShown() const override { return Current().IsSystemCursorShown(); }
     void ShowSystemCursor(bool show) override { Current().ShowSystemCursor(show); }
 

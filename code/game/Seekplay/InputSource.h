@@ -23,6 +23,9 @@ public:
     virtual int32_t GetKeyState(int key) const = 0;
     // aKey::kMod* bits, the lock keys' toggle states included.
     virtual int GetModifiers() const = 0;
+    // The character the key's last press typed through the player's keyboard layout, 0 for none.
+    // A source that does not know the layout types the key's character on a US keyboard.
+    virtual wchar_t GetTypedChar(int key) const;
     virtual bool IsSystemCursorShown() const = 0;
     // Shows or hides the system cursor (a room shows it again when the player leaves); nothing
     // for a source without one.
@@ -45,7 +48,27 @@ public:
     bool IsDoubleClicked(int) const override { return false; }
     int32_t GetKeyState(int) const override { return 0; }
     int GetModifiers() const override { return 0; }
+    wchar_t GetTypedChar(int) const override { return 0; }
     bool IsSystemCursorShown() const override { return true; }
+};
+
+// The keys of another source (not owned; it must outlive this one) and no mouse: for a frame in
+// which the mouse belongs to the interface over the room while the keys are still the room's.
+class CKeysOnlyInput final : public CInputSource {
+public:
+    explicit CKeysOnlyInput(const CInputSource& keys) : m_keys(keys) { }
+
+    bool GetMousePos(int32_t&, int32_t&) const override { return false; }
+    void SetMousePos(int32_t, int32_t) override { }
+    int32_t GetButtonState(int) const override { return 0; }
+    bool IsDoubleClicked(int) const override { return false; }
+    int32_t GetKeyState(int key) const override { return m_keys.GetKeyState(key); }
+    int GetModifiers() const override { return m_keys.GetModifiers(); }
+    wchar_t GetTypedChar(int key) const override { return m_keys.GetTypedChar(key); }
+    bool IsSystemCursorShown() const override { return m_keys.IsSystemCursorShown(); }
+
+private:
+    const CInputSource& m_keys;
 };
 
 // An engine input server as a source (not owned; it must outlive the source). A null server
@@ -60,6 +83,7 @@ public:
     bool IsDoubleClicked(int button) const override;
     int32_t GetKeyState(int key) const override;
     int GetModifiers() const override;
+    wchar_t GetTypedChar(int key) const override;
     bool IsSystemCursorShown() const override;
     void ShowSystemCursor(bool show) override;
 

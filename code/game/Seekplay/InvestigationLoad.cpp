@@ -146,6 +146,10 @@ void CInvestigation::Load(const std::string& baseFolder, const std::string& name
             + SpyNames::kInvestigationTexts;
     if (texts && CanOpen(m_textFile))
         texts->Load(m_textFile, m_name);
+    // A key the case's own texts lack (the game's messages, such as a failed save) is the
+    // language's main text.
+    if (texts)
+        texts->SetMainFallback(m_name, true);
 
     m_intro = Intro();
     if (m_settings.SelectSection("Intro")) {
@@ -370,6 +374,7 @@ void CInvestigation::Unload()
             texts->Unload(SpyNames::kInvCommonTexts, m_name);
         if (!m_textFile.empty() && CanOpen(m_textFile))
             texts->Unload(m_textFile, m_name);
+        texts->SetMainFallback(m_name, false);
     }
     m_events.Clear();
     m_currentEvent = nullptr;

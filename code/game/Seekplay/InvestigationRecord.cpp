@@ -115,7 +115,6 @@ void CInvestigation::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 void CInvestigation::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
-    (void)system;
     const int32_t state = in.readI32();
     int32_t returnState = in.readI32();
     const std::string mapLocation = in.readString();
@@ -171,6 +170,9 @@ void CInvestigation::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         a_log("CInvestigation::LoadSelf(). Record of '%s' refused (%s, state %d, room '%s'): the "
               "case is entered fresh",
             m_name.c_str(), refusal, static_cast<int>(state), roomName.c_str());
+        // The player's progress in the case is not applied: the file is kept aside before the
+        // next save replaces it.
+        system.RefuseRecord();
         return;
     }
 

@@ -13,10 +13,12 @@ namespace {
 // Word positions in the window: a word starts at most four bytes before its end.
 constexpr size_t kPositions = A_ENTROPY_WINDOW_BYTES - 4 + 1;
 
+// Everything a draw depends on besides the source's own state; a new source starts all of it over.
 struct EntropyCursor {
     aEntropySource source;
     size_t position = 0;
     uint32_t last = 0;
+    uint32_t asked = 0; // words the live window was made for
 };
 
 EntropyCursor& Cursor()
@@ -30,10 +32,8 @@ EntropyCursor& Cursor()
 // whole window so that neighbouring words differ. Nothing in it depends on the clock: the same
 // play (the same clicks in the same order) draws the same values, so a scripted play-through
 // repeats exactly.
-void LiveWindow(aEntropyWindow& window)
+void LiveWindow(aEntropyWindow& window, uint32_t asked)
 {
-    static uint32_t asked = 0;
-    ++asked;
     int32_t mouseX = 0;
     int32_t mouseY = 0;
     if (const aApplication* application = aApplication::Get())
@@ -56,10 +56,9 @@ void LiveWindow(aEntropyWindow& window)
 
 void SetEntropySource(aEntropySource source)
 {
-    EntropyCursor& cursor = Cursor();
-    cursor.source = std::move(source);
-    cursor.position = 0;
-    cursor.last = 0;
+    EntropyCursor fresh;
+    fresh.source = std::move(source);
+    Cursor() = std::move(fresh);
 }
 
 uint32_t NextEntropyWord()
@@ -69,7 +68,7 @@ uint32_t NextEntropyWord()
     if (cursor.source)
         cursor.source(window);
     else
-        LiveWindow(window);
+        LiveWindow(window, ++cursor.asked);
     // One pass over every position at most: a window of one repeated word has nothing new.
     uint32_t word = cursor.last;
     for (size_t tries = 0; tries < kPositions; ++tries) {

@@ -218,19 +218,18 @@ void CSpyMain::ContinuePlay()
     StartNewGame();
 }
 
-void CSpyMain::KeepDamagedSaveAside(const std::string& path)
+void CSpyMain::KeepDamagedSaveAside(const std::string& path, const char* outcome)
 {
     // The next save would replace the file: what may still be recovered from it is kept under
-    // another name, and the player hears why the case starts anew.
+    // another name, and the player hears why the game does not go on as saved.
     SaveLoadSystem::SetAside names;
     if (SaveLoadSystem::KeepAside(path, ".bad", names))
-        a_log("CSpyMain::ContinuePlay(). Save file \"%s\" cannot be read: kept as \"%s\", a new "
-              "game starts",
-            names.from.c_str(), names.to.c_str());
+        a_log("CSpyMain::ContinuePlay(). Save file \"%s\" cannot be read: kept as \"%s\", %s",
+            names.from.c_str(), names.to.c_str(), outcome);
     else
         a_log("CSpyMain::ContinuePlay(). Save file \"%s\" cannot be read and cannot be renamed "
-              "to \"%s\": a new game starts",
-            names.from.c_str(), names.to.c_str());
+              "to \"%s\": %s",
+            names.from.c_str(), names.to.c_str(), outcome);
     if (m_host)
         m_host->TellDamagedSave();
 }
@@ -387,7 +386,17 @@ void CSpyMain::StartInvestigation()
         // Every record overwrites the fresh start; a refused one leaves it, entered below.
         if (m_saves.GetState() == SaveLoadSystem::kLoaded) {
             m_saves.LoadEntity(m_investigation);
+            const std::vector<std::string> lost = m_saves.GetLostRecords();
             m_saves.Finish();
+            // The case's data no longer fits what the file holds (a room that cannot be made,
+            // a record refused): play goes on with what could be applied, but the next save
+            // would drop the rest for good.
+            if (!lost.empty()) {
+                for (const std::string& name : lost)
+                    a_log("CSpyMain::StartInvestigation(). Record \"%s\" of the save is not applied",
+                        name.c_str());
+                KeepDamagedSaveAside(SaveFileName(), "the case goes on from what could be applied");
+            }
         }
         const int32_t state = m_investigation.GetState();
         if (state == CInvestigation::kStarted)

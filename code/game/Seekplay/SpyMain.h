@@ -150,8 +150,9 @@ public:
 
 private:
     void StartNewGame();
-    // A save that cannot be read: renamed to "<save>.bad", logged, and the player told.
-    void KeepDamagedSaveAside(const std::string& path);
+    // A save that cannot be read or applied whole: renamed to "<save>.bad", logged with the
+    // outcome for the player's game, and the player told with the damaged-save box.
+    void KeepDamagedSaveAside(const std::string& path, const char* outcome = "a new game starts");
     // Between cases: "<SpyMain>" and the records that outlive a case. False when not written.
     bool SaveBetweenCases(const std::string& path);
     // A continued game whose file was written between cases: what outlives a case read back into

@@ -136,6 +136,13 @@ void aGraphServer::createWindowAndRenderer(const char* title, const RendererFact
         a_log("aGraphServer. Error create D3D object");
         failConstruction(A_ERR_D3D_INIT);
     }
+    if (m_fullscreen && !m_window->isFullscreen()) {
+        // The desktop refused full screen: the game goes on in a window that fits it.
+        a_log("aGraphServer. %s", platform::lastError().c_str());
+        m_fullscreen = false;
+        calcWindowRect(m_backBufferWidth, m_backBufferHeight);
+        m_window->setWindowedSize(m_clientWidth, m_clientHeight);
+    }
     m_window->show();
 
     m_renderer = factory ? factory(*m_window, m_backBufferWidth, m_backBufferHeight)
@@ -462,16 +469,18 @@ void aGraphServer::setFullscreen(bool on)
 {
     if (on == m_fullscreen)
         return;
-    if (on) {
-        m_clientWidth = m_backBufferWidth;
-        m_clientHeight = m_backBufferHeight;
-    } else {
+    if (!on) {
         calcWindowRect(m_backBufferWidth, m_backBufferHeight);
         m_window->setWindowedSize(m_clientWidth, m_clientHeight);
     }
     // A refused switch leaves the window as it was; the flag follows the window.
-    m_window->setFullscreen(on);
+    if (!m_window->setFullscreen(on))
+        a_log("aGraphServer. %s", platform::lastError().c_str());
     m_fullscreen = m_window->isFullscreen();
+    if (m_fullscreen) {
+        m_clientWidth = m_backBufferWidth;
+        m_clientHeight = m_backBufferHeight;
+    }
     applyPresentParams();
     resetDevice();
     m_window->show();

@@ -120,7 +120,9 @@ public:
     const aRect& getClipRect() const { return m_clipRect; }
 
     // --- Display.
-    // Switches between the window and desktop full screen; nothing when unchanged.
+    // Switches between the window and desktop full screen, which covers the whole display with
+    // the picture scaled to fit; nothing when unchanged. A refused switch is logged and leaves
+    // the mode as it was.
     void setFullscreen(bool on);
     // Stores the flags and always redoes the window, presentation and reset; nothing when all
     // three are unchanged. A colour-depth change reloads the file-backed images.

@@ -10,6 +10,7 @@
 #include "gui/a_guidraw.h"
 #include "gui/a_guiformat.h"
 #include "gui/a_guigraph.h"
+#include "kernel/a_keys.h"
 #include "util/a_string.h"
 
 namespace GUI {
@@ -435,14 +436,14 @@ void Editbox::OnFocusGain(WidgetEventArgs& args)
 
 wchar_t Editbox::TypedChar(const KeybEventArgs& args) const
 {
-    unsigned char typed = static_cast<unsigned char>(args.character);
     if (const wchar_t digit = keypadDigit(args.scancode))
-        typed = static_cast<unsigned char>(digit);
-    if (!m_allowCyrillic)
-        return typed;
-    // The layout gives a Windows-1251 byte: its letters and signs (Ё, ё, №...) are decoded by the
-    // code page, not widened as numbers.
-    return decodeCp1251(TranslateKeyToLayout(typed));
+        return digit;
+    // A box that takes no Cyrillic is written in Latin letters.
+    const wchar_t typed = m_allowCyrillic
+        ? args.character
+        : aKey::LatinTyped(args.character, args.scancode, args.modifiers);
+    // The game keeps its text in its 8-bit code page: what that cannot hold is not typed.
+    return StrCp1251Holds(typed) ? typed : 0;
 }
 
 bool Editbox::HandleClipboardKey(const KeybEventArgs& args)

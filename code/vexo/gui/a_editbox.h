@@ -132,7 +132,8 @@ protected:
     // The caret as it would be after a word step (ctrl) to the left / right.
     unsigned WordLeftOf(unsigned index) const;
     unsigned WordRightOf(unsigned index) const;
-    // The typed character of a key event, after the keypad and the layout translation.
+    // The character a key event types into the box: the keypad's digits whatever Num Lock says,
+    // else the one the player's layout typed; 0 for none the game's text can hold.
     wchar_t TypedChar(const KeybEventArgs& args) const;
     // Keeps the caret and one cursor character inside the box.
     void ScrollToCaret();

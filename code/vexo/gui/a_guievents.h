@@ -139,7 +139,9 @@ public:
     explicit KeybEventArgs(Widget* w) : WidgetEventArgs(w) {}
     int modifiers = 0; // kMod* flags
     int scancode = 0; // key code 0..255 in the input server's numbering
-    char character = 0; // the printable ASCII character (32..126) the key gives, or 0
+    // The character the key typed through the player's keyboard layout, or 0 (the keys that act
+    // type none).
+    wchar_t character = 0;
 };
 
 // --- Subscribers -----------------------------------------------------------------------------

@@ -22,50 +22,15 @@ constexpr float kWheelNotch = 120.f;
 
 bool isDown(int32_t state) { return state == INPUT_PRESSED || state == INPUT_HELD; }
 
-// The characters of the US layout by key code, without and with shift (0: none).
-struct KeyChars {
-    char plain[256] = {};
-    char shifted[256] = {};
-    constexpr KeyChars()
-    {
-        struct Row {
-            uint8_t code;
-            char plain;
-            char shifted;
-        };
-        constexpr Row rows[] = {
-            {2, '1', '!'}, {3, '2', '@'}, {4, '3', '#'}, {5, '4', '$'}, {6, '5', '%'},
-            {7, '6', '^'}, {8, '7', '&'}, {9, '8', '*'}, {10, '9', '('}, {11, '0', ')'},
-            {12, '-', '_'}, {13, '=', '+'},
-            {16, 'q', 'Q'}, {17, 'w', 'W'}, {18, 'e', 'E'}, {19, 'r', 'R'}, {20, 't', 'T'},
-            {21, 'y', 'Y'}, {22, 'u', 'U'}, {23, 'i', 'I'}, {24, 'o', 'O'}, {25, 'p', 'P'},
-            {26, '[', '{'}, {27, ']', '}'},
-            {30, 'a', 'A'}, {31, 's', 'S'}, {32, 'd', 'D'}, {33, 'f', 'F'}, {34, 'g', 'G'},
-            {35, 'h', 'H'}, {36, 'j', 'J'}, {37, 'k', 'K'}, {38, 'l', 'L'},
-            {39, ';', ':'}, {40, '\'', '"'}, {41, '`', '~'}, {43, '\\', '|'},
-            {44, 'z', 'Z'}, {45, 'x', 'X'}, {46, 'c', 'C'}, {47, 'v', 'V'}, {48, 'b', 'B'},
-            {49, 'n', 'N'}, {50, 'm', 'M'},
-            {51, ',', '<'}, {52, '.', '>'}, {53, '/', '?'},
-            {57, ' ', 0},
-        };
-        for (const Row& r : rows) {
-            plain[r.code] = r.plain;
-            shifted[r.code] = r.shifted;
-        }
-    }
-};
-constexpr KeyChars kKeyChars;
-
 } // namespace
 
-char Server::ScanCodeToChar(int key, int modifiers)
+char Server::ScanCodeToChar(int key, int modifiers) { return aKey::UsLayoutChar(key, modifiers); }
+
+wchar_t Server::TypedChar(int key) const
 {
-    if (key < 0 || key > 255)
-        return 0;
-    char c = (modifiers & kModShift) ? kKeyChars.shifted[key] : kKeyChars.plain[key];
-    if ((modifiers & kModCapsLock) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-        c = static_cast<char>(c ^ 0x20);
-    return c;
+    if (m_input)
+        return m_input->GetTypedChar(key);
+    return static_cast<unsigned char>(ScanCodeToChar(key, m_modifiers));
 }
 
 int Server::GetModifierFlags() const
@@ -163,7 +128,7 @@ void Server::DispatchKeys()
                 KeybEventArgs args(m_focus);
                 args.modifiers = m_modifiers;
                 args.scancode = key;
-                args.character = ScanCodeToChar(key, m_modifiers);
+                args.character = TypedChar(key);
                 m_focus->OnKeyDown(args);
             }
         } else if (m_keyDown[key]) {
@@ -174,7 +139,7 @@ void Server::DispatchKeys()
                 KeybEventArgs args(m_focus);
                 args.modifiers = m_modifiers;
                 args.scancode = key;
-                args.character = ScanCodeToChar(key, m_modifiers);
+                args.character = TypedChar(key);
                 m_focus->OnKeyUp(args);
             }
         }
@@ -213,7 +178,7 @@ void Server::DispatchRepeat(float dt, int dx, int dy, float wheel)
         KeybEventArgs args(target);
         args.modifiers = m_modifiers;
         args.scancode = m_repeatKey;
-        args.character = ScanCodeToChar(m_repeatKey, m_modifiers);
+        args.character = TypedChar(m_repeatKey);
         target->OnKeyDown(args);
     }
 }

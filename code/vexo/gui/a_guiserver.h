@@ -114,8 +114,12 @@ public:
     // kModShift, kModCtrl and kModAlt (a_guievents.h) from the key states of this frame; the lock
     // flags are the keys' toggle states.
     int GetModifierFlags() const;
-    // The printable ASCII character (32..126) a key gives with these modifiers, or 0.
+    // The printable ASCII character (32..126) a key gives on a US keyboard with these modifiers,
+    // or 0.
     static char ScanCodeToChar(int key, int modifiers);
+    // The character the key's press typed through the player's keyboard layout (the input
+    // server's), or 0; without an input server, ScanCodeToChar with this frame's modifiers.
+    wchar_t TypedChar(int key) const;
 
     // The pressed mouse button (0 left, 1 right, 2 middle) or kNoButton.
     int GetPressedButton() const { return m_pressedButton; }

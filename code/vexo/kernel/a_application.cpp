@@ -1,6 +1,8 @@
 #include "kernel/a_application.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "gfx/a_anim.h"
@@ -9,6 +11,7 @@
 #include "kernel/a_inputserver.h"
 #include "platform/clock.h"
 #include "platform/crash.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/input.h"
 #include "platform/stop_signals.h"
@@ -28,6 +31,8 @@ constexpr float kLoaderFrameTime = 1.f / 30.f;
 // In the background the loop waits for the desktop at most this long between looks at whether a
 // stop signal came (milliseconds).
 constexpr int kBackgroundWaitMs = 100;
+// The exit code of a program whose display went away under it: a failure, as a stop signal is.
+constexpr int kDisplayLostExitCode = 1;
 
 aApplication* g_application = nullptr;
 platform::DesktopRect g_workArea;
@@ -130,19 +135,23 @@ int aApplication::Init(const std::string& name, const std::string& commandLine,
     const std::string oldSaves = m_fileServer.manglePath(m_saveGameFolder);
     const std::string saves = platform::folders::savedGames(folderPart);
     m_savedGamesRealFolder = saves;
+    m_allUsersRealFolder = platform::folders::commonAppData(folderPart);
     RedirectFolders(m_fileServer);
     platform::folders::MoveResult savesMove = platform::folders::MoveResult::NothingToMove;
     if (!saves.empty()) {
         savesMove = platform::folders::moveFolder(
             oldSaves, saves, platform::folders::path(platform::folders::Kind::Profile));
     }
-    for (const std::string* folder : {&m_userDataFolder, &m_allUsersDataFolder, &m_saveGameFolder})
+    // The all-users folder is not made here: nothing the game writes goes there, and an empty
+    // folder would be left behind by every start.
+    for (const std::string* folder : {&m_userDataFolder, &m_saveGameFolder})
         if (!m_fileServer.dirExists(*folder, false))
             m_fileServer.makeDir(*folder);
 
     platform::crash::install(m_fileServer.manglePath(m_userDataFolder), onCrash, describeException);
 
     OpenLog();
+    CheckWritableFolders();
     if (lock == platform::InstanceLock::Result::Unavailable)
         a_log("aApplication: single-instance lock unavailable, another copy could run");
     logSavesMove(savesMove, oldSaves, saves);
@@ -153,7 +162,17 @@ int aApplication::Init(const std::string& name, const std::string& commandLine,
 
 void aApplication::OpenLog()
 {
-    if (!a_logOpen(m_fileServer.manglePath(m_userDataFolder + m_logName))) {
+    const std::string logPath = m_fileServer.manglePath(m_userDataFolder + m_logName);
+    if (!a_logOpen(logPath)) {
+        const int error = errno;
+        // The box names no folder: the terminal hears which one and why.
+        const std::string folder = m_fileServer.manglePath(m_userDataFolder);
+        const int folderError = platform::folderWriteError(folder);
+        if (folderError != 0)
+            TellFailure("Error: the user data folder \"" + folder + "\" cannot be written: "
+                + std::strerror(folderError));
+        else
+            TellFailure("Error: the log \"" + logPath + "\" cannot be opened: " + std::strerror(error));
         ReportError(A_ERR_LOG_OPEN);
         return;
     }
@@ -172,6 +191,19 @@ void aApplication::OpenLog()
         static_cast<unsigned>(local.tm_sec));
     a_logText("");
     LogSystemInfo();
+}
+
+void aApplication::CheckWritableFolders() const
+{
+    // A log file of an earlier run may still take lines when its folder no longer takes new
+    // files: saves and profiles would then fail, and the user hears why now.
+    if (!a_logIsOpen())
+        return;
+    for (const std::string* folder : {&m_userDataFolder, &m_saveGameFolder}) {
+        const std::string real = m_fileServer.manglePath(*folder);
+        if (const int error = platform::folderWriteError(real))
+            TellFailure("Error: the folder \"" + real + "\" cannot be written: " + std::strerror(error));
+    }
 }
 
 void aApplication::LogSystemInfo()
@@ -293,16 +325,29 @@ void aApplication::RedirectFolders(aFileServer& files) const
 {
     if (!m_savedGamesRealFolder.empty())
         files.redirectFolder(m_saveGameFolder, m_savedGamesRealFolder);
+    if (!m_allUsersRealFolder.empty()) {
+        // Every all-users path, the game's own folder and any other, lands inside the game's
+        // data folder rather than in a shared tree of the data home.
+        files.setAssign("allappdata", m_allUsersRealFolder);
+        files.redirectFolder(m_allUsersDataFolder, m_allUsersRealFolder);
+    }
 }
 
 bool aApplication::EndOnStopSignal()
 {
-    const int signal = platform::stop_signals::received();
-    if (signal == 0)
-        return false;
-    a_log("aApplication: stopped by signal %d", signal);
-    PostQuit(platform::stop_signals::kExitCode);
-    return true;
+    if (const int signal = platform::stop_signals::received()) {
+        a_log("aApplication: stopped by signal %d", signal);
+        PostQuit(platform::stop_signals::kExitCode);
+        return true;
+    }
+    if (platform::displayLost()) {
+        // Nothing can be shown or heard from the desktop any more; what the player chose is
+        // still written by the shutdown.
+        a_log("aApplication: the connection to the display was lost, the program ends");
+        PostQuit(kDisplayLostExitCode);
+        return true;
+    }
+    return false;
 }
 
 void aApplication::PostClose()
@@ -428,19 +473,30 @@ const char* aApplication::ErrorText(uint32_t code)
 
 void aApplication::ReportError(uint32_t code)
 {
-    if (code == A_ERR_D3D_INIT) {
-        // The window could not be made, most often for want of a display, where no message box
-        // can be shown either: whoever started the program hears why, in one line, on standard
-        // error as well as in the log.
-        const std::string& reason = platform::lastError();
+    const std::string& reason = platform::lastError();
+    const std::string why = reason.empty() ? "reason unknown" : reason;
+    if (code == A_ERR_D3D_INIT && platform::lastWindowFailure() == platform::WindowFailure::Display) {
+        // The window could not be made for want of a display, where no message box can be shown
+        // either: whoever started the program hears why, in one line, on standard error as well
+        // as in the log.
         const std::string line = (m_name.empty() ? std::string("Error") : m_name)
-            + ": could not open a window: " + (reason.empty() ? "reason unknown" : reason)
+            + ": could not open a window: " + why
             + ". Run it on a desktop or under xvfb-run, or headless with SDL_VIDEODRIVER=offscreen.";
         a_log("%s", line.c_str());
         std::fprintf(stderr, "%s\n", line.c_str());
         return;
     }
+    // A display answered, but the graphics cannot start: the box says so, the terminal and
+    // the log say what is missing.
+    if (code == A_ERR_D3D_INIT || code == A_ERR_D3D_DEVICE)
+        TellFailure("Error: could not start the graphics: " + why + ".");
     ShowMessage(ErrorText(code), true);
+}
+
+void aApplication::TellFailure(const std::string& line) const
+{
+    a_log("%s", line.c_str());
+    std::fprintf(stderr, "%s: %s\n", m_name.c_str(), line.c_str());
 }
 
 void aApplication::ShowMessage(const std::string& text, bool isError)

@@ -55,7 +55,8 @@ public:
         const std::string& company);
     virtual int Shutdown();
     // The main loop; answers the exit code (0 when the window was closed, 1 when SIGTERM or
-    // SIGINT asked the program to end: Init installs their handlers, Shutdown removes them).
+    // SIGINT asked the program to end, or the display's connection broke: Init installs the
+    // signals' handlers, Shutdown removes them).
     virtual int Run();
     // Pauses or resumes the application (FrameMove is not called while paused).
     virtual void SetPaused(bool paused);
@@ -67,7 +68,12 @@ public:
     // The user's text for a result code, shown as an error. A window that could not be made
     // (A_ERR_D3D_INIT) is told in one line, with the window layer's reason, to the log and to
     // standard error instead: there may be no display to show a message box on.
+    // A display that answers but graphics that cannot start (the OpenGL version, the renderer)
+    // gets the same line and the code's box.
     virtual void ReportError(uint32_t code);
+    // The line to the log, and after "<name>: " to standard error: the failure is named where
+    // the user who started the program reads, whatever box is shown.
+    void TellFailure(const std::string& line) const;
     virtual void DeleteInputServer();
     // One loader thread at a time; a second start is logged and ignored.
     virtual void StartLoaderThread(LoaderProc proc, void* argument);
@@ -104,7 +110,7 @@ public:
     const std::string& GetUserDataFolder() const { return m_userDataFolder; }
     const std::string& GetSaveGameFolder() const { return m_saveGameFolder; }
     // Gives another file server the folders this system keeps elsewhere than Windows does (the
-    // saved games), as Init gave them to the application's own.
+    // saved games, the all-users data), as Init gave them to the application's own.
     void RedirectFolders(aFileServer& files) const;
     const std::string& GetAllUsersDataFolder() const { return m_allUsersDataFolder; }
     const std::string& GetScreenshotsFolder() const { return m_screenshotsFolder; }
@@ -141,8 +147,11 @@ protected:
 private:
     void OpenLog();
     void RunFrame(int& frameResult);
-    // Ends the loop with exit code 1 once SIGTERM or SIGINT came; whether one did.
+    // Ends the loop with exit code 1 once SIGTERM or SIGINT came, or the display's connection
+    // broke; whether one did.
     bool EndOnStopSignal();
+    // Names on standard error and in the log the per-user folders that take no new files.
+    void CheckWritableFolders() const;
     void SetActive(bool active);
 
     platform::InstanceLock m_instanceLock;
@@ -171,6 +180,7 @@ private:
     std::string m_userDataFolder;
     std::string m_saveGameFolder;
     std::string m_savedGamesRealFolder; // where m_saveGameFolder really lies; empty: where it says
+    std::string m_allUsersRealFolder; // where m_allUsersDataFolder and "allappdata:" really lie
     std::string m_allUsersDataFolder;
     std::string m_screenshotsFolder;
 };

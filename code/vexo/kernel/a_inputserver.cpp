@@ -16,14 +16,18 @@ class PlatformDevices final : public aInputServer::Devices {
 public:
     bool readKeyboard(platform::input::KeyBytes& keys) override
     {
-        platform::input::readKeyboard(keys);
+        platform::input::readKeyboard(keys, &m_texts);
         return true;
     }
+    void readTexts(platform::input::KeyTexts& texts) override { texts = m_texts; }
     bool readMouse(platform::input::MouseState& mouse) override
     {
         mouse = platform::input::readMouse();
         return true;
     }
+
+private:
+    platform::input::KeyTexts m_texts{};
 };
 
 bool applicationActive()
@@ -90,12 +94,17 @@ void aInputServer::UpdateKeyboard()
 {
     if (!applicationActive())
         return;
-    if (!m_devices->readKeyboard(m_keyBytes)) {
+    if (m_devices->readKeyboard(m_keyBytes)) {
+        m_devices->readTexts(m_keyTexts);
+    } else {
         a_log("aInputServer. Keyboard GetDeviceState failed (%s)", "device not readable");
         m_keyBytes.fill(0);
     }
-    for (int key = 0; key < kKeyCount; ++key)
+    for (int key = 0; key < kKeyCount; ++key) {
         m_keys[key] = a_stepInputState(m_keys[key], (m_keyBytes[key] & platform::input::kDown) != 0);
+        if (m_keys[key] == INPUT_PRESSED)
+            m_typed[key] = m_keyTexts[key];
+    }
 }
 
 void aInputServer::UpdateMouse(uint32_t dtMs)
@@ -175,6 +184,17 @@ bool aInputServer::IsKeyDown(int key) const
 {
     const int32_t s = GetKeyState(key);
     return s == INPUT_PRESSED || s == INPUT_HELD;
+}
+
+wchar_t aInputServer::GetTypedChar(int key) const
+{
+    if (!validKey(key))
+        return 0;
+    const char32_t typed = m_typed[key];
+    if (typed == platform::input::kTypedByPosition)
+        return static_cast<unsigned char>(aKey::UsLayoutChar(key, GetModifierFlags()));
+    // Wide text is UTF-16 wherever it is kept: a character beyond it is typed as none.
+    return typed <= 0xFFFF ? static_cast<wchar_t>(typed) : 0;
 }
 
 int aInputServer::GetModifierFlags() const

@@ -38,6 +38,12 @@ public:
         // Answer false when the device could not be read (every key or button then reads up).
         virtual bool readKeyboard(platform::input::KeyBytes& keys) = 0;
         virtual bool readMouse(platform::input::MouseState& mouse) = 0;
+        // What each key pressed in the last readKeyboard typed (platform/input.h). A source
+        // that does not know the desktop's keyboard layout leaves it to the key's place.
+        virtual void readTexts(platform::input::KeyTexts& texts)
+        {
+            texts.fill(platform::input::kTypedByPosition);
+        }
     };
 
     // Registers in the application object (logged when there is none) and starts with every key
@@ -66,6 +72,11 @@ public:
     bool AnyMouseButtonPressed() const;
     // True only in the frame of the second press of a double click.
     bool IsDoubleClicked(int button) const;
+    // The character the key's last press typed through the desktop's keyboard layout (kept while
+    // the key is held, so that a repeat types it again); 0 for none. A press from a source that
+    // does not know the layout types the key's character on a US keyboard under this frame's
+    // Shift and Caps Lock.
+    wchar_t GetTypedChar(int key) const;
     // aKey::kModShift, kModCtrl and kModAlt from the key states of this frame (either side), and
     // the lock bits from the keys' toggle states.
     int GetModifierFlags() const;
@@ -112,6 +123,8 @@ private:
     std::array<int32_t, kButtonCount> m_buttons{};
     std::array<DoubleClick, kButtonCount> m_doubleClicks{};
     platform::input::KeyBytes m_keyBytes{};
+    platform::input::KeyTexts m_keyTexts{};
+    std::array<char32_t, kKeyCount> m_typed{}; // by key: what its last press typed
     platform::input::MouseState m_mouse{};
     bool m_systemCursorShown = true;
     const aSprite* m_cursorImage = nullptr; // remembered to tell a new image from the same one

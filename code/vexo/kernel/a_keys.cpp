@@ -38,7 +38,60 @@ constexpr Entry kEntries[] = {
     {kEscape, "ESC"},
 };
 
+// The characters of the US layout by key, without and with Shift (0: none).
+struct UsChars {
+    char plain[256] = {};
+    char shifted[256] = {};
+    constexpr UsChars()
+    {
+        struct Row {
+            int key;
+            char plain;
+            char shifted;
+        };
+        constexpr Row rows[] = {
+            {k1, '1', '!'}, {k2, '2', '@'}, {k3, '3', '#'}, {k4, '4', '$'}, {k5, '5', '%'},
+            {k6, '6', '^'}, {k7, '7', '&'}, {k8, '8', '*'}, {k9, '9', '('}, {k0, '0', ')'},
+            {kMinus, '-', '_'}, {kEquals, '=', '+'},
+            {kQ, 'q', 'Q'}, {kW, 'w', 'W'}, {kE, 'e', 'E'}, {kR, 'r', 'R'}, {kT, 't', 'T'},
+            {kY, 'y', 'Y'}, {kU, 'u', 'U'}, {kI, 'i', 'I'}, {kO, 'o', 'O'}, {kP, 'p', 'P'},
+            {kLeftBracket, '[', '{'}, {kRightBracket, ']', '}'},
+            {kA, 'a', 'A'}, {kS, 's', 'S'}, {kD, 'd', 'D'}, {kF, 'f', 'F'}, {kG, 'g', 'G'},
+            {kH, 'h', 'H'}, {kJ, 'j', 'J'}, {kK, 'k', 'K'}, {kL, 'l', 'L'},
+            {kSemicolon, ';', ':'}, {kApostrophe, '\'', '"'}, {kGrave, '`', '~'},
+            {kBackslash, '\\', '|'},
+            {kZ, 'z', 'Z'}, {kX, 'x', 'X'}, {kC, 'c', 'C'}, {kV, 'v', 'V'}, {kB, 'b', 'B'},
+            {kN, 'n', 'N'}, {kM, 'm', 'M'},
+            {kComma, ',', '<'}, {kPeriod, '.', '>'}, {kSlash, '/', '?'},
+            {kSpace, ' ', 0},
+        };
+        for (const Row& r : rows) {
+            plain[r.key] = r.plain;
+            shifted[r.key] = r.shifted;
+        }
+    }
+};
+constexpr UsChars kUsChars;
+
 } // namespace
+
+char UsLayoutChar(int key, int modifiers)
+{
+    if (key < 0 || key > 255)
+        return 0;
+    char c = (modifiers & kModShift) ? kUsChars.shifted[key] : kUsChars.plain[key];
+    if ((modifiers & kModCapsLock) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+        c = static_cast<char>(c ^ 0x20);
+    return c;
+}
+
+wchar_t LatinTyped(wchar_t typed, int key, int modifiers)
+{
+    // From Greek up to the Latin additions, and the Greek additions after them.
+    const bool otherAlphabet
+        = (typed >= 0x370 && typed < 0x1E00) || (typed >= 0x1F00 && typed < 0x2000);
+    return otherAlphabet ? static_cast<unsigned char>(UsLayoutChar(key, modifiers)) : typed;
+}
 
 std::string_view Name(int key)
 {

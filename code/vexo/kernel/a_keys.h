@@ -135,6 +135,18 @@ template <class Down> int HeldModifiers(Down down)
     return bits;
 }
 
+// The character a key types on a US keyboard with the Shift (kModShift) and Caps Lock
+// (kModCapsLock) bits of `modifiers`: printable ASCII, or 0 for a key that types none (the keypad,
+// Enter, Tab, Backspace, the function keys) or none with that Shift. Caps Lock swaps the case of
+// letters; Ctrl and Alt change nothing. What a key types where nothing tells the desktop's
+// layout.
+char UsLayoutChar(int key, int modifiers);
+// What a key's press typed, for text written in Latin letters: a letter of another alphabet
+// (Greek, Cyrillic and the scripts after them) becomes the key's UsLayoutChar, so that the player
+// of such a layout writes it without switching layouts, as the game always let them; anything
+// else stays.
+wchar_t LatinTyped(wchar_t typed, int key, int modifiers);
+
 // The upper-case script name of a key number ("ESCAPE", "A", "7", "F12", "LSHIFT", "PAD0"); ""
 // for numbers no key has.
 std::string_view Name(int key);

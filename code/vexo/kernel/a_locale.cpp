@@ -241,7 +241,20 @@ bool aLocaleServer::Unload(const std::string& file, const std::string& group)
 const aLocaleServer::Entry* aLocaleServer::FindEntry(const std::string& key, const std::string& group) const
 {
     const auto at = group.empty() ? m_texts.find(key) : m_texts.find(FullKey(key, group));
-    return at == m_texts.end() ? nullptr : &at->second;
+    if (at != m_texts.end())
+        return &at->second;
+    if (group.empty() || !m_mainFallbacks.contains(group))
+        return nullptr;
+    const auto main = m_texts.find(key);
+    return main == m_texts.end() ? nullptr : &main->second;
+}
+
+void aLocaleServer::SetMainFallback(const std::string& group, bool on)
+{
+    if (on)
+        m_mainFallbacks.insert(group);
+    else
+        m_mainFallbacks.erase(group);
 }
 
 const std::wstring* aLocaleServer::Find(const std::string& key, const std::string& group) const

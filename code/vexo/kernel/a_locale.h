@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     // Removes every key the file defines under the group, and whatever else that load stored (the
     // file may have changed since). False when the pair is not loaded.
     bool Unload(const std::string& file, const std::string& group);
+
+    // Lets a group's lookups fall back to the ungrouped texts (the language's main table) for
+    // every key the group lacks, or stops that. A case's texts add to the main ones rather than
+    // standing alone; other groups (rooms) keep answering for their own keys only.
+    void SetMainFallback(const std::string& group, bool on);
 
     // The stored text, or null; no log. The pointer lives until that key is replaced or removed.
     const std::wstring* Find(const std::string& key, const std::string& group) const;
@@ -98,4 +104,6 @@ private:
     // Loaded (file, group) pairs in load order, each with its storage.
     std::vector<Table> m_loaded;
     uint32_t m_nextTableId = 0;
+    // The groups that fall back to the ungrouped texts.
+    std::unordered_set<std::string> m_mainFallbacks;
 };

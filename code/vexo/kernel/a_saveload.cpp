@@ -186,13 +186,29 @@ bool SaveLoadSystem::LoadEntity(SaveLoadEntity& entity)
     const auto found = m_records.find(entity.GetSaveName());
     if (found == m_records.end())
         return false;
+    found->second.taken = true;
     aByteReader in(m_file.get() + found->second.offset, found->second.length);
+    const int refusedBefore = m_refused;
     entity.LoadSelf(*this, in);
+    if (m_refused != refusedBefore)
+        found->second.refused = true;
     if (in.failed()) {
         a_log("SaveLoadSystem: record \"%s\" is damaged!", entity.GetSaveName().c_str());
+        found->second.refused = true;
         return false;
     }
     return true;
+}
+
+std::vector<std::string> SaveLoadSystem::GetLostRecords() const
+{
+    std::vector<std::string> lost;
+    if (m_state != kLoaded)
+        return lost;
+    for (const auto& [name, record] : m_records)
+        if (!record.taken || record.refused)
+            lost.push_back(name);
+    return lost;
 }
 
 bool SaveLoadSystem::KeepAside(const std::string& path, const char* suffix, SetAside& names)

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SaveLoadSystem;
 
@@ -74,6 +75,13 @@ public:
     // Lets the entity load its children, then hands it its record's payload. False when idle or
     // saving, when the record is missing, or when the entity read past its payload.
     bool LoadEntity(SaveLoadEntity& entity);
+    // An entity whose record was read whole but cannot be applied (it names what no longer
+    // exists) says so from its LoadSelf; the file then lost something in this pass.
+    void RefuseRecord() { ++m_refused; }
+    // What the loaded file held that this pass has not applied so far: the names of records no
+    // entity took (their objects are gone: the next save would drop them), plus the records
+    // that were damaged or refused. Empty when everything was applied. Only while loaded.
+    std::vector<std::string> GetLostRecords() const;
 
     State GetState() const { return m_state; }
 
@@ -100,6 +108,8 @@ private:
     struct Record {
         size_t offset; // of the payload in m_file
         size_t length;
+        bool taken = false; // an entity read it in this pass
+        bool refused = false; // damaged, or refused by its entity
     };
 
     // Takes over the file's bytes and unscrambles, checks and indexes them.
@@ -114,4 +124,5 @@ private:
     std::unique_ptr<uint8_t[]> m_file; // the loaded file, unscrambled
     size_t m_fileSize = 0;
     std::map<std::string, Record> m_records;
+    int m_refused = 0; // RefuseRecord calls in this pass
 };

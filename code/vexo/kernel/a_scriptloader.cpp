@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "kernel/a_file.h"
 #include "kernel/a_includestack.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
@@ -62,26 +63,56 @@ int aScriptLoader::Load(const std::string& path)
     m_tokens.clear();
     m_sections.clear();
     m_macros.clear();
+    m_errors = 0;
+    m_firstError.clear();
     aIncludeStack includes;
     includes.Enter(path);
     Parse(path, includes);
-    // Whatever is still open never reaches its reader (a layout loses its last widget): the
-    // file is named, or the loss would go unexplained.
-    if (!m_sections.empty())
-        a_log("Error in script \"%s\": %i section(s) not closed at the end of the file",
-            path.c_str(), static_cast<int>(m_sections.size()));
-    return OnEnd(path);
+    if (!m_pending.empty() && m_sections.empty())
+        NoteError(m_pendingFile, m_pendingLine, "a line outside any section");
+    const int result = OnEnd(path);
+    return result == 0 && m_errors > 0 ? kLoadErrors : result;
+}
+
+void aScriptLoader::NoteError(const std::string& path, int line, const char* what)
+{
+    // The file as the user finds it on disk, not by its assign.
+    const std::string real = file_mangle(path);
+    if (line > 0)
+        a_log("Error in script \"%s\", line %i: %s", real.c_str(), line, what);
+    else
+        a_log("Error in script \"%s\": %s", real.c_str(), what);
+    if (m_errors++ == 0)
+        m_firstError = "\"" + real + "\"" + (line > 0 ? ", line " + std::to_string(line) : "");
 }
 
 void aScriptLoader::Parse(const std::string& path, aIncludeStack& includes)
 {
-    const aStringList lines(path);
-    int lineNumber = 0;
-    for (const std::string& line : lines.GetLines()) {
-        ++lineNumber;
-        if (!ParseLine(line, includes))
-            a_log("Error in script \"%s\", line %i", path.c_str(), lineNumber);
+    if (!file_canOpen(path)) {
+        NoteError(path, 0, "the file cannot be opened");
+        return;
     }
+    const aStringList lines(path);
+    // The reader's place is kept per file: an include returns to the line after it.
+    const std::string outerFile = m_file;
+    const int outerLine = m_line;
+    const size_t depth = m_sections.size();
+    m_file = path;
+    m_line = 0;
+    for (const std::string& line : lines.GetLines()) {
+        ++m_line;
+        if (!ParseLine(line, includes))
+            NoteError(path, m_line, "not understood");
+    }
+    // Whatever the file left open never reaches its reader (a layout loses its last widgets,
+    // or the next file's sections land inside them): the file is named, or the loss would go
+    // unexplained.
+    if (m_sections.size() > depth)
+        NoteError(path, m_line,
+            (std::to_string(m_sections.size() - depth) + " section(s) not closed at the end of the file")
+                .c_str());
+    m_file = outerFile;
+    m_line = outerLine;
 }
 
 std::string aScriptLoader::ExpandMacros(const std::string& line, bool& tooLong) const
@@ -116,7 +147,11 @@ std::string aScriptLoader::ExpandMacros(const std::string& line, bool& tooLong) 
 
 void aScriptLoader::DeliverPending()
 {
-    if (!m_pending.empty() && !m_sections.empty() && m_sections.back())
+    if (m_pending.empty())
+        return;
+    if (m_sections.empty())
+        NoteError(m_pendingFile, m_pendingLine, "a line outside any section");
+    else if (m_sections.back())
         OnKey(m_sections.back(), m_tokens);
 }
 
@@ -187,6 +222,8 @@ bool aScriptLoader::ParseLine(const std::string& rawLine, aIncludeStack& include
 
     DeliverPending();
     m_pending = line;
+    m_pendingFile = m_file;
+    m_pendingLine = m_line;
     m_tokens = tokenize(line);
     return true;
 }

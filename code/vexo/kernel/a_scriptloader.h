@@ -22,8 +22,16 @@ public:
 
     virtual ~aScriptLoader() = default;
 
-    // OnBegin, the file parsed as top level, and OnEnd's result.
+    // Answered by Load for a file that could not be read whole: a file or include that cannot be
+    // opened, a line in error, a line outside any section, or a file that ends inside sections
+    // it opened.
+    static constexpr int kLoadErrors = -1;
+
+    // OnBegin, the file parsed as top level, and OnEnd's result; kLoadErrors instead of a 0
+    // result when something could not be read (each place is logged with its file and line).
     int Load(const std::string& path);
+    // Where the last Load first went wrong ("<file>", line <n>); empty when nothing did.
+    const std::string& GetFirstError() const { return m_firstError; }
 
 protected:
     using Tokens = std::vector<std::string>;
@@ -42,9 +50,18 @@ private:
     // False when the line is in error.
     bool ParseLine(const std::string& line, aIncludeStack& includes);
     std::string ExpandMacros(const std::string& line, bool& tooLong) const;
+    // Hands the pending key line to its section. A line outside any section belongs nowhere: it
+    // is an error of its file.
     void DeliverPending();
+    void NoteError(const std::string& path, int line, const char* what);
 
     std::string m_pending; // the last key-or-header line read, trimmed; empty when none
+    std::string m_pendingFile; // where the pending line stands
+    int m_pendingLine = 0;
+    std::string m_file; // the file being read and the number of its current line
+    int m_line = 0;
+    int m_errors = 0; // in this Load
+    std::string m_firstError;
     Tokens m_tokens; // the tokens of the pending line
     std::vector<void*> m_sections;
     std::map<std::string, std::string> m_macros;

@@ -28,6 +28,7 @@ struct SoundRec {
     int rate = 0;
     int channels = 0;
     uint64_t frames = 0;
+    bool cutShort = false; // the file declares more than it holds
     Channel lastChannel; // a stream plays on one channel at a time
 };
 
@@ -386,6 +387,7 @@ Result System::createSound(std::shared_ptr<const std::vector<uint8_t>> data, Sou
     rec.rate = decoder->rate;
     rec.channels = decoder->channels;
     rec.frames = decoder->frames;
+    rec.cutShort = decoder->cutShort;
     if (mode == SoundMode::Sample) {
         auto pcm = std::make_shared<std::vector<float>>();
         result = detail::decodeAll(*decoder, *pcm);
@@ -436,6 +438,16 @@ Result System::getFormat(Sound sound, int& rate, int& channels) const
         return Result::ErrInvalidHandle;
     rate = it->second.rate;
     channels = it->second.channels;
+    return Result::Ok;
+}
+
+Result System::isCutShort(Sound sound, bool& cutShort) const
+{
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->sounds.find(sound.id);
+    if (it == state_->sounds.end())
+        return Result::ErrInvalidHandle;
+    cutShort = it->second.cutShort;
     return Result::Ok;
 }
 

@@ -105,6 +105,9 @@ public:
     Result getLength(Sound sound, uint32_t& milliseconds) const;
     // Source format of the sound (the device format is always kMixRate stereo float).
     Result getFormat(Sound sound, int& rate, int& channels) const;
+    // Whether the sound's file declares more than it holds (a WAV copy cut short): the sound is
+    // what the file holds, and the caller may want to say so.
+    Result isCutShort(Sound sound, bool& cutShort) const;
 
     // ---- Channels ------------------------------------------------------------------------------
     // Starts the sound from its beginning in group (Group{} = master) with the given priority.

@@ -282,6 +282,7 @@ private:
 // from others), and a file cut short declares more than it holds: such a data chunk runs to the
 // end of the file, and the reader is handed a copy with the true sizes written in.
 constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
+constexpr uint32_t kPipeWriterSize = 0x7FFFF000;
 
 uint32_t readU32(const uint8_t* p)
 {
@@ -308,6 +309,7 @@ struct WavLayout {
     size_t dataAt = 0; // the data chunk's body
     uint32_t dataBytes = 0; // what is decoded of it
     bool resized = false; // dataBytes is not the size the file declares
+    bool cutShort = false; // the declared size is a true one the file does not reach
 };
 
 // Eight bytes at `at` read as a chunk header: a printable name and a size that fits the file.
@@ -344,6 +346,7 @@ bool inspectWav(const std::vector<uint8_t>& data, WavLayout& layout)
                 layout.dataBytes
                     = uint32_t(left - (layout.blockAlign ? left % layout.blockAlign : 0));
                 layout.resized = true;
+                layout.cutShort = size > left && size != kUnknownSize && size != kPipeWriterSize;
             }
             return true;
         }
@@ -552,6 +555,7 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
         return Result::ErrFormat;
     out = pcmDecoder(
         std::make_shared<std::vector<float>>(std::move(pcm.samples)), pcm.rate, pcm.channels);
+    out->cutShort = layout.cutShort;
     return Result::Ok;
 }
 

@@ -24,6 +24,8 @@ public:
     int rate = 0;
     int channels = 0;
     uint64_t frames = 0; // total length in frames
+    // The file declares more than it holds (a copy cut short): what it holds is played.
+    bool cutShort = false;
 };
 
 // Opens data by its signature; ErrFormat when it is none of the formats or its headers are damaged.

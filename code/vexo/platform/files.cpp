@@ -431,6 +431,19 @@ int openError(const std::string& path)
     return 0;
 }
 
+int folderWriteError(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    // The effective user's rights, as the files would be made with them.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}
+
 void closeDescriptor(int fd)
 {
     if (fd >= 0)

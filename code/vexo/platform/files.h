@@ -65,6 +65,9 @@ void closeDescriptor(int fd);
 // Why the file cannot be opened for reading: the system's error number (ENOENT, EACCES, ...), 0
 // when it can.
 int openError(const std::string& path);
+// Why no new file can be made in the folder: the system's error number (ENOENT when it is
+// missing, ENOTDIR, EACCES, EROFS, ...), 0 when files can be made there.
+int folderWriteError(const std::string& folder);
 // Size in bytes of an open file; -1 on failure.
 int64_t descriptorSize(int fd);
 // Reads up to length bytes, retrying short reads until the end of the file; the count read, or -1

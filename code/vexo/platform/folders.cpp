@@ -108,10 +108,25 @@ std::string path(Kind kind)
     return base;
 }
 
-std::string savedGames(const std::string& applicationFolder)
+namespace {
+
+// A folder inside the application's own data folder; empty when the data home is unknown.
+std::string insideApplicationFolder(const std::string& applicationFolder, const char* folder)
 {
     const std::string base = path(Kind::AppData);
-    return base.empty() ? base : withSlash(base + applicationFolder) + "Saves/";
+    return base.empty() ? base : withSlash(base + applicationFolder) + folder;
+}
+
+} // namespace
+
+std::string savedGames(const std::string& applicationFolder)
+{
+    return insideApplicationFolder(applicationFolder, "Saves/");
+}
+
+std::string commonAppData(const std::string& applicationFolder)
+{
+    return insideApplicationFolder(applicationFolder, "Common AppData/");
 }
 
 MoveResult moveFolder(const std::string& fromPath, const std::string& toPath, const std::string& stopAt)

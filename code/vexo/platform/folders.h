@@ -35,6 +35,10 @@ std::string path(Kind kind);
 // "Saves/" inside the application's own data folder, beside its other files, rather than a folder
 // of its own in the data home. Empty when the data home is unknown.
 std::string savedGames(const std::string& applicationFolder);
+// Where the all-users application data of an application ("<company>/<name>/") lies: "Common
+// AppData/" inside the application's own data folder. A single-user system has no shared folder
+// worth a tree of its own in the data home. Empty when the data home is unknown.
+std::string commonAppData(const std::string& applicationFolder);
 
 enum class MoveResult {
     NothingToMove, // no folder at `from`, or an empty one (which is removed)

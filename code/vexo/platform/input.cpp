@@ -84,27 +84,33 @@ public:
         bool down = false;
         int32_t x = 0; // buttons only: where it happened
         int32_t y = 0;
+        uint64_t order = 0; // when it came, among the edges of both devices
+        char32_t typed = 0; // keys only: what a press typed
     };
 
-    void push(const Edge& edge)
+    // False when the edge changes nothing and is not kept.
+    bool push(const Edge& edge)
     {
         Slot& slot = m_slots[edge.index];
         // A repeat is no new press, and a press after a lost release no second one.
         if (edge.down == slot.last)
-            return;
+            return false;
         slot.last = edge.down;
         if (m_count == kMaxPendingEvents)
             take(); // the oldest gives way; its key reads as it left it
         m_ring[(m_head + m_count) % kMaxPendingEvents] = edge;
         ++m_count;
         ++slot.pending;
+        return true;
     }
 
     // One read: the device's state bytes (kDown while held) become what the read reports.
-    // `holdBack(edge)` may keep a press waiting for a later read. Answers whether an edge was
-    // taken, the last one in `last`.
+    // `holdBack(edge)` may keep an edge, and every one after it, waiting for a later read.
+    // Answers whether an edge was taken, the last one in `last`; `texts`, when given, gets what
+    // each press taken typed.
     template <class HoldBack>
-    bool read(std::array<uint8_t, N>& bytes, HoldBack holdBack, Edge& last)
+    bool read(std::array<uint8_t, N>& bytes, HoldBack holdBack, Edge& last,
+        std::array<char32_t, N>* texts = nullptr)
     {
         const std::array<uint8_t, N> device = bytes;
         for (size_t i = 0; i < N; ++i) {
@@ -114,11 +120,13 @@ public:
         }
         std::bitset<N> taken;
         while (const Edge* edge = front()) {
-            if (taken[edge->index] || (edge->down && holdBack(*edge)))
+            if (taken[edge->index] || holdBack(*edge))
                 break;
             last = *edge;
             taken.set(last.index);
             bytes[last.index] = last.down ? kDown : 0;
+            if (texts && last.down)
+                (*texts)[last.index] = last.typed;
             take();
             if (last.down)
                 break;
@@ -135,6 +143,8 @@ public:
 
     // The oldest edge, kept; null when none waits.
     const Edge* front() const { return m_count ? &m_ring[m_head] : nullptr; }
+    // The newest edge, still waiting; null when none waits.
+    Edge* back() { return m_count ? &m_ring[(m_head + m_count - 1) % kMaxPendingEvents] : nullptr; }
 
 private:
     struct Slot {
@@ -168,12 +178,62 @@ struct Pending {
     EdgeQueue<kKeyCount> keys;
     EdgeQueue<kButtonCount> buttons;
     int32_t wheel = 0;
+    // The newest key edge is a press the desktop's text for may still come.
+    bool textAwaited = false;
 };
 Pending g_pending;
+// Numbers the edges of both devices in the order they came.
+uint64_t g_order = 0;
+
+// Whether an edge of the other device that came before this one still waits: a read never
+// takes an edge before an older one of the other device, so that a key typed right after a
+// click reads once the click's release has.
+template <class Queue, class Edge>
+bool olderWaits(const Queue& other, const Edge& edge)
+{
+    const auto* oldest = other.front();
+    return oldest && oldest->order < edge.order;
+}
 
 // Where the last mouse read put the pointer (none yet at first).
 int32_t g_readX = INT32_MIN;
 int32_t g_readY = INT32_MIN;
+
+// The one character of a UTF-8 text; 0 for none, more than one, a control character or bytes that
+// are no UTF-8.
+char32_t singleCharacter(const char* text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int length = 0;
+    char32_t ch = 0;
+    if (p[0] < 0x80) {
+        ch = p[0];
+        length = 1;
+    } else if ((p[0] & 0xE0) == 0xC0) {
+        ch = p[0] & 0x1Fu;
+        length = 2;
+    } else if ((p[0] & 0xF0) == 0xE0) {
+        ch = p[0] & 0x0Fu;
+        length = 3;
+    } else if ((p[0] & 0xF8) == 0xF0) {
+        ch = p[0] & 0x07u;
+        length = 4;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        ch = ch << 6 | (p[i] & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past Unicode are no characters.
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (p[length] != 0 || ch < kSmallest[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF)
+        return 0;
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+        return 0;
+    return ch;
+}
 
 int32_t saturated(int64_t value)
 {
@@ -189,8 +249,12 @@ uint8_t keyFromScancode(int scancode)
     return kTable.keys[scancode];
 }
 
-void readKeyboard(KeyBytes& keys)
+void readKeyboard(KeyBytes& keys, KeyTexts* texts)
 {
+    // The desktop's text comes only while SDL is asked for it; it asks at start on desktops,
+    // but nothing may be left to that.
+    if (!SDL_IsTextInputActive())
+        SDL_StartTextInput();
     keys.fill(0);
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
@@ -198,7 +262,7 @@ void readKeyboard(KeyBytes& keys)
         if (held[scancode])
             if (const uint8_t key = keyFromScancode(scancode))
                 keys[key] = kDown;
-    consumePending(keys);
+    consumePending(keys, texts);
 }
 
 MouseState readMouse()
@@ -215,10 +279,13 @@ MouseState readMouse()
     return state;
 }
 
-void consumePending(KeyBytes& keys)
+void consumePending(KeyBytes& keys, KeyTexts* texts)
 {
+    if (texts)
+        texts->fill(0);
+    const auto buttonWaits = [](const auto& edge) { return olderWaits(g_pending.buttons, edge); };
     EdgeQueue<kKeyCount>::Edge last;
-    g_pending.keys.read(keys, [](const auto&) { return false; }, last);
+    g_pending.keys.read(keys, buttonWaits, last, texts);
 }
 
 void consumePending(MouseState& mouse)
@@ -226,13 +293,16 @@ void consumePending(MouseState& mouse)
     // What a press lands on is found where the pointer was read the frame before: a press away
     // from there waits for a read that puts the pointer at its point (not one that reads another
     // button's release elsewhere).
-    const auto away = [](const auto& edge) { return edge.x != g_readX || edge.y != g_readY; };
+    const auto waits = [](const auto& edge) {
+        return (edge.down && (edge.x != g_readX || edge.y != g_readY))
+            || olderWaits(g_pending.keys, edge);
+    };
     EdgeQueue<kButtonCount>::Edge last;
-    if (g_pending.buttons.read(mouse.buttons, away, last)) {
+    if (g_pending.buttons.read(mouse.buttons, waits, last)) {
         mouse.x = last.x;
         mouse.y = last.y;
     } else if (const auto* waiting = g_pending.buttons.front()) {
-        // Nothing taken: the oldest is a press held back.
+        // Nothing taken: the oldest waits, for the pointer or for a key before it.
         mouse.x = waiting->x;
         mouse.y = waiting->y;
     }
@@ -246,11 +316,23 @@ void feedEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (event.key.repeat)
+    case SDL_KEYUP: {
+        const uint8_t key = keyFromScancode(event.key.keysym.scancode);
+        if (event.key.repeat || key == 0) {
+            // The text of a repeat, or of a key the engine cannot read, goes nowhere.
+            g_pending.textAwaited = false;
             break;
-        if (const uint8_t key = keyFromScancode(event.key.keysym.scancode))
-            keyEdge(key, event.type == SDL_KEYDOWN);
+        }
+        // The desktop's text for the press, if any, comes next.
+        keyEdge(key, event.type == SDL_KEYDOWN, 0);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        // One press types one character; more at once (an input method's word) is no key's.
+        if (const char32_t ch = singleCharacter(event.text.text))
+            keyTyped(ch);
+        else
+            g_pending.textAwaited = false;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -273,16 +355,25 @@ void feedEvent(const SDL_Event& event)
     }
 }
 
-void keyEdge(uint8_t key, bool down)
+void keyEdge(uint8_t key, bool down, char32_t typed)
 {
-    if (key != 0)
-        g_pending.keys.push({key, down, 0, 0});
+    g_pending.textAwaited = key != 0 && g_pending.keys.push({key, down, 0, 0, ++g_order, typed})
+        && down;
+}
+
+void keyTyped(char32_t ch)
+{
+    if (!g_pending.textAwaited)
+        return;
+    g_pending.textAwaited = false;
+    if (auto* press = g_pending.keys.back())
+        press->typed = ch;
 }
 
 void buttonEdge(int button, bool down, int32_t x, int32_t y)
 {
     if (button >= 0 && button < int(kButtonCount))
-        g_pending.buttons.push({uint16_t(button), down, x, y});
+        g_pending.buttons.push({uint16_t(button), down, x, y, ++g_order, 0});
 }
 
 void addWheel(int32_t delta)

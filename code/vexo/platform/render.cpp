@@ -1,40 +1,44 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/render_core.h"
 
 namespace platform {
 
-Letterbox letterbox(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
+PixelRect pictureRect(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
 {
     if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
-        return Letterbox();
-    const float scale = std::min(static_cast<float>(targetWidth) / static_cast<float>(sourceWidth),
-        static_cast<float>(targetHeight) / static_cast<float>(sourceHeight));
-    Letterbox box;
-    box.width = static_cast<float>(sourceWidth) * scale;
-    box.height = static_cast<float>(sourceHeight) * scale;
-    box.x = (static_cast<float>(targetWidth) - box.width) * 0.5f;
-    box.y = (static_cast<float>(targetHeight) - box.height) * 0.5f;
-    return box;
+        return PixelRect();
+    const double scale = std::min(static_cast<double>(targetWidth) / sourceWidth,
+        static_cast<double>(targetHeight) / sourceHeight);
+    // The side that limits the scale fills the target exactly; the other is rounded.
+    const int width = std::clamp(static_cast<int>(std::lround(sourceWidth * scale)), 1, targetWidth);
+    const int height
+        = std::clamp(static_cast<int>(std::lround(sourceHeight * scale)), 1, targetHeight);
+    return PixelRect{(targetWidth - width) / 2, (targetHeight - height) / 2, width, height};
 }
 
-PointF targetToSource(const Letterbox& box, int sourceWidth, int sourceHeight, float x, float y)
+PointF targetToSource(const PixelRect& picture, int sourceWidth, int sourceHeight, float x, float y)
 {
-    if (box.width <= 0.f || box.height <= 0.f)
+    if (picture.width <= 0 || picture.height <= 0)
         return PointF{x, y};
-    return PointF{(x - box.x) * static_cast<float>(sourceWidth) / box.width,
-        (y - box.y) * static_cast<float>(sourceHeight) / box.height};
+    return PointF{(x - static_cast<float>(picture.x)) * static_cast<float>(sourceWidth)
+            / static_cast<float>(picture.width),
+        (y - static_cast<float>(picture.y)) * static_cast<float>(sourceHeight)
+            / static_cast<float>(picture.height)};
 }
 
-PointF sourceToTarget(const Letterbox& box, int sourceWidth, int sourceHeight, float x, float y)
+PointF sourceToTarget(const PixelRect& picture, int sourceWidth, int sourceHeight, float x, float y)
 {
-    if (sourceWidth <= 0 || sourceHeight <= 0)
+    if (sourceWidth <= 0 || sourceHeight <= 0 || picture.width <= 0 || picture.height <= 0)
         return PointF{x, y};
-    return PointF{box.x + x * box.width / static_cast<float>(sourceWidth),
-        box.y + y * box.height / static_cast<float>(sourceHeight)};
+    return PointF{static_cast<float>(picture.x)
+            + x * static_cast<float>(picture.width) / static_cast<float>(sourceWidth),
+        static_cast<float>(picture.y)
+            + y * static_cast<float>(picture.height) / static_cast<float>(sourceHeight)};
 }
 
 RendererCore::RendererCore(int width, int height)

@@ -1,6 +1,6 @@
 // render: the drawing device under the graphics server. All drawing goes into an off-screen back
 // buffer of the engine's size (1024x768 by default), in back-buffer pixels with y downward;
-// present() shows it scaled into the window with the aspect kept and black bars.
+// present() shows it scaled into the window's real drawable with the aspect kept and black bars.
 //
 // Colours are ARGB words: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7 (so that in
 // memory, little-endian, the bytes are B, G, R, A). Texture pixels are the same words.
@@ -45,7 +45,7 @@ enum class Primitive { LineList, LineStrip, TriangleStrip, TriangleFan };
 
 enum class CompressedFormat { DXT1, DXT3, DXT5 };
 
-// A rectangle in back-buffer pixels.
+// A rectangle in pixels (of the back buffer unless said otherwise).
 struct PixelRect {
     int x = 0;
     int y = 0;
@@ -59,19 +59,14 @@ struct PointF {
     float y = 0.f;
 };
 
-// Where a picture of the source size lands, scaled with its aspect kept and centred, inside a
-// target of the destination size (the rest are black bars). Float rectangle in target units.
-struct Letterbox {
-    float x = 0.f;
-    float y = 0.f;
-    float width = 0.f;
-    float height = 0.f;
-};
-Letterbox letterbox(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
-// Target (window) coordinates to source (back-buffer) coordinates and back. Points on the bars
-// map outside 0..size; callers clamp where they need to.
-PointF targetToSource(const Letterbox& box, int sourceWidth, int sourceHeight, float x, float y);
-PointF sourceToTarget(const Letterbox& box, int sourceWidth, int sourceHeight, float x, float y);
+// Where present() draws a picture of the source size inside a target (the window's drawable) of
+// the given size: the largest size that fits with the aspect kept, in whole pixels, centred; the
+// rest of the target are black bars (on two opposite sides, or none). Empty when either size is.
+PixelRect pictureRect(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+// Target coordinates to source coordinates through the picture rectangle and back. Points on the
+// bars map outside 0..size; callers clamp where they need to. An empty rectangle maps nothing.
+PointF targetToSource(const PixelRect& picture, int sourceWidth, int sourceHeight, float x, float y);
+PointF sourceToTarget(const PixelRect& picture, int sourceWidth, int sourceHeight, float x, float y);
 
 // Counters since the renderer was made (both implementations keep them).
 struct RenderStats {
@@ -172,7 +167,9 @@ public:
     // alpha 0xFF. False for the null renderer or a rectangle not inside the back buffer.
     virtual bool readPixels(const PixelRect& rect, uint32_t* out) = 0;
 
-    // Window client coordinates <-> back-buffer pixels through the letterbox of present().
+    // Window client coordinates <-> back-buffer pixels through the picture rectangle the last
+    // present() drew in (the window's sizes now, before the first), so that a point maps to what
+    // the player sees under it.
     virtual PointF windowToBackBuffer(float x, float y) const = 0;
     virtual PointF backBufferToWindow(float x, float y) const = 0;
 

@@ -208,7 +208,14 @@ private:
     void useProgram(int op);
     void setLineOffset(bool lines);
     void applyDrawTargetState();
-    Letterbox windowBox() const;
+    // What a present shows: the window's client and drawable sizes and the picture rectangle
+    // in the drawable.
+    struct Shown {
+        Size client;
+        Size drawable;
+        PixelRect picture;
+    };
+    Shown shownNow() const;
 
     Window& m_window;
     GLuint m_programs[kPrograms] = {}; // by colour operation, then the texel copy
@@ -228,6 +235,8 @@ private:
     bool m_blending = true; // the batch turns blending off for opaque quads
     bool m_s3tc = false;
     GLint m_maxTextureSize = 0;
+    Shown m_shown;          // at the last present
+    bool m_presented = false;
     std::vector<QuadVertex> m_primitiveScratch;
     std::vector<uint32_t> m_rowScratch;
 };
@@ -629,34 +638,59 @@ void GLRenderer::devicePrimitive(Primitive type, const ColorVertex* vertices, si
     glDrawArrays(modeOf(type), first, static_cast<GLsizei>(count));
 }
 
-Letterbox GLRenderer::windowBox() const
+GLRenderer::Shown GLRenderer::shownNow() const
 {
-    const Size client = m_window.clientSize();
-    return letterbox(m_width, m_height, client.width, client.height);
+    Shown shown;
+    shown.client = m_window.clientSize();
+    shown.drawable = m_window.drawableSize();
+    shown.picture = pictureRect(m_width, m_height, shown.drawable.width, shown.drawable.height);
+    return shown;
 }
+
+namespace {
+
+// The units of `to` in one unit of `from`, along each axis (1 where `from` is empty): window
+// points against drawable pixels.
+PointF unitsPerUnit(Size from, Size to)
+{
+    return PointF{from.width > 0 ? static_cast<float>(to.width) / static_cast<float>(from.width) : 1.f,
+        from.height > 0 ? static_cast<float>(to.height) / static_cast<float>(from.height) : 1.f};
+}
+
+} // namespace
 
 PointF GLRenderer::windowToBackBuffer(float x, float y) const
 {
-    return targetToSource(windowBox(), m_width, m_height, x, y);
+    const Shown shown = m_presented ? m_shown : shownNow();
+    // Client coordinates are points; the picture was placed in drawable pixels.
+    const PointF scale = unitsPerUnit(shown.client, shown.drawable);
+    return targetToSource(shown.picture, m_width, m_height, x * scale.x, y * scale.y);
 }
 
 PointF GLRenderer::backBufferToWindow(float x, float y) const
 {
-    return sourceToTarget(windowBox(), m_width, m_height, x, y);
+    const Shown shown = m_presented ? m_shown : shownNow();
+    const PointF p = sourceToTarget(shown.picture, m_width, m_height, x, y);
+    const PointF scale = unitsPerUnit(shown.drawable, shown.client);
+    return PointF{p.x * scale.x, p.y * scale.y};
 }
 
 void GLRenderer::devicePresent()
 {
-    const Size drawable = m_window.drawableSize();
+    // The window's real size now, which after a switch may not be the one asked for; the mouse
+    // is mapped through the same picture until the next present.
+    m_shown = shownNow();
+    m_presented = true;
+    const Size drawable = m_shown.drawable;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glViewport(0, 0, drawable.width, drawable.height);
-    const Letterbox box = letterbox(m_width, m_height, drawable.width, drawable.height);
-    const auto left = static_cast<GLint>(std::lround(box.x));
-    const auto right = static_cast<GLint>(std::lround(box.x + box.width));
-    const auto top = static_cast<GLint>(std::lround(box.y));
-    const auto bottom = static_cast<GLint>(std::lround(box.y + box.height));
+    const PixelRect& picture = m_shown.picture;
+    const GLint left = picture.x;
+    const GLint right = picture.x + picture.width;
+    const GLint top = picture.y;
+    const GLint bottom = picture.y + picture.height;
     // The picture covers the window where no bars show; clearing under it is a full-window fill.
     if (left > 0 || top > 0 || right < drawable.width || bottom < drawable.height || right <= left
         || bottom <= top) {

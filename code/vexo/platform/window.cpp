@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/window_sdl.h"
+#include "platform/window_x11.h"
 #include "platform/last_error.h"
 #include "platform/stop_signals.h"
 
@@ -21,6 +22,25 @@ std::string& lastErrorText()
 {
     static std::string text;
     return text;
+}
+
+WindowFailure g_lastWindowFailure = WindowFailure::Display;
+
+// The OpenGL version a context of the driver's own choosing offers ("3.1 Mesa 22.3.6"); empty
+// when not even that context can be made.
+std::string offeredGLVersion(SDL_Window* window)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context)
+        return std::string();
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGLVersion = 0x1F02;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGLVersion) : nullptr;
+    std::string version = text ? reinterpret_cast<const char*>(text) : "";
+    SDL_GL_DeleteContext(context);
+    return version;
 }
 
 // Drivers that draw without any screen.
@@ -218,12 +238,97 @@ bool translate(const SDL_Event& e, WindowEvent& out)
     }
 }
 
+// How long a switch waits for the window manager to give the window its new size, in
+// milliseconds. A manager that takes longer is caught up with at the next frame, which reads the
+// size again.
+constexpr Uint64 kResizeWaitMs = 500;
+
+Size expectedSize(const Window::Impl& d)
+{
+    if (!d.fullscreen)
+        return Size{d.windowedWidth, d.windowedHeight};
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(d.window)), &bounds) != 0)
+        return Size{};
+    return Size{bounds.w, bounds.h};
+}
+
+// Waits, briefly, until the X server has the window at the size it is meant to have: a window
+// manager carries a request out in its own time, and the frame drawn right after a switch should
+// already fill the window it shows in. Events that come meanwhile stay queued for the pump.
+// Nothing to wait for on other drivers, whose sizes are the system's own, or while hidden.
+void awaitSize(const Window::Impl& d)
+{
+    if ((SDL_GetWindowFlags(d.window) & SDL_WINDOW_SHOWN) == 0 || !x11::onX11(d.window))
+        return;
+    const Size target = expectedSize(d);
+    const Uint64 deadline = SDL_GetTicks64() + kResizeWaitMs;
+    for (;;) {
+        SDL_PumpEvents();
+        Size now;
+        if (!x11::windowSize(d.window, now) || now == target || SDL_GetTicks64() >= deadline)
+            return;
+        SDL_Delay(5);
+    }
+}
+
+// Full screen without a window manager that carries the request out: the window itself, without
+// borders, over the whole display it is on.
+bool coverDisplay(Window::Impl& d)
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(d.window)), &bounds) != 0
+        || bounds.w <= 0 || bounds.h <= 0) {
+        detail::setLastError("Switching to full screen failed (the display has no size: %s)",
+            SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowBordered(d.window, SDL_FALSE);
+    SDL_SetWindowPosition(d.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(d.window, bounds.w, bounds.h);
+    d.coversDisplay = true;
+    return true;
+}
+
+// Centres the window with the window manager's frame around it on the usable part of its
+// display, the frame's top left kept on it. The frame is known once the window manager has
+// framed the window: before that the client alone is centred.
+void centreWindowed(const Window::Impl& d)
+{
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+            SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        return;
+    }
+    // The frame's sizes come with the window manager's events.
+    SDL_PumpEvents();
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(d.window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    const int x = area.x + std::max(0, (area.w - (d.windowedWidth + left + right)) / 2) + left;
+    const int y = area.y + std::max(0, (area.h - (d.windowedHeight + top + bottom)) / 2) + top;
+    SDL_SetWindowPosition(d.window, x, y);
+}
+
+// The windowed client size, centred on the window's display.
+void placeWindowed(const Window::Impl& d)
+{
+    SDL_SetWindowSize(d.window, d.windowedWidth, d.windowedHeight);
+    centreWindowed(d);
+}
+
 } // namespace
 
 Window::Window(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 std::unique_ptr<Window> Window::create(const WindowConfig& config)
 {
+    g_lastWindowFailure = WindowFailure::Display;
     if (!startVideo())
         return nullptr;
     // The video system and the GL library stay loaded for the life of the process: reloading
@@ -241,9 +346,9 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config)
 
     const int width = config.width > 0 ? config.width : 1024;
     const int height = config.height > 0 ? config.height : 768;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made as a window and switched afterwards, by the same path as every later switch: SDL's own
+    // full screen at creation trusts a window manager that may not be there.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* sdlWindow = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
         SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sdlWindow) {
@@ -253,25 +358,42 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config)
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
-        detail::setLastError("OpenGL 3.3 core context creation failed (%s)", SDL_GetError());
+        // The window stands, so the display answered: what is missing is the OpenGL version,
+        // and the one the driver has is what the user needs to hear.
+        const std::string reason = SDL_GetError();
+        const std::string offered = offeredGLVersion(sdlWindow);
+        if (offered.empty())
+            detail::setLastError("OpenGL 3.3 core is required, the driver offers no OpenGL context (%s)",
+                reason.c_str());
+        else
+            detail::setLastError("OpenGL 3.3 core is required, the driver offers OpenGL %s (%s)",
+                offered.c_str(), reason.c_str());
+        g_lastWindowFailure = WindowFailure::OpenGL;
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    detail::watchDisplayConnection(sdlWindow);
     auto impl = std::make_unique<Impl>();
     impl->window = sdlWindow;
     impl->context = context;
-    impl->fullscreen = config.fullscreen;
     impl->windowedWidth = width;
     impl->windowedHeight = height;
     std::unique_ptr<Window> result(new Window(std::move(impl)));
     if (!applySwapInterval(config.vsync))
         detail::setLastError("Swap interval not accepted (%s)", SDL_GetError());
+    // A refused switch leaves a window (isFullscreen() tells), with the reason in lastError().
+    if (config.fullscreen)
+        result->setFullscreen(true);
     return result;
 }
 
 Window::~Window()
 {
+    // With the display gone, SDL would wait for ever for the server to confirm the window went:
+    // the process is ending, and takes the window and context with it.
+    if (displayLost())
+        return;
     if (m_impl->context)
         SDL_GL_DeleteContext(m_impl->context);
     if (m_impl->window)
@@ -282,14 +404,30 @@ Window::~Window()
 bool Window::setFullscreen(bool fullscreen)
 {
     Impl& d = *m_impl;
-    if (SDL_SetWindowFullscreen(d.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        detail::setLastError("Switching to %s failed (%s)", fullscreen ? "full screen" : "windowed",
-            SDL_GetError());
+    if (fullscreen) {
+        // A desktop whose window manager would leave the request undone gets the window laid
+        // over the display instead; elsewhere the system's own full screen is taken.
+        if (x11::onX11(d.window) && !x11::fullscreenManaged(d.window)) {
+            if (!coverDisplay(d))
+                return false;
+        } else if (SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            detail::setLastError("Switching to full screen failed (%s)", SDL_GetError());
+            return false;
+        }
+    } else if (d.coversDisplay) {
+        SDL_SetWindowBordered(d.window, SDL_TRUE);
+        d.coversDisplay = false;
+    } else if (SDL_SetWindowFullscreen(d.window, 0) != 0) {
+        detail::setLastError("Switching to windowed failed (%s)", SDL_GetError());
         return false;
     }
     d.fullscreen = fullscreen;
     if (!fullscreen)
-        setWindowedSize(d.windowedWidth, d.windowedHeight);
+        placeWindowed(d);
+    awaitSize(d);
+    // A window manager frames the window again only once it has left full screen.
+    if (!fullscreen)
+        centreWindowed(d);
     return true;
 }
 
@@ -304,29 +442,42 @@ void Window::setWindowedSize(int width, int height)
     d.windowedHeight = height;
     if (d.fullscreen)
         return;
-    SDL_SetWindowSize(d.window, width, height);
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(d.window));
-    SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    placeWindowed(d);
+    awaitSize(d);
+    centreWindowed(d);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(m_impl->window, title.c_str()); }
 
-void Window::show() { SDL_ShowWindow(m_impl->window); }
+void Window::show()
+{
+    const bool shown = (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(m_impl->window);
+    // A window manager acts on a hidden window's full-screen request, and frames a window, only
+    // once it is shown.
+    awaitSize(*m_impl);
+    if (!shown && !m_impl->fullscreen)
+        centreWindowed(*m_impl);
+}
 
 void Window::raise() { SDL_RaiseWindow(m_impl->window); }
 
+// On X the server is asked: SDL takes a full-screen request for done when it is sent, and keeps
+// the screen's size for a window no window manager has changed. Mouse positions and the GL
+// drawable are the window's real ones there, one pixel to one pixel.
 Size Window::clientSize() const
 {
     Size size;
-    SDL_GetWindowSize(m_impl->window, &size.width, &size.height);
+    if (!x11::windowSize(m_impl->window, size))
+        SDL_GetWindowSize(m_impl->window, &size.width, &size.height);
     return size;
 }
 
 Size Window::drawableSize() const
 {
     Size size;
-    SDL_GL_GetDrawableSize(m_impl->window, &size.width, &size.height);
+    if (!x11::windowSize(m_impl->window, size))
+        SDL_GL_GetDrawableSize(m_impl->window, &size.width, &size.height);
     return size;
 }
 
@@ -385,6 +536,8 @@ bool Window::waitEvent(WindowEvent& event, int timeoutMs)
 
 const std::string& lastError() { return lastErrorText(); }
 
+WindowFailure lastWindowFailure() { return g_lastWindowFailure; }
+
 void detail::setLastError(const char* format, ...)
 {
     char text[512];
@@ -429,8 +582,9 @@ int desktopRefreshRate()
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent)
 {
-    // A program asked to end shows nothing more: nobody would be there to close the box.
-    if (headlessDriver() || stop_signals::received() != 0)
+    // A program asked to end shows nothing more: nobody would be there to close the box. Nor
+    // does a display that is gone.
+    if (headlessDriver() || stop_signals::received() != 0 || displayLost())
         return false;
     const Uint32 flags = icon == MessageIcon::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
     // No loop runs while the box is up: a stop signal has to end the box itself.
@@ -502,6 +656,18 @@ bool pushKey(const Window& window, uint8_t key, bool down, bool repeat)
     return SDL_PushEvent(&e) == 1;
 }
 
+bool pushText(const Window& window, const char* utf8)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    if (!utf8 || std::strlen(utf8) >= sizeof e.text.text)
+        return false;
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window.impl().window);
+    std::memcpy(e.text.text, utf8, std::strlen(utf8));
+    return SDL_PushEvent(&e) == 1;
+}
+
 bool pushMouseButton(const Window& window, int button, bool down, int x, int y)
 {
     static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
@@ -518,6 +684,16 @@ bool pushMouseButton(const Window& window, int button, bool down, int x, int y)
     e.button.y = y;
     return SDL_PushEvent(&e) == 1;
 }
+
+DesktopRect serverArea(const Window& window)
+{
+    DesktopRect area;
+    if (!x11::windowArea(window.impl().window, area))
+        return DesktopRect();
+    return area;
+}
+
+bool fullscreenManaged(const Window& window) { return x11::fullscreenManaged(window.impl().window); }
 
 } // namespace test_hooks
 

@@ -33,7 +33,8 @@ struct WindowConfig {
     // Client size used while windowed (the window is centred on the desktop).
     int width = 1024;
     int height = 768;
-    // Desktop full screen: the window covers its display; the screen mode is never changed.
+    // Desktop full screen: the window covers its display; the screen mode is never changed. A
+    // refused switch leaves a window (see isFullscreen()).
     bool fullscreen = false;
     // Swap interval: adaptive vsync when the driver has it, else 1; off = 0.
     bool vsync = true;
@@ -76,8 +77,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Switches between desktop full screen and the windowed client size, centred. Answers
-    // false when the system refused (the state is then unchanged; reason in lastError()).
+    // Switches between desktop full screen and the windowed client size, centred. Full screen
+    // covers the window's whole display: through the window manager where one carries out
+    // full-screen requests, else by laying the window, without borders, over the display. Waits
+    // briefly for the window to take its new size. Answers false when the system refused (the
+    // state is then unchanged; reason in lastError()).
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const;
     // The client size used while windowed; applied at once when windowed (and re-centred).
@@ -88,6 +92,8 @@ public:
     // Brings the window to the front and asks for focus, as far as the desktop allows.
     void raise();
 
+    // The sizes the window really has now, as the display server reports them, not the ones
+    // last asked for: a window manager may carry a request out late, or not at all.
     Size clientSize() const;
     Size drawableSize() const;
     // Refresh rate of the display the window is on, in Hz; 0 when unknown.
@@ -140,6 +146,16 @@ enum class MessageIcon { Error, Warning };
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent = nullptr);
 
+// Whether the connection to the display broke (its X server ended: a desktop session closed, a
+// virtual screen stopped). Nothing reaches the screen and no event comes from then on; the
+// program is expected to end in its usual way. Watched from the first window on.
+bool displayLost();
+
+// What the last Window::create that answered null lacked: a display to open the window on, or
+// the OpenGL version the renderer needs (lastError() names the version needed and the one found).
+enum class WindowFailure { Display, OpenGL };
+WindowFailure lastWindowFailure();
+
 // The reason for the last failure of a window or renderer call (a window, context, renderer or
 // texture that could not be made, a refused switch), for the caller's log. The platform layer
 // writes no log of its own.
@@ -156,8 +172,17 @@ bool pushWindowEvent(const Window& window, WindowMessage message, int width = 0,
 bool pushWheel(const Window& window, int notches);
 // A key (engine key number) pressed or let go; repeat: the system's auto-repeat of a held key.
 bool pushKey(const Window& window, uint8_t key, bool down, bool repeat = false);
+// The text (UTF-8, at most 31 bytes) the desktop's keyboard layout made of the key pressed last.
+bool pushText(const Window& window, const char* utf8);
 // A mouse button (0 left, 1 right, 2 middle) pressed or let go at a point in client coordinates.
 bool pushMouseButton(const Window& window, int button, bool down, int x, int y);
+// On an X server: the window's place on its screen and its size as the server has them now,
+// and whether a window manager that carries out full-screen requests runs there. Empty and
+// false on other drivers.
+DesktopRect serverArea(const Window& window);
+bool fullscreenManaged(const Window& window);
+// Makes displayLost() answer as if the display's connection had broken (or not).
+void loseDisplay(bool lost);
 } // namespace test_hooks
 
 } // namespace platform

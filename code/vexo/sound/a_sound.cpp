@@ -19,6 +19,14 @@ bool check(Result result, const char* operation)
     return aFModEngine::Check(result, operation);
 }
 
+// A call on a sound's channel, made at once without asking first whether it still plays: the
+// mixer may end the sound at any moment, and a channel that ended by itself (or was given to
+// another sound) is an ordinary end of play, not a fault. False when the call did not act.
+bool onChannel(Result result, const char* operation)
+{
+    return result != Result::ErrInvalidHandle && check(result, operation);
+}
+
 // Opens the data as a sample or a stream; null (logged under `operation`) when it fails.
 std::shared_ptr<aSound::aFModSample> openSound(
     std::shared_ptr<const std::vector<uint8_t>> data, bool stream, const char* operation)
@@ -74,8 +82,12 @@ bool aSound::Load(const std::string& path, const std::string& topGroup, bool str
 
     uint32_t size = 0;
     std::unique_ptr<uint8_t[]> bytes = file_readFullAndMalloc(path, size);
-    if (!bytes || size == 0)
+    if (!bytes || size == 0) {
+        // A file that is there but holds nothing would vanish from the game unnamed.
+        if (file_exists(path))
+            a_log("aSound::Load. Sound file \"%s\" is empty", path.c_str());
         return false;
+    }
     auto data = std::make_shared<const std::vector<uint8_t>>(bytes.get(), bytes.get() + size);
     bytes.reset();
 
@@ -85,6 +97,10 @@ bool aSound::Load(const std::string& path, const std::string& topGroup, bool str
         a_log("aSound::Load. Sound file \"%s\" refused", path.c_str());
         return false;
     }
+    bool cutShort = false;
+    if (system->isCutShort(m_sample->Get(), cutShort) == Result::Ok && cutShort)
+        a_log("aSound::Load. Sound file \"%s\" is cut short: only its first part plays",
+            path.c_str());
     // A sample is decoded now; only a stream needs the file data again (for its copies).
     if (stream)
         m_fileData = std::move(data);
@@ -132,74 +148,68 @@ void aSound::Play(bool loop, bool multiChannel)
 
 bool aSound::IsPlaying()
 {
-    platform::audio::System* system = soundSystem();
-    if (!m_sample || m_channel.slot == 0 || !system)
-        return false;
     bool playing = false;
-    const Result result = system->isPlaying(m_channel, playing);
-    // A finished or stolen channel is an ordinary end of play.
-    if (result == Result::ErrInvalidHandle)
-        return false;
-    return check(result, "aSound::IsPlaying") && playing;
+    platform::audio::System* system = ChannelSystem();
+    return system && onChannel(system->isPlaying(m_channel, playing), "aSound::IsPlaying") && playing;
 }
 
-platform::audio::System* aSound::PlayingSystem()
+platform::audio::System* aSound::ChannelSystem() const
 {
-    return IsPlaying() ? soundSystem() : nullptr;
+    return m_sample && m_channel.slot != 0 ? soundSystem() : nullptr;
 }
 
 void aSound::Stop()
 {
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->stop(m_channel), "aSound::Stop");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->stop(m_channel), "aSound::Stop");
     m_channel = {};
 }
 
 void aSound::SetPaused(bool paused)
 {
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->setPaused(m_channel, paused), "aSound::SetPaused");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->setPaused(m_channel, paused), "aSound::SetPaused");
 }
 
 bool aSound::GetPaused()
 {
     bool paused = false;
-    platform::audio::System* system = PlayingSystem();
-    return system && check(system->getPaused(m_channel, paused), "aSound::GetPaused") && paused;
+    platform::audio::System* system = ChannelSystem();
+    return system && onChannel(system->getPaused(m_channel, paused), "aSound::GetPaused") && paused;
 }
 
 void aSound::SetMute(bool mute)
 {
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->setMute(m_channel, mute), "aSound::SetMute");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->setMute(m_channel, mute), "aSound::SetMute");
 }
 
 bool aSound::GetMute()
 {
     bool mute = false;
-    platform::audio::System* system = PlayingSystem();
-    return system && check(system->getMute(m_channel, mute), "aSound::GetMute") && mute;
+    platform::audio::System* system = ChannelSystem();
+    return system && onChannel(system->getMute(m_channel, mute), "aSound::GetMute") && mute;
 }
 
 void aSound::SetPan(float pan)
 {
     aSoundBase::SetPan(pan);
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->setPan(m_channel, pan), "aSound::SetPan");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->setPan(m_channel, pan), "aSound::SetPan");
 }
 
 void aSound::SetVolume(float volume)
 {
     aSoundBase::SetVolume(volume);
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->setVolume(m_channel, volume), "aSound::SetVolume");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->setVolume(m_channel, volume), "aSound::SetVolume");
 }
 
 void aSound::SetPriority(unsigned priority)
 {
     aSoundBase::SetPriority(priority);
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->setPriority(m_channel, m_priority), "aSound::SetPriority");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->setPriority(m_channel, m_priority), "aSound::SetPriority");
 }
 
 uint32_t aSound::GetLength()
@@ -213,15 +223,15 @@ uint32_t aSound::GetLength()
 
 void aSound::SetPosition(uint32_t ms)
 {
-    if (platform::audio::System* system = PlayingSystem())
-        check(system->setPosition(m_channel, ms), "aSound::SetPosition");
+    if (platform::audio::System* system = ChannelSystem())
+        onChannel(system->setPosition(m_channel, ms), "aSound::SetPosition");
 }
 
 uint32_t aSound::GetPosition()
 {
     uint32_t ms = 0;
-    platform::audio::System* system = PlayingSystem();
-    if (!system || !check(system->getPosition(m_channel, ms), "aSound::GetPosition"))
+    platform::audio::System* system = ChannelSystem();
+    if (!system || !onChannel(system->getPosition(m_channel, ms), "aSound::GetPosition"))
         return 0;
     return ms;
 }

@@ -59,7 +59,8 @@ public:
     // A channel given to another sound counts as not playing.
     bool IsPlaying() override;
     void Stop() override;
-    // Pause, mute and position act on the channel only while it plays.
+    // Pause, mute and position act on the channel only while it plays; each asks and acts in one
+    // call to the sound system, so that the mixer cannot end the sound in between.
     void SetPaused(bool paused) override;
     bool GetPaused() override;
     void SetMute(bool mute) override;
@@ -81,8 +82,8 @@ public:
 
 private:
     void UpdateChannelGroup();
-    // The system while a channel plays, else null.
-    platform::audio::System* PlayingSystem();
+    // The system while the sound has a channel to act on (it may have ended since), else null.
+    platform::audio::System* ChannelSystem() const;
 
     bool m_stream = false;
     std::shared_ptr<aFModSample> m_sample;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -408,6 +409,17 @@ std::string StrWideToCp1251(const std::wstring& text)
         }
     }
     return out;
+}
+
+bool StrCp1251Holds(wchar_t ch)
+{
+    const uint32_t u = static_cast<uint32_t>(ch);
+    if (u < 0x80)
+        return true;
+    // The table's stand-in for its one undefined byte is no character of the code page.
+    if (u == 0xFFFD)
+        return false;
+    return std::find(std::begin(kCp1251High), std::end(kCp1251High), u) != std::end(kCp1251High);
 }
 
 bool StrIsOnePathComponent(const std::string& name)

@@ -65,6 +65,8 @@ size_t StrUtf8Decode(const char* bytes, size_t length, wchar_t* out);
 std::wstring StrCp1251ToWide(const std::string& text);
 // Reverse: characters not in the table become '?'.
 std::string StrWideToCp1251(const std::wstring& text);
+// Whether Windows-1251 holds the character: ASCII and the characters of its upper half.
+bool StrCp1251Holds(wchar_t ch);
 
 // Whether a name read from data (a room, personage, item or file name) may be joined into a path
 // as one component: not empty, no '/' or '\\', no "..". Anything else could reach another folder.

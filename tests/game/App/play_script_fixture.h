@@ -15,6 +15,7 @@
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Puzzles/KitGeometry.h"
 #include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/SeededRand.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyMain.h"
 #include "game/Seekplay/item_point.h"
@@ -68,6 +69,10 @@ protected:
 
     void StartProgram()
     {
+        // A program starts with the seeded random source's live state new, as a new process has
+        // it: rooms reseed from it (the archives when a case starts), and a count of words left by
+        // an earlier program of this test would deal the rooms of this one differently.
+        SetEntropySource({});
         g_scriptTick = 0;
         m_tick = &ScriptTick;
         Start([splash = m_splashScreens](CGameIni& ini) {
@@ -150,7 +155,7 @@ protected:
     void ExpectNoFaultLogged(const std::vector<std::string>& allowed) const
     {
         for (const std::string& line : m_log->lines()) {
-            bool skip = line.find("mouse cursor 'default' not found") != std::string::npos;
+            bool skip = false;
             for (const std::string& text : allowed)
                 skip = skip || line.find(text) != std::string::npos;
             if (skip)

@@ -208,6 +208,23 @@ bool Unquoted(const std::string& word, std::string& text)
     return true;
 }
 
+// A name as a script writes it: a bare word, or one word in double quotes (for a name with a
+// blank, or one that starts with '#', which would begin a comment); its text without the quotes.
+// False when the word holds a quote but is not one whole quoted text, or the name is empty.
+bool NameOf(const std::string& word, std::string& name)
+{
+    if (word.find('"') == std::string::npos)
+        name = word;
+    else if (!Unquoted(word, name))
+        return false;
+    return !name.empty();
+}
+
+std::string BadName(const std::string& word)
+{
+    return "bad name " + word + ": one word, or one in double quotes";
+}
+
 std::string Trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -258,14 +275,18 @@ std::string ParseColour(
     return std::string();
 }
 
-// "<first><sep><second>" split in two; false when either side is empty.
+// "<first><sep><second>" (bare or quoted whole) split in two at its first `sep`; false when
+// either side is empty.
 bool SplitPair(const std::string& word, char sep, std::string& first, std::string& second)
 {
-    const size_t cut = word.find(sep);
-    if (cut == std::string::npos || cut == 0 || cut + 1 == word.size())
+    std::string pair;
+    if (!NameOf(word, pair))
         return false;
-    first = word.substr(0, cut);
-    second = word.substr(cut + 1);
+    const size_t cut = pair.find(sep);
+    if (cut == std::string::npos || cut == 0 || cut + 1 == pair.size())
+        return false;
+    first = pair.substr(0, cut);
+    second = pair.substr(cut + 1);
     return true;
 }
 
@@ -342,7 +363,8 @@ std::string ParseTarget(
         if (at + 1 >= w.size())
             return "'" + verb + " inventory' needs an item";
         target.kind = Target::kInventory;
-        target.first = w[at + 1];
+        if (!NameOf(w[at + 1], target.first))
+            return BadName(w[at + 1]);
         at += 2;
     } else {
         return "'" + verb + "' needs 'at', 'widget', 'item' or 'inventory'";
@@ -400,22 +422,20 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
         ++at;
         if (next().empty())
             return "'inventory' needs 'has' or 'lacks' and an item";
-        c.name = w[at++];
+        if (!NameOf(w[at], c.name))
+            return BadName(w[at]);
+        ++at;
         return std::string();
     }
     if (c.subject == Subject::kWidget || c.subject == Subject::kItem)
         return ParsePartCondition(w, at, c);
     if (c.subject == Subject::kSound) {
         static const char* const usage = "'sound' needs <Room>:<Sound> and 'playing' or 'stopped'";
-        const std::string named = next();
-        const size_t colon = named.find(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == named.size())
+        if (!SplitPair(next(), ':', c.name, c.part))
             return usage;
         ++at;
         if (next() != "playing" && next() != "stopped")
             return usage;
-        c.name = named.substr(0, colon);
-        c.part = named.substr(colon + 1);
         c.op = next() == "playing" ? Op::kEq : Op::kNe;
         ++at;
         return std::string();
@@ -428,7 +448,9 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
     if (c.subject == Subject::kTasks) {
         if (next().empty())
             return "'tasks' needs a room";
-        c.name = w[at++];
+        if (!NameOf(w[at], c.name))
+            return BadName(w[at]);
+        ++at;
     }
     if (ToOp(next(), c.op))
         ++at;
@@ -440,10 +462,8 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
     if ((named || c.subject == Subject::kPixel) && c.op != Op::kEq && c.op != Op::kNe)
         return "'" + what + "' compares only with = or !=";
 
-    if (named) {
-        c.name = value;
-        return std::string();
-    }
+    if (named)
+        return NameOf(value, c.name) ? std::string() : BadName(value);
     if (c.subject == Subject::kPixel)
         return ParseColour(w, at, value, c);
     if (ToInt(value, c.value))

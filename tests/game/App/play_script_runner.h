@@ -4,7 +4,10 @@
 // The format. Words are separated by blanks; a word in double quotes is one word, blanks and '#'
 // included (a backslash takes the next character as it is: \" a quote, \\ a backslash). A word
 // that starts with '#' begins a comment to the end of the line, but for a colour (#rrggbb). Blank
-// lines and comments are ignored.
+// lines and comments are ignored. Wherever a command takes a name (a room, an item, a widget, a
+// profile, a sound, or a pair such as <Room>:<Item>), the name may be written in double quotes, and
+// must be for one with a blank or one that starts with '#': inventory has "#N_RAG",
+// click item "Lodge:#N_RAG".
 // Targets of the mouse:
 //   at <x> <y>                       a screen point
 //   widget <Window>/<Widget>         the middle of a widget of the loaded layout

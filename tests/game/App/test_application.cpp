@@ -461,12 +461,9 @@ TEST(Application, RunsTheDemoToTheMainMenuThroughTheFirstProfileDialog)
     run.Shutdown();
     EXPECT_EQ(run.LogCount("Created new profile \"ann\""), 1u);
     EXPECT_EQ(run.LogCount("vexo Engine stopped"), 1u);
-    // Everything the front end reads is in the demo: no file, picture, sound, text, widget or
-    // manager is missing. (The layouts hold no cursor of the GUI's own yet; the game's screens
-    // bring it.)
+    // Everything the front end reads is in the demo: no file, picture, sound, text, widget,
+    // mouse cursor or manager is missing.
     for (const std::string& line : run.LogLines()) {
-        if (line == "Server::GetMouseCursor - mouse cursor 'default' not found!")
-            continue;
         for (const char* fault : { "Error", "error", "Cannot", "cannot", "not found", "Not found",
                  "ms_Singleton", "failed", "invalid" })
             EXPECT_EQ(line.find(fault), std::string::npos) << line;

@@ -112,9 +112,6 @@ TEST_F(DemoShellData, EveryListLoadsWithoutAFault)
 {
     ASSERT_TRUE(s_data->resources->IsLoadingDone());
     for (const std::string& line : s_data->log.lines()) {
-        // The GUI's own mouse cursor is not in the layouts: the system arrow stands in for it.
-        if (line.find("mouse cursor 'default'") != std::string::npos)
-            continue;
         for (const char* fault : { "not found", "Not found", "not exist", "Not find", "Cannot",
                  "cannot", "Error", "error", "already exists", "missing", "Missing" })
             EXPECT_EQ(line.find(fault), std::string::npos) << line;

@@ -60,6 +60,13 @@ TEST(PlayScriptParse, GoodLinesGiveTheirCommands)
         { "frames 10", Command::kFrames, Target::kAt, "", "", 0, 0, 10 },
         { "until state 7 within 200", Command::kUntil, Target::kAt, "", "", 0, 0, 200 },
         { "never room GlobalMap within 30", Command::kNever, Target::kAt, "", "", 0, 0, 30 },
+        // Names in quotes: a '#' that would begin a comment, a blank, an escaped quote.
+        { "click inventory \"#N_RAG\" # the rag", Command::kClick, Target::kInventory, "#N_RAG",
+            "", 0, 0, 0 },
+        { "tap item \"Lodge Hall:#N_RAG\"", Command::kClick, Target::kItem, "Lodge Hall",
+            "#N_RAG", 0, 0, 0 },
+        { "move widget \"Main Menu/\\\"Play\\\"\"", Command::kMove, Target::kWidget,
+            "Main Menu", "\"Play\"", 0, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -157,6 +164,11 @@ TEST(PlayScriptParse, ConditionsReadTheirSubjectOperatorAndValue)
         { "expect pixel 10 20 = #a0B0c0 ±8", Subject::kPixel, Op::kEq, 0xA0B0C0, "", 8 },
         { "expect pixel 10 20 != #000000 +-3", Subject::kPixel, Op::kNe, 0, "", 3 },
         { "expect pixel 10 20 #ffffff # white", Subject::kPixel, Op::kEq, 0xFFFFFF, "", 0 },
+        { "expect inventory has \"#N_RAG\"", Subject::kInventory, Op::kEq, 0, "#N_RAG", 0 },
+        { "expect inventory lacks \"Key\"", Subject::kInventory, Op::kNe, 0, "Key", 0 },
+        { "expect profile \"Ann Bo\"", Subject::kProfile, Op::kEq, 0, "Ann Bo", 0 },
+        { "expect room != \"#Demo Study\"", Subject::kRoom, Op::kNe, 0, "#Demo Study", 0 },
+        { "expect tasks \"DemoStudy\" 2", Subject::kTasks, Op::kEq, 2, "DemoStudy", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -212,6 +224,12 @@ TEST(PlayScriptParse, WidgetAndItemConditionsReadWhatTheyCheck)
             "alley_light_fix", Property::kNone, Op::kNe, "" },
         { "expect sound Motel:hiss playing", Subject::kSound, "Motel", "hiss", Property::kNone,
             Op::kEq, "" },
+        { "expect item \"Lodge:#N_RAG\" hidden", Subject::kItem, "Lodge", "#N_RAG",
+            Property::kShown, Op::kNe, "" },
+        { "expect widget \"Ask Box/#1\" text \"#1\"", Subject::kWidget, "Ask Box", "#1",
+            Property::kText, Op::kEq, "#1" },
+        { "until sound \"Motel:#hiss\" stopped within 2", Subject::kSound, "Motel", "#hiss",
+            Property::kNone, Op::kNe, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -301,6 +319,12 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
         { "expect pixel 1 2 > #ffffff", "'pixel' compares only with = or !=" },
         { "expect pixel 1 2 = #ffffff ±300", "bad tolerance '±300': ±n, n from 0 to 255" },
         { "expect pixel 1 2 = #ffffff 8", "extra words from '8'" },
+        { "expect inventory has \"#N_RAG", "bad name \"#N_RAG: one word, or one in double quotes" },
+        { "click inventory \"\"", "bad name \"\": one word, or one in double quotes" },
+        { "expect room \"A\"B", "bad name \"A\"B: one word, or one in double quotes" },
+        { "click item \"Lodge\":Rag", "'click item' needs <Room>:<Item>" },
+        { "expect item \"Lodge:\" shown",
+            "'item' needs <Room>:<Item> and shown, hidden, locked or unlocked" },
     };
     // Each bad line between two good ones: the error names its line, both good ones parse.
     std::string text = "frames 1\n";
@@ -552,6 +576,10 @@ TEST(PlayScriptRun, TheFirstFailingCommandStopsTheRunWithItsLineAndWhatWasFound)
             "line 1: expected inventory has Letter, found it "
             "lacks Letter",
             0 },
+        // A quoted name is the name without its quotes.
+        { "expect inventory has \"Key\"\nexpect inventory lacks \"Letter\"\n", 0, "", 0 },
+        { "expect inventory lacks \"Key\"", 1,
+            "line 1: expected inventory lacks \"Key\", found it has Key", 0 },
         { "expect tasks DemoHall = 0", 1,
             "line 1: expected tasks DemoHall = 0, found no task "
             "for DemoHall",

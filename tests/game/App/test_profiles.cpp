@@ -250,6 +250,39 @@ TEST_F(ProfilesTest, SaveWithTheDialogClosedStoresTheCurrentValuesInTheSelectedP
     EXPECT_EQ(stored.m_musicVolume, 0.125f);
 }
 
+TEST_F(ProfilesTest, AChangeIsWrittenAtOnceAndNothingElse)
+{
+    WriteFile(Profile("Bo"), { Profile("Ann"), Profile("Bo") });
+    Manager().Load();
+    // What the file holds needs no writing.
+    std::filesystem::remove(FilePath());
+    EXPECT_FALSE(Manager().SaveWhenChanged());
+    EXPECT_FALSE(Exists(FilePath()));
+
+    CurrentProfile.m_soundVolume = 0.25f;
+    EXPECT_TRUE(Manager().SaveWhenChanged());
+    PlayerProfile stored;
+    const auto list = FileProfiles(&stored);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(stored.m_soundVolume, 0.25f);
+    EXPECT_EQ(list[1].m_soundVolume, 0.25f);
+    // Written once: the same profiles again write nothing.
+    std::filesystem::remove(FilePath());
+    EXPECT_FALSE(Manager().SaveWhenChanged());
+    EXPECT_FALSE(Exists(FilePath()));
+
+    // A write that fails is not tried again every frame, only at the next change.
+    CurrentProfile.m_soundVolume = 0.5f;
+    std::filesystem::create_directory(FilePath()); // nothing can be written in its place
+    EXPECT_FALSE(Manager().SaveWhenChanged());
+    EXPECT_FALSE(Manager().SaveWhenChanged());
+    std::filesystem::remove(FilePath());
+    CurrentProfile.m_soundVolume = 0.75f;
+    EXPECT_TRUE(Manager().SaveWhenChanged());
+    EXPECT_EQ(FileProfiles(&stored).size(), 2u);
+    EXPECT_EQ(stored.m_soundVolume, 0.75f);
+}
+
 TEST_F(ProfilesTest, CurrentProfileOutsideTheListLeavesEveryEntryAlone)
 {
     WriteFile(Profile("Nobody", 0.3f), { Profile("Ann"), Profile("Bo") });

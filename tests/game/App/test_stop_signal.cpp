@@ -7,81 +7,59 @@
 // loop, on the first-profile dialog, which it would never leave by itself. The box's own case (the
 // signal ends the box's helper process, or the process when the box is drawn in it) is tested
 // with the platform's stop signals.
-#include "App/Main.h"
+//
+// The test program itself stops on these signals too, also while one of its play tests runs the
+// program in it (support/process_state.h).
 #include "frontend_fixture.h"
-#include "platform/clock.h"
+#include "play_script_fixture.h"
+#include "program_process.h"
 #include "support/scoped_env.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-// Set in the child's environment: the program folder it runs the game over.
-constexpr const char* kProgramVariable = "VEXO_TEST_STOP_SIGNAL_PROGRAM";
 constexpr const char* kChildTest = "StopSignal.ChildRunsTheProgram";
-// A program that neither stops nor answers within this long has failed the test.
-constexpr int kGiveUpSeconds = 120;
+// Set in the child's environment: the file the child writes once its play test plays.
+constexpr const char* kPlayingVariable = "VEXO_TEST_STOP_SIGNAL_PLAYING";
+constexpr const char* kChildPlay = "StopSignal.ChildPlaysUntilStopped";
 
 // Runs the game the way the entry does, then leaves with its exit code; only in the child.
 TEST(StopSignal, ChildRunsTheProgram)
 {
-    const char* folder = std::getenv(kProgramVariable);
-    if (!folder)
+    if (!program_process::RunProgramIfChild())
         GTEST_SKIP() << "runs in the process the other tests of this group start";
-    alarm(kGiveUpSeconds);
-    const int result = [folder] {
-        cMain app;
-        app.SetRendererFactory(
-            [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
-        // Made after the application, so that every path resolves through it.
-        aFileServer files(folder);
-        return RunGame(app, "QELM3", "", "Velmora");
-    }();
-    std::exit(result);
 }
 
-// Starts this test program again, running only the child test over the program folder.
-pid_t startProgram(const std::string& folder)
-{
-    const vexo_test::ScopedEnv program(kProgramVariable, folder);
-    const std::string filter = std::string("--gtest_filter=") + kChildTest;
-    const pid_t child = fork();
-    if (child == 0) {
-        char* const argv[] = { const_cast<char*>("test_game"), const_cast<char*>(filter.c_str()),
-            nullptr };
-        execv("/proc/self/exe", argv);
-        _exit(127);
+// A play test as the play scripts run it, playing frames until something ends the process.
+class PlayUntilStopped final : public play_script_test::ScriptedPlay {
+public:
+    void TestBody() override { }
+    [[noreturn]] void Play(const std::string& playingFile)
+    {
+        SetUp();
+        Frame();
+        std::ofstream(playingFile) << "playing";
+        for (;;)
+            Frame();
     }
-    return child;
-}
+};
 
-// Waits for the process to end; its wait status, or -1 when it did not end in time (it is then
-// killed).
-int waitForEnd(pid_t child, int seconds)
+// Plays until a signal ends this process; only in the child.
+TEST(StopSignal, ChildPlaysUntilStopped)
 {
-    for (int waited = 0; waited < seconds * 10; ++waited) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return status;
-        platform::clock::sleepMs(100);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return -1;
+    const char* playing = std::getenv(kPlayingVariable);
+    if (!playing)
+        GTEST_SKIP() << "runs in the process the other tests of this group start";
+    alarm(program_process::kGiveUpSeconds);
+    PlayUntilStopped().Play(playing);
 }
-
 TEST(StopSignal, EndsTheRunningProgramInOrderWithExitCodeOne)
 {
     for (const int signal : { SIGTERM, SIGINT }) {
@@ -93,20 +71,14 @@ TEST(StopSignal, EndsTheRunningProgramInOrderWithExitCodeOne)
         const frontend_test::ProgramFolder folder;
         const std::string log = dir.path() + "data/Velmora/QELM3/vexo.log";
 
-        const pid_t child = startProgram(folder.path());
+        const pid_t child = program_process::Start(kChildTest, folder.path());
         ASSERT_GT(child, 0);
         // The loop runs once the shell is made; the signal comes while the game plays its frames.
-        bool looping = false;
-        for (int i = 0; i < kGiveUpSeconds * 10 && !looping; ++i) {
-            looping = vexo_test::readFile(log).find("Profiles list") != std::string::npos;
-            if (!looping)
-                platform::clock::sleepMs(100);
-        }
-        ASSERT_TRUE(looping) << vexo_test::readFile(log);
+        ASSERT_TRUE(program_process::WaitForText(log, "Profiles list")) << vexo_test::readFile(log);
         platform::clock::sleepMs(500);
         ASSERT_EQ(kill(child, signal), 0);
 
-        const int status = waitForEnd(child, kGiveUpSeconds);
+        const int status = program_process::WaitForEnd(child);
         ASSERT_NE(status, -1) << "still running";
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -117,6 +89,31 @@ TEST(StopSignal, EndsTheRunningProgramInOrderWithExitCodeOne)
         // The shutdown ran to its end: the profiles were written and the log closed last.
         EXPECT_NE(text.find("vexo Engine stopped"), std::string::npos) << text;
         EXPECT_TRUE(std::filesystem::exists(dir.path() + "data/Velmora/QELM3/QELM3_profiles.dat"));
+    }
+}
+
+TEST(StopSignal, EndsThisTestProgramWhileAPlayTestRuns)
+{
+    for (const int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        vexo_test::TempDir dir;
+        const std::string playing = dir.file("playing");
+        const pid_t child = program_process::Start(kChildPlay, "", { { kPlayingVariable, playing } });
+        ASSERT_GT(child, 0);
+        bool started = false;
+        for (int i = 0; i < program_process::kGiveUpSeconds * 10 && !started; ++i) {
+            started = std::filesystem::exists(playing);
+            if (!started)
+                platform::clock::sleepMs(100);
+        }
+        ASSERT_TRUE(started);
+        platform::clock::sleepMs(300);
+        ASSERT_EQ(kill(child, signal), 0);
+
+        const int status = program_process::WaitForEnd(child, 30);
+        ASSERT_NE(status, -1) << "still running";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
     }
 }
 

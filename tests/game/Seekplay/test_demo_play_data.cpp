@@ -123,7 +123,7 @@ struct DemoGame {
 void ExpectNoFault(const vexo_test::LogCapture& log)
 {
     for (const std::string& line : log.lines()) {
-        // The GUI's own mouse cursor is not in the layouts yet: the system arrow stands in for it.
+        // The mouse cursor is named by the loading screen's layout, loaded before these.
         if (line.find("mouse cursor 'default'") != std::string::npos)
             continue;
         for (const char* fault : { "not found", "Not found", "not exist", "Not find", "Cannot",
@@ -445,6 +445,29 @@ TEST(DemoPlayData, OnlyTheLastCaseOfTheChainEndsTheGameAndTheWorkshopsRoomsAreOn
         EXPECT_TRUE(found) << entry;
     }
     EXPECT_EQ(solved, std::set<std::string>(rooms.begin(), rooms.end()));
+
+    // Once a room shows its win item, its task in the notepad reads done, and its place on the
+    // map shows it: a mark over the door that locks on that item and has a locked look, and
+    // that is no door itself.
+    const std::vector<Section> events = Sections(folder + "_events.ini");
+    const std::vector<Section> map = Sections(data + "_Locations/Global/GlobalMap/items.ini");
+    for (const std::string& entry : waited) {
+        SCOPED_TRACE(entry);
+        const std::string room = entry.substr(0, entry.find(':'));
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Section& s) {
+            const auto& k = s.second;
+            return s.first == "ChangePersonageInfo" && k.count("VisibilityItems")
+                && k.at("VisibilityItems") == entry && k.count("Item")
+                && k.at("Item") == room + ":ROOM" && k.count("TypeInfo")
+                && k.at("TypeInfo") == "RoomTask" && k.count("NewInfo")
+                && k.at("NewInfo") == "task_done";
+        }));
+        EXPECT_TRUE(std::any_of(map.begin(), map.end(), [&](const Section& s) {
+            const auto& k = s.second;
+            return k.count("DepFromInvisibleItem") && k.at("DepFromInvisibleItem") == entry
+                && k.count("ObjectOnItemLocked") && !k.count("UseRoom");
+        }));
+    }
 }
 
 // The travel map and the cards board load as the play controller adds them, without a missing

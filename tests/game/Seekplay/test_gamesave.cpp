@@ -2,6 +2,7 @@
 // records a save holds and their order, save-and-exit continued by a new program, the file written
 // between cases, damaged and refused files, a save killed half-way and one that cannot be written.
 #include "gamesave_fixture.h"
+#include "support/unwritable.h"
 
 #include "Seekplay/Dialogs/DialogMessage.h"
 
@@ -10,8 +11,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,6 +317,9 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
         std::function<std::string()> file;
         Outcome outcome;
         const char* logged;
+        // A record was refused or damaged: progress would go with the next save, so the file
+        // is kept aside and the player told, even where play goes on.
+        bool lost = false;
     };
     const auto withRecord
         = [&](const std::string& name, const std::function<void(std::vector<uint8_t>&)>& change) {
@@ -352,31 +354,31 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
                     PutI32(payload, at + 1 + 4 + 1, -1);
                 });
             },
-            kFresh, "record \"Investigation : Demo\" is damaged" },
+            kFresh, "record \"Investigation : Demo\" is damaged", true },
         { "a short \"<TipEvents>\"",
             [&] {
                 return withRecord("<TipEvents>",
                     [](std::vector<uint8_t>& payload) { payload.resize(payload.size() - 2); });
             },
-            kSame, "CTipEvents::LoadSelf(). Record '<TipEvents>' refused" },
+            kSame, "CTipEvents::LoadSelf(). Record '<TipEvents>' refused", true },
         { "an event count of 0xFFFFFFFF",
             [&] {
                 return withRecord("CSpyEventsManager : Demo",
                     [](std::vector<uint8_t>& payload) { PutI32(payload, 0, -1); });
             },
-            kSame, "record \"CSpyEventsManager : Demo\" is damaged" },
+            kSame, "record \"CSpyEventsManager : Demo\" is damaged", true },
         { "state 99",
             [&] {
                 return withRecord(
                     kInvestigation, [](std::vector<uint8_t>& payload) { PutI32(payload, 0, 99); });
             },
-            kFresh, "a state play cannot go on from" },
+            kFresh, "a state play cannot go on from", true },
         { "paused over a dialog state",
             [&] {
                 return withRecord(
                     kInvestigation, [](std::vector<uint8_t>& payload) { PutI32(payload, 4, 18); });
             },
-            kFresh, "a paused game over no play state" },
+            kFresh, "a paused game over no play state", true },
         { "a current room naming no room",
             [&] {
                 return withRecord(kInvestigation, [](std::vector<uint8_t>& payload) {
@@ -384,7 +386,7 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
                     payload[room] = 'X';
                 });
             },
-            kFresh, "a current room that does not exist" },
+            kFresh, "a current room that does not exist", true },
         { "a history name naming no room",
             [&] {
                 return withRecord(kInvestigation, [](std::vector<uint8_t>& payload) {
@@ -395,6 +397,15 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
                 });
             },
             kNoHistory, "Cannot find room 'XemoStudy' of the back history" },
+        // A room whose data can no longer be read is not made: its record has no taker, and
+        // the next save would go without it.
+        { "the record of a room the case no longer has",
+            [&] {
+                SaveFile file = goodFile;
+                file.Find("CSpyEventsManager : DemoEvidence")->name = "CSpyEventsManager : DemoGone";
+                return BuildSave(file);
+            },
+            kSame, "Record \"CSpyEventsManager : DemoGone\" of the save is not applied", true },
         { "a return state of 24 plays on in the room",
             [&] {
                 return withRecord(
@@ -414,7 +425,9 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
         SCOPED_TRACE(c.what);
         const std::string bytes = c.file();
         m_dir.write("ann.save", bytes);
+        std::filesystem::remove(m_dir.file("ann.save.bad"));
         Restart();
+        const int notices = m_host.damagedSaveNotices;
         const size_t before = c.logged ? m_log->count(c.logged) : 0;
         Play();
         if (c.logged) {
@@ -429,58 +442,18 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
             c.outcome == kSame || c.outcome == kNoHistory ? "DemoPortrait" : "DemoStudy");
         EXPECT_EQ(investigation.GetBackHistory().empty(), c.outcome != kSame);
         EXPECT_EQ(m_spy->GetDialogs().GetPanel().GetScore(), c.outcome == kNewGame ? 0 : 321);
-        // A file that cannot be continued at all is kept aside whole, where the next save does
-        // not replace it; one that plays on stays as it was.
-        if (c.outcome == kNewGame) {
+        // A file that cannot be continued whole is kept aside, where the next save does not
+        // replace it, and the player hears of it; one that plays on whole stays as it was.
+        if (c.outcome == kNewGame || c.lost) {
             EXPECT_FALSE(std::filesystem::exists(m_dir.file("ann.save")));
             EXPECT_TRUE(vexo_test::readFile(m_dir.file("ann.save.bad")) == bytes);
+            EXPECT_EQ(m_host.damagedSaveNotices, notices + 1);
         } else {
             EXPECT_TRUE(SaveBytes() == bytes);
+            EXPECT_EQ(m_host.damagedSaveNotices, notices);
         }
     }
 }
-
-// Sets or clears the folder's immutable flag, which keeps even the superuser from writing in it.
-bool SetImmutable(const std::string& folder, bool on)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Makes a folder unwritable for this process for its lifetime.
-class Unwritable {
-public:
-    explicit Unwritable(std::string folder)
-        : m_folder(std::move(folder))
-    {
-        if (::geteuid() == 0)
-            m_ok = m_immutable = SetImmutable(m_folder, true);
-        else
-            m_ok = ::chmod(m_folder.c_str(), 0555) == 0;
-    }
-    ~Unwritable()
-    {
-        if (m_immutable)
-            SetImmutable(m_folder, false);
-        else
-            ::chmod(m_folder.c_str(), 0755);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_folder;
-    bool m_ok = false;
-    bool m_immutable = false;
-};
 
 TEST_F(GameSaveTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndThePlayerInTheGame)
 {
@@ -488,7 +461,7 @@ TEST_F(GameSaveTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndThePlayerInTheGam
     Play();
     m_spy->GetDialogs().GetPanel().SetScore(5555);
 
-    Unwritable folder(m_dir.path());
+    vexo_test::Unwritable folder(m_dir.path());
     if (!folder.ok())
         GTEST_SKIP() << "the folder cannot be made unwritable here";
     EXPECT_FALSE(m_spy->Save());

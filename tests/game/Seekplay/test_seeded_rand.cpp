@@ -121,6 +121,29 @@ TEST_F(SeededRandTest, GoldenDrawsOfAFixedWindow)
     EXPECT_EQ(a_rand(), 3368);
 }
 
+// The live state starts over with every source set: whatever was drawn before, the same state
+// draws the same words and values, so a room's deal does not depend on what ran earlier.
+TEST(SeededRand, TheLiveStateSetAgainDrawsTheSameValues)
+{
+    const auto draws = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 6; ++i)
+            values.push_back(SeededRand(i * 1000));
+        values.push_back(static_cast<int>(NextEntropyWord() & 0x7FFFFFFF));
+        return values;
+    };
+    SetEntropySource({});
+    const std::vector<int> first = draws();
+    // Draws from the live state and from an injected window in between.
+    for (int i = 0; i < 25; ++i)
+        NextEntropyWord();
+    SetEntropySource([](aEntropyWindow& window) { window.fill(0x42); });
+    NextEntropyWord();
+    SetEntropySource({});
+    EXPECT_EQ(draws(), first);
+    SetEntropySource({});
+}
+
 TEST(SeededRand, WithoutASourceTheWindowIsMadeFromLiveState)
 {
     SetEntropySource({});

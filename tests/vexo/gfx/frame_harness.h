@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ private:
 
 struct InputState : ScriptedDevices::Frame {
     int32_t wheel = 0; // added for one frame, 120 per notch
+    // What a press of the key types through the desktop's layout; a key without an entry types
+    // by its place on a US keyboard.
+    std::map<uint8_t, char32_t> texts;
 };
 
 // The keyboard and mouse as the test sets them between frames.
@@ -94,6 +98,12 @@ public:
         for (int b = 0; b < 3; ++b)
             mouse.buttons[b] = (m_state.buttons >> b) & 1 ? platform::input::kDown : 0;
         return true;
+    }
+    void readTexts(platform::input::KeyTexts& texts) override
+    {
+        texts.fill(platform::input::kTypedByPosition);
+        for (const auto& [key, text] : m_state.texts)
+            texts[key] = text;
     }
 
 private:

@@ -235,6 +235,20 @@ TEST(ApplicationFrame, WindowCloseEndsLoopWithZero)
     EXPECT_EQ(h.app.Run(), 0);
 }
 
+TEST(ApplicationFrame, ALostDisplayEndsTheLoopWithOneAndSaysWhy)
+{
+    FrameHarness h;
+    h.script({{}, {}, {}});
+    platform::test_hooks::loseDisplay(true);
+    const int result = h.app.Run();
+    platform::test_hooks::loseDisplay(false);
+    EXPECT_EQ(result, 1);
+    // Nothing more is drawn for a screen that is gone.
+    EXPECT_EQ(h.app.frameMoves, 0);
+    EXPECT_TRUE(hasLine(logMessages(h.userFolder() + "vexo.log"),
+        "aApplication: the connection to the display was lost, the program ends"));
+}
+
 TEST(ApplicationFrame, ActivationPausesAndResumes)
 {
     FrameHarness h;
@@ -290,6 +304,17 @@ TEST(ApplicationStart, LogHasStartLinesAndStopLine)
     EXPECT_EQ(h.app.GetUserDataFolder(), "userappdata:Velmora/FrameTest/");
     EXPECT_EQ(h.app.GetScreenshotsFolder(), "userappdata:Velmora/FrameTest/ScreenShots/");
     EXPECT_EQ(h.app.GetSaveGameFolder(), "userprof:Saved Games/Velmora/FrameTest/");
+    // The all-users data lies inside the game's own folder and is made only when written to:
+    // a start leaves nothing elsewhere in the data home.
+    EXPECT_EQ(h.app.GetAllUsersDataFolder(), "allappdata:Velmora/FrameTest/");
+    const std::string common = h.userFolder() + "Common AppData/";
+    EXPECT_EQ(h.app.GetFileServer().manglePath(h.app.GetAllUsersDataFolder() + "a.ini"),
+        common + "a.ini");
+    EXPECT_EQ(h.app.GetFileServer().manglePath("allappdata:Other/b.ini"), common + "Other/b.ini");
+    EXPECT_FALSE(std::filesystem::exists(common));
+    const std::string dataHome = std::filesystem::path(h.userFolder()).parent_path().parent_path().parent_path().string();
+    for (const auto& entry : std::filesystem::directory_iterator(dataHome))
+        EXPECT_EQ(entry.path().filename(), "Velmora") << entry.path();
     h.shutdown();
 
     EXPECT_EQ(vexo_test::readFile(logPath).rfind("\n\n\n\n\n", 0), 0u)

@@ -314,3 +314,50 @@ TEST(InputServer, ModifierFlagsFromEitherSideAndTheLockKeys)
     EXPECT_EQ(h.input->GetModifierFlags(), aKey::kModScrollLock);
     platform::keyboard::setToggleState(saved);
 }
+
+TEST(InputServer, TypedCharactersFollowTheDesktopsLayout)
+{
+    // French keys from the pump: the key at the US Q place types a, with Shift A; Return types
+    // nothing; a character beyond 16 bits is none the engine keeps.
+    FrameHarness h;
+    restOnPlatform(h);
+    const auto press = [&h](uint8_t key, const char* text) {
+        EXPECT_TRUE(platform::test_hooks::pushKey(*h.graph->getWindow(), key, true));
+        if (*text) {
+            EXPECT_TRUE(platform::test_hooks::pushText(*h.graph->getWindow(), text));
+        }
+        EXPECT_TRUE(platform::test_hooks::pushKey(*h.graph->getWindow(), key, false));
+    };
+    {
+        const Batch batch{h};
+        press(aKey::kQ, "a");
+        EXPECT_TRUE(platform::test_hooks::pushKey(*h.graph->getWindow(), aKey::kLeftShift, true));
+        press(aKey::kQ, "A");
+        EXPECT_TRUE(platform::test_hooks::pushKey(*h.graph->getWindow(), aKey::kLeftShift, false));
+        press(aKey::kReturn, "");
+        press(aKey::kW, "\xf0\x9f\x98\x80");
+    }
+    std::vector<std::pair<int32_t, wchar_t>> q;
+    std::vector<std::pair<int32_t, wchar_t>> others;
+    for (int i = 0; i < 9; ++i) {
+        h.input->Update();
+        q.emplace_back(h.input->GetKeyState(aKey::kQ), h.input->GetTypedChar(aKey::kQ));
+        if (h.input->GetKeyState(aKey::kReturn) == INPUT_PRESSED)
+            others.emplace_back(aKey::kReturn, h.input->GetTypedChar(aKey::kReturn));
+        if (h.input->GetKeyState(aKey::kW) == INPUT_PRESSED)
+            others.emplace_back(aKey::kW, h.input->GetTypedChar(aKey::kW));
+    }
+    // A press keeps its character until the key's next press, for the repeats of a held key.
+    EXPECT_EQ(q,
+        (std::vector<std::pair<int32_t, wchar_t>>{{2, L'a'}, {1, L'a'}, {2, L'A'}, {1, L'A'},
+            {0, L'A'}, {0, L'A'}, {0, L'A'}, {0, L'A'}, {0, L'A'}}));
+    EXPECT_EQ(others,
+        (std::vector<std::pair<int32_t, wchar_t>>{{aKey::kReturn, 0}, {aKey::kW, 0}}));
+
+    // A source that does not know the layout types by the key's place, under this frame's Shift.
+    const auto typed = run(h, {{{aKey::kQ}}, {{aKey::kLeftShift, aKey::kQ}}, {{aKey::kLeftShift}}},
+        [&] { return h.input->GetTypedChar(aKey::kQ); });
+    EXPECT_EQ(typed, (std::vector<wchar_t>{L'q', L'Q', L'Q'}));
+    EXPECT_EQ(h.input->GetTypedChar(-1), 0);
+    EXPECT_EQ(h.input->GetTypedChar(256), 0);
+}

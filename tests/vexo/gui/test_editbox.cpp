@@ -10,7 +10,6 @@
 
 #include "gfx/a_font.h"
 #include "gui/a_clipboard.h"
-#include "platform/keyboard.h"
 #include "util/a_string.h"
 
 namespace {
@@ -63,7 +62,6 @@ public:
         font = std::make_unique<aFont>(dir.write("font.ini", ini));
         GUI::ClipboardSetText(L"");
     }
-    ~EditHarness() { platform::keyboard::overrideRussianLetterKeys(std::nullopt); }
 
     // An edit box at (10, 10), 100 x 20 unless the lines say otherwise, with the test font.
     Editbox* make(const std::string& lines = "", bool withFont = true, const std::string& name = "Box")
@@ -79,7 +77,7 @@ public:
     std::unique_ptr<aFont> font;
 };
 
-void key(Editbox& box, int code, int modifiers = 0, char character = 0)
+void key(Editbox& box, int code, int modifiers = 0, wchar_t character = 0)
 {
     GUI::KeybEventArgs args(&box);
     args.scancode = code;
@@ -88,10 +86,15 @@ void key(Editbox& box, int code, int modifiers = 0, char character = 0)
     box.OnKeyDown(args);
 }
 
+void type(Editbox& box, const std::wstring& text, int modifiers = 0)
+{
+    for (wchar_t c : text)
+        key(box, kPlainKey, modifiers, c);
+}
+
 void type(Editbox& box, const std::string& text, int modifiers = 0)
 {
-    for (char c : text)
-        key(box, kPlainKey, modifiers, c);
+    type(box, std::wstring(text.begin(), text.end()), modifiers);
 }
 
 // Text, caret and selection after SetText and a caret placed at `caret`.
@@ -376,37 +379,50 @@ TEST(Editbox, CharCaseChangesLatinAndCyrillicLettersOnly)
     EXPECT_EQ(box->FilterChar(L'['), L'[');
 }
 
-TEST(Editbox, CyrillicLayoutTypesRussianLettersAndSigns)
+TEST(Editbox, TheLayoutsCharactersAreTypedAsTheGamesTextHoldsThem)
 {
     EditHarness h;
-    Editbox* box = h.make("    AllowCyrillic 1\n    MaxLength 50\n");
-    platform::keyboard::overrideRussianLetterKeys(false);
-    type(*box, "q");
-    EXPECT_EQ(box->GetText(), L"q");
-
-    platform::keyboard::overrideRussianLetterKeys(true);
+    Editbox* latin = h.make("    MaxLength 50\n", true, "Latin");
+    Editbox* cyrillic = h.make("    AllowCyrillic 1\n    MaxLength 50\n", true, "Cyrillic");
     struct Case {
-        char typed;
-        wchar_t expected;
+        int key;
+        int modifiers;
+        wchar_t typed; // by the player's layout
+        wchar_t latin;
+        wchar_t cyrillic;
     };
     const Case cases[] = {
-        {'q', L'й'}, {'Q', L'Й'}, {'f', L'а'}, {'.', L'ю'},
-        // Signs and letters below the Cyrillic block of the code page.
-        {'~', L'Ё'}, {'`', L'ё'}, {'#', L'№'}, {'@', L'"'}, {'/', L'.'}, {'1', L'1'}, {' ', L' '},
+        // A French or German layout's letters, whatever their keys' places.
+        {kKeyA, 0, L'q', L'q', L'q'}, {0x15, kModShift, L'Z', L'Z', L'Z'},
+        {0x03, 0, L'@', L'@', L'@'},
+        // A Russian layout: its letters where the box takes Cyrillic, else the Latin letter of the
+        // key's place, as the box always gave; its signs likewise.
+        {0x10, 0, L'й', L'q', L'й'}, {0x10, kModShift, L'Й', L'Q', L'Й'},
+        {0x34, 0, L'ю', L'.', L'ю'}, {0x04, kModShift, L'№', L'№', L'№'},
+        {0x29, kModShift, L'Ё', L'~', L'Ё'},
+        // Letters the game's 8-bit text cannot hold are not typed.
+        {0x03, 0, L'é', 0, 0}, {0x0C, 0, L'ß', 0, 0}, {0x1A, 0, L'ü', 0, 0},
+        // The keypad types its digits whatever the layout or Num Lock made of it.
+        {71, 0, 0, L'7', L'7'}, {82, 0, L'\u2190', L'0', L'0'},
+        {kPlainKey, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        box->SetText(L"");
-        box->SetCaretPos(0);
-        type(*box, std::string(1, c.typed));
-        EXPECT_EQ(box->GetText(), std::wstring(1, c.expected)) << c.typed;
+        for (Editbox* box : {latin, cyrillic}) {
+            box->SetText(L"");
+            box->SetCaretPos(0);
+            key(*box, c.key, c.modifiers, c.typed);
+            const wchar_t expected = box == latin ? c.latin : c.cyrillic;
+            EXPECT_EQ(box->GetText(), expected ? std::wstring(1, expected) : std::wstring())
+                << box->GetName() << " key " << c.key << " typed " << int(c.typed);
+        }
     }
 
-    // Upper case raises the translated letters too.
-    box->SetCharCase(Editbox::kCaseUpper);
-    box->SetText(L"");
-    box->SetCaretPos(0);
-    type(*box, "qf");
-    EXPECT_EQ(box->GetText(), L"ЙА");
+    // Upper case raises the layout's letters too.
+    cyrillic->SetCharCase(Editbox::kCaseUpper);
+    cyrillic->SetText(L"");
+    cyrillic->SetCaretPos(0);
+    type(*cyrillic, L"йa");
+    EXPECT_EQ(cyrillic->GetText(), L"ЙA");
 }
 
 // --- Length limits ------------------------------------------------------------------------

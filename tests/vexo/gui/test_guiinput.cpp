@@ -210,6 +210,40 @@ TEST_F(InputTest, FocusMovesOnPressAndIsRefusedByWidgetsThatCannotTakeIt)
     EXPECT_FALSE(h.find("Edit")->IsFocused());
 }
 
+TEST_F(InputTest, TheFocusWidgetGetsTheCharactersOfThePlayersLayout)
+{
+    // A German keyboard: the key at the US Y place types z, the Q key with AltGr @; the keys that
+    // act type nothing and stay keys.
+    constexpr uint8_t kKeyY = 0x15;
+    constexpr uint8_t kKeyQ = 0x10;
+    constexpr uint8_t kAltGr = 0xB8;
+    constexpr uint8_t kReturn = 0x1C;
+    h.server->SetFocus(h.find("Edit"));
+    h.now.texts = {{kKeyY, U'z'}, {kKeyQ, U'@'}, {kAltGr, 0}, {kReturn, 0}};
+    taken();
+    std::vector<std::pair<int, wchar_t>> typed;
+    for (const std::vector<uint8_t>& down : std::vector<std::vector<uint8_t>>{
+             {kKeyY}, {}, {kAltGr}, {kAltGr, kKeyQ}, {}, {kReturn}, {}}) {
+        keys(down);
+        const GUI::KeybEventArgs& last = h.probe("Edit")->lastKey;
+        if (typed.empty() || typed.back().first != last.scancode)
+            typed.emplace_back(last.scancode, last.character);
+    }
+    EXPECT_EQ(typed,
+        (std::vector<std::pair<int, wchar_t>>{
+            {kKeyY, L'z'}, {kAltGr, 0}, {kKeyQ, L'@'}, {kAltGr, 0}, {kReturn, 0}}));
+
+    // Held past the delay, the repeats type the press's character again.
+    keys({kKeyY});
+    taken();
+    for (int i = 0; i < 30; ++i)
+        keys({kKeyY});
+    const Lines repeats = taken();
+    ASSERT_FALSE(repeats.empty());
+    EXPECT_EQ(repeats.front(), "Edit KeyDown 21");
+    EXPECT_EQ(h.probe("Edit")->lastKey.character, L'z');
+}
+
 TEST_F(InputTest, KeysGoToTheFocusWidgetWithTheirCharacters)
 {
     h.server->SetFocus(h.find("Edit"));

@@ -335,7 +335,7 @@ TEST(GuiServer, ALayoutWithoutItsLastClosingBraceIsLogged)
         = h.dir.write("cut.agui", "probe AA\n{\n}\nprobe BB\n{\n    probe B1\n    {\n    }\n");
     h.server->Load(path);
     EXPECT_TRUE(log.contains(
-        "Error in script \"" + path + "\": 1 section(s) not closed at the end of the file"));
+        "Error in script \"" + path + "\", line 8: 1 section(s) not closed at the end of the file"));
     EXPECT_NE(h.server->GetRoot()->FindChild("AA", false), nullptr);
 }
 

@@ -90,3 +90,27 @@ TEST(Keys, AliasesAndTextsThatNameNoKey)
 }
 
 } // namespace
+
+TEST(Keys, LatinTextTakesTheKeysPlaceForLettersOfOtherAlphabets)
+{
+    const struct {
+        wchar_t typed;
+        int key;
+        int modifiers;
+        wchar_t expected;
+    } cases[] = {
+        // A Russian layout's letters and signs become the Latin letters of their keys.
+        {L'й', aKey::kQ, 0, L'q'}, {L'Й', aKey::kQ, aKey::kModShift, L'Q'},
+        {L'ф', aKey::kA, aKey::kModCapsLock, L'A'}, {L'ю', aKey::kPeriod, 0, L'.'},
+        {L'α', aKey::kA, 0, L'a'}, {L'ἀ', aKey::kA, 0, L'a'},
+        // What a Latin layout types stays, whatever key it is on.
+        {L'a', aKey::kQ, 0, L'a'}, {L'z', aKey::kY, 0, L'z'}, {L'é', aKey::k2, 0, L'é'},
+        {L'ß', aKey::kMinus, 0, L'ß'}, {L'č', aKey::k4, 0, L'č'}, {L'ẞ', aKey::kMinus, 0, L'ẞ'},
+        {L'€', aKey::kE, 0, L'€'}, {L'1', aKey::k1, aKey::kModShift, L'1'},
+        {0, aKey::kQ, 0, 0},
+        // A letter of another alphabet on a key that types no Latin character gives none.
+        {L'ж', aKey::kF1, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(aKey::LatinTyped(c.typed, c.key, c.modifiers), c.expected) << int(c.typed);
+}

@@ -113,6 +113,39 @@ TEST_F(LocaleTest, GroupsQualifyKeysAndLookupsAcceptEitherForm)
     EXPECT_TRUE(log.contains("aLocaleServer. String [Bare] not found"));
 }
 
+TEST_F(LocaleTest, AGroupMayFallBackToTheMainTextsForKeysItLacks)
+{
+    server.Load(table("main.txt", "save_failed = \"Main text\"\nTitle = \"Main title\"\n"), "");
+    server.Load(table("case.txt", "Title = \"Case title\"\n"), "Case");
+    server.Load(table("room.txt", "Hint = \"Room hint\"\n"), "Room");
+
+    // Without the fallback a group answers for its own keys only.
+    EXPECT_EQ(text("save_failed", "Case"), L"<missing>");
+    server.SetMainFallback("Case", true);
+    const struct {
+        const char* key;
+        const char* group;
+        std::wstring expected;
+    } cases[] = {
+        { "save_failed", "Case", L"Main text" },
+        { "Title", "Case", L"Case title" }, // the group's own text wins
+        { "Hint", "Case", L"<missing>" }, // another group's text is not reached
+        { "save_failed", "Room", L"<missing>" }, // other groups keep their own keys only
+        { "Title", "", L"Main title" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " in " + c.group);
+        EXPECT_EQ(text(c.key, c.group), c.expected);
+        EXPECT_EQ(server.GetString(c.key, c.group), c.expected == L"<missing>" ? L"" : c.expected);
+    }
+    EXPECT_FALSE(log.contains("String [Case:save_failed] not found"));
+    EXPECT_FALSE(log.contains("String [Case:Title] not found"));
+    EXPECT_TRUE(log.contains("aLocaleServer. String [Case:Hint] not found"));
+
+    server.SetMainFallback("Case", false);
+    EXPECT_EQ(text("save_failed", "Case"), L"<missing>");
+}
+
 TEST_F(LocaleTest, LoadingTheSamePairTwiceParsesOnce)
 {
     const std::string file = table("t.txt", "K = \"first\"\n");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -207,7 +209,9 @@ TEST(ScriptLoader, ErrorsAreLoggedWithTheirLineAndParsingGoesOn)
         { "#define\n", 1 },
         { "#define NAME\n", 1 },
         { "#define NAME \"only one\n", 1 },
-        { "x\n#include\n", 2 },
+        { "S\n{\n#include\n}\n", 3 },
+        { "stray\nS\n{\n}\n", 1 },
+        { "S\n{\n}\nstray at the end\n", 4 },
         { "#include \"one\n", 1 },
         { "#include\"a.agui\"\n", 1 },
     };
@@ -238,10 +242,59 @@ TEST(ScriptLoader, SectionsLeftOpenAtTheEndAreLoggedWithTheFile)
     };
     for (const auto& c : cases) {
         const LoadedScript script(c.text);
-        const std::string line = "Error in script \"" + script.path + "\": "
+        const std::string line = "Error in script \"" + script.path + "\", line "
+            + std::to_string(std::count(c.text.begin(), c.text.end(), '\n')) + ": "
             + std::to_string(c.open) + " section(s) not closed at the end of the file";
         EXPECT_EQ(script.log.count(line), c.open ? 1u : 0u) << c.text;
         EXPECT_EQ(script.log.count("not closed"), c.open ? 1u : 0u) << c.text;
+    }
+}
+
+TEST(ScriptLoader, AFileThatCannotBeReadWholeFailsTheLoadAndNamesTheFirstPlace)
+{
+    // Each case: the files (the first is loaded) and where the load first went wrong; "" for a
+    // load that succeeds.
+    const struct {
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string firstError;
+    } cases[] = {
+        { { { "top.agui", "S\n{\n  k\n}\n#include \"$DIR$inc.agui\"\n" },
+              { "inc.agui", "T\n{\n}\n" } },
+            "" },
+        // A file of garbage: lines that belong to no section.
+        { { { "top.agui", "\x01\x7fgarbage\nmore garbage\n" } }, "top.agui\", line 1" },
+        // An include cut short: its sections would swallow the next file's.
+        { { { "top.agui", "#include \"$DIR$cut.agui\"\n#include \"$DIR$next.agui\"\n" },
+              { "cut.agui", "A\n{\n  B\n  {\n" }, { "next.agui", "C\n{\n}\n" } },
+            "cut.agui\", line 4" },
+        { { { "top.agui", "S\n{\n}\n#include \"$DIR$missing.agui\"\n" } }, "missing.agui\"" },
+        { { { "top.agui", "}\n" } }, "top.agui\", line 1" },
+    };
+    for (const auto& c : cases) {
+        vexo_test::TempDir dir;
+        for (const auto& [name, text] : c.files) {
+            std::string body = text;
+            for (size_t at; (at = body.find("$DIR$")) != std::string::npos;)
+                body.replace(at, 5, dir.path());
+            dir.write(name, body);
+        }
+        const std::string top = dir.file(c.files.front().first);
+        SCOPED_TRACE(c.files.front().second);
+        vexo_test::LogCapture log;
+        RecordingLoader loader;
+        const int result = loader.Load(top);
+        if (c.firstError.empty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(loader.GetFirstError(), "");
+            EXPECT_FALSE(log.contains("Error in script"));
+            continue;
+        }
+        EXPECT_EQ(result, aScriptLoader::kLoadErrors);
+        EXPECT_EQ(loader.GetFirstError(), "\"" + dir.path() + c.firstError);
+        EXPECT_TRUE(log.contains("Error in script \"" + dir.path() + c.firstError)) << c.firstError;
+        // The next load starts clean.
+        EXPECT_EQ(loader.Load(dir.write("good.agui", "S\n{\n}\n")), 0);
+        EXPECT_EQ(loader.GetFirstError(), "");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -165,39 +166,79 @@ TEST(InputLatch, EveryPressAndReleaseIsReadOnceInOrder)
 
 TEST(InputLatch, AFloodOfClicksIsBoundedAndEndsInItsLastState)
 {
-    for (const bool endsDown : {false, true}) {
-        SCOPED_TRACE(endsDown ? "ends pressed" : "ends let go");
-        restPointerAt(1, 1);
-        for (int i = 0; i < 10000; ++i) {
-            buttonEdge(0, true, 1, 1);
-            buttonEdge(0, false, 1, 1);
-            keyEdge(KeyReturn, true);
-            keyEdge(KeyReturn, false);
+    for (const bool keys : {false, true})
+        for (const bool endsDown : {false, true}) {
+            SCOPED_TRACE(std::string(keys ? "keys, " : "buttons, ")
+                + (endsDown ? "ends pressed" : "ends let go"));
+            restPointerAt(1, 1);
+            const auto edge = [keys](bool down) {
+                if (keys)
+                    keyEdge(KeyReturn, down);
+                else
+                    buttonEdge(0, down, 1, 1);
+            };
+            for (int i = 0; i < 10000; ++i) {
+                edge(true);
+                edge(false);
+            }
+            if (endsDown)
+                edge(true);
+            // The newest events are kept, a read each, the last one in the state the flood ended
+            // in; after them the device decides.
+            std::vector<bool> reads;
+            for (int read = 0; read < kMaxPendingEvents + 2; ++read) {
+                MouseState mouse = mouseAt(1, 1, !keys && endsDown);
+                consumePending(mouse);
+                KeyBytes bytes{};
+                bytes[KeyReturn] = keys && endsDown ? kDown : 0;
+                consumePending(bytes);
+                reads.push_back(keys ? bytes[KeyReturn] == kDown : mouse.buttons[0] == kDown);
+            }
+            std::vector<bool> expected;
+            for (int read = 0; read < kMaxPendingEvents + 2; ++read)
+                expected.push_back(read < kMaxPendingEvents
+                        ? ((kMaxPendingEvents - 1 - read) % 2 == 0) == endsDown
+                        : endsDown);
+            EXPECT_EQ(expected, reads);
         }
-        if (endsDown) {
-            buttonEdge(0, true, 1, 1);
-            keyEdge(KeyReturn, true);
+}
+
+TEST(InputLatch, KeysAndButtonsAreReadInTheOrderTheyCame)
+{
+    // Edges fed before the first read: 'B' the left button pressed, 'b' let go, 'K' Return
+    // pressed, 'k' let go. Each read takes the keyboard, then the mouse, as a frame does; what it
+    // finds: Return and the button, 1 down.
+    const struct {
+        const char* name;
+        const char* edges;
+        std::vector<const char*> reads;
+    } cases[] = {
+        // The click's release reads first, so the key lands where the click put the focus.
+        {"a key typed right after a click", "BbKk", {"01", "00", "10", "00"}},
+        {"a click right after a key", "KkBb", {"10", "01", "00"}},
+        {"a key held through a click", "KBbk", {"11", "10", "00"}},
+        {"a key pressed under a held button", "BKbk", {"01", "10", "00"}},
+        {"alone, each device as before", "BbBb", {"01", "00", "01", "00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restPointerAt(10, 20);
+        for (const char* e = c.edges; *e; ++e) {
+            const bool down = *e == 'B' || *e == 'K';
+            if (*e == 'B' || *e == 'b')
+                buttonEdge(0, down, 10, 20);
+            else
+                keyEdge(KeyReturn, down);
         }
-        // The newest events are kept, a read each, the last one in the state the flood ended
-        // in; after them the device decides.
-        std::vector<bool> buttons;
-        std::vector<bool> keys;
-        for (int read = 0; read < kMaxPendingEvents + 2; ++read) {
-            MouseState mouse = mouseAt(1, 1, endsDown);
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            KeyBytes keys{};
+            consumePending(keys);
+            MouseState mouse = mouseAt(10, 20);
             consumePending(mouse);
-            buttons.push_back(mouse.buttons[0] == kDown);
-            KeyBytes bytes{};
-            bytes[KeyReturn] = endsDown ? kDown : 0;
-            consumePending(bytes);
-            keys.push_back(bytes[KeyReturn] == kDown);
+            const std::string found
+                = {keys[KeyReturn] ? '1' : '0', mouse.buttons[0] ? '1' : '0'};
+            EXPECT_EQ(c.reads[i], found) << "read " << i;
         }
-        std::vector<bool> expected;
-        for (int read = 0; read < kMaxPendingEvents + 2; ++read)
-            expected.push_back(
-                read < kMaxPendingEvents ? ((kMaxPendingEvents - 1 - read) % 2 == 0) == endsDown
-                                         : endsDown);
-        EXPECT_EQ(expected, buttons);
-        EXPECT_EQ(expected, keys);
     }
 }
 
@@ -290,6 +331,108 @@ TEST(InputLatch, ReadersAddTheDevicesStateAndClearingForgetsAll)
     const MouseState mouse = readMouse();
     EXPECT_EQ(0, mouse.buttons[0]);
     EXPECT_EQ(0, mouse.wheel);
+}
+
+namespace {
+
+SDL_Event textEvent(const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    return e;
+}
+
+} // namespace
+
+TEST(InputText, APressCarriesWhatTheDesktopsLayoutTypedWithIt)
+{
+    // The events of a batch, fed at once: 'd' a press of the scancode, 'u' its release, 'r' its
+    // auto-repeat, 't' the desktop's text. What each read reports the key of the case typed.
+    struct Event {
+        char kind;
+        SDL_Scancode scancode;
+        const char* text;
+    };
+    const struct {
+        const char* name;
+        std::vector<Event> batch;
+        uint8_t key;
+        std::vector<char32_t> reads;
+    } cases[] = {
+        {"the letter the layout puts on the key, not its place",
+            {{'d', SDL_SCANCODE_Q, ""}, {'t', {}, "a"}, {'u', SDL_SCANCODE_Q, ""}}, 0x10,
+            {U'a', 0}},
+        {"Shift held: the capital",
+            {{'d', SDL_SCANCODE_LSHIFT, ""}, {'d', SDL_SCANCODE_Q, ""}, {'t', {}, "A"},
+                {'u', SDL_SCANCODE_Q, ""}, {'u', SDL_SCANCODE_LSHIFT, ""}},
+            0x10, {0, U'A', 0}},
+        {"a dead key types nothing, the letter after it the accented one",
+            {{'d', SDL_SCANCODE_LEFTBRACKET, ""}, {'u', SDL_SCANCODE_LEFTBRACKET, ""},
+                {'d', SDL_SCANCODE_E, ""}, {'t', {}, "\xc3\xaa"}, {'u', SDL_SCANCODE_E, ""}},
+            0x12, {0, U'\u00ea', 0}},
+        {"each press its own text",
+            {{'d', SDL_SCANCODE_Q, ""}, {'t', {}, "a"}, {'d', SDL_SCANCODE_W, ""}, {'t', {}, "z"},
+                {'u', SDL_SCANCODE_Q, ""}, {'u', SDL_SCANCODE_W, ""}},
+            0x11, {0, U'z', 0}},
+        {"a key that acts types nothing", {{'d', SDL_SCANCODE_RETURN, ""}}, 0x1C, {0, 0}},
+        {"a repeat's text is no press's",
+            {{'d', SDL_SCANCODE_Q, ""}, {'r', SDL_SCANCODE_Q, ""}, {'t', {}, "q"}}, 0x10, {0, 0}},
+        {"the text of a key the engine has no number for",
+            {{'d', SDL_SCANCODE_Q, ""}, {'d', SDL_SCANCODE_F13, ""}, {'t', {}, "x"}}, 0x10, {0, 0}},
+        {"an input method's word", {{'d', SDL_SCANCODE_Q, ""}, {'t', {}, "ab"}}, 0x10, {0, 0}},
+        {"a control character", {{'d', SDL_SCANCODE_Q, ""}, {'t', {}, "\x7f"}}, 0x10, {0, 0}},
+        {"bytes that are no UTF-8", {{'d', SDL_SCANCODE_Q, ""}, {'t', {}, "\xc3"}}, 0x10, {0, 0}},
+        {"a character beyond 16 bits",
+            {{'d', SDL_SCANCODE_Q, ""}, {'t', {}, "\xf0\x9f\x98\x80"}}, 0x10, {0x1F600, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPending();
+        for (const Event& e : c.batch)
+            feedEvent(e.kind == 't' ? textEvent(e.text)
+                                    : keyEvent(e.scancode, e.kind != 'u', e.kind == 'r'));
+        std::vector<char32_t> reads;
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            KeyBytes keys{};
+            KeyTexts texts{};
+            texts.fill(U'?');
+            consumePending(keys, &texts);
+            reads.push_back(texts[c.key]);
+        }
+        EXPECT_EQ(c.reads, reads);
+    }
+
+    // A text that comes after its press was read is no one's.
+    clearPending();
+    feedEvent(keyEvent(SDL_SCANCODE_Q, true));
+    KeyBytes keys{};
+    KeyTexts texts{};
+    consumePending(keys, &texts);
+    feedEvent(textEvent("a"));
+    feedEvent(keyEvent(SDL_SCANCODE_Q, false));
+    consumePending(keys, &texts);
+    EXPECT_EQ(0u, texts[0x10]);
+}
+
+TEST(InputText, PressesFromTheEnginesOwnPumpsTypeByPlaceUnlessTold)
+{
+    clearPending();
+    keyEdge(0x10, true);
+    KeyBytes keys{};
+    KeyTexts texts{};
+    consumePending(keys, &texts);
+    EXPECT_EQ(kTypedByPosition, texts[0x10]);
+    keyEdge(0x10, false);
+    keyEdge(0x10, true, 0);
+    keyTyped(U'\u00e9');
+    consumePending(keys, &texts);
+    consumePending(keys, &texts);
+    EXPECT_EQ(U'\u00e9', texts[0x10]);
+    // A reader that asks for no texts reads the keys alone.
+    keyEdge(0x10, false);
+    consumePending(keys);
+    EXPECT_EQ(0, keys[0x10]);
 }
 
 TEST(InputMouse, WheelMovementAddsUpUntilRead)

@@ -596,8 +596,8 @@ TEST_F(RenderGL, ReadPixelsAndPresent)
     EXPECT_GE(renderer->videoMemoryMB(), 0);
 }
 
-// What present() shows in a window of the shared window's size: the back buffer at the letterbox's
-// whole pixels, each window pixel filtered from the back buffer at its centre (a texel for texel
+// What present() shows in a window of the shared window's size: the back buffer in the picture
+// rectangle, each window pixel filtered from the back buffer at its centre (a texel for texel
 // copy when the sizes match), black bars around. Read back from the window itself.
 TEST(RenderPresent, ShowsTheBackBufferScaledIntoTheWindowWithBars)
 {
@@ -640,12 +640,12 @@ TEST(RenderPresent, ShowsTheBackBufferScaledIntoTheWindowWithBars)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-        const platform::Letterbox box
-            = platform::letterbox(c.width, c.height, drawable.width, drawable.height);
-        const long left = std::lround(box.x);
-        const long top = std::lround(box.y);
-        const long width = std::lround(box.x + box.width) - left;
-        const long height = std::lround(box.y + box.height) - top;
+        const platform::PixelRect box
+            = platform::pictureRect(c.width, c.height, drawable.width, drawable.height);
+        const long left = box.x;
+        const long top = box.y;
+        const long width = box.width;
+        const long height = box.height;
         const auto texel = [&](long x, long y, int shift) {
             x = std::clamp(x, 0L, long(c.width) - 1);
             y = std::clamp(y, 0L, long(c.height) - 1);
@@ -689,57 +689,120 @@ TEST(RenderPresent, ShowsTheBackBufferScaledIntoTheWindowWithBars)
     }
 }
 
-TEST(RenderLetterbox, MapsBothWays)
-{
-    // A 1024x768 picture in an 800x800 window: bars of 100 above and below.
-    const platform::Letterbox box = platform::letterbox(1024, 768, 800, 800);
-    EXPECT_FLOAT_EQ(box.x, 0.f);
-    EXPECT_FLOAT_EQ(box.y, 100.f);
-    EXPECT_FLOAT_EQ(box.width, 800.f);
-    EXPECT_FLOAT_EQ(box.height, 600.f);
-    const platform::Letterbox wide = platform::letterbox(1024, 768, 1600, 768);
-    EXPECT_FLOAT_EQ(wide.x, 288.f);
-    EXPECT_FLOAT_EQ(wide.y, 0.f);
+// The picture's place in windows and screens of both aspects and odd sizes: the largest whole-pixel
+// size that fits, centred, bars on two opposite sides only.
+struct PictureCase {
+    int width, height;   // the window's drawable
+    platform::PixelRect picture;
+};
+const PictureCase kPictureCases[] = {
+    {1024, 768, {0, 0, 1024, 768}},
+    {1280, 1024, {0, 32, 1280, 960}},  // bars above and below
+    {1920, 1080, {240, 0, 1440, 1080}}, // bars at the sides
+    {2560, 1440, {320, 0, 1920, 1440}},
+    {978, 734, {0, 0, 978, 734}},       // a window a little taller than the picture
+    {800, 800, {0, 100, 800, 600}},
+    {1001, 700, {34, 0, 933, 700}},     // odd bars: the right one a pixel wider
+    {333, 999, {0, 374, 333, 250}},
+    {1, 1, {0, 0, 1, 1}},
+};
 
-    struct Case {
-        float wx, wy, bx, by;
-    } const cases[] = {
-        {0, 100, 0, 0},
-        {800, 700, 1024, 768},
-        {400, 400, 512, 384},
-        {0, 0, 0, -128},      // on the top bar
-        {100, 150, 128, 64},
-    };
-    for (const Case& c : cases) {
-        const platform::PointF b = platform::targetToSource(box, 1024, 768, c.wx, c.wy);
-        EXPECT_FLOAT_EQ(b.x, c.bx);
-        EXPECT_FLOAT_EQ(b.y, c.by);
-        const platform::PointF w = platform::sourceToTarget(box, 1024, 768, c.bx, c.by);
-        EXPECT_FLOAT_EQ(w.x, c.wx);
-        EXPECT_FLOAT_EQ(w.y, c.wy);
+TEST(RenderPicture, FillsTheLargestSizeThatFitsCentred)
+{
+    for (const PictureCase& c : kPictureCases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const platform::PixelRect r = platform::pictureRect(1024, 768, c.width, c.height);
+        EXPECT_EQ(r, c.picture);
+        // One side fills the target; the bars on the other are equal to a pixel.
+        EXPECT_TRUE(r.width == c.width || r.height == c.height);
+        const int right = c.width - r.x - r.width;
+        const int bottom = c.height - r.y - r.height;
+        EXPECT_TRUE(right == r.x || right == r.x + 1) << r.x << " " << right;
+        EXPECT_TRUE(bottom == r.y || bottom == r.y + 1) << r.y << " " << bottom;
+        // The aspect is kept to within the rounding of one side.
+        EXPECT_NEAR(double(r.width) * 768.0, double(r.height) * 1024.0, 1024.0);
     }
-    // A degenerate target maps nothing.
-    const platform::Letterbox none = platform::letterbox(1024, 768, 0, 0);
-    EXPECT_FLOAT_EQ(none.width, 0.f);
+    EXPECT_EQ(platform::pictureRect(1024, 768, 0, 0), platform::PixelRect());
+    EXPECT_EQ(platform::pictureRect(0, 768, 800, 600), platform::PixelRect());
 }
 
-TEST(RenderLetterbox, RendererMapsThroughTheWindowsClientSize)
+TEST(RenderPicture, MapsPointsInsideToTheBackBufferAndBarsOutside)
+{
+    for (const PictureCase& c : kPictureCases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const platform::PixelRect r = c.picture;
+        const auto map = [&](float x, float y) {
+            return platform::targetToSource(r, 1024, 768, x, y);
+        };
+        const platform::PointF topLeft = map(float(r.x), float(r.y));
+        EXPECT_FLOAT_EQ(topLeft.x, 0.f);
+        EXPECT_FLOAT_EQ(topLeft.y, 0.f);
+        const platform::PointF bottomRight = map(float(r.x + r.width), float(r.y + r.height));
+        EXPECT_FLOAT_EQ(bottomRight.x, 1024.f);
+        EXPECT_FLOAT_EQ(bottomRight.y, 768.f);
+        // The first and last pixels of the picture are in the back buffer...
+        const platform::PointF first = map(float(r.x), float(r.y));
+        const platform::PointF last = map(float(r.x + r.width - 1), float(r.y + r.height - 1));
+        EXPECT_GE(std::floor(first.x), 0.f);
+        EXPECT_LT(std::floor(last.x), 1024.f);
+        EXPECT_LT(std::floor(last.y), 768.f);
+        // ...and a pixel on any bar is not.
+        if (r.x > 0) {
+            EXPECT_LT(std::floor(map(float(r.x - 1), float(r.y)).x), 0.f);
+            EXPECT_GE(std::floor(map(float(r.x + r.width), float(r.y)).x), 1024.f);
+        }
+        if (r.y > 0) {
+            EXPECT_LT(std::floor(map(float(r.x), float(r.y - 1)).y), 0.f);
+            EXPECT_GE(std::floor(map(float(r.x), float(r.y + r.height)).y), 768.f);
+        }
+        // And back again.
+        const platform::PointF centre = platform::sourceToTarget(r, 1024, 768, 512.f, 384.f);
+        const platform::PointF again = map(centre.x, centre.y);
+        EXPECT_NEAR(again.x, 512.f, 1e-3f);
+        EXPECT_NEAR(again.y, 384.f, 1e-3f);
+    }
+    // An empty picture maps nothing.
+    const platform::PointF same = platform::targetToSource(platform::PixelRect(), 1024, 768, 5, 6);
+    EXPECT_FLOAT_EQ(same.x, 5.f);
+    EXPECT_FLOAT_EQ(same.y, 6.f);
+}
+
+// The renderer maps the mouse through the picture of its last present, in the window's real
+// sizes, so a click lands on what was shown under it.
+TEST(RenderPicture, RendererMapsThroughThePictureItLastShowed)
 {
     platform::Window* window = vexo_test::sharedWindow();
     ASSERT_NE(window, nullptr);
-    window->setWindowedSize(800, 800);
-    if (window->clientSize() != platform::Size{800, 800})
-        GTEST_SKIP() << "the video driver keeps its own window size";
     auto renderer = platform::Renderer::createGL(*window, 1024, 768);
     ASSERT_NE(renderer, nullptr);
-    const platform::PointF b = renderer->windowToBackBuffer(400, 100);
-    EXPECT_FLOAT_EQ(b.x, 512.f);
-    EXPECT_FLOAT_EQ(b.y, 0.f);
-    const platform::PointF w = renderer->backBufferToWindow(1024, 768);
-    EXPECT_FLOAT_EQ(w.x, 800.f);
-    EXPECT_FLOAT_EQ(w.y, 700.f);
+    for (const PictureCase& c : kPictureCases) {
+        if (c.width < 64 || c.width > 1100 || c.height > 1100)
+            continue; // sizes a test window can take on any driver
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->setWindowedSize(c.width, c.height);
+        if (window->clientSize() != platform::Size{c.width, c.height})
+            GTEST_SKIP() << "the video driver keeps its own window size";
+        renderer->present();
+        const platform::PixelRect r = c.picture;
+        const platform::PointF b = renderer->windowToBackBuffer(
+            float(r.x) + float(r.width) / 2, float(r.y) + float(r.height) / 2);
+        EXPECT_FLOAT_EQ(b.x, 512.f);
+        EXPECT_FLOAT_EQ(b.y, 384.f);
+        const platform::PointF corner = renderer->backBufferToWindow(1024, 768);
+        EXPECT_FLOAT_EQ(corner.x, float(r.x + r.width));
+        EXPECT_FLOAT_EQ(corner.y, float(r.y + r.height));
+    }
+    // Until the next present the picture shown stands, whatever the window does meanwhile.
+    window->setWindowedSize(800, 800);
     renderer->present();
     window->setWindowedSize(320, 240);
+    const platform::PointF before = renderer->windowToBackBuffer(400, 100);
+    EXPECT_FLOAT_EQ(before.x, 512.f);
+    EXPECT_FLOAT_EQ(before.y, 0.f);
+    renderer->present();
+    const platform::PointF after = renderer->windowToBackBuffer(160, 120);
+    EXPECT_FLOAT_EQ(after.x, 512.f);
+    EXPECT_FLOAT_EQ(after.y, 384.f);
 }
 
 TEST(RenderNull, CountsWithoutADevice)

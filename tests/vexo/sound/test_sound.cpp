@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -67,6 +68,35 @@ TEST(Sound, LoadRefusesMissingAndDamagedFiles)
     EXPECT_EQ(sound.GetLength(), 0u);
 }
 
+TEST(Sound, EmptyAndCutShortFilesAreNamedInOneLogLine)
+{
+    vexo_test::TempDir dir;
+    const std::string whole = makeWav(2000);
+    const std::string empty = dir.write("empty.wav", "");
+    const std::string cut = dir.write("cut.wav", whole.substr(0, whole.size() / 2));
+    aSound sound;
+    {
+        vexo_test::LogCapture log;
+        EXPECT_FALSE(sound.Load(empty, "~SFX~", false));
+        EXPECT_EQ(log.count("aSound::Load. Sound file \"" + empty + "\" is empty"), 1u);
+    }
+    // What a cut file holds still plays, in both modes; each load says so once.
+    for (const bool stream : { false, true }) {
+        SCOPED_TRACE(stream);
+        vexo_test::LogCapture log;
+        ASSERT_TRUE(sound.Load(cut, "~SFX~", stream));
+        EXPECT_NEAR(static_cast<double>(sound.GetLength()), 1000.0, 5.0);
+        EXPECT_EQ(log.count("aSound::Load. Sound file \"" + cut
+                      + "\" is cut short: only its first part plays"),
+            1u);
+        EXPECT_EQ(log.count("aSound::Load"), 1u);
+    }
+    // A whole file says nothing.
+    vexo_test::LogCapture log;
+    ASSERT_TRUE(sound.Load(dir.write("whole.wav", whole), "~SFX~", false));
+    EXPECT_EQ(log.count("aSound::Load"), 0u);
+}
+
 TEST(Sound, UnloadedSoundOnlyStoresTheLoopFlag)
 {
     aSound sound;
@@ -122,6 +152,51 @@ TEST(Sound, RegroupingAFinishedSoundLogsNothing)
     once.SetGroup("after");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_NE(once.GetSoundGroup(), nullptr);
+}
+
+// Sounds a millisecond long, played, changed and stopped while a second mixer runs flat out
+// beside the device: the mixer ends them at any moment between two of the sound's calls, and a
+// sound that ended by itself is an ordinary end, never a logged fault.
+TEST(Sound, ASoundEndedByTheMixerBetweenTwoCallsLogsNothing)
+{
+    vexo_test::TempDir dir;
+    const std::string blip = dir.write("blip.wav", makeWav(1));
+    std::vector<aSound> sounds(8);
+    for (aSound& sound : sounds)
+        ASSERT_TRUE(sound.Load(blip, "~SFX~", false));
+
+    std::atomic<bool> mixing { true };
+    std::thread mixer([&mixing] {
+        std::vector<float> buffer(8 * platform::audio::kMixChannels);
+        while (mixing.load())
+            sound_test::system().mix(buffer.data(), 8);
+    });
+    vexo_test::LogCapture log;
+    int ended = 0;
+    for (int round = 0; round < 10000; ++round) {
+        aSound& sound = sounds[size_t(round) % sounds.size()];
+        sound.Play(false, round % 2 == 0);
+        sound.SetVolume(0.5f);
+        sound.SetPan(-0.25f);
+        sound.SetPriority(64);
+        sound.SetMute(round % 3 == 0);
+        sound.GetMute();
+        sound.SetPaused(false);
+        sound.GetPaused();
+        sound.SetPosition(0);
+        sound.GetPosition();
+        ended += sound.IsPlaying() ? 0 : 1;
+        if (round % 5 == 0)
+            sound.Stop();
+    }
+    mixing = false;
+    mixer.join();
+    for (aSound& sound : sounds)
+        sound.Stop();
+    // Some rounds must have seen the end, or the race was never run.
+    EXPECT_GT(ended, 0);
+    for (const std::string& line : log.lines())
+        ADD_FAILURE() << line;
 }
 
 TEST(Sound, PositionPauseAndMuteActOnThePlayingChannel)

@@ -94,8 +94,23 @@ CArchivesBooks::CArchivesBooks(CRoomBase& room, const aOptionsFile& settings)
     Build(settings);
 }
 
+int32_t CArchivesBooks::Draw15()
+{
+    // The shared source still gives up one draw for each of ours, as when it scattered the books
+    // itself: whatever is drawn after them (the other rover's spot) follows the sequence it
+    // always had.
+    (void)a_rand();
+    m_drawState = m_drawState * 214013u + 2531011u;
+    return static_cast<int32_t>((m_drawState >> 16) & 0x7FFFu);
+}
+
 void CArchivesBooks::Build(const aOptionsFile& settings)
 {
+    // FNV-1a of the room's name: the same room scatters its books the same way after every reset,
+    // and so after a continue, which has no record of them.
+    m_drawState = 2166136261u;
+    for (const char c : m_room.GetName())
+        m_drawState = (m_drawState ^ static_cast<uint8_t>(c)) * 16777619u;
     aOptionsFile ini = settings;
     if (ini.SelectSection(kSection)) {
         m_rows = ini.GetIntDef("Rows", 0);
@@ -111,7 +126,7 @@ void CArchivesBooks::Build(const aOptionsFile& settings)
         return;
     const int64_t cells = m_rows > 0 && m_cols > 0 ? int64_t(m_rows) * m_cols : 0;
     for (int64_t i = 0; i < cells / 2; ++i) {
-        const int32_t kind = a_rand() % static_cast<int32_t>(m_kinds.size());
+        const int32_t kind = Draw15() % static_cast<int32_t>(m_kinds.size());
         int32_t row = 0;
         int32_t column = 0;
         if (PickFreeCell(row, column))
@@ -151,7 +166,7 @@ bool CArchivesBooks::IsCellTaken(int32_t row, int32_t column) const
     return false;
 }
 
-bool CArchivesBooks::PickFreeCell(int32_t& row, int32_t& column) const
+bool CArchivesBooks::PickFreeCell(int32_t& row, int32_t& column)
 {
     // The taken cells as a grid: a pick looks at every cell once.
     std::vector<bool> taken(size_t(m_rows) * size_t(m_cols), false);
@@ -163,7 +178,7 @@ bool CArchivesBooks::PickFreeCell(int32_t& row, int32_t& column) const
             free.push_back(static_cast<int32_t>(i));
     if (free.empty())
         return false;
-    const int32_t pick = free[size_t(a_rand()) % free.size()];
+    const int32_t pick = free[size_t(Draw15()) % free.size()];
     column = pick / m_rows;
     row = pick % m_rows;
     return true;

@@ -8,8 +8,8 @@
 // height), the rectangle every tile but the shadow is clipped to. A tile inside the background at
 // (x, y) is drawn at display origin + (x, y) + view offset, truncated to 16 bits, in white with the
 // room's alpha. A missing item leaves out its part of the picture; without "FLOOR" the background
-// is 0 x 0. Books are scattered with the engine's generator (a_rand) when the layer is built and
-// are not saved.
+// is 0 x 0. The books are not in the room's record: they are scattered by a generator of their own
+// seeded from the room's name, so that a continued room shows them where they stood.
 #pragma once
 
 #include "kernel/a_types.h"
@@ -78,7 +78,10 @@ private:
     void CollectBookItems(const aOptionsFile& settings);
     // A free cell drawn from the candidates listed column by column; false when every cell holds
     // a book.
-    bool PickFreeCell(int32_t& row, int32_t& column) const;
+    bool PickFreeCell(int32_t& row, int32_t& column);
+    // The books' own draw, 0..32767: the engine's formula on a state of the layer's own, so that
+    // the scatter depends on the room alone; the shared generator is stepped once beside it.
+    int32_t Draw15();
 
     CRoomBase& m_room;
     std::vector<Kind> m_kinds;
@@ -90,6 +93,7 @@ private:
     int32_t m_cols = 0;
     uint32_t m_bookcaseWidth = 0;
     uint32_t m_bookcaseHeight = 0;
+    uint32_t m_drawState = 0;
 };
 
 class CArchivesBackground {

@@ -229,7 +229,6 @@ void cEditBox::Update(float dt, const CInputSource& input)
     } else if (TriggerKey(aKey::kReturn, input) || TriggerKey(aKey::kPadEnter, input)) {
         CallHandler(m_onEnter);
     } else {
-        const int modifiers = GetKeyModifiers(input);
         for (int key = 0; key < 255; ++key) {
             // The editing keys were tested above: a second test would hand one press to the key
             // handler twice while input is disabled; they type nothing.
@@ -237,7 +236,7 @@ void cEditBox::Update(float dt, const CInputSource& input)
                 continue;
             if (!TriggerKey(key, input))
                 continue;
-            const char c = ScanCodeToChar(key, modifiers);
+            const char c = TypedChar(input, key);
             if (!IsTypeable(c))
                 continue;
             if (!m_item)

@@ -32,6 +32,7 @@ public:
     static constexpr float kRepeatDelay = 0.7f;    // seconds a key is held before it repeats
     static constexpr float kRepeatInterval = 0.05f; // seconds between repeats
     static constexpr float kBlinkHalf = 0.7f;       // the caret shows for this long, then hides
+    static constexpr uint32_t kBlackCaret = 0xFF000000u; // the terminals' caret, opaque black
 
     cEditBox() = default;
     // The handlers and the sound are the owner's: nothing is released here but the text.
@@ -85,6 +86,8 @@ public:
     void SetCaretChar(char c) { m_caretChar = c; }
     // -1: the caret takes the text object's font size.
     void SetFontSize(float size) { m_fontSize = size; }
+    // ARGB; AttachToItem sets the font's colour, which a room may override.
+    void SetCaretColor(uint32_t color) { m_color = color; }
 
     // Edits by the keys of this frame; nothing while not visible.
     void Update(float dt, const CInputSource& input);

@@ -2,7 +2,11 @@
 
 #include "Seekplay/InputSource.h"
 #include "gui/a_guiserver.h"
+#include "kernel/a_inputserver.h"
 #include "kernel/a_keys.h"
+#include "util/a_string.h"
+
+#include <string>
 
 namespace {
 
@@ -16,6 +20,15 @@ constexpr KeypadDigit kKeypadDigits[] = { { aKey::kPad7, aKey::k7 }, { aKey::kPa
     { aKey::kPad6, aKey::k6 }, { aKey::kPad1, aKey::k1 }, { aKey::kPad2, aKey::k2 },
     { aKey::kPad3, aKey::k3 }, { aKey::kPad0, aKey::k0 } };
 
+// The keypad key's digit key, or the key itself.
+int MainRowKey(int key)
+{
+    for (const KeypadDigit& digit : kKeypadDigits)
+        if (digit.pad == key)
+            return digit.row;
+    return key;
+}
+
 } // namespace
 
 int GetKeyModifiers(const CInputSource& input)
@@ -25,11 +38,22 @@ int GetKeyModifiers(const CInputSource& input)
 
 char ScanCodeToChar(int key, int modifiers)
 {
-    for (const KeypadDigit& digit : kKeypadDigits) {
-        if (digit.pad == key) {
-            key = digit.row;
-            break;
-        }
-    }
-    return GUI::Server::ScanCodeToChar(key, modifiers & (aKey::kModShift | aKey::kModCapsLock));
+    return GUI::Server::ScanCodeToChar(
+        MainRowKey(key), modifiers & (aKey::kModShift | aKey::kModCapsLock));
+}
+
+char TypedChar(const CInputSource& input, int key)
+{
+    if (MainRowKey(key) != key)
+        return ScanCodeToChar(key, 0);
+    const wchar_t typed = aKey::LatinTyped(input.GetTypedChar(key), key, GetKeyModifiers(input));
+    return StrCp1251Holds(typed) ? StrWideToCp1251(std::wstring(1, typed))[0] : 0;
+}
+
+bool AnyKeyTyped(const CInputSource& input)
+{
+    for (int key = 0; key < 255; ++key)
+        if (input.GetKeyState(key) == INPUT_PRESSED && TypedChar(input, key) != 0)
+            return true;
+    return false;
 }

@@ -411,10 +411,11 @@ void CLetterBoard::Update(float dt, const CInputSource& input, SInput& out)
     m_adapter.ScaleFont(m_font, m_scale);
 
     if (m_cursorGroup) {
-        const int modifiers = GetKeyModifiers(input);
         for (int key = 0; key < 255; ++key) {
-            const char c = ScanCodeToChar(key, modifiers);
-            if (!IsTypable(c) || input.GetKeyState(key) != INPUT_PRESSED)
+            if (input.GetKeyState(key) != INPUT_PRESSED)
+                continue;
+            const char c = TypedChar(input, key);
+            if (!IsTypable(c))
                 continue;
             GetCursorInfo(out);
             out.character = static_cast<uint8_t>(c);

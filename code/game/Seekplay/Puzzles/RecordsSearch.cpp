@@ -155,7 +155,8 @@ void CRecordsSearchRoom::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* card
         m_boxItems[static_cast<size_t>(i)] = item;
         if (!item)
             continue;
-        m_editBoxes->AddEditBox(item, true);
+        // Black on the boxes' paper, whatever colour the text object writes in.
+        m_editBoxes->AddEditBox(item, true)->SetCaretColor(cEditBox::kBlackCaret);
     }
     m_editBoxes->SetOnEnter(&m_onSearch);
     m_editBoxes->SetTypeSound(GetSound("pc_symbol_print"));
@@ -237,6 +238,21 @@ void CRecordsSearchRoom::Reset()
     m_firstEntry = true;
 }
 
+void CRecordsSearchRoom::Enter(CSpyItem* entryItem)
+{
+    if (!MayAct(Slot::Enter))
+        return;
+    CRoomBase::Enter(entryItem);
+    if (m_editing && !m_completed && m_editBoxes && !m_editBoxes->GetFocus())
+        FocusFirstBox();
+}
+
+void CRecordsSearchRoom::FocusFirstBox()
+{
+    if (m_editBoxes && !m_editBoxes->GetBoxes().empty())
+        m_editBoxes->SetFocus(m_editBoxes->GetBoxes().front().GetItem());
+}
+
 void CRecordsSearchRoom::UpdateSearch(float dt)
 {
     if (!m_completed && m_editing && m_editBoxes && IsActive())
@@ -309,6 +325,9 @@ void CRecordsSearchRoom::ShowSearchFailure()
         ShowMessage(SearchFailedKey());
         if (m_editBoxes)
             m_editBoxes->Reset();
+        // The boxes lose the focus with their words; without it, what the player types after
+        // the message would go nowhere.
+        FocusFirstBox();
     }
     PlayOnce(m_soundWrong);
 }

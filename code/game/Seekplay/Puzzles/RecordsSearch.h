@@ -74,6 +74,9 @@ public:
     // The room's, then every box emptied and editable, no focus, typing on, no articles pending,
     // not completed, the first entry pending.
     void Reset() override;
+    // The room's, then, while typing is on and no box has the focus, the first box takes it: what
+    // the player types on arriving goes into the form.
+    void Enter(CSpyItem* entryItem) override;
     // The room's, then the focused box's caret while typing is on.
     void RenderItems() override;
     // The search button searches; a box takes the focus; CONTINUE_BTN clicks, says the terminal's
@@ -86,6 +89,8 @@ public:
     // The search handler of Enter and the search button: found disables the button, shows the
     // result and ends the Solve offer; otherwise the failure outcome. Always handled.
     bool OnSearch(const GUI::EventArgs& args);
+    // The message of the failure; a failed search empties the boxes and gives the first one the
+    // focus, so that the next search is typed straight after the message.
     void ShowSearchFailure();
     virtual void ShowSearchResult() = 0;
 
@@ -122,6 +127,8 @@ protected:
     void HideSearchScreen();
     // The room's text of the key in the room's section ("" and a log line when missing).
     std::wstring RoomText(const std::string& key) const;
+    // The first box takes the keyboard focus.
+    void FocusFirstBox();
     // The item, looked up once here; a missing one is logged once with the room's name.
     CSpyItem* LookUp(const char* name);
     // WINPUZZLE shown, completed, the Solve offer over; nothing the second time.

@@ -100,9 +100,16 @@ void CBasementMaze::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     LoadTrajectories();
     m_walker.light = FindItem("LIGHT");
     m_walker.region = FindItem("REGION");
+    PivotLight();
+    m_alarmSound = GetSound("basement_alarm");
+}
+
+void CBasementMaze::PivotLight()
+{
+    // An item's record keeps its pivot: one saved with a light picture of another size would
+    // turn the darkness about a point beside her.
     for (CSpyItem* item : { m_walker.light, m_walker.region })
         PivotAtMiddle(item);
-    m_alarmSound = GetSound("basement_alarm");
 }
 
 void CBasementMaze::ReadSettings()
@@ -337,6 +344,7 @@ void CBasementMaze::ResetUnits()
     for (CSpyItem* item : { m_walker.light, m_walker.region })
         if (item)
             item->SetZoom({ m_walker.lightZoom, m_walker.lightZoom }, false, false);
+    PivotLight();
     m_walker.PlaceLight();
     for (CSpyItem* item : { m_walker.light, m_walker.region })
         if (item)
@@ -416,6 +424,11 @@ bool CBasementMaze::NoteShown(const char* name) const
     return note && note->IsVisible();
 }
 
+bool CBasementMaze::CaptureNoteShown() const
+{
+    return NoteShown(kNoteRats) || NoteShown(kNoteSteam) || NoteShown(kNoteKiller);
+}
+
 void CBasementMaze::PlayRatsLoop()
 {
     if (m_ratsLoop && !m_ratsLoop->IsPlaying())
@@ -457,7 +470,8 @@ int32_t CBasementMaze::Update(float dt, bool paused)
     if (m_ended)
         return CRoomBase::Update(dt, paused);
 
-    if (MessageShown() || m_caught) {
+    // A capture's note stands for the capture: the basement holds still until it is picked.
+    if (MessageShown() || m_caught || CaptureNoteShown()) {
         m_walker.Pause(true);
         PauseRats(true);
     } else {
@@ -470,6 +484,11 @@ int32_t CBasementMaze::Update(float dt, bool paused)
         if (m_ratsLoop)
             m_ratsLoop->SetPaused(false);
         m_walker.Update(dt);
+        // However she got there, by a click's route or by the keys, reaching the alarm raises it.
+        if (TouchesAlarm()) {
+            WinAt(m_walker.position + m_walker.renderDelta);
+            return CRoomBase::Update(dt, paused);
+        }
         UpdateKiller();
         for (cMazeRat& rat : m_rats)
             rat.Update(dt, m_walker.region);
@@ -727,7 +746,8 @@ bool CBasementMaze::InputAllowed() const
     if (m_dialogs
         && (m_dialogs->GetSpeakPersonages().IsVisible() || m_dialogs->GetTipManager().IsTipShown()))
         return false;
-    return !NoteShown(kNoteRats) && !NoteShown(kNoteSteam);
+    // The killer's note too: walked about under it, she could reach the alarm while caught.
+    return !CaptureNoteShown();
 }
 
 void CBasementMaze::UpdateMouse(float dt)
@@ -813,24 +833,29 @@ bool CBasementMaze::ClickWalk(int32_t mx, int32_t my)
     return true;
 }
 
+bool CBasementMaze::TouchesAlarm() const
+{
+    const CSpyItem* current = m_walker.current;
+    const CSpyItem* alarm = FindItem("ALARM");
+    if (!current || !alarm)
+        return false;
+    const aRect alarmRect = GetItemRect(*alarm);
+    const aRect walkerRect = GetItemRect(*current);
+    if (!Overlap(walkerRect, alarmRect))
+        return false;
+    const int32_t w = walkerRect.width;
+    const int32_t h = walkerRect.height;
+    const aRect feet(static_cast<int16_t>(walkerRect.x + w / 3),
+        static_cast<int16_t>(walkerRect.y + 2 * (h / 4) - 20), static_cast<uint16_t>(w / 3),
+        static_cast<uint16_t>(h / 4));
+    return Overlap(alarmRect, feet);
+}
+
 void CBasementMaze::KeyWalk()
 {
-    CSpyItem* current = m_walker.current;
-    CSpyItem* alarm = FindItem("ALARM");
-    if (current && alarm) {
-        const aRect alarmRect = GetItemRect(*alarm);
-        const aRect walkerRect = GetItemRect(*current);
-        if (Overlap(walkerRect, alarmRect)) {
-            const int32_t w = walkerRect.width;
-            const int32_t h = walkerRect.height;
-            const aRect feet(static_cast<int16_t>(walkerRect.x + w / 3),
-                static_cast<int16_t>(walkerRect.y + 2 * (h / 4) - 20), static_cast<uint16_t>(w / 3),
-                static_cast<uint16_t>(h / 4));
-            if (Overlap(alarmRect, feet)) {
-                WinAt(m_walker.position + m_walker.renderDelta);
-                return;
-            }
-        }
+    if (TouchesAlarm()) {
+        WinAt(m_walker.position + m_walker.renderDelta);
+        return;
     }
     int32_t cx = 0;
     int32_t cy = 0;
@@ -1074,6 +1099,7 @@ void CBasementMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         m_killer = own.killer;
         m_killerShown = own.killerShown;
         m_warningPlayed = false;
+        PivotLight();
         ShowPuzzlePanel();
     };
     LoadRoomRecord(system, in, "CBasementMaze", { read, apply });

@@ -103,6 +103,8 @@ public:
 private:
     void ReleaseItemRefs() override;
     void ReadSettings();
+    // The light and its region turn about their middle, which the walker keeps on her.
+    void PivotLight();
     void SetupRatsAndVents();
     void LoadTrajectories();
     void SetupMap();
@@ -120,6 +122,10 @@ private:
     bool FindRoute(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
     bool MessageShown() const;
     bool NoteShown(const char* name) const;
+    // One of the three notes of a capture ("#N_RATS", "#N_STEAM", "#N_KILLER") is up.
+    bool CaptureNoteShown() const;
+    // Her feet on the alarm: the contact test of the key walk, also made as she walks.
+    bool TouchesAlarm() const;
     void UpdateKiller();
     void UpdateSteam(float dt);
     void UpdateEnd(float dt);

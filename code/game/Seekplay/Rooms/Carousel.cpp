@@ -102,15 +102,18 @@ int32_t ReadCount(aByteReader& in, size_t minBytes, int32_t most)
 
 // ---- The shelves
 
-void Carousel::CBooks::Update(SShelf& shelf, float dt, int32_t leftInflate)
+bool Carousel::CBooks::Update(SShelf& shelf, float dt, int32_t leftInflate)
 {
+    bool reached = false;
     if (shelf.targetSpeed < shelf.currentSpeed) {
         shelf.currentSpeed -= kShelfAcceleration * dt;
-        if (shelf.currentSpeed < shelf.targetSpeed)
+        reached = shelf.currentSpeed < shelf.targetSpeed;
+        if (reached)
             shelf.currentSpeed = shelf.targetSpeed;
     } else if (shelf.targetSpeed > shelf.currentSpeed) {
         shelf.currentSpeed += kShelfAcceleration * dt;
-        if (shelf.currentSpeed > shelf.targetSpeed)
+        reached = shelf.currentSpeed > shelf.targetSpeed;
+        if (reached)
             shelf.currentSpeed = shelf.targetSpeed;
     }
     const float step = dt * shelf.currentSpeed;
@@ -135,6 +138,7 @@ void Carousel::CBooks::Update(SShelf& shelf, float dt, int32_t leftInflate)
             book.label->SetPosition(
                 aVector2(book.x + book.labelOffset, book.label->GetPosition().y), false);
     }
+    return reached;
 }
 
 bool Carousel::CBooks::IsSlowing(const SShelf& shelf)
@@ -329,8 +333,9 @@ void Carousel::UpdateShelves(float dt)
 {
     m_hintTargets.clear();
     bool slowing = false;
+    bool reached = false;
     for (CBooks::SShelf& shelf : m_books.shelves) {
-        CBooks::Update(shelf, dt, m_leftInflate);
+        reached = CBooks::Update(shelf, dt, m_leftInflate) || reached;
         slowing = slowing || CBooks::IsSlowing(shelf);
         if (!m_personage)
             continue;
@@ -339,8 +344,9 @@ void Carousel::UpdateShelves(float dt)
                 && book.book->GetRect().Intersects(shelf.rect))
                 m_hintTargets.push_back(book.book);
     }
-    // Once every shelf has stopped (also with none, or with none that ever moved).
-    if (!m_finished || slowing)
+    // As soon as one shelf has stopped; without one that ever slows (none, or none that moved)
+    // once the room is finished.
+    if (!m_finished || (slowing && !reached))
         return;
     CSpyItem* win = FindItem(SpyNames::kWinPuzzle);
     if ((win && !win->IsVisible()) || !m_propertys.m_puzzleComplete)

@@ -2,8 +2,9 @@
 // endlessly sideways: a book that leaves one end of its shelf comes back at the other. Some books
 // are targets of the room's ISpy task and are clicked while they pass; a click on a book whose name
 // begins with "#N_BOOK" shows the text "NOT_ISPY_BOOK". When the scripts show "ALL_ISPY_FAOUND"
-// (or the panel's Solve skips the room) the shelves slow down to a stop, and once none is still
-// slowing "WINPUZZLE" shows. The Hints button points at a target passing on a shelf.
+// (or the panel's Solve skips the room) the shelves slow down to a stop, and as soon as the first
+// of them stands still "WINPUZZLE" shows (at once when none ever moved). The Hints button points
+// at a target passing on a shelf.
 //
 // room.ini: [Settings] BottleView (books across a shelf: spacing = shelf width / BottleView,
 // default 1), BookISpy and otherISpy (the counters' start values), LeftInflate (pixels on either
@@ -61,8 +62,8 @@ public:
 
         // The speed heads for its target by 10 pixels per second per second; the strip and the
         // books move; each book is placed, and shown only while it is within the shelf and its
-        // two margins of leftInflate pixels.
-        static void Update(SShelf& shelf, float dt, int32_t leftInflate);
+        // two margins of leftInflate pixels. True when the speed reached its target in this step.
+        static bool Update(SShelf& shelf, float dt, int32_t leftInflate);
         // The speed has not reached its target yet.
         static bool IsSlowing(const SShelf& shelf);
 

@@ -880,7 +880,14 @@ int32_t CCupOfJoe::Update(float dt, bool paused)
     if (!m_dialogs || !m_dialogs->GetPickEvidence().IsVisible()) {
         m_messageSeen = m_messageMenu.IsVisible();
         UpdateMachine(dt);
-        return CRoomBase::Update(dt, paused);
+        m_boardRead = false;
+        const int32_t state = CRoomBase::Update(dt, paused);
+        // With the mouse over the panel the room's mouse handling does not run, but the keys are
+        // the board's wherever the mouse rests.
+        if (!m_boardRead && !paused && m_state == kPlaying && !m_cursorItem && !m_coin
+            && !m_messageMenu.IsVisible() && !m_messageSeen)
+            UpdateBoard(dt, CKeysOnlyInput(Input()));
+        return state;
     }
     if (m_warning && m_dialogs->GetPickEvidence().GetState() == 3) {
         m_dialogs->GetPickEvidence().Hide();
@@ -1123,14 +1130,20 @@ void CCupOfJoe::BuyAtMouse()
         DisableLetterPurchase();
 }
 
+void CCupOfJoe::UpdateBoard(float dt, const CInputSource& input)
+{
+    CLetterBoard::SInput typed;
+    m_board.Update(dt, input, typed);
+    if (m_answerMenu.IsVisible() && input.KeyPressed(aKey::kReturn))
+        OnEnterSolution();
+    m_boardRead = true;
+}
+
 void CCupOfJoe::UpdateMouse(float dt)
 {
     if (m_coin || m_messageMenu.IsVisible() || m_messageSeen)
         return;
-    CLetterBoard::SInput typed;
-    m_board.Update(dt, Input(), typed);
-    if (m_answerMenu.IsVisible() && KeyPressed(aKey::kReturn))
-        OnEnterSolution();
+    UpdateBoard(dt, Input());
     CRoomBase::UpdateMouse(dt);
     bool stop = false;
     UpdateSolveButton(stop);

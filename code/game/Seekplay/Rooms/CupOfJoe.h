@@ -153,6 +153,8 @@ private:
     bool StartInsertion();
     void BuyAtMouse();
     void UpdateSolveButton(bool& stop);
+    // The board's frame (typing, cell clicks, cursor keys) and Enter in the answer menu.
+    void UpdateBoard(float dt, const CInputSource& input);
 
     void OpenFreeLetters(const STheme& theme);
     // The alphabet cell is available, its letter not excluded, and opening it shows a new cell.
@@ -227,6 +229,7 @@ private:
     cMenu m_answerMenu;
     cMenu m_messageMenu;
     bool m_messageSeen = false;
+    bool m_boardRead = false; // the board took this frame's keys
     CSpyItem* m_solve = nullptr;
     CSpyItem* m_solvePushed = nullptr;
     CSpyItem* m_solveDisabled = nullptr;

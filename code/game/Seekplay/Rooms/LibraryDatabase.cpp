@@ -2,6 +2,7 @@
 
 #include "Seekplay/Personage.h"
 #include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/Rooms/OptionalParts.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_keys.h"
@@ -110,9 +111,13 @@ void CLibraryDatabase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_editPass = GetItem(kEditPass);
     m_editName = GetItem(kEditName);
     m_fields = std::make_unique<cEditBoxManager>();
-    for (CSpyItem* field : { m_editPass, m_editName })
-        if (field)
-            m_fields->AddEditBox(field, true)->SetMaxLength(kMaxTyped);
+    for (CSpyItem* field : { m_editPass, m_editName }) {
+        if (!field)
+            continue;
+        cEditBox* box = m_fields->AddEditBox(field, true);
+        box->SetMaxLength(kMaxTyped);
+        box->SetCaretColor(cEditBox::kBlackCaret);
+    }
     m_fields->SetTypeSound(GetSound("type_symbol"));
     m_fields->SetOnEnter(&m_onEnter);
 
@@ -234,6 +239,9 @@ void CLibraryDatabase::Leave()
 int32_t CLibraryDatabase::Update(float dt, bool paused)
 {
     if (!m_solved && !paused && m_state == kPlaying && m_fields) {
+        // The error hides the field it is about: a key typed on closes it and goes into the field.
+        if (m_err && m_err->IsVisible() && AnyKeyTyped(Input()))
+            CloseError();
         if (!m_loggedIn || m_nameBoxActive)
             m_fields->Update(dt, Input());
         const bool enter = KeyPressed(aKey::kReturn);

@@ -461,7 +461,9 @@ void CMotelCrimeScene::UpdateMouseWithItem(float dt)
     const CSpyItem* focused = m_focusedItem;
     if (focused && focused == m_fixed.window) {
         if (cursor == m_fixed.tufli || cursor == m_fixed.phone) {
-            SetItemOnCursor(nullptr, nullptr, nullptr);
+            // Too light to break the glass: it goes back where it lay rather than out of the
+            // world.
+            PutBack(cursor);
             ShowMessage("BREAKWINDOW_TUFLI");
         } else if (cursor == m_fixed.table) {
             SetItemOnCursor(nullptr, nullptr, nullptr);

@@ -2,9 +2,10 @@
 // data shows "START_PUZZLE", a timer runs against its limit while the gas hisses and the cloud
 // (CGasCloud) breathes over the room; in the last three seconds the picture darkens, and when the
 // time is up "TRYAGAIN" shows, which restarts the attempt when picked. The player smashes the
-// window by carrying "TABLE" to "F_WINDOW" ("TUFLI" and "PHONE" do not do); the cloud escapes
-// through it. Once the air is clear the room is an evidence scene: the spots "IZOLENTA", "SHEM"
-// and "F_BED_CLUE" yield "CLUE_2", "CLUE_3" and "CLUE_4". The panel's Skip breaks the window.
+// window by carrying "TABLE" to "F_WINDOW" ("TUFLI" and "PHONE" are too light and go back where
+// they lay); the cloud escapes through it. Once the air is clear the room is an evidence scene:
+// the spots "IZOLENTA", "SHEM" and "F_BED_CLUE" yield "CLUE_2", "CLUE_3" and "CLUE_4". The
+// panel's Skip breaks the window.
 //
 // Items: "START_PUZZLE", "TRYAGAIN", "TABLE", "TUFLI", "PHONE", "F_WINDOW", "F_DESK_PAD",
 // "F_RADIATOR" (hidden by the break), "BROKGLASS", "ZERKALOBROKEN" (shown by it), "SKATERC" (hidden

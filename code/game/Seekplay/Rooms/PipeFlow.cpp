@@ -397,8 +397,12 @@ void CPipeFlow::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             m_storage->Apply(std::move(own.storage));
         if (m_locks)
             m_locks->Apply(own.locks);
-        // Not saved: a loaded run goes on from here, and a won room shows its win item at once.
-        m_restartPending = false;
+        // Not saved, so taken from what was: a run that can only go on through valves the liquid
+        // has reached had failed (or was failing) when it was saved, and starts again once the
+        // message is closed; any other run goes on from here. A won room shows its win item at
+        // once.
+        m_restartPending = !m_won && !m_solving && m_storage && m_locks && m_storage->IsStalled();
+        g_stalledFrames = 0;
         m_accumulator = 0.f;
         m_winTimer = 0.f;
         ShowPuzzlePanel();

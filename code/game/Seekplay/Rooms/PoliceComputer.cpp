@@ -2,6 +2,7 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
+#include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/Rooms/OptionalParts.h"
 #include "util/a_bytestream.h"
 #include "Seekplay/SpyItem.h"
@@ -27,7 +28,6 @@ constexpr const char* kCellPrefix = "empty_cellmenu_";
 constexpr const char* kGrayed = "_GRAYED";
 constexpr uint16_t kNameLength = 20;
 constexpr float kCaretSize = 0.8f;
-constexpr uint32_t kCaretColor = 0xFF000000u;
 // A name's texts are "<name>_1", "<name>_2", ...: no data has more, and a runaway table stops here.
 constexpr int kMaxAlternatives = 256;
 
@@ -263,7 +263,7 @@ void CPoliceComputer::Reset()
     cEditBox::Record box;
     box.caretChar = m_nameBox.GetCaretChar();
     box.fontSize = kCaretSize;
-    box.color = kCaretColor;
+    box.color = cEditBox::kBlackCaret;
     box.item = m_editText;
     box.inputEnabled = m_nameBox.IsInputEnabled();
     box.maxLength = kNameLength;
@@ -340,6 +340,9 @@ void CPoliceComputer::Complete()
 int32_t CPoliceComputer::Update(float dt, bool paused)
 {
     if (m_state == kPlaying && !paused) {
+        // The page over the name field closes on a key typed on, which goes into the field.
+        if (m_errorMenu.IsVisible() && m_errorOrigin == kFromEnterName && AnyKeyTyped(Input()))
+            OnErrorClose(GUI::EventArgs());
         m_nameBox.Update(dt, Input());
         if (m_remarkQueueActive && !MessageShown()) {
             if (m_remarkQueue.empty()) {
@@ -563,6 +566,10 @@ bool CPoliceComputer::OnCheckKiller(const GUI::EventArgs& args)
         if (m_cells)
             m_cells->SetEnabled(false);
         m_resultMenu.SetVisible(true);
+        // With a printer the names' search writes its result into FIND_RESULTS, on the same page:
+        // the profile's result must not read as the names' one.
+        if (m_hasInv5)
+            ShowItem(FindItem("FIND_RESULTS"), false);
         PlayOnce(m_completeSound);
         m_killerSolved = true;
         return true;

@@ -10,7 +10,8 @@
 // Content (items of the room): "SUBMIT", "ESCAPE", "BTN_LOOKNAME", "BTN_KILLER", "CHECK_LUN",
 // "CHECK_KILLER", "MESSAGE", "MSG_EPD", "ERR", "EDITBOXTEXT" (a text object: the field),
 // "CAPTION_CRIME_COMPUTER", "CAPTION_CRIME_COMPUTER_TEXT", the groups "ENTERNAME", "PROFILE" and
-// "RESULT" (decorations of their pages); optional "INV5", "FIND_RESULTS", "PROFILE_TITLE_TEXT",
+// "RESULT" (decorations of their pages); optional "INV5", "FIND_RESULTS" (in a room with "INV5"
+// the names' result, hidden on the profile's), "PROFILE_TITLE_TEXT" (hidden on the names' result),
 // "REPORT_TEXT" (hangs centred on the cursor), "PUZZLE_COMPLITE" and the "<button>_GRAYED" look of
 // a button greyed out. room.ini's section "CellsManager" is the profile form. room_ext.ini:
 // [editbox] name = the names to find, each a list of texts "<name>_1", "<name>_2", ... of the room

@@ -20,6 +20,7 @@ A_OBJ_REGISTER(CRoomBase, CSafe);
 namespace {
 
 constexpr const char* kSafeRoom = "SafeRoom";
+constexpr const char* kKeyPrefix = "#N_KEY";
 constexpr const char* kKeyLeft = "#N_KEY_LEFT";
 constexpr const char* kKeyRight = "#N_KEY_RIGHT";
 constexpr const char* kKeyEnter = "#N_KEY_ENTER";
@@ -175,9 +176,28 @@ void CSafe::EnterCaption(const std::wstring& caption)
     m_cursorShown = true;
 }
 
+bool CSafe::IsKeypadKey(const CSpyItem* item) const
+{
+    return item && m_safeItems && item->GetName().rfind(kKeyPrefix, 0) == 0
+        && m_safeItems->FindItem(item->GetName()) == item;
+}
+
+void CSafe::EndRefusal()
+{
+    m_refusalSteps = 0;
+    m_refusalTimer = 0.f;
+    ClearEntry();
+    if (CSpyItem* display = FindItem(kDisplay2))
+        display->SetText(RoomText("EnterCodeWord"));
+}
+
 bool CSafe::ClickAtFocusedItem()
 {
     CSpyItem* item = m_focusedItem;
+    // A key pressed while the refusal shows starts the next entry at once, as the refusal would
+    // have let it five seconds later; the key is not lost.
+    if (m_refusalSteps > 0 && !m_won && IsKeypadKey(item))
+        EndRefusal();
     if (item && m_refusalSteps == 0 && !m_won && m_safeItems) {
         if (item->IsName(kKeyLeft)) {
             if (m_cursor > 0) {

@@ -4,9 +4,9 @@
 // and its Enter key checks the cells against the code word. A right word opens the safe (the open
 // door shows, the contents stay, the rest of the closed safe hides) and shows "WINPUZZLE" once no
 // message is open; a wrong one has the second display flash the refusal twice, then the cells are
-// cleared and the display asks for the code again; the keypad waits until then (5 seconds). The
-// Hints button shows the room's hint texts one by one; the panel's Solve types the code word and
-// opens the safe.
+// cleared and the display asks for the code again (5 seconds); a key pressed meanwhile ends the
+// refusal there and counts, so that a player who types on loses no key. The Hints button shows
+// the room's hint texts one by one; the panel's Solve types the code word and opens the safe.
 //
 // Content: the keypad, the display and what the safe opens or hides are items of the room
 // "SafeRoom" (the demo's safe is that room itself): "#N_KEY1".."#N_KEY9", "#N_KEY0",
@@ -63,7 +63,8 @@ public:
     int32_t Update(float dt, bool paused) override;
     // The room's, then, unless won, the cells in the display and the Enter key's caption.
     void Render() override;
-    // A keypad key, unless won or refusing; then the room's.
+    // A keypad key, unless won; one pressed while the refusal shows ends it first. Then the
+    // room's.
     bool ClickAtFocusedItem() override;
     // The room's, then the code word typed and the safe opened.
     void Skip() override;
@@ -74,6 +75,8 @@ public:
 
     // Every cell '_' and the cursor on the first.
     void ClearEntry();
+    // The refusal over at once, as at its end: the entry cleared, the display asking for the code.
+    void EndRefusal();
     // The cells, '_' included, are the code word exactly.
     bool IsCodeCorrect() const;
     // Everything but the open door, the background, the contents and the win item hides.
@@ -101,6 +104,8 @@ private:
     // here; none for an empty or unknown name.
     static std::optional<aFont> FontNamed(const std::string& name);
     std::wstring RoomText(const std::string& key) const;
+    // One of the keypad's keys ("#N_KEY..." of the safe's room).
+    bool IsKeypadKey(const CSpyItem* item) const;
     void EnterCaption(const std::wstring& caption);
 
     std::wstring m_cells; // m_cellCount cells and a terminating 0

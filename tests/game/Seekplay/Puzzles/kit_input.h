@@ -1,6 +1,7 @@
 // The input the kit's suites hand to the pieces: keys, mouse buttons and the mouse as the test sets
 // them, stepped a frame at a time. A key or button down in this frame and not in the last is
-// pressed, down in both held, down only in the last released; the lock toggles are set directly.
+// pressed, down in both held, down only in the last released; the lock toggles and what the
+// player's keyboard layout types are set directly.
 #pragma once
 
 #include "Seekplay/InputSource.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace kit_test {
@@ -63,10 +65,18 @@ public:
             bits |= aKey::kModAlt;
         return bits;
     }
+    wchar_t GetTypedChar(int key) const override
+    {
+        const auto found = typed.find(key);
+        return found != typed.end() ? found->second : CInputSource::GetTypedChar(key);
+    }
     bool IsSystemCursorShown() const override { return false; }
 
     // aKey::kModCapsLock, kModScrollLock, kModNumLock as toggled on.
     int locks = 0;
+    // What a press of the key types through the player's keyboard layout; a key without an
+    // entry types its character on a US keyboard.
+    std::map<int, wchar_t> typed;
 
 private:
     static int32_t State(bool was, bool is)

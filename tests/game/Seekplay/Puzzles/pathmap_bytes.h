@@ -1,5 +1,5 @@
 // Path-finding map files made in memory for the map and finder tests, the benchmark and the fuzz
-// seeds: the packer mirrors tools/demo_pathmap.py, and a picture of strings stands for the grid.
+// seeds: the packer mirrors tools/demo/pathmap.py, and a picture of strings stands for the grid.
 #pragma once
 
 #include <cstdint>

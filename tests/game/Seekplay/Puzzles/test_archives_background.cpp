@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -145,23 +146,54 @@ TEST_F(ArchivesBackgroundTest, EveryBookHasACellOfItsOwn)
         int rows;
         int cols;
         size_t books;
-    } grids[] = { { 4, 5, 10 }, { 3, 3, 4 }, { 1, 2, 1 }, { 1, 1, 0 }, { 0, 4, 0 } };
-    for (const auto& grid : grids)
-        for (uint32_t seed = 1; seed <= 20; ++seed) {
-            a_srand(seed);
-            auto background = Make(
-                AreaSection(grid.rows, grid.cols, "books1_point = 0 0\nbooks2_point = 0 0\n"));
-            const auto& placed = background->GetBooks().GetPlaced();
-            ASSERT_EQ(placed.size(), grid.books) << grid.rows << "x" << grid.cols;
-            std::set<std::pair<int, int>> cells;
-            for (const CArchivesBooks::Placed& book : placed) {
-                EXPECT_TRUE(book.row >= 0 && book.row < grid.rows);
-                EXPECT_TRUE(book.column >= 0 && book.column < grid.cols);
-                EXPECT_TRUE(book.kind == 0 || book.kind == 1);
-                cells.insert({ book.row, book.column });
-            }
-            EXPECT_EQ(cells.size(), placed.size()) << "seed " << seed;
+    } grids[] = { { 4, 5, 10 }, { 3, 3, 4 }, { 1, 2, 1 }, { 1, 1, 0 }, { 0, 4, 0 }, { 9, 9, 40 } };
+    for (const auto& grid : grids) {
+        auto background = Make(
+            AreaSection(grid.rows, grid.cols, "books1_point = 0 0\nbooks2_point = 0 0\n"));
+        const auto& placed = background->GetBooks().GetPlaced();
+        ASSERT_EQ(placed.size(), grid.books) << grid.rows << "x" << grid.cols;
+        std::set<std::pair<int, int>> cells;
+        std::set<int> kinds;
+        for (const CArchivesBooks::Placed& book : placed) {
+            EXPECT_TRUE(book.row >= 0 && book.row < grid.rows);
+            EXPECT_TRUE(book.column >= 0 && book.column < grid.cols);
+            EXPECT_TRUE(book.kind == 0 || book.kind == 1);
+            cells.insert({ book.row, book.column });
+            kinds.insert(book.kind);
         }
+        EXPECT_EQ(cells.size(), placed.size()) << grid.rows << "x" << grid.cols;
+        if (grid.books >= 10) {
+            EXPECT_EQ(kinds.size(), 2u) << "both kinds of book are used";
+        }
+    }
+}
+
+// The books are in no record: a continued room rebuilds its layer and must find them where they
+// stood, whatever the shared generator went through in between; the shared generator still
+// moves on as it did when it scattered them.
+TEST_F(ArchivesBackgroundTest, TheBooksOfARoomStandTheSameAfterEveryBuild)
+{
+    MakeRoom(BackgroundItems());
+    const std::string section = AreaSection(4, 5, "books1_point = 0 0\nbooks2_point = 0 0\n");
+    const auto cellsOf = [](const CArchivesBackground& background) {
+        std::vector<std::tuple<int, int, int>> cells;
+        for (const CArchivesBooks::Placed& book : background.GetBooks().GetPlaced())
+            cells.emplace_back(book.kind, book.row, book.column);
+        return cells;
+    };
+    a_srand(1);
+    const auto first = cellsOf(*Make(section));
+    const int next = a_rand();
+    // The shared generator moves on by one draw for each of the scatter's (a kind and a cell for
+    // each of the ten books), as it did when the books were drawn from it.
+    a_srand(1);
+    for (int i = 0; i < 20; ++i)
+        (void)a_rand();
+    EXPECT_EQ(a_rand(), next) << "the scatter did not take its draws from the shared generator";
+    for (uint32_t seed : { 2u, 777u, 65535u }) {
+        a_srand(seed);
+        EXPECT_EQ(cellsOf(*Make(section)), first) << "seed " << seed;
+    }
 }
 
 TEST_F(ArchivesBackgroundTest, TilesAreCutToTheDisplayRectangle)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <utility>
 #include <string>
@@ -135,6 +136,41 @@ TEST_F(EditBoxTest, TypedKeysFollowShiftCapsLockAndKeypad)
         EXPECT_EQ(box.GetCaret(), int32_t(c.typed.size()));
         EXPECT_EQ(Shown("Field1"), std::wstring(c.typed.begin(), c.typed.end()));
     }
+}
+
+TEST_F(EditBoxTest, TheLayoutsLettersAreTypedWhateverTheirKeysPlaces)
+{
+    struct Case {
+        std::initializer_list<uint8_t> keys;
+        std::map<int, wchar_t> layout; // what the keys type on the player's keyboard
+        std::string typed;
+    };
+    const Case cases[] = {
+        // French: a on the US Q place, the digits with Shift, A with Shift.
+        {{aKey::kQ}, {{aKey::kQ, L'a'}}, "a"},
+        {{kShift, aKey::kQ}, {{aKey::kQ, L'A'}, {kShift, 0}}, "A"},
+        {{kShift, aKey::k1}, {{aKey::k1, L'1'}, {kShift, 0}}, "1"},
+        {{aKey::k1}, {{aKey::k1, L'&'}}, ""},
+        // German: z on the US Y place.
+        {{aKey::kY}, {{aKey::kY, L'z'}}, "z"},
+        // Russian: the puzzles are answered in Latin letters, from the keys' places.
+        {{aKey::kQ}, {{aKey::kQ, L'й'}}, "q"},
+        {{kShift, aKey::kD}, {{aKey::kD, L'В'}, {kShift, 0}}, "D"},
+        // A letter the game's text cannot hold, a dead key, Ctrl's chord: nothing.
+        {{aKey::k2}, {{aKey::k2, L'é'}}, ""},
+        {{aKey::kLeftBracket}, {{aKey::kLeftBracket, 0}}, ""},
+        {{kCtrl, kA}, {{kA, 0}, {kCtrl, 0}}, ""},
+        // The keypad types its digits whatever the layout made of it.
+        {{kPad5}, {{kPad5, 0}}, "5"},
+    };
+    cEditBox& box = *m_boxes.AddEditBox(Item("Field1"), false);
+    for (const Case& c : cases) {
+        box.SetText("");
+        m_source.typed = c.layout;
+        Tap(box, c.keys);
+        EXPECT_EQ(box.GetText(), c.typed) << "case " << (&c - cases);
+    }
+    m_source.typed.clear();
 }
 
 TEST_F(EditBoxTest, CaretKeysMoveWithinTheTextAndEditAtTheCaret)

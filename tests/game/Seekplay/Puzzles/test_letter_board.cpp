@@ -165,6 +165,20 @@ TEST_F(LetterBoardTest, TypingFillsHiddenCellsAndTheEditKeysMoveTheCursor)
     }
 }
 
+TEST_F(LetterBoardTest, TheLayoutsLettersFillTheCells)
+{
+    m_board->AddGroup("w", 0, 0, "", false);
+    m_board->SetGroupText("w", "####");
+    m_board->SelectFirstEmptyCell("w");
+    // A German keyboard's z on the US Y place, a French a on the US Q place, a Russian letter
+    // taken by its key's place, and a key whose letter the game's text cannot hold.
+    m_source.typed = { { aKey::kY, L'z' }, { kQ, L'a' }, { kX, L'ч' }, { kA, L'ü' } };
+    for (const uint8_t key : std::initializer_list<uint8_t> { aKey::kY, kQ, kX, kA })
+        Tap({ key });
+    EXPECT_EQ(m_board->GetGroupText("w"), "ZAX#");
+    m_source.typed.clear();
+}
+
 TEST_F(LetterBoardTest, TypingReportsTheCellAndStopsAtTheGroupsEnd)
 {
     m_board->AddGroup("w", 0, 0, "", false);

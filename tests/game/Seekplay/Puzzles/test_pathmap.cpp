@@ -287,7 +287,7 @@ TEST(PathfindMap, DemoMapIsTheBasementsFourBitGrid)
     EXPECT_EQ(map.GetHeight(), 48);
     EXPECT_EQ(aPathfindMap::GetBits(), 4);
     EXPECT_EQ(aPathfindMap::GetWallValue(), 15);
-    // The start and the alarm (tools/demo_pathmap.py) are free and in one region.
+    // The start and the alarm (tools/demo/pathmap.py) are free and in one region.
     EXPECT_NE(map.GetCell(4, 3), 15);
     EXPECT_NE(map.GetCell(43, 48), 15);
     EXPECT_EQ(map.GetGroup(4, 3), 1);

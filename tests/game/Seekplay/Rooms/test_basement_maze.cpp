@@ -678,21 +678,155 @@ TEST_F(BasementMazeTest, AWinWithANoteUpHidesIt)
     EXPECT_TRUE(m_maze->IsEnded());
 }
 
-TEST_F(BasementMazeTest, WalkingOnUnderTheKillersNoteTheOldKillerGoesWhenTheNextComes)
+// While a capture's note is up the basement holds still: she takes no click or key, the rats
+// stop where they are and no killer comes; a click on the note restarts and walks her nowhere, and
+// the next click walks her.
+TEST_F(BasementMazeTest, EveryCaptureNoteHoldsTheBasementUntilItIsPicked)
 {
     LightOn();
     B().Frame(101);
     while (!Shown("#N_KILLER"))
         B().Frame();
-    EXPECT_TRUE(Shown("#H_ANI10I"));
-    // The killer's note does not hold her: she steps right and stands again.
-    B().Key(aKey::kRight);
-    ASSERT_TRUE(WalkEnds(50));
-    EXPECT_EQ(Cell(), std::make_pair(4, 4));
-    B().Frame(102);
-    ASSERT_TRUE(m_maze->IsKillerShown());
-    EXPECT_EQ(m_maze->GetKiller(), B().Item("#H_ANI11I"));
-    EXPECT_FALSE(Shown("#H_ANI10I"));
+    for (const char* note : { "#N_KILLER", "#N_RATS", "#N_STEAM" }) {
+        SCOPED_TRACE(note);
+        for (const char* other : { "#N_KILLER", "#N_RATS", "#N_STEAM" })
+            B().Item(other)->SetVisible(false);
+        B().Item(note)->SetVisible(true);
+        const std::pair<int32_t, int32_t> cell = Cell();
+        std::vector<aVector2> rats;
+        for (const cMazeRat& rat : m_maze->GetRats())
+            rats.push_back(rat.item->GetPosition());
+        const float standing = m_maze->GetWalker().standingTime;
+        B().Key(aKey::kRight);
+        B().Frame(5);
+        ClickCell(3, 30);
+        B().Frame(150);
+        EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kFrozen);
+        EXPECT_EQ(Cell(), cell);
+        EXPECT_EQ(m_maze->GetWalker().standingTime, standing);
+        EXPECT_FALSE(m_maze->IsKillerShown());
+        EXPECT_FALSE(m_maze->IsCaught());
+        for (size_t i = 0; i < rats.size(); ++i)
+            EXPECT_EQ(m_maze->GetRats()[i].item->GetPosition(), rats[i]) << "rat " << i;
+    }
+    // The steam's note picked, as a player picks it: the click lies over the middle corridor, and
+    // walks her nowhere.
+    Pick("#N_STEAM");
+    EXPECT_FALSE(Shown("#N_STEAM"));
+    EXPECT_EQ(Cell(), std::make_pair(3, 4));
+    B().Frame(5);
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+    EXPECT_EQ(Cell(), std::make_pair(3, 4));
+    ClickCell(3, 30);
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(Cell(), std::make_pair(3, 30));
+}
+
+// Sent by a click to a floor cell beyond the alarm, she raises it on the way in, as the keys do.
+TEST_F(BasementMazeTest, AClickRouteOntoTheAlarmRaisesIt)
+{
+    LightOn();
+    WalkTo(3, 43);
+    ClickCell(49, 44);
+    ASSERT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking);
+    for (int i = 0; i < 400 && !m_maze->IsEnded(); ++i)
+        B().Frame();
+    ASSERT_TRUE(m_maze->IsEnded());
+    EXPECT_EQ(LastMessage(), "WIN_MSG");
+    EXPECT_EQ(m_maze->GetWalker().animation, cMazeWalker::kStandingDown);
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kFrozen);
+    const aRect her = GetItemRect(*m_maze->GetWalker().current);
+    const aRect alarm = GetItemRect(*B().Item("ALARM"));
+    EXPECT_TRUE(her.x < alarm.x + alarm.width && alarm.x < her.x + her.width
+        && her.y < alarm.y + alarm.height && alarm.y < her.y + her.height);
+    EXPECT_EQ(Played("basement_alarm"), 1u);
+}
+
+// The darkness is drawn over the room turned with her: from the start and from the alarm's corner,
+// whichever of her eight facings turns it, it covers every corner of the room, so that no wedge of
+// the basement is left lit. It turns about its middle, on her, also after a record whose light kept
+// another pivot.
+TEST_F(BasementMazeTest, TheDarknessCoversTheRoomWhicheverWaySheFaces)
+{
+    LightOn();
+    const auto expectCovered = [this](const char* where) {
+        SCOPED_TRACE(where);
+        const CSpyItem* light = m_maze->GetWalker().light;
+        const aVector2 zoom = light->GetZoom();
+        const aVector2 pivot = light->GetPivot();
+        EXPECT_FLOAT_EQ(pivot.x * zoom.x, light->GetWidth() / 2.f);
+        EXPECT_FLOAT_EQ(pivot.y * zoom.y, light->GetHeight() / 2.f);
+        const aVector2 centre = light->GetPosition() + aVector2 { pivot.x * zoom.x, pivot.y * zoom.y };
+        const aVector2 room = m_maze->GetPosition();
+        for (int look = 4; look < 16; ++look) {
+            if (look >= 8 && look < 12)
+                continue;
+            const float angle = cMazeWalker::LightAngle(look);
+            for (const aVector2 corner : { room, room + aVector2 { 845.f, 0.f },
+                     room + aVector2 { 0.f, 768.f }, room + aVector2 { 845.f, 768.f } }) {
+                // The corner in the picture's own frame: turned back about the centre.
+                const aVector2 d = corner - centre;
+                const float x = d.x * std::cos(-angle) - d.y * std::sin(-angle);
+                const float y = d.x * std::sin(-angle) + d.y * std::cos(-angle);
+                EXPECT_LT(std::abs(x), light->GetWidth() / 2.f) << look;
+                EXPECT_LT(std::abs(y), light->GetHeight() / 2.f) << look;
+            }
+        }
+    };
+    expectCovered("start");
+    ExpectLightOnHer();
+
+    // Saved with the light turned about its corner, reloaded: about its middle again.
+    m_maze->GetWalker().light->SetPivot(0.f, 0.f, false);
+    const room_record_test::Bytes saved = B().Save();
+    m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+    ASSERT_NE(m_maze, nullptr);
+    ASSERT_TRUE(B().Load(saved));
+    CloseMessage();
+    expectCovered("reloaded");
+
+    WalkTo(3, 43);
+    WalkTo(46, 43);
+    expectCovered("at the alarm");
+}
+
+// The killer comes up behind her, in her light, and she is drawn over him: whichever way she faces,
+// most of him shows beside her.
+TEST_F(BasementMazeTest, TheKillerShowsBesideHerWhicheverWaySheFaces)
+{
+    LightOn();
+    struct Facing {
+        int key;
+        const char* killer;
+    };
+    for (const Facing facing : { Facing { aKey::kUp, "#H_ANI10I" }, Facing { aKey::kRight, "#H_ANI11I" },
+             Facing { aKey::kDown, "#H_ANI12I" }, Facing { aKey::kLeft, "#H_ANI13I" } }) {
+        SCOPED_TRACE(facing.killer);
+        if (Shown("#N_KILLER"))
+            Pick("#N_KILLER");
+        WalkTo(3, 30);
+        B().Key(facing.key);
+        ASSERT_TRUE(WalkEnds(50));
+        B().Frame(101);
+        ASSERT_TRUE(m_maze->IsKillerShown());
+        CSpyItem* killer = B().Item(facing.killer);
+        ASSERT_EQ(m_maze->GetKiller(), killer);
+        while (m_maze->GetFader().IsFading(killer))
+            B().Frame();
+        const aRect her = GetItemRect(*m_maze->GetWalker().current);
+        const aRect him = GetItemRect(*killer);
+        int beside = 0;
+        int under = 0;
+        for (int y = him.y; y < him.y + him.height; ++y)
+            for (int x = him.x; x < him.x + him.width; ++x)
+                if (killer->HitTest(x, y))
+                    ++(her.Contains(x, y) ? under : beside);
+        EXPECT_GT(beside, under);
+        EXPECT_GT(beside, 300);
+        while (!Shown("#N_KILLER"))
+            B().Frame();
+    }
 }
 
 // A maze of its own files: ten by six cells with no map file (an open floor inside its wall

@@ -1,7 +1,7 @@
 // The shelf carousel: books wrap round their loop and show only within their shelf and its
 // margins; clicks on the shelves follow the books' names; "ALL_ISPY_FAOUND" or Skip stop the
-// shelves and "WINPUZZLE" shows once none is still slowing (also when none ever moved, or there is
-// none); hints point at a passing target; a finished carousel stays silent; the record loads whole
+// shelves and "WINPUZZLE" shows as soon as the first of them stops (or at once when none ever
+// moved, or there is none); hints point at a passing target; a finished carousel stays silent; the record loads whole
 // into a fresh room or not at all. Most cases stand on a small room of two shelves; the demo's
 // carousel is solved by clicking its targets as they pass.
 #include "game/Seekplay/Rooms/room_class_fixture.h"
@@ -328,7 +328,7 @@ TEST_F(CarouselTest, ClicksOnTheShelvesFollowTheBooksNames)
     EXPECT_FALSE(m_room->IsFinished());
 }
 
-TEST_F(CarouselTest, AllFoundSlowsTheShelvesAndTheLastToStopShowsTheWin)
+TEST_F(CarouselTest, AllFoundSlowsTheShelvesAndTheFirstToStopShowsTheWin)
 {
     ShowAllFound();
     B().Frame();
@@ -344,14 +344,17 @@ TEST_F(CarouselTest, AllFoundSlowsTheShelvesAndTheLastToStopShowsTheWin)
     EXPECT_TRUE(m_room->GetSoundFlag());
     EXPECT_FALSE(MoveSoundPlaying());
 
-    // The second shelf stops after 3 s, the first after 5 s: the win waits for the first.
-    B().Frame(80);
+    // The second shelf stops after 3 s (75 frames), the first after 5 s: the win comes with the
+    // second, while the first still glides to its stop.
+    const int frames = FramesUntilWin(100);
+    EXPECT_GE(frames, 72);
+    EXPECT_LE(frames, 76);
     EXPECT_EQ(ShelfAt(1).currentSpeed, 0.f);
     EXPECT_GT(ShelfAt(0).currentSpeed, 0.f);
-    EXPECT_FALSE(Shown("WINPUZZLE"));
-    EXPECT_LE(FramesUntilWin(50), 50);
-    EXPECT_EQ(ShelfAt(0).currentSpeed, 0.f);
     EXPECT_TRUE(m_room->GetPropertys().m_puzzleComplete);
+    B().Frame(60);
+    EXPECT_EQ(ShelfAt(0).currentSpeed, 0.f);
+    EXPECT_TRUE(Shown("WINPUZZLE"));
     EXPECT_EQ(m_room->GetSkipCount(), 0);
     EXPECT_FALSE(MoveSoundPlaying());
 }
@@ -377,7 +380,7 @@ struct StillCase {
     int most;
 };
 
-TEST_F(CarouselTest, TheWinShowsOnceNoShelfIsSlowingAlsoWithShelvesThatNeverMoved)
+TEST_F(CarouselTest, TheWinShowsAlsoWithShelvesThatNeverMoved)
 {
     const StillCase cases[] = {
         // The frame that sees "ALL_ISPY_FAOUND" finishes, the next one shows the win; Skip
@@ -569,9 +572,11 @@ TEST_F(CarouselTest, ARecordLoadsWholeIntoAFreshRoomOrNotAtAll)
         "Carousel", m_log.get());
     EXPECT_EQ(ShelfAt(0).books[0].book, nullptr);
 
-    // A finished carousel comes back finished.
+    // A finished carousel, both shelves at rest, comes back finished.
     ShowAllFound();
     ASSERT_LE(FramesUntilWin(200), 200);
+    B().Frame(60);
+    ASSERT_EQ(ShelfAt(0).currentSpeed, 0.f);
     const std::vector<uint8_t> finished = B().Save();
     Build(Shelves());
     ASSERT_TRUE(B().Load(finished));

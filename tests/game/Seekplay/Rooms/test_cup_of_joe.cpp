@@ -374,6 +374,21 @@ TEST_F(CupOfJoeTest, AnswersAreJudgedWholeAndTheTicketWins)
     EXPECT_TRUE(B().Item("PUZZLE_WIN")->IsVisible());
 }
 
+TEST_F(CupOfJoeTest, TheAnswerIsTypedWhereverTheMouseRests)
+{
+    CCupOfJoe& room = Demo();
+    Shuffle(room);
+    CloseMessage(room);
+    ClickSolve(room);
+    // On the game panel the room's mouse handling stops; the keys are the machine's all the same.
+    B().MoveTo(40, 400);
+    ASSERT_TRUE(B().Dialogs().GetPanel().IsPointOverPanel(40, 400));
+    B().Type("drinks");
+    EXPECT_EQ(room.GetBoard().GetGroupText("THEME"), "DRINKS");
+    B().Key(aKey::kReturn);
+    EXPECT_TRUE(room.IsWon());
+}
+
 TEST_F(CupOfJoeTest, WithNothingLeftToPayTheLastChanceConcedesAndRestarts)
 {
     CCupOfJoe& room = Demo();

@@ -12,12 +12,14 @@
 #include "kernel/a_keys.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
+#include "util/a_random.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -184,6 +186,32 @@ TEST_F(LawArchivesTest, TheDemoReadsItsBookcasesAndStartsTheGame)
     // Drawing the room draws the game over it.
     B().Frame(3);
     room_record_test::ExpectRoundTrip(room);
+}
+
+// The books are in no record: a continue resets the room, which builds its game anew, and loads
+// the record into it. The bookcases must look as they were left.
+TEST_F(LawArchivesTest, AContinuedArchiveShowsItsBooksWhereTheyStood)
+{
+    CLawArchives& room = Demo();
+    B().Frame();
+    const auto books = [&room] {
+        std::vector<std::tuple<int32_t, int32_t, int32_t>> placed;
+        const CArchivesBooks& shelved = room.GetArea()->GetBackground()->GetBooks();
+        for (const CArchivesBooks::Placed& book : shelved.GetPlaced())
+            placed.emplace_back(book.kind, book.row, book.column);
+        return placed;
+    };
+    const auto before = books();
+    ASSERT_EQ(before.size(), 6u);
+    const std::vector<uint8_t> record = B().Save();
+    // Whatever was drawn in between (other rooms, the platforms) has no say.
+    a_srand(4242);
+    for (int i = 0; i < 17; ++i)
+        (void)a_rand();
+    room.Reset();
+    ASSERT_TRUE(B().Load(record));
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(B().Save(), record);
 }
 
 TEST_F(LawArchivesTest, TargetsAreFoundInEitherOrder)

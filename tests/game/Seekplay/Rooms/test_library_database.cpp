@@ -103,7 +103,7 @@ RoomFiles SmallTerminal(const TerminalSetup& setup = {})
                      "[PUZZLE_COMPLITE]\nObject=plate\nVisible=0\n";
     const auto text = [](const std::string& name, int y) {
         return "[" + name + "]\nClass=strline\nX=100\nY=" + std::to_string(y)
-            + "\nWidth=200\nHeight=30\nFont=Demo\nTextColor=FF000000\n";
+            + "\nWidth=200\nHeight=30\nFont=Demo\nTextColor=FF96F0A0\n";
     };
     files.objectsIni
         = text("edit_pass", 40) + text("edit_name", 80) + text("result", 120) + text("err", 160);
@@ -187,6 +187,36 @@ TEST_F(LibraryDatabaseTest, AWrongPasswordShowsTheErrorUntilTheNextEnter)
     B().Click(int(m_room->GetPosition().x) + 50, int(m_room->GetPosition().y) + 200);
     EXPECT_FALSE(Shows("ERR"));
     EXPECT_TRUE(Box(0).IsVisible());
+}
+
+TEST_F(LibraryDatabaseTest, TypingOnAfterAWrongPasswordClosesTheErrorAndLosesNoKey)
+{
+    ASSERT_NE(Small(), nullptr);
+    Submit("letmein");
+    ASSERT_TRUE(Shows("ERR"));
+    // Straight after the refusal, the first key closes the error and is the field's.
+    B().Type("opensesame");
+    EXPECT_FALSE(Shows("ERR"));
+    EXPECT_TRUE(Box(0).IsVisible());
+    EXPECT_EQ(Box(0).GetText(), "opensesame");
+    B().Key(aKey::kReturn);
+    EXPECT_TRUE(m_room->IsLoggedIn());
+
+    // A key that types nothing leaves the error up.
+    ASSERT_NE(Small(), nullptr);
+    Submit("letmein");
+    B().Key(aKey::kLeft);
+    B().Key(aKey::kF1);
+    EXPECT_TRUE(Shows("ERR"));
+}
+
+// The fields write in light green; both carets are black all the same.
+TEST_F(LibraryDatabaseTest, BothFieldsDrawAnOpaqueBlackCaret)
+{
+    ASSERT_NE(Small(), nullptr);
+    ASSERT_EQ(m_room->GetFields()->GetBoxes().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Box(i).GetColor(), cEditBox::kBlackCaret) << i;
 }
 
 TEST_F(LibraryDatabaseTest, ThePasswordIsComparedWithoutCaseOnBothSides)

@@ -263,15 +263,20 @@ TEST_F(MotelTest, WithoutTheStartSignNothingRuns)
     EXPECT_GT(motel->GetElapsed(), 0.f);
 }
 
-TEST_F(MotelTest, LightThingsOnTheWindowAreDroppedAndElsewherePutBack)
+TEST_F(MotelTest, LightThingsOnTheWindowAndElsewhereArePutBack)
 {
     CMotelCrimeScene* motel = Small();
     ASSERT_NE(motel, nullptr);
     for (const char* light : { "TUFLI", "PHONE" }) {
+        // Too light for the glass: back where it lay, to be tried again.
+        CSpyItem* item = B().Item(light);
+        const aVector2 at = item->GetPosition();
         ASSERT_TRUE(B().ClickItem(light));
+        ASSERT_FALSE(Visible(light)) << light;
         ASSERT_TRUE(B().ClickItem("F_WINDOW"));
         EXPECT_EQ(motel->GetItemOnCursor(), nullptr) << light;
-        EXPECT_FALSE(Visible(light)) << light;
+        EXPECT_TRUE(Visible(light)) << light;
+        EXPECT_EQ(item->GetPosition(), at) << light;
         EXPECT_EQ(motel->GetPhase(), CMotelCrimeScene::kGas);
         CloseMessage();
     }

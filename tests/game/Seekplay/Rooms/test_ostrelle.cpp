@@ -1,6 +1,7 @@
 // The cafe: its flies from the case's settings, a click with nothing under the mouse that makes no
 // sound, a click beside a fly that catches it and counts as a click on it, Skip, its record loaded
-// whole or refused; and the demo's cafe, whose four flies are caught by clicks.
+// whole or refused; and the demo's cafe, whose flies slow down where a player sees it and whose
+// four flies are caught by clicks.
 #include "game/Seekplay/Rooms/room_class_fixture.h"
 #include "game/Seekplay/Rooms/room_record_checks.h"
 
@@ -182,7 +183,7 @@ TEST_F(OstrelleTest, TheDemoCafesFourFliesAreCaughtByClicks)
     EXPECT_EQ(cafe.GetFlies().GetCursorRect().width, 40);
     EXPECT_EQ(TasksLeft("Ostrelle"), 4);
     EXPECT_FALSE(B().Item("CleanSign")->IsVisible());
-    // Mid slow-down, every fly about.
+    // Some seconds in, every fly about.
     B().Frame(160);
     room_record_test::ExpectRoundTrip(cafe);
 
@@ -212,13 +213,49 @@ TEST_F(OstrelleTest, TheDemoCafesFourFliesAreCaughtByClicks)
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 
+// The three phases as a player meets them: full speed while the message on entering and the tip
+// are read and for a while after, then a slowing through speeds in between that lasts long enough
+// to be seen, then under a third of the speed for good.
+TEST_F(OstrelleTest, TheDemoCafesFliesSlowDownWhereAPlayerSeesIt)
+{
+    COstrelle& cafe = FromGameCafe();
+    const FlyManager& manager = cafe.GetFlies();
+    const FlyManager::SFly& fly = manager.GetFlies().at(0);
+    const float full = fly.GetAnim()->GetSpeed();
+    const float slowest = manager.GetMinGlobalSpeed();
+    EXPECT_LT(slowest, full / 3.f);
+    constexpr float kStep = 0.04f; // seconds a frame
+    int frames = 0;
+    while (manager.GetSlowPhase() == 0 && frames < 2000) {
+        EXPECT_EQ(fly.GetAnim()->GetSpeed(), full);
+        B().Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames * kStep, 20.f);
+
+    int slowing = 0;
+    bool between = false;
+    while (fly.GetAnim()->GetSpeed() > slowest && slowing < 500) {
+        B().Frame();
+        ++slowing;
+        const float speed = fly.GetAnim()->GetSpeed();
+        between = between || (speed > slowest && speed < full);
+        if (slowing == 10)
+            room_record_test::ExpectRoundTrip(cafe);
+    }
+    EXPECT_TRUE(between);
+    EXPECT_GE(slowing * kStep, 1.f);
+    EXPECT_LE(slowing * kStep, 4.f);
+    B().Frame(100);
+    EXPECT_EQ(fly.GetAnim()->GetSpeed(), slowest);
+}
+
 // The golden record: mid slow-down, the first fly caught and fading out.
 TEST_F(OstrelleTest, AGoldenRecordWithACaughtFlyReloads)
 {
-    auto* cafe = dynamic_cast<COstrelle*>(&FromGame("Ostrelle"));
-    ASSERT_NE(cafe, nullptr);
-    room_record_test::ExpectGoldenReloads(*cafe, "Ostrelle.rec");
-    const std::vector<FlyManager::SFly>& flies = cafe->GetFlies().GetFlies();
+    COstrelle& cafe = FromGameCafe();
+    room_record_test::ExpectGoldenReloads(cafe, "Ostrelle.rec");
+    const std::vector<FlyManager::SFly>& flies = cafe.GetFlies().GetFlies();
     ASSERT_EQ(flies.size(), 4u);
     EXPECT_FALSE(flies[0].active);
     EXPECT_TRUE(flies[1].active);

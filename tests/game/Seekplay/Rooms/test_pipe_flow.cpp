@@ -30,8 +30,8 @@ namespace {
 using room_class_test::RoomClassTest;
 
 constexpr float kStep = vexo_test::RoomClassBuilder::kStep;
-// The demo's places (tools/make_demo_pipeflow.py).
-const aRect kStartValveSide(288, 250, 24, 20);
+// The demo's places (tools/demo/pipeflow.py).
+const aRect kStartValveSide(288, 312, 24, 20);
 const aVector2 kRightArm(400.f, 490.f);
 
 class PipeFlowTest : public RoomClassTest {
@@ -152,7 +152,7 @@ TEST_F(PipeFlowTest, AGoldenRunToTheOutlet)
     OpenStartValve();
     EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
     B().Frame(40);
-    EXPECT_EQ(HiderChecksum(), 0xdd393830u);
+    EXPECT_EQ(HiderChecksum(), 0x983fa70fu);
 
     // Once the water is past the junction that valve no longer turns.
     for (int i = 0; i < 200 && !Flow().IsValveBusy(Lock(2)); ++i)
@@ -213,6 +213,41 @@ TEST_F(PipeFlowTest, WaterInTheDeadEndFailsTheRunWhichStartsAgainWithTheValvesKe
     EXPECT_EQ(Messages("DidntWork"), 1u);
 }
 
+// Saved and continued while the failed run's message shows: the restart was not in the record,
+// yet the continued run starts again once the message is closed, and its valves turn.
+TEST_F(PipeFlowTest, ARunSavedAtTheDeadEndStartsAgainWhenContinued)
+{
+    CPipeFlow& room = Demo();
+    const uint32_t fresh = HiderChecksum();
+    OpenStartValve();
+    for (int i = 0; i < 600 && Messages("DidntWork") == 0; ++i)
+        B().Frame();
+    ASSERT_EQ(Messages("DidntWork"), 1u);
+    const std::vector<uint8_t> record = B().Save();
+    const uint32_t failed = HiderChecksum();
+
+    // A continue resets the room before it loads the record.
+    room.Reset();
+    ASSERT_FALSE(room.IsRestartPending());
+    ASSERT_TRUE(B().Load(record));
+    EXPECT_EQ(HiderChecksum(), failed);
+    EXPECT_TRUE(room.IsRestartPending());
+    EXPECT_EQ(CPipeFlow::GetStallCount(), 0);
+    EXPECT_EQ(B().Save(), record);
+    CloseMessage();
+    B().Frame();
+    EXPECT_FALSE(room.IsRestartPending());
+    EXPECT_EQ(HiderChecksum(), fresh);
+    EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
+    EXPECT_TRUE(Shown("#N_LOCK1_STATE1"));
+
+    TurnJunction("#N_LOCK2_STATE1");
+    EXPECT_EQ(Lock(2).GetState(), 1);
+    OpenStartValve();
+    EXPECT_TRUE(UntilWon(600));
+    EXPECT_EQ(Messages("DidntWork"), 1u);
+}
+
 TEST_F(PipeFlowTest, FourStalledFramesAndAMovingOneFailNothing)
 {
     CPipeFlow& room = Demo();
@@ -233,7 +268,7 @@ TEST_F(PipeFlowTest, TheResetButtonStartsEverythingAfresh)
     CPipeFlow& room = Demo();
     TurnJunction("#N_LOCK2_STATE1");
     OpenStartValve();
-    const aRect belowValve(288, 280, 24, 60);
+    const aRect belowValve(288, 342, 24, 50);
     for (int i = 0; i < 200 && FlowedIn(1, belowValve) == 0; ++i)
         B().Frame();
     ASSERT_GT(FlowedIn(1, belowValve), 0);
@@ -245,7 +280,7 @@ TEST_F(PipeFlowTest, TheResetButtonStartsEverythingAfresh)
     B().Click(rect.x + rect.width / 2, rect.y + rect.height / 2);
     // The water from the inlet again, every valve as the room's data sets it.
     EXPECT_EQ(FlowedIn(1, belowValve), 0);
-    EXPECT_EQ(FlowedIn(1, aRect(160, 168, 128, 24)), 0);
+    EXPECT_EQ(FlowedIn(1, aRect(160, 228, 128, 24)), 0);
     EXPECT_EQ(Lock(1).GetState(), 0);
     EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
     EXPECT_EQ(Lock(2).GetState(), 0);
@@ -428,6 +463,7 @@ TEST_F(PipeFlowTest, ARecordMidRunLoadsBackAndTheWaterFlowsOn)
     ASSERT_TRUE(B().Load(record));
     EXPECT_EQ(HiderChecksum(), saved);
     EXPECT_EQ(B().Save(), record);
+    EXPECT_FALSE(room.IsRestartPending());
     EXPECT_EQ(Lock(2).GetState(), 1);
     EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
     EXPECT_TRUE(UntilWon(600));

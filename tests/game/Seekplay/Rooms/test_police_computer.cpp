@@ -61,6 +61,7 @@ RoomFiles SmallTerminal(const TerminalSetup& setup = {})
           "[SUBMIT]\nObject=submit\nVisible=0\n"
           "[ESCAPE]\nObject=escape\nVisible=0\n"
           "[FIND_RESULTS]\nObject=find_results\nGroup=RESULT\nVisible=0\n"
+          "[PROFILE_TITLE_TEXT]\nObject=profile_result\nGroup=RESULT\nVisible=0\n"
           "[ERR]\nObject=err\nVisible=0\n"
           "[PUZZLE_COMPLITE]\nObject=win\nVisible=0\n";
     files.objectsIni = "[field]\nClass=strline\nX=20\nY=140\nWidth=200\nHeight=30\nFont=sys_s\n"
@@ -77,7 +78,8 @@ RoomFiles SmallTerminal(const TerminalSetup& setup = {})
           "btn_killer {X=20, Y=60}\ncheck_lun {X=130, Y=20}\n"
           "check_killer {X=130, Y=60}\nen_title {X=20, Y=100}\n"
           "epd {X=20, Y=260}\nhand {X=20, Y=300}\nmarks {X=20, Y=340}\n"
-          "submit {X=20, Y=200}\nescape {X=120, Y=200}\nwin {X=500, Y=370}\n";
+          "submit {X=20, Y=200}\nescape {X=120, Y=200}\nwin {X=500, Y=370}\n"
+          "profile_result {X=300, Y=20}\n";
     files.roomTexts = "BLUE_1 = \"Blue Harbor\"\nBLUE_2 = \"Harbor\"\nTWO_1 = \"Mira Quell\"\n"
                       "NO_PERSON = \"Found\"\nNO_INF = \"Wrong profile\"\n"
                       "MSG_ENTERWRONGNAME = \"No such person\"\nMSG_NAMES_CHEK = \"All found\"\n"
@@ -94,7 +96,7 @@ RoomFiles SmallTerminal(const TerminalSetup& setup = {})
         { "btn_killer", { 100, 30 } }, { "check_lun", { 20, 20 } }, { "check_killer", { 20, 20 } },
         { "en_title", { 100, 20 } }, { "epd", { 100, 20 } }, { "hand", { 20, 20 } },
         { "marks", { 20, 20 } }, { "submit", { 80, 30 } }, { "escape", { 80, 30 } },
-        { "win", { 50, 20 } } };
+        { "win", { 50, 20 } }, { "profile_result", { 200, 60 } } };
     return files;
 }
 
@@ -301,6 +303,32 @@ TEST_F(PoliceComputerTest, ALeftClickInTheRoomClosesTheErrorPageAtOnce)
     EXPECT_TRUE(m_pc->GetEnterNamePage().IsVisible());
 }
 
+TEST_F(PoliceComputerTest, TheNextNameTypedOverTheErrorPageClosesItAndLosesNoKey)
+{
+    ASSERT_NE(Small(), nullptr);
+    B().Frame();
+    OpenNamePage();
+    TypeName("blue harbor");
+    ASSERT_TRUE(m_pc->GetErrorPage().IsVisible());
+    // A key that types nothing leaves the page up; the next name's first letter closes it.
+    B().Key(aKey::kLeft);
+    EXPECT_TRUE(m_pc->GetErrorPage().IsVisible());
+    B().Type("Mira");
+    EXPECT_FALSE(m_pc->GetErrorPage().IsVisible());
+    EXPECT_TRUE(m_pc->GetEnterNamePage().IsVisible());
+    EXPECT_EQ(m_pc->GetNameBox().GetText(), "Mira");
+    TypeName(" Quell");
+    EXPECT_TRUE(m_pc->IsNameFound());
+
+    // Over the profile there is no field: typing leaves its error page alone.
+    ASSERT_NE(Small(), nullptr);
+    B().Frame();
+    Reach(Page::kErrorOverProfile);
+    ASSERT_TRUE(m_pc->GetErrorPage().IsVisible());
+    B().Type("x");
+    EXPECT_TRUE(m_pc->GetErrorPage().IsVisible());
+}
+
 // ---- The suspect profile.
 
 TEST_F(PoliceComputerTest, AWrongProfileQueuesOneRemarkPerKindOfMistake)
@@ -391,6 +419,8 @@ TEST_F(PoliceComputerTest, WithThePrinterTheNamesEndOnTheResultPageAndBackLeadsT
     EXPECT_TRUE(m_pc->GetResultPage().IsVisible());
     EXPECT_FALSE(m_pc->GetEnterNamePage().IsVisible());
     EXPECT_EQ(Text("FIND_RESULTS"), L"Both printed");
+    EXPECT_TRUE(Shown("FIND_RESULTS"));
+    EXPECT_FALSE(Shown("PROFILE_TITLE_TEXT"));
     EXPECT_FALSE(Played("pc_result_complete"));
     B().Frame(3);
     EXPECT_FALSE(Shown("PUZZLE_COMPLITE"));
@@ -398,13 +428,40 @@ TEST_F(PoliceComputerTest, WithThePrinterTheNamesEndOnTheResultPageAndBackLeadsT
     EXPECT_TRUE(m_pc->GetMainPage().IsVisible());
     EXPECT_TRUE(Shown("CHECK_LUN"));
 
+    // The profile's result page tells the profile's result, not the names' one.
     SubmitProfile(0, { 2, 5 });
+    EXPECT_TRUE(m_pc->GetResultPage().IsVisible());
+    EXPECT_TRUE(Shown("PROFILE_TITLE_TEXT"));
+    EXPECT_FALSE(Shown("FIND_RESULTS"));
     B().Frame(2);
     EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
     // All done: Back leaves the terminal blank.
     ASSERT_TRUE(B().ClickItem("ESCAPE"));
     EXPECT_FALSE(m_pc->GetMainPage().IsVisible());
     EXPECT_FALSE(m_pc->GetProfilePage().IsVisible());
+}
+
+TEST_F(PoliceComputerTest, WithThePrinterEachResultPageShowsOnlyItsOwnTasksResult)
+{
+    TerminalSetup setup;
+    setup.inv5 = true;
+    ASSERT_NE(Small(setup), nullptr);
+    B().Frame();
+    // The profile first: its result alone, before the names' text was ever written.
+    SubmitProfile(0, { 2, 5 });
+    ASSERT_TRUE(m_pc->GetResultPage().IsVisible());
+    EXPECT_TRUE(Shown("PROFILE_TITLE_TEXT"));
+    EXPECT_FALSE(Shown("FIND_RESULTS"));
+    ASSERT_TRUE(B().ClickItem("ESCAPE"));
+    ASSERT_TRUE(m_pc->GetMainPage().IsVisible());
+    // Then the names: theirs alone.
+    OpenNamePage();
+    TypeName("harbor");
+    B().Key(aKey::kReturn);
+    TypeName("mira quell");
+    ASSERT_TRUE(m_pc->GetResultPage().IsVisible());
+    EXPECT_TRUE(Shown("FIND_RESULTS"));
+    EXPECT_FALSE(Shown("PROFILE_TITLE_TEXT"));
 }
 
 // ---- Solve.

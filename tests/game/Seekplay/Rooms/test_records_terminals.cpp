@@ -87,7 +87,7 @@ RoomFiles Terminal(
                 + "\nY=" + std::to_string(item.y) + "\nWidth=" + std::to_string(item.w)
                 + "\nHeight=" + std::to_string(item.h)
                 + "\nFont=Demo\nFontSize=0.6\nHorzFormat=left\nVertFormat=center\n"
-                  "TextColor=FF000000\n\n";
+                  "TextColor=FF78E696\n\n";
             continue;
         }
         files.layoutsList += object + " {X=" + std::to_string(item.x)
@@ -211,6 +211,43 @@ TEST_F(RecordsTerminalTest, FailedSearchesTellTooManyArticlesOrEmptyTheBoxes)
     EXPECT_TRUE(B().Item("SEARCH_BTN")->IsDisabled());
     B().Key(aKey::kA);
     EXPECT_EQ(Box(room, 3), "HOUSE");
+}
+
+TEST_F(RecordsTerminalTest, TypingGoesIntoTheFormOnArrivingAndStraightAfterAFailedSearch)
+{
+    for (const bool second : { false, true }) {
+        SCOPED_TRACE(second ? kSecond : kFirst);
+        CRecordsSearchRoom& room = second ? static_cast<CRecordsSearchRoom&>(Second())
+                                          : static_cast<CRecordsSearchRoom&>(First(0));
+        // No box clicked: the first has the focus as the room opens.
+        B().Type("smyth");
+        EXPECT_EQ(Box(room, 0), "smyth");
+        PressEnter();
+        EXPECT_EQ(LastMessage(), second ? "MSG_SEARCH_FAILD" : "MSG_INV2_SEARCH_FAILD");
+        EXPECT_EQ(Box(room, 0), "");
+        // The emptied form takes the next words at once, under the message and after it.
+        B().Type("john");
+        CloseMessage();
+        B().Type(" smith");
+        TypeInto(2, "house");
+        EXPECT_EQ(Box(room, 0), "john smith");
+        PressEnter();
+        EXPECT_FALSE(room.IsEditing());
+    }
+}
+
+// The boxes write in the screen's light green; their caret is black in both terminals, after a
+// reset too.
+TEST_F(RecordsTerminalTest, TheCaretOfEveryQueryBoxIsOpaqueBlack)
+{
+    for (int terminal = 0; terminal < 2; ++terminal) {
+        CRecordsSearchRoom& room = terminal == 0 ? static_cast<CRecordsSearchRoom&>(First(0))
+                                                 : static_cast<CRecordsSearchRoom&>(Second());
+        room.Reset();
+        ASSERT_EQ(room.GetBoxes()->GetBoxes().size(), 4u);
+        for (const cEditBox& box : room.GetBoxes()->GetBoxes())
+            EXPECT_EQ(box.GetColor(), cEditBox::kBlackCaret) << "terminal " << terminal + 1;
+    }
 }
 
 TEST_F(RecordsTerminalTest, TheFirstTerminalFindsASharedWordTypedTwice)

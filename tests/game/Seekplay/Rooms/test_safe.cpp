@@ -245,15 +245,38 @@ TEST_F(SafeTest, AWrongWordIsRefusedTwiceThenTheEntryIsCleared)
     EXPECT_EQ(Narrow(safe->GetEntry()), "A__");
 }
 
-TEST_F(SafeTest, KeysAreIgnoredWhileTheRefusalRuns)
+TEST_F(SafeTest, AKeyPressedWhileTheRefusalShowsEndsItAndCounts)
 {
-    CSafe* safe = Small({});
-    ASSERT_NE(safe, nullptr);
-    Press("#N_KEY_ENTER");
-    Press("#N_KEY2");
-    Press("#N_KEY_RIGHT");
-    EXPECT_EQ(Narrow(safe->GetEntry()), "___");
-    EXPECT_EQ(safe->GetCursor(), 0u);
+    // Each key of the keypad, pressed at once and half-way through the refusal.
+    const struct {
+        const char* key;
+        int framesBefore;
+        const char* entry;
+        uint32_t cursor;
+        uint8_t steps; // after the key
+    } cases[] = {
+        { "#N_KEY2", 0, "A__", 0, 0 },
+        { "#N_KEY2", 40, "A__", 0, 0 },
+        { "#N_KEY_RIGHT", 0, "___", 1, 0 },
+        { "#N_KEY_LEFT", 0, "___", 0, 0 },
+        // Enter checks the cleared entry: refused again, from the start.
+        { "#N_KEY_ENTER", 40, "___", 0, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " after " + std::to_string(c.framesBefore));
+        CSafe* safe = Small({});
+        ASSERT_NE(safe, nullptr);
+        Press("#N_KEY2");
+        Press("#N_KEY_RIGHT");
+        Press("#N_KEY_ENTER"); // "A__" is not "CAB"
+        B().Frame(c.framesBefore);
+        ASSERT_GT(safe->GetRefusalSteps(), 0);
+        Press(c.key);
+        EXPECT_EQ(Narrow(safe->GetEntry()), c.entry);
+        EXPECT_EQ(safe->GetCursor(), c.cursor);
+        EXPECT_EQ(safe->GetRefusalSteps(), c.steps);
+        EXPECT_EQ(Shows("#N_DISPLAY2"), c.steps ? "" : "Enter");
+    }
 }
 
 TEST_F(SafeTest, WithoutTheMessageDisplayTheRefusalStillEnds)

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -374,9 +376,42 @@ TEST_F(TreeHollowTest, TheDemoHollowIsDarkUntilTheFlashlightIsHeld)
 {
     m_room = dynamic_cast<CTreeHollow*>(&FromGame("TreeHollow"));
     ASSERT_NE(m_room, nullptr);
-    ASSERT_NE(m_room->GetOverlay(), nullptr);
+    aImage* overlay = m_room->GetOverlay();
+    ASSERT_NE(overlay, nullptr);
     EXPECT_NEAR(m_room->GetBaseAlpha(), 246.f / 255.f, 1e-6);
     EXPECT_TRUE(Item("HIDER")->IsVisible());
+    // The room never changes the darkness's colours: the flashlight in the dark is an item drawn
+    // over it, so that it leaves with the flashlight. Under it the darkness holds no picture of
+    // it, only the soft pool of moonlight (no step between neighbours past a few levels; the
+    // flashlight painted there made steps of a hundred).
+    const auto& order = m_room->GetItemManager().GetDrawOrder();
+    const auto at = [&order](const char* name) {
+        return std::find_if(order.begin(), order.end(),
+                   [name](const CSpyItem* item) { return item->IsName(name); })
+            - order.begin();
+    };
+    EXPECT_GT(at("FLASH"), at("HIDER"));
+    {
+        const aVector2 flash = Item("FLASH")->GetDefaultPosition();
+        aImage::LockInfo info;
+        ASSERT_TRUE(overlay->lock(info, nullptr, false));
+        const int left = int(flash.x) - 4;
+        const int top = int(flash.y) - 4;
+        const int right = left + Item("FLASH")->GetWidthInt() + 8;
+        const int bottom = top + Item("FLASH")->GetHeightInt() + 8;
+        const auto channel = [&info](int x, int y, int shift) {
+            return int(info.GetColorAt(x, y) >> shift & 0xFF);
+        };
+        int steepest = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                for (int shift : { 0, 8, 16 })
+                    steepest = std::max({ steepest,
+                        std::abs(channel(x, y, shift) - channel(x + 1, y, shift)),
+                        std::abs(channel(x, y, shift) - channel(x, y + 1, shift)) });
+        overlay->unlock();
+        EXPECT_LE(steepest, 24);
+    }
     ASSERT_TRUE(PickAndHoldFlash());
     EXPECT_FALSE(Item("HIDER")->IsVisible());
     for (const char* name : { "Acorn", "Locket", "Marble", "Ribbon" }) {
@@ -387,6 +422,7 @@ TEST_F(TreeHollowTest, TheDemoHollowIsDarkUntilTheFlashlightIsHeld)
     }
     EXPECT_TRUE(Item("MSGFROMMOXA")->IsVisible());
     EXPECT_TRUE(Inventory().HasItem("NOTE"));
+    EXPECT_FALSE(Item("FLASH")->IsVisible());
     EXPECT_EQ(m_log->count("CTreeHollow"), 0u);
     EXPECT_FALSE(m_log->contains("Cannot find room"));
 }
