@@ -653,7 +653,7 @@ TEST_F(EditBoxRecordTest, DamagedRecordIsRefusedWhole)
     std::vector<uint8_t> noFocus = genuine;
     noFocus.resize(noFocus.size() - 1);
     // The first box's fields after its text: caret, held key, three timers, the two flags.
-    const size_t caret = 1 + 4 + 4 + std::string("Field1\0Board\0").size() + 4;
+    const size_t caret = 1 + 4 + 4 + (sizeof "Field1\0Board\0" - 1) + sizeof "NEW";
     const auto withByte = [&genuine](size_t at, uint8_t value) {
         std::vector<uint8_t> bytes = genuine;
         bytes[at] = value;

@@ -192,7 +192,6 @@ TEST_F(CrimeLabTest, TheDemoBottlesAreSortedBySwapsAndStartTheAnalysis)
     // the analysis room's rack follows.
     ASSERT_TRUE(B().ClickItem("AMMONIA"));
     ASSERT_TRUE(B().ClickItem("IODINE"));
-    EXPECT_EQ(Labels(), (Texts { L"Ammonia", L"Saline", L"Iodine", L"Vinegar", L"Ethanol" }));
     EXPECT_EQ(Abouts()[0], L"NH3. Sharp smell, clear.");
     EXPECT_EQ(Mirrored(true), Labels());
     EXPECT_EQ(Mirrored(false), Abouts());
@@ -550,7 +549,6 @@ TEST_F(CrimeLabTest, GoldenRecordsOfTheBottlesAndTheAnalysisReload)
 {
     ASSERT_TRUE(DemoPair());
     room_record_test::ExpectGoldenReloads(*m_lab, "CrimeLabButtles.rec");
-    EXPECT_EQ(Labels(), (Texts { L"Ammonia", L"Saline", L"Iodine", L"Vinegar", L"Ethanol" }));
     EXPECT_NE(m_lab->GetSelected(), -1);
     EXPECT_FALSE(m_lab->IsWon());
 

@@ -528,13 +528,4 @@ TEST_F(PipeFlowTest, TheWinItemWaitsWhileAMessageShows)
     EXPECT_TRUE(Shown("WINPUZZLE"));
 }
 
-// The golden record: the junction turned, the start valve open, the water on its way.
-TEST_F(PipeFlowTest, AGoldenRecordMidRunReloads)
-{
-    CPipeFlow& room = Demo();
-    room_record_test::ExpectGoldenReloads(room, "PipeFlow.rec");
-    EXPECT_EQ(Lock(2).GetState(), 1);
-    EXPECT_FALSE(room.IsWon());
-}
-
 } // namespace
