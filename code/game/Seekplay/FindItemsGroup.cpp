@@ -67,10 +67,10 @@ void CFindItem::LoadSelf(aByteReader& in)
     CFindItem loaded;
     loaded.m_name = in.readString();
     loaded.m_type = static_cast<int32_t>(in.readU32());
-    loaded.m_picked = in.readU8() != 0;
-    loaded.m_clicked = in.readU8() != 0;
-    loaded.m_used = in.readU8() != 0;
-    loaded.m_applied = in.readU8() != 0;
+    in.readFlag(loaded.m_picked);
+    in.readFlag(loaded.m_clicked);
+    in.readFlag(loaded.m_used);
+    in.readFlag(loaded.m_applied);
     if (!in.failed())
         *this = std::move(loaded);
 }
@@ -183,7 +183,7 @@ void CFindItemsGroup::LoadSelf(aByteReader& in)
     CFindItemsGroup loaded = *this;
     loaded.m_name = in.readString();
     const int16_t remaining = in.readI16();
-    loaded.m_visible = in.readU8() != 0;
+    in.readFlag(loaded.m_visible);
     const uint32_t count = in.readU32();
     // A count the bytes left cannot hold is damage, not a size to reserve.
     if (in.failed() || count > in.remaining() / CFindItem::kMinPayload) {

@@ -47,10 +47,9 @@ std::vector<SaveLoadEntity*> RecordChildren(CTipEvents& tips, CDialogsManager* d
 
 bool ReadBool(aByteReader& in)
 {
-    const uint8_t value = in.readU8();
-    if (value > 1)
-        in.fail();
-    return value != 0;
+    bool value = false;
+    in.readFlag(value);
+    return value;
 }
 
 float ReadFinite(aByteReader& in)

@@ -193,7 +193,7 @@ void CPersonage::CRoomInfo::LoadSelf(aByteReader& in)
     loaded.firstEnter = in.readString();
     loaded.enterToRoom = in.readString();
     loaded.roomTask = in.readString();
-    loaded.taskRender = in.readU8() != 0;
+    in.readFlag(loaded.taskRender);
     LoadGroupSequence(in, loaded.iSpyTask);
     LoadGroupSequence(in, loaded.roomTaskGroups);
     if (!in.failed())

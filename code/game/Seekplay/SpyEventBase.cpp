@@ -25,9 +25,7 @@ CSpyEventBase::~CSpyEventBase() = default;
 void CSpyEventBase::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
-    const uint8_t done = in.readU8();
-    if (!in.failed())
-        m_done = done != 0;
+    in.readFlag(m_done);
 }
 
 void CSpyEventBase::SaveSelf(SaveLoadSystem& system, aByteWriter& out)

@@ -46,22 +46,6 @@ static_assert(offsetof(CSpyItem::FixedFields, flashMode) == 6
 static_assert(std::endian::native == std::endian::little,
     "the fixed fields are copied as the record's little-endian bytes");
 
-// The 8 bytes at `from` copied to `to`, each byte of `mask` (0xFF bytes) as 1 when it is not 0: a
-// record may hold any byte for a flag, and any but 0 reads as set. Read from the record's bytes,
-// not from a copy just written, so that no load waits on the stores of the copy.
-void CopyFlagBytes(uint8_t* to, const uint8_t* from, uint64_t mask)
-{
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    uint64_t word = 0;
-    std::memcpy(&word, from, sizeof word);
-    // Per byte: its low 7 bits plus 0x7F carry into bit 7 unless they are 0, and no carry
-    // crosses into the next byte; OR-ing the byte in adds its own bit 7.
-    const uint64_t set = ((((word & kLow7) + kLow7) | word) >> 7) & kOnes;
-    word = (word & ~mask) | (set & mask);
-    std::memcpy(to, &word, sizeof word);
-}
-
 aGraphServer* CurrentGraphServer()
 {
     const aApplication* app = aApplication::Get();
@@ -1003,14 +987,17 @@ bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
     const uint8_t* fixedBytes = in.take(kFixedPayloadBytes);
     if (!fixedBytes)
         return false;
-    auto* fixed = reinterpret_cast<uint8_t*>(&saved.fixed);
-    std::memcpy(fixed, fixedBytes, kFixedPayloadBytes);
-    // The flags: six before the flash numbers, nine between them and the restart timer.
-    CopyFlagBytes(fixed, fixedBytes, 0x0000FFFFFFFFFFFFull);
+    // The flags, checked a word at a time: six before the flash numbers, nine between them and
+    // the restart timer.
     constexpr size_t kRising = offsetof(FixedFields, flashRising);
-    CopyFlagBytes(fixed + kRising, fixedBytes + kRising, 0xFFFFFFFFFFFFFFFFull);
     constexpr size_t kDisabled = offsetof(FixedFields, disabled);
-    CopyFlagBytes(fixed + kDisabled, fixedBytes + kDisabled, 0x00000000FFFFFFFFull);
+    if (!a_areFlagBytes(fixedBytes, 0x0000FFFFFFFFFFFFull)
+        || !a_areFlagBytes(fixedBytes + kRising, 0xFFFFFFFFFFFFFFFFull)
+        || !a_areFlagBytes(fixedBytes + kDisabled, 0x00000000FFFFFFFFull)) {
+        in.fail();
+        return false;
+    }
+    std::memcpy(static_cast<void*>(&saved.fixed), fixedBytes, kFixedPayloadBytes);
     saved.userData = CSpyObjManager::ReadName(in);
     const uint8_t* sound = in.cursor();
     if (in.failed())
@@ -1021,8 +1008,7 @@ bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
     else if (!LoadSoundState(in, nullptr))
         return false;
     saved.sound = std::span<const uint8_t>(sound, in.cursor());
-    saved.animSoundStarted = in.readU8() != 0;
-    return !in.failed();
+    return in.readFlag(saved.animSoundStarted);
 }
 
 void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)

@@ -234,8 +234,9 @@ public:
     // For CloneItem: the copy's own name.
     void SetName(const std::string& name) { m_id.item = name; }
 
-    // Checks one item payload without applying it: false when it runs past the input or its
-    // user data or sound record is not ended. Every kind writes the same payload.
+    // Checks one item payload without applying it: false when it runs past the input, its user
+    // data or sound record is not ended, or a flag byte is neither 0 nor 1. Every kind writes
+    // the same payload.
     static bool CheckPayload(aByteReader& in);
     // One item payload read and checked but not applied. The user data and the sound record are
     // views into the record's bytes, which must outlive it.

@@ -14,6 +14,7 @@
 #include "kernel/a_fileserver.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_resmanager.h"
+#include "util/a_bytestream.h"
 #include "util/a_log.h"
 
 namespace {
@@ -617,7 +618,7 @@ void CSpyMain::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const uint8_t pending = in.readU8();
     const int32_t index = in.readI32();
     // A pending next case is found by its index alone: one that stands on no line is damage.
-    if (in.failed() || pending > 1 || (pending && index < 0)) {
+    if (in.failed() || !a_isFlagByte(pending) || (pending && index < 0)) {
         a_log("CSpyMain::LoadSelf(). Damaged record, the saved game is not continued");
         m_recordRefused = true;
         return;

@@ -42,15 +42,15 @@ void WriteState(aByteWriter& out, const aAdvAnim& anim)
     out.writeI32(anim.GetCurrentFrame());
 }
 
-AnimState ReadState(aByteReader& in)
+// False (the reader failed) when it runs past the input or a flag is neither 0 nor 1.
+bool ReadState(aByteReader& in, AnimState& state)
 {
-    AnimState state;
-    state.running = in.readU8() != 0;
-    state.paused = in.readU8() != 0;
-    state.pingPong = in.readU8() != 0;
-    state.reverse = in.readU8() != 0;
+    in.readFlag(state.running);
+    in.readFlag(state.paused);
+    in.readFlag(state.pingPong);
+    in.readFlag(state.reverse);
     state.frame = in.readI32();
-    return state;
+    return !in.failed();
 }
 
 void ApplyState(aAdvAnim& anim, const AnimState& state)
@@ -200,7 +200,10 @@ void CSpyObjAdvAnim::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObjAdvAnim::SkipPayload(aByteReader& in) const
 {
-    return SkipIconPayload(in, kPayloadSize, kAnimStateSize);
+    AnimState state;
+    bool iconSaved = false;
+    return CSpyObject::SkipPayload(in) && ReadState(in, state) && in.readFlag(iconSaved)
+        && (!iconSaved || ReadState(in, state));
 }
 
 void CSpyObjAdvAnim::LoadSelf(SaveLoadSystem& system, aByteReader& in)
@@ -211,9 +214,13 @@ void CSpyObjAdvAnim::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return;
     }
     CSpyObject::LoadSelf(system, in);
-    const AnimState main = ReadState(in);
-    const bool iconSaved = in.readU8() != 0;
-    const AnimState icon = iconSaved ? ReadState(in) : AnimState();
+    AnimState main;
+    ReadState(in, main);
+    bool iconSaved = false;
+    in.readFlag(iconSaved);
+    AnimState icon;
+    if (iconSaved)
+        ReadState(in, icon);
     if (m_anim)
         ApplyState(*m_anim, main);
     if (iconSaved && m_icon)

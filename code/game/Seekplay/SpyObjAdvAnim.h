@@ -32,8 +32,8 @@ public:
     CSpyObjAdvAnim();
     ~CSpyObjAdvAnim() override;
 
-    // A payload that does not fit (or whose icon byte is neither 0 nor 1) changes nothing and
-    // fails the reader. The icon's bytes are skipped when the object has no icon animation.
+    // A payload that does not fit (or a flag byte of which is neither 0 nor 1) changes nothing
+    // and fails the reader. The icon's bytes are skipped when the object has no icon animation.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
     bool SkipPayload(aByteReader& in) const override;

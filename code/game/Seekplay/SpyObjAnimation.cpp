@@ -193,7 +193,8 @@ void CSpyObjAnimation::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     CSpyObject::LoadSelf(system, in);
     const uint16_t frame = in.readU16();
     const uint32_t mode = in.readU32();
-    const bool iconSaved = in.readU8() != 0;
+    bool iconSaved = false;
+    in.readFlag(iconSaved);
     uint16_t iconFrame = 0;
     uint32_t iconMode = 0;
     if (iconSaved) {

@@ -28,8 +28,8 @@ public:
     CSpyObjAnimation();
     ~CSpyObjAnimation() override;
 
-    // A payload that does not fit (or whose icon byte is neither 0 nor 1) changes nothing and
-    // fails the reader. Icon bytes are skipped when the object has no icon animation.
+    // A payload that does not fit (or a flag byte of which is neither 0 nor 1) changes nothing
+    // and fails the reader. Icon bytes are skipped when the object has no icon animation.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
     bool SkipPayload(aByteReader& in) const override;

@@ -5,6 +5,7 @@
 #include "kernel/a_options.h"
 #include "kernel/a_section_view.h"
 #include "util/a_assert.h"
+#include "util/a_bytestream.h"
 #include "util/a_log.h"
 #include "util/a_saturate.h"
 
@@ -27,6 +28,12 @@ namespace {
 // Bytes of the base payload's numbers, which its two flags follow.
 constexpr size_t kNumberBytes = offsetof(CSpyObject::CurrentValues, inInventory);
 
+// Whether the base payload at `bytes` holds its two flags by the rule of every record.
+bool FlagsFit(const uint8_t* bytes)
+{
+    return a_isFlagByte(bytes[kNumberBytes]) && a_isFlagByte(bytes[kNumberBytes + 1]);
+}
+
 } // namespace
 
 static_assert(
@@ -47,11 +54,12 @@ void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const uint8_t* bytes = in.take(kPayloadSize);
     if (!bytes)
         return;
-    // The numbers as they lie (the cast: a partial copy of a trivially copyable struct is sound);
-    // a flag byte of any value but 0 reads as set.
-    std::memcpy(static_cast<void*>(&m_current), bytes, kNumberBytes);
-    m_current.inInventory = bytes[kNumberBytes] != 0;
-    m_current.paused = bytes[kNumberBytes + 1] != 0;
+    if (!FlagsFit(bytes)) {
+        in.fail();
+        return;
+    }
+    // The numbers and the flags as they lie (the cast: a copy of a trivially copyable struct).
+    std::memcpy(static_cast<void*>(&m_current), bytes, kPayloadSize);
 }
 
 void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
@@ -63,8 +71,12 @@ void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 bool CSpyObject::SkipPayload(aByteReader& in) const
 {
-    in.skip(kPayloadSize);
-    return !in.failed();
+    const uint8_t* bytes = in.take(kPayloadSize);
+    if (!bytes || !FlagsFit(bytes)) {
+        in.fail();
+        return false;
+    }
+    return true;
 }
 
 void CSpyObject::CopyFrom(const CSpyObject& other)
@@ -389,13 +401,13 @@ CSpyObject::BlendScope::~BlendScope()
         m_server->setBlendMode(m_saved);
 }
 
-bool CSpyObject::SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes)
+bool CSpyObject::SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes) const
 {
-    in.skip(bytes - 1);
-    const uint8_t icon = in.readU8();
-    if (icon > 1)
-        in.fail();
-    else if (icon == 1)
+    if (!CSpyObject::SkipPayload(in))
+        return false;
+    in.skip(bytes - kPayloadSize - 1);
+    bool icon = false;
+    if (in.readFlag(icon) && icon)
         in.skip(iconBytes);
     return !in.failed();
 }

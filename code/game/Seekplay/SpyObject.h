@@ -52,11 +52,13 @@ public:
     ~CSpyObject() override;
 
     // Reads back what SaveSelf wrote, without calling any setter. A payload that runs past the
-    // input leaves the object as it was (the reader is failed).
+    // input or holds a flag byte neither 0 nor 1 leaves the object as it was (the reader is
+    // failed).
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
     // Steps over one payload of this kind without applying anything; false when it runs past
-    // the input or is malformed. The object manager checks a whole record with it first.
+    // the input or is malformed (a flag byte neither 0 nor 1 among them). The object manager
+    // checks a whole record with it first.
     virtual bool SkipPayload(aByteReader& in) const;
 
     // Copies the settings and current values of the other object (nothing when it is this one);
@@ -182,9 +184,9 @@ protected:
     {
         return m_current.inInventory ? aVector2 { 1.f, 1.f } : m_current.zoom;
     }
-    // Steps over a payload of `bytes` (base included) whose last byte says whether `iconBytes`
-    // more follow; that byte must be 0 or 1. False when it runs past the input or is malformed.
-    static bool SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes);
+    // Steps over a payload of `bytes` (base included) whose last byte, a flag, says whether
+    // `iconBytes` more follow. False when it runs past the input or is malformed.
+    bool SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes) const;
     // The colour with its alpha byte scaled by the object's alpha.
     uint32_t GetDrawColor() const;
     // A key holding a whole decimal number: true with the value, false when absent; a present

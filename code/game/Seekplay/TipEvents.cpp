@@ -146,7 +146,7 @@ void CTipEvents::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     if (in.failed())
         why = "it ends early";
     for (size_t i = 0; !why && i < bytes.size(); ++i)
-        if (bytes[i] > 1)
+        if (!a_isFlagByte(bytes[i]))
             why = "a flag is neither 0 nor 1";
     if (why) {
         a_log("CTipEvents::LoadSelf(). Record '%s' refused: %s", m_saveName.c_str(), why);

@@ -445,7 +445,7 @@ bool aCurve::deserialize(const uint8_t* data, size_t length)
     restored.rebuild();
     restored.ownerValue1 = in.readI32();
     restored.ownerValue2 = in.readI32();
-    restored.m_moving = in.readU8() != 0;
+    in.readFlag(restored.m_moving);
     restored.m_x = in.readF32();
     restored.m_y = in.readF32();
     restored.m_angle = in.readF64();
@@ -455,9 +455,11 @@ bool aCurve::deserialize(const uint8_t* data, size_t length)
     restored.m_stopSegment = in.readI32();
     restored.m_stopDistance = in.readF32();
 
-    // A walk in progress needs a segment of the polyline (or -1, before the first step).
+    // A walk in progress needs a segment of the polyline (or -1, before the first step); the
+    // moving flag is a flag byte of the block.
     const int64_t segments = int64_t(restored.m_polyline.size()) - 1;
-    if (restored.m_moving && (restored.m_segment < -1 || restored.m_segment >= segments)) {
+    if (in.failed()
+        || (restored.m_moving && (restored.m_segment < -1 || restored.m_segment >= segments))) {
         a_log("aCurve. Save block damaged (%zu bytes)", length);
         return false;
     }

@@ -118,8 +118,8 @@ public:
     // The save block into the buffer (when given); answers its size.
     size_t serialize(uint8_t* buffer) const;
     // Restores path, polyline and walker from a save block; the walk goes on where it was saved.
-    // A block that runs past `length` or holds a walker off its polyline is refused (logged) and
-    // changes nothing. Answers whether the length is exactly the block's.
+    // A block that runs past `length`, or holds a moving flag neither 0 nor 1 or a walker off its
+    // polyline, is refused (logged) and changes nothing. Answers whether the length is exactly the block's.
     bool deserialize(const uint8_t* data, size_t length);
 
     // Kept for the owner and saved with the curve.

@@ -22,15 +22,19 @@ void SaveSoundState(aSoundBase* sound, aByteWriter& out)
 
 bool LoadSoundState(aByteReader& in, aSoundBase* sound)
 {
-    const uint8_t present = in.readU8();
-    if (in.failed())
+    bool present = false;
+    if (!in.readFlag(present))
         return false;
     if (!present)
         return true;
-    const bool playing = in.readU8() != 0;
-    const bool paused = in.readU8() != 0;
-    const bool mute = in.readU8() != 0;
-    const bool loop = in.readU8() != 0;
+    bool playing = false;
+    bool paused = false;
+    bool mute = false;
+    bool loop = false;
+    in.readFlag(playing);
+    in.readFlag(paused);
+    in.readFlag(mute);
+    in.readFlag(loop);
     const uint32_t position = in.readU32();
     const float pan = in.readF32();
     const float volume = in.readF32();

@@ -68,5 +68,5 @@ void SaveSoundState(aSoundBase* sound, aByteWriter& out);
 // Reads one record written by SaveSoundState, consuming exactly its bytes. A present record is
 // applied to the sound when one is given (settings first, then a restart at the saved position
 // when it was playing, else a stop). Answers false, touching nothing, when the record runs past
-// the end of the input (the reader is then failed).
+// the end of the input or a flag byte of it is neither 0 nor 1 (the reader is then failed).
 bool LoadSoundState(aByteReader& in, aSoundBase* sound);

@@ -135,6 +135,16 @@ inline bool a_sameBytes(const void* a, const void* b, size_t length)
     return std::memcmp(x, y, length) == 0;
 }
 
+// The one rule for a flag byte of a record: 0 or 1, the only values a save writes. Any other value
+// is damage, and a reader refuses the record that holds it whole (aByteReader::readFlag).
+constexpr bool a_isFlagByte(uint8_t value) { return value <= 1; }
+// The same rule for those of the eight record bytes at `at` that `mask` selects (its 0xFF bytes,
+// the first record byte lowest): a record of many fixed fields checks its flags at once.
+inline bool a_areFlagBytes(const uint8_t* at, uint64_t mask)
+{
+    return (a_bytestream_detail::loadLittle<uint64_t>(at) & mask & ~0x0101010101010101ull) == 0;
+}
+
 class aByteWriter {
 public:
     aByteWriter() = default;
@@ -254,6 +264,18 @@ public:
     int32_t readI32() { return readLE<int32_t>(); }
     float readF32() { return std::bit_cast<float>(readLE<uint32_t>()); }
     double readF64() { return std::bit_cast<double>(readLE<uint64_t>()); }
+    // A flag byte (a_isFlagByte): true with `flag` set from it; any other byte fails the reader,
+    // so the record holding it is refused whole, and `flag` stays as it was.
+    bool readFlag(bool& flag)
+    {
+        const uint8_t value = readU8();
+        if (!a_isFlagByte(value))
+            fail();
+        if (failed())
+            return false;
+        flag = value == 1;
+        return true;
+    }
     // Copies `length` bytes out; when fewer are left, `out` is zero-filled and the reader fails.
     bool readBytes(void* out, size_t length);
     // The bytes up to the next zero byte, which is consumed too. No zero byte before the end:

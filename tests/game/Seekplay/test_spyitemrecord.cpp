@@ -175,36 +175,37 @@ TEST_F(SpyItemRecord, EachFlagComesBackAloneSetOrCleared)
     }
 }
 
-// A reader takes any flag byte but zero for set, whatever its other bits, and its neighbours
-// stay as they were.
-TEST_F(SpyItemRecord, AnyFlagByteButZeroReadsAsSet)
+// A flag byte is 0 or 1: any other value, whatever its bits, refuses the payload whole, the
+// item as it was. The disabled flag's first copy (18) is a flag byte too.
+TEST_F(SpyItemRecord, AFlagByteNeitherZeroNorOneIsRefusedWhole)
 {
     LoadMagicStars();
     BuildPlain();
     CSpyItem* plain = Item("Plain");
-    const size_t flagBytes[] = { 0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 19, 20, 21, 22, 29 };
+    plain->SetUserData("kept");
+    const Bytes before = Save(*plain);
+    const size_t flagBytes[] = { 0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22, 29 };
     for (const size_t at : flagBytes) {
         for (const uint8_t value : { uint8_t(0x02), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF) }) {
-            Bytes bytes(30, 0);
+            Bytes bytes(30, 1);
             bytes[at] = value;
-            Bytes expected(30, 0);
-            expected[at] = 1;
-            if (at == 19)
-                expected[18] = 1;
-            ASSERT_TRUE(Load(*plain, bytes)) << at;
-            EXPECT_EQ(Save(*plain), expected) << "byte " << at << " holding " << int(value);
+            // The numbers 0 and no user data, no sound.
+            std::fill(bytes.begin() + 6, bytes.begin() + 14, 0);
+            std::fill(bytes.begin() + 23, bytes.begin() + 29, 0);
+            EXPECT_FALSE(Load(*plain, bytes)) << "byte " << at << " holding " << int(value);
+            EXPECT_EQ(Save(*plain), before) << "byte " << at << " holding " << int(value);
         }
     }
 }
 
 // The numbers between and after the flags come back byte for byte, whatever their bytes would
-// be taken for as flags; flag bytes around them still read as set.
+// be taken for as flags: only the flag bytes are checked.
 TEST_F(SpyItemRecord, NumberBytesBesideTheFlagsComeBackExactly)
 {
     LoadMagicStars();
     BuildPlain();
     CSpyItem* plain = Item("Plain");
-    Bytes bytes(30, 0xFF);
+    Bytes bytes(30, 1);
     // Flash mode (6-9), flash phase (10-13) and restart timer (23-26), then user data and sound.
     const uint8_t flashMode[] = { 0x02, 0x80, 0x7F, 0x00 };
     const uint8_t flashPhase[] = { 0x80, 0x7F, 0x02, 0x3F };
@@ -215,10 +216,7 @@ TEST_F(SpyItemRecord, NumberBytesBesideTheFlagsComeBackExactly)
     bytes[27] = 0;
     bytes[28] = 0;
     ASSERT_TRUE(Load(*plain, bytes));
-    Bytes expected = bytes;
-    for (const size_t at : { 0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22, 29 })
-        expected[at] = 1;
-    EXPECT_EQ(Save(*plain), expected);
+    EXPECT_EQ(Save(*plain), bytes);
 }
 
 TEST_F(SpyItemRecord, AShortPayloadIsRefusedWhole)

@@ -431,11 +431,14 @@ TEST_F(SpyObjAnimTest, AnimationRefusesPayloadsThatDoNotFit)
     target->Reset();
     const std::vector<uint8_t> before = payload(*target);
     expectEveryTruncationRefused(*target, saved);
-    std::vector<uint8_t> bad = saved;
-    bad[CSpyObjAnimation::kPayloadSize - 1] = 2;
-    EXPECT_EQ(skipped(*target, bad), -1);
-    EXPECT_FALSE(load(*target, bad));
-    EXPECT_EQ(payload(*target), before);
+    // The icon flag, and the base's flags, each neither 0 nor 1.
+    for (const size_t at : { CSpyObjAnimation::kPayloadSize - 1, size_t(36), size_t(37) }) {
+        std::vector<uint8_t> bad = saved;
+        bad[at] = 2;
+        EXPECT_EQ(skipped(*target, bad), -1) << at;
+        EXPECT_FALSE(load(*target, bad)) << at;
+        EXPECT_EQ(payload(*target), before) << at;
+    }
 }
 
 // --- Compound animations
@@ -613,10 +616,15 @@ TEST_F(SpyObjAnimTest, CompoundAnimationRefusesPayloadsThatDoNotFit)
     target->Reset();
     const std::vector<uint8_t> before = payload(*target);
     expectEveryTruncationRefused(*target, saved);
-    std::vector<uint8_t> bad = saved;
-    bad[CSpyObjAdvAnim::kPayloadSize - 1] = 7;
-    EXPECT_FALSE(load(*target, bad));
-    EXPECT_EQ(payload(*target), before);
+    // The icon flag, the main animation's four flags and the base's two, each neither 0 nor 1.
+    for (const size_t at : { CSpyObjAdvAnim::kPayloadSize - 1, size_t(38), size_t(39),
+             size_t(40), size_t(41), size_t(36), size_t(37) }) {
+        std::vector<uint8_t> bad = saved;
+        bad[at] = 7;
+        EXPECT_EQ(skipped(*target, bad), -1) << at;
+        EXPECT_FALSE(load(*target, bad)) << at;
+        EXPECT_EQ(payload(*target), before) << at;
+    }
 }
 
 } // namespace

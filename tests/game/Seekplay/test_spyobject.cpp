@@ -505,30 +505,40 @@ TEST(SpyObjectPayload, GoldenBytesAndRoundTrip)
     EXPECT_EQ(skip.remaining(), 0u);
 }
 
-// A flag byte of any value but 0 reads as set and is saved back as 1; the numbers beside the
-// flags come back byte for byte.
-TEST(SpyObjectPayload, AnyFlagByteButZeroReadsAsSet)
+// A flag byte is 0 or 1: any other value refuses the payload, the object as it was; the numbers
+// beside the flags come back byte for byte, whatever their bytes.
+TEST(SpyObjectPayload, AFlagByteNeitherZeroNorOneIsRefused)
 {
     SaveLoadSystem system;
+    std::vector<uint8_t> bytes(CSpyObject::kPayloadSize);
+    for (size_t i = 0; i < 36; ++i)
+        bytes[i] = static_cast<uint8_t>(0x3F - i); // small, ordinary floats
+    bytes[35] = 0xFF;
+    bytes[36] = 1;
+    bytes[37] = 0;
+    {
+        CSpyObject object = rectAt(0, 0, 10, 10);
+        aByteReader in(bytes.data(), bytes.size());
+        object.LoadSelf(system, in);
+        ASSERT_FALSE(in.failed());
+        EXPECT_TRUE(object.IsInInventory());
+        EXPECT_FALSE(object.IsPaused());
+        aByteWriter out;
+        object.SaveSelf(system, out);
+        EXPECT_EQ(std::vector<uint8_t>(out.data(), out.data() + out.size()), bytes);
+    }
     for (const uint8_t value : { uint8_t(0x02), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF) }) {
         for (const size_t flag : { size_t(36), size_t(37) }) {
-            std::vector<uint8_t> bytes(CSpyObject::kPayloadSize);
-            for (size_t i = 0; i < 36; ++i)
-                bytes[i] = static_cast<uint8_t>(0x3F - i); // small, ordinary floats
-            bytes[flag] = value;
-            CSpyObject object = rectAt(0, 0, 10, 10);
-            aByteReader in(bytes.data(), bytes.size());
+            std::vector<uint8_t> bad = bytes;
+            bad[flag] = value;
+            CSpyObject object = rectAt(50, 60, 10, 10);
+            const Snapshot before(object);
+            aByteReader in(bad.data(), bad.size());
             object.LoadSelf(system, in);
-            ASSERT_FALSE(in.failed());
-            EXPECT_EQ(object.IsInInventory(), flag == 36) << int(value);
-            EXPECT_EQ(object.IsPaused(), flag == 37) << int(value);
-
-            aByteWriter out;
-            object.SaveSelf(system, out);
-            std::vector<uint8_t> expected = bytes;
-            expected[flag] = 1;
-            EXPECT_EQ(std::vector<uint8_t>(out.data(), out.data() + out.size()), expected)
-                << "byte " << flag << " holding " << int(value);
+            EXPECT_TRUE(in.failed()) << "byte " << flag << " holding " << int(value);
+            EXPECT_EQ(Snapshot(object), before);
+            aByteReader skip(bad.data(), bad.size());
+            EXPECT_FALSE(object.SkipPayload(skip)) << "byte " << flag << " holding " << int(value);
         }
     }
 }

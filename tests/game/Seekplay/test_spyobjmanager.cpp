@@ -761,6 +761,15 @@ TEST(SpyObjManagerSave, DamagedRecordChangesNothing)
         std::fill(bytes.end() - 10, bytes.end(), 'x');
         damaged.emplace_back("tag without its zero byte", bytes);
     }
+    {
+        // The second object's paused flag neither 0 nor 1: the first object takes nothing
+        // either.
+        std::vector<uint8_t> bytes = full;
+        const size_t second = 4 + 2 + CSpyObject::kPayloadSize;
+        EXPECT_EQ(bytes[second], 'B');
+        bytes[second + 2 + 37] = 2;
+        damaged.emplace_back("a flag byte neither 0 nor 1", bytes);
+    }
 
     vexo_test::TempDir dir;
     for (const auto& [what, bytes] : damaged) {

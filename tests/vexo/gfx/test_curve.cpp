@@ -573,6 +573,13 @@ TEST(CurveSave, ShortOrDamagedBlocksChangeNothing)
         EXPECT_FALSE(target.deserialize(off.data(), off.size()));
         unchanged();
     }
+
+    // The moving flag (before x, y, three doubles and three more fields) neither 0 nor 1.
+    auto flag = block;
+    ASSERT_EQ(flag[flag.size() - 45], 1);
+    flag[flag.size() - 45] = 2;
+    EXPECT_FALSE(target.deserialize(flag.data(), flag.size()));
+    unchanged();
 }
 
 TEST(CurveSave, ExtraBytesAreRestoredButReportedAsNotWhole)

@@ -425,7 +425,7 @@ TEST(SoundState, RoundTripRestoresPlaybackByteForByte)
     EXPECT_FALSE(restored.IsPlaying());
 }
 
-TEST(SoundState, AbsentAndTruncatedRecordsLeaveTheSoundAlone)
+TEST(SoundState, AbsentTruncatedAndFlagDamagedRecordsLeaveTheSoundAlone)
 {
     SoundFiles files;
     aSound sound;
@@ -458,4 +458,18 @@ TEST(SoundState, AbsentAndTruncatedRecordsLeaveTheSoundAlone)
     aByteReader noSound(full.bytes());
     EXPECT_TRUE(LoadSoundState(noSound, nullptr));
     EXPECT_EQ(noSound.remaining(), 0u);
+
+    // The present byte and the four flags are flags: 0 or 1, anything else refused.
+    for (size_t at = 0; at < 5; ++at) {
+        for (const uint8_t value : { uint8_t(2), uint8_t(0xFF) }) {
+            SCOPED_TRACE(at);
+            std::vector<uint8_t> bad(full.bytes().begin(), full.bytes().end());
+            bad[at] = value;
+            aByteReader in(bad.data(), bad.size());
+            EXPECT_FALSE(LoadSoundState(in, &sound));
+            EXPECT_TRUE(in.failed());
+            EXPECT_TRUE(sound.IsPlaying());
+            EXPECT_FLOAT_EQ(sound.GetVolume(), 1.f);
+        }
+    }
 }

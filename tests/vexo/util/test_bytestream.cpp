@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,64 @@ TEST(ByteReader, SubReaderIsBoundedAndStepsTheParentOver)
     EXPECT_TRUE(none.readBytes(&unused, 0));
     none.skip(0);
     EXPECT_FALSE(none.failed());
+}
+
+// The one rule for a flag byte of any record: 0 or 1 read as such; any other byte fails the
+// reader and leaves the flag as it was; so does a flag past the end.
+TEST(ByteReader, AFlagIsZeroOrOneAndAnythingElseFailsTheReader)
+{
+    const struct {
+        std::vector<uint8_t> bytes;
+        bool read;
+        bool flag;
+    } cases[] = {
+        { { 0 }, true, false },
+        { { 1 }, true, true },
+        { { 2 }, false, true },
+        { { 0x80 }, false, true },
+        { { 0x81 }, false, true },
+        { { 0xFF }, false, true },
+        { {}, false, true },
+    };
+    for (const auto& c : cases) {
+        const int value = c.bytes.empty() ? -1 : c.bytes[0];
+        aByteReader in(c.bytes.data(), c.bytes.size());
+        bool flag = true;
+        EXPECT_EQ(in.readFlag(flag), c.read) << value;
+        EXPECT_EQ(in.failed(), !c.read) << value;
+        EXPECT_EQ(flag, c.flag) << value;
+    }
+    // A reader failed before reads no flag.
+    const std::vector<uint8_t> one = { 1, 1 };
+    aByteReader failed(one.data(), one.size());
+    failed.fail();
+    bool flag = false;
+    EXPECT_FALSE(failed.readFlag(flag));
+    EXPECT_FALSE(flag);
+}
+
+// The same rule for eight bytes at once: only the bytes the mask selects are flags.
+TEST(ByteStream, FlagBytesOfAWordAreCheckedWhereTheMaskSelectsThem)
+{
+    const struct {
+        std::vector<uint8_t> bytes;
+        uint64_t mask;
+        bool flags;
+    } cases[] = {
+        { { 0, 1, 0, 1, 1, 1, 0, 0 }, ~0ull, true },
+        { { 0, 1, 0, 1, 1, 1, 0, 2 }, ~0ull, false },
+        { { 0x80, 1, 0, 1, 1, 1, 0, 0 }, ~0ull, false },
+        { { 0, 0, 0, 0, 0, 0, 0xFE, 0 }, ~0ull, false },
+        // Bytes outside the mask hold anything.
+        { { 1, 1, 0, 0, 1, 1, 0xFF, 0x80 }, 0x0000FFFFFFFFFFFFull, true },
+        { { 1, 1, 0, 0, 1, 3, 0xFF, 0x80 }, 0x0000FFFFFFFFFFFFull, false },
+        { { 0x7F, 0x02, 0xFF, 0x80, 1, 0, 1, 0 }, 0xFFFFFFFF00000000ull, true },
+        { { 0x7F, 0x02, 0xFF, 0x80, 1, 0, 1, 0x10 }, 0xFFFFFFFF00000000ull, false },
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(a_areFlagBytes(cases[i].bytes.data(), cases[i].mask), cases[i].flags) << i;
+    for (int value = 0; value < 256; ++value)
+        EXPECT_EQ(a_isFlagByte(static_cast<uint8_t>(value)), value <= 1) << value;
 }
 
 TEST(ByteReader, SkipPastTheEndFails)

@@ -8,6 +8,7 @@
 #include "kernel/a_resmanager.h"
 #include "sound/a_soundbase.h"
 #include "sound/a_soundmanager.h"
+#include "util/a_bytestream.h"
 #include "util/a_log.h"
 
 #include <cmath>
@@ -227,7 +228,7 @@ void CDialogMessage::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     }
     // The fade drives the window's alpha and place, and the time the closing: values no save
     // could hold would leave a message that cannot be seen or never closes.
-    const bool valid = std::isfinite(autoCloseTime) && fade >= 0.f && fade <= 1.f
+    const bool valid = std::isfinite(autoCloseTime) && a_isFlagByte(armed) && fade >= 0.f && fade <= 1.f
         && fadeMode >= kStill && fadeMode <= kFadingOut && FitsLayout(textX) && FitsLayout(textY);
     if (!valid) {
         a_log("CDialogMessage::LoadSelf(): damaged record refused");
@@ -236,7 +237,7 @@ void CDialogMessage::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     }
 
     m_autoCloseTime = autoCloseTime;
-    m_autoCloseArmed = armed != 0;
+    m_autoCloseArmed = armed == 1;
     m_fade = fade;
     m_fadeMode = fadeMode;
     if (m_text) {

@@ -11,11 +11,13 @@
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_resmanager.h"
+#include "util/a_bytestream.h"
 #include "util/a_log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -544,16 +546,22 @@ void CDialogSeekplayPanel::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     };
     const float phase = in.readF32();
     const int32_t hints = in.readI32();
-    const bool allowed = in.readU8() != 0;
-    const bool inventoryEnabled = in.readU8() != 0;
-    const bool newEvidence = in.readU8() != 0;
-    const bool newCard = in.readU8() != 0;
+    uint8_t flags[4] = {};
+    for (uint8_t& value : flags)
+        value = in.readU8();
     const int32_t score = in.readI32();
-    bool shown[9];
-    for (bool& value : shown)
-        value = in.readU8() != 0;
+    uint8_t shown[9] = {};
+    for (uint8_t& value : shown)
+        value = in.readU8();
     if (in.failed())
         return refuse("it ends early");
+    if (!std::all_of(std::begin(flags), std::end(flags), a_isFlagByte)
+        || !std::all_of(std::begin(shown), std::end(shown), a_isFlagByte))
+        return refuse("a flag is neither 0 nor 1");
+    const bool allowed = flags[0] == 1;
+    const bool inventoryEnabled = flags[1] == 1;
+    const bool newEvidence = flags[2] == 1;
+    const bool newCard = flags[3] == 1;
     if (!(phase >= 0.f && phase < kCluePulsePeriod))
         return refuse("its pulse phase is out of range");
 

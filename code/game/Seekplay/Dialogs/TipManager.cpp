@@ -430,7 +430,7 @@ void CTipManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         const uint8_t enabled = in.readU8();
         counters.timesLeft = in.readI32();
         counters.levelsLeft = in.readI32();
-        if (enabled > 1)
+        if (!a_isFlagByte(enabled))
             return refuse("an enabled flag is neither 0 nor 1");
         counters.enabled = enabled != 0;
     }

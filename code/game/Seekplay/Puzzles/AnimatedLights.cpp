@@ -93,7 +93,7 @@ bool cAnimatedLights::ReadRecord(aByteReader& in, Record& record) const
         light.y = in.readF32();
         light.level = in.readF32();
     }
-    record.running = in.readU8() != 0;
+    in.readFlag(record.running);
     record.baseLevel = in.readF32();
     return !in.failed();
 }

@@ -461,7 +461,6 @@ void CArchivePersonage::WriteBase(aByteWriter& out) const
 bool CArchivePersonage::ReadBase(aByteReader& in, Record& record) const
 {
     using record_fields::ReadCount;
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     if (!ReadFloat(in, record.x) || !ReadFloat(in, record.y) || !InReach(record.x)
         || !InReach(record.y)) {
@@ -478,7 +477,7 @@ bool CArchivePersonage::ReadBase(aByteReader& in, Record& record) const
     }
     record.roomId = in.readI32();
     size_t count = 0;
-    if (in.failed() || !IsWalkerRoom(record.roomId, m_maze) || !ReadFlag(in, record.started)
+    if (in.failed() || !IsWalkerRoom(record.roomId, m_maze) || !in.readFlag(record.started)
         || !ReadCount(in, kMinStepBytes, count)) {
         in.fail();
         return false;
@@ -493,10 +492,10 @@ bool CArchivePersonage::ReadBase(aByteReader& in, Record& record) const
         record.queue.push_back(std::move(step));
     }
     Fades& fades = record.fades;
-    if (!ReadFlag(in, fades.doorFadeStarted) || !ReadFlag(in, fades.doorFadePhase1)
-        || !ReadFlag(in, fades.doorFadePhase2) || !ReadFloat(in, fades.doorFadeTotal)
+    if (!in.readFlag(fades.doorFadeStarted) || !in.readFlag(fades.doorFadePhase1)
+        || !in.readFlag(fades.doorFadePhase2) || !ReadFloat(in, fades.doorFadeTotal)
         || !ReadFloat(in, fades.doorFadePhaseTime) || !ReadFloat(in, fades.doorAlpha)
-        || !ReadFlag(in, fades.doorClipFadeStarted) || !ReadFloat(in, fades.doorClipFadeTime)
+        || !in.readFlag(fades.doorClipFadeStarted) || !ReadFloat(in, fades.doorClipFadeTime)
         || !ReadFloat(in, fades.alpha))
         return false;
     fades.reserved[0] = in.readU8();
@@ -983,9 +982,8 @@ void CArchiveOrrin::Save(aByteWriter& out) const
 
 bool CArchiveOrrin::ReadRecord(aByteReader& in, Record& record) const
 {
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
-    if (!ReadBase(in, record) || !ReadFlag(in, record.waiting) || !ReadFlag(in, record.fetched))
+    if (!ReadBase(in, record) || !in.readFlag(record.waiting) || !in.readFlag(record.fetched))
         return false;
     record.lastSeenRoom = in.readI32();
     record.wrongRooms = in.readI32();

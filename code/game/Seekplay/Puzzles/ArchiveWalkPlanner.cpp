@@ -125,7 +125,7 @@ bool SArchiveWalkStep::Load(aByteReader& in, const CArchiveMaze* maze)
     read.direction = in.readI32();
     read.teleportPhase = in.readI32();
     read.clip = in.readString();
-    if (!record_fields::ReadFlag(in, read.blocking))
+    if (!in.readFlag(read.blocking))
         return false;
     read.startFrame = in.readI32();
     read.targetRoom = in.readI32();

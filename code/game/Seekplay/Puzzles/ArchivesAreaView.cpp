@@ -95,10 +95,9 @@ void SArchivesPlatform::Save(aByteWriter& out) const
 
 bool SArchivesPlatform::Read(aByteReader& in, SArchivesPlatform& platform)
 {
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     SArchivesPlatform read;
-    if (!ReadFlag(in, read.isPlayer) || !ReadFloat(in, read.speed) || !ReadFloat(in, read.x)
+    if (!in.readFlag(read.isPlayer) || !ReadFloat(in, read.speed) || !ReadFloat(in, read.x)
         || !ReadFloat(in, read.y))
         return false;
     read.facing = in.readI32();
@@ -307,13 +306,12 @@ void CArchivesArea::Save(aByteWriter& out) const
 
 bool CArchivesArea::ReadRecord(aByteReader& in, Record& record)
 {
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     Record read;
     if (!ReadFloat(in, read.scrollSpeed) || !ReadFloat(in, read.viewX) || !ReadFloat(in, read.viewY)
         || !ReadFloat(in, read.targetX) || !ReadFloat(in, read.targetY)
-        || !ReadFlag(in, read.parametersLoaded) || !ReadFlag(in, read.stopped)
-        || !ReadFlag(in, read.collision) || !ReadFlag(in, read.solving)
+        || !in.readFlag(read.parametersLoaded) || !in.readFlag(read.stopped)
+        || !in.readFlag(read.collision) || !in.readFlag(read.solving)
         || !ReadFloat(in, read.platformSpeed) || !ReadFloat(in, read.cameraBaseSpeed))
         return false;
     size_t count = 0;

@@ -208,15 +208,14 @@ void CAsksDialog::Save(aByteWriter& out) const
 
 bool CAsksDialog::ReadRecord(aByteReader& in, Record& record) const
 {
-    const uint8_t shown = in.readU8();
+    in.readFlag(record.shown);
     record.selected = in.readString();
     record.nextIndex = in.readU32();
     const uint32_t slots = in.readU32();
-    if (in.failed() || shown > 1 || slots > in.remaining() / kMinSlotBytes) {
+    if (in.failed() || slots > in.remaining() / kMinSlotBytes) {
         in.fail();
         return false;
     }
-    record.shown = shown == 1;
     record.slots.clear();
     for (uint32_t i = 0; i < slots; ++i) {
         std::string key = in.readString();

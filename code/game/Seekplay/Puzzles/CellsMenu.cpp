@@ -168,8 +168,8 @@ bool cCellsMenu::ReadRecord(aByteReader& in, const cLoadContext& context, Record
     record.selection.resize(static_cast<size_t>(count));
     for (int16_t& cell : record.selection)
         cell = in.readI16();
-    record.enabled = in.readU8() != 0;
-    record.enablePending = in.readU8() != 0;
+    in.readFlag(record.enabled);
+    in.readFlag(record.enablePending);
     return !in.failed();
 }
 

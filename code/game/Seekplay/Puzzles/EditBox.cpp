@@ -15,6 +15,7 @@
 #include "util/a_string.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 // The keys the editing steps test before the typed characters.
 constexpr int kEditKeys[] = {aKey::kRight, aKey::kLeft, aKey::kHome, aKey::kEnd, aKey::kBackspace,
     aKey::kDelete, aKey::kReturn, aKey::kPadEnter};
+
+// Key codes are bytes.
+constexpr int32_t kMaxKeyCode = 255;
 
 bool IsDown(int32_t state) { return state == INPUT_PRESSED || state == INPUT_HELD; }
 
@@ -70,10 +74,19 @@ bool cEditBox::ReadRecord(aByteReader& in, const cLoadContext& context, Record& 
     record.blink = in.readF32();
     record.repeatTimer = in.readF32();
     record.delayTimer = in.readF32();
-    record.visible = in.readU8() != 0;
-    record.inputEnabled = in.readU8() != 0;
+    in.readFlag(record.visible);
+    in.readFlag(record.inputEnabled);
     record.maxLength = in.readU16();
-    return !in.failed();
+    // What no box holds: a number that is none, a caret outside the text, a held key that is no
+    // key code.
+    if (in.failed() || !std::isfinite(record.fontSize) || !std::isfinite(record.blink)
+        || !std::isfinite(record.repeatTimer) || !std::isfinite(record.delayTimer)
+        || record.caret < 0 || static_cast<size_t>(record.caret) > record.text.size()
+        || record.heldKey < -1 || record.heldKey > kMaxKeyCode) {
+        in.fail();
+        return false;
+    }
+    return true;
 }
 
 void cEditBox::Apply(const Record& record)

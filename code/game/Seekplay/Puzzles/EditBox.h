@@ -63,7 +63,9 @@ public:
         uint16_t maxLength = 0;
     };
     // The two halves of Load, for an owner that applies several records only when all are whole:
-    // false (and the reader failed) when the record does not fit; nothing is changed.
+    // false (and the reader failed) when the record does not fit or holds what no box does (a
+    // float that is no number, the caret outside the text, a held key beyond the key codes);
+    // nothing is changed.
     bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
     void Apply(const Record& record);
 

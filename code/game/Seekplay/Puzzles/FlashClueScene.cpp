@@ -219,15 +219,11 @@ bool CFlashClueScene::ReadClues(aByteReader& in, const cLoadContext& context, Re
 
 bool CFlashClueScene::ReadFlags(aByteReader& in, Record& record) const
 {
-    const uint8_t darkened = in.readU8();
-    const uint8_t lightOn = in.readU8();
-    const uint8_t tipsDone = in.readU8();
+    in.readFlag(record.darkened);
+    in.readFlag(record.lightOn);
+    in.readFlag(record.tipsDone);
     record.tipsTimer = in.readF32();
-    record.darkened = darkened == 1;
-    record.lightOn = lightOn == 1;
-    record.tipsDone = tipsDone == 1;
-    return !in.failed() && darkened <= 1 && lightOn <= 1 && tipsDone <= 1
-        && std::isfinite(record.tipsTimer) && record.tipsTimer >= 0.f;
+    return !in.failed() && std::isfinite(record.tipsTimer) && record.tipsTimer >= 0.f;
 }
 
 void CFlashClueScene::Apply(Record&& record)

@@ -216,7 +216,6 @@ void CFlickerLamp::Save(aByteWriter& out) const
 
 bool CFlickerLamp::ReadRecord(aByteReader& in, Record& record) const
 {
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     const auto refuse = [&in] {
         in.fail();
@@ -249,7 +248,7 @@ bool CFlickerLamp::ReadRecord(aByteReader& in, Record& record) const
     record.pointCount = in.readI32();
     record.pointIndex = in.readI32();
     if (!ReadFloat(in, record.target) || !ReadFloat(in, record.nextAmplitude)
-        || !ReadFlag(in, record.returning))
+        || !in.readFlag(record.returning))
         return false;
     const uint8_t* sound = in.cursor();
     const size_t at = in.position();

@@ -311,15 +311,12 @@ bool FlyManager::ReadRecord(aByteReader& in, const cLoadContext& context, Record
         fly.delay = in.readF32();
         fly.timerMin = in.readF32();
         fly.timerMax = in.readF32();
-        const uint8_t waiting = in.readU8();
-        const uint8_t active = in.readU8();
+        in.readFlag(fly.waiting);
+        in.readFlag(fly.active);
         fly.baseSpeed = in.readF32();
-        fly.waiting = waiting != 0;
-        fly.active = active != 0;
         const bool finite = std::isfinite(fly.delay) && std::isfinite(fly.timerMin)
             && std::isfinite(fly.timerMax) && std::isfinite(fly.baseSpeed);
-        if (in.failed() || (fly.type != 0 && fly.type != 1) || waiting > 1 || active > 1
-            || !finite) {
+        if (in.failed() || (fly.type != 0 && fly.type != 1) || !finite) {
             in.fail();
             return false;
         }

@@ -96,8 +96,8 @@ bool ReadIndices(aByteReader& in, size_t puffs, std::vector<int32_t>& indices)
 bool ReadPuff(aByteReader& in, SGasPuff& puff)
 {
     return record_fields::ReadFloat(in, puff.alpha) && record_fields::ReadFloat(in, puff.angle)
-        && record_fields::ReadFlag(in, puff.rotating) && record_fields::ReadFlag(in, puff.done)
-        && record_fields::ReadFlag(in, puff.moving) && record_fields::ReadCurve(in, puff.path)
+        && in.readFlag(puff.rotating) && in.readFlag(puff.done)
+        && in.readFlag(puff.moving) && record_fields::ReadCurve(in, puff.path)
         && record_fields::ReadFloat(in, puff.brightness) && ReadVector(in, puff.screen)
         && ReadVector(in, puff.pivot)
         && ReadFloats(in,
@@ -115,7 +115,7 @@ bool ReadPulsePoint(aByteReader& in, size_t puffs, SPulsePoint& point)
                 &point.screen.x, &point.screen.y, &point.intensity, &point.workRadius,
                 &point.workPause, &point.workStart, &point.workSpeed, &point.timer,
                 &point.direction })
-        && record_fields::ReadFlag(in, point.waiting) && record_fields::ReadFlag(in, point.pulsing);
+        && in.readFlag(point.waiting) && in.readFlag(point.pulsing);
 }
 
 } // namespace
@@ -427,7 +427,7 @@ bool CGasCloud::ReadRecord(aByteReader& in, aImage* image, Record& record) const
             return false;
     return ReadVector(in, record.clearPoint) && ReadVector(in, record.clearScreen)
         && ReadIndices(in, puffs, record.fadeList) && ReadIndices(in, puffs, record.flyList)
-        && record_fields::ReadFlag(in, record.clearing);
+        && in.readFlag(record.clearing);
 }
 
 void CGasCloud::Apply(Record&& record)

@@ -229,13 +229,11 @@ bool CSpyItemsPanel::ReadRecord(aByteReader& in, Record& record) const
         std::string name = in.readString();
         Entry entry;
         entry.count = in.readI32();
-        const uint8_t found = in.readU8();
+        in.readFlag(entry.found);
         entry.slot = in.readI32();
         // The entries were saved in name order, each once.
-        if (in.failed() || found > 1 || entry.count < 0 || entry.slot < 0
-            || (i > 0 && !(last < name)))
+        if (in.failed() || entry.count < 0 || entry.slot < 0 || (i > 0 && !(last < name)))
             return refuse();
-        entry.found = found == 1;
         last = name;
         record.entries.emplace(std::move(name), entry);
     }
@@ -244,17 +242,14 @@ bool CSpyItemsPanel::ReadRecord(aByteReader& in, Record& record) const
         { &record.panel, &record.rightArrow, &record.leftArrow, &record.pressedArrow })
         if (!ReadOwnItemName(in, m_roomName, *name))
             return refuse();
-    const uint8_t pressed = in.readU8();
+    in.readFlag(record.pressed);
     const int32_t slotCount = in.readI32();
-    const uint8_t initialised = in.readU8();
+    in.readFlag(record.initialised);
     // A held arrow is one of the two arrows.
     const bool arrowFits = record.pressedArrow.empty() || record.pressedArrow == record.rightArrow
         || record.pressedArrow == record.leftArrow;
-    if (in.failed() || pressed > 1 || initialised > 1 || slotCount < 0
-        || static_cast<size_t>(slotCount) != slots || !arrowFits)
+    if (in.failed() || slotCount < 0 || static_cast<size_t>(slotCount) != slots || !arrowFits)
         return refuse();
-    record.pressed = pressed == 1;
-    record.initialised = initialised == 1;
     return true;
 }
 

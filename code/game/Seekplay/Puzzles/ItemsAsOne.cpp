@@ -197,7 +197,7 @@ bool cAnimateItems::ReadRecord(aByteReader& in, const cLoadContext& context, Rec
     record.peakZoom = in.readF32();
     record.endZoom = in.readF32();
     record.elapsed = in.readF32();
-    record.running = in.readU8() != 0;
+    in.readFlag(record.running);
     const uint32_t count = in.readU32();
     if (in.failed() || count > in.remaining() / kMinSavedStateBytes) {
         in.fail();

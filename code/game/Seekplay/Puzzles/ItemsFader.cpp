@@ -148,7 +148,7 @@ void cItemsFader::Save(aByteWriter& out) const
 bool cItemsFader::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
     record.defaultRate = in.readF32();
-    record.defaultFadeOut = in.readU8() != 0;
+    in.readFlag(record.defaultFadeOut);
     const int32_t count = in.readI32();
     if (in.failed() || !std::isfinite(record.defaultRate) || count < 0
         || static_cast<size_t>(count) > in.remaining() / kMinEntryBytes) {
@@ -161,7 +161,7 @@ bool cItemsFader::ReadRecord(aByteReader& in, const cLoadContext& context, Recor
         context.LoadItemRef(in, item);
         Entry entry;
         entry.rate = in.readF32();
-        entry.fadeOut = in.readU8() != 0;
+        in.readFlag(entry.fadeOut);
         // No fade runs at such a rate: the item's alpha would stay no number for ever.
         if (!std::isfinite(entry.rate))
             in.fail();

@@ -621,7 +621,7 @@ bool CLetterBoard::ReadRecord(aByteReader& in, Record& record) const
         loaded.cursor = in.readI32();
         loaded.focus = in.readI32();
         loaded.group.templ = in.readString();
-        loaded.group.alphabetStyle = in.readU8() != 0;
+        in.readFlag(loaded.group.alphabetStyle);
         if (in.failed() || loaded.cursor < 0 || loaded.cursor > count || loaded.focus < 0
             || loaded.focus > count)
             return refuse();
@@ -630,7 +630,7 @@ bool CLetterBoard::ReadRecord(aByteReader& in, Record& record) const
         record.groups.push_back(std::move(loaded));
     }
     record.blinkTimer = in.readF32();
-    record.blinkPhase = in.readU8() != 0;
+    in.readFlag(record.blinkPhase);
     record.currentGroup = in.readI32();
     record.focusGroup = in.readI32();
     if (in.failed() || !std::isfinite(record.blinkTimer) || cursors > 1 || focusCells > 1)

@@ -309,7 +309,7 @@ bool CLieDetectorMachine::ReadRecord(aByteReader& in, Record& record) const
         track.sign = in.readI32();
         track.drift = in.readF32();
         track.timer = in.readF32();
-        const uint8_t reacts = in.readU8();
+        in.readFlag(track.reacts);
         track.reactTime = in.readF32();
         const uint32_t samples = in.readU32();
         if (in.failed() || samples > in.remaining() / 4) {
@@ -323,12 +323,11 @@ bool CLieDetectorMachine::ReadRecord(aByteReader& in, Record& record) const
             sample = in.readF32();
             finite = finite && std::isfinite(sample);
         }
-        if (in.failed() || !finite || (track.sign != 1 && track.sign != -1) || reacts > 1
+        if (in.failed() || !finite || (track.sign != 1 && track.sign != -1)
             || track.reactTime < 0.f) {
             in.fail();
             return false;
         }
-        track.reacts = reacts == 1;
         if (i < m_tracks.size())
             record.tracks.push_back(std::move(track));
     }

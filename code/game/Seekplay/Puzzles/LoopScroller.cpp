@@ -84,7 +84,7 @@ bool cLoopScroller::ReadRecord(aByteReader& in, const cLoadContext& context, Rec
     record.targetSpeed = in.readF32();
     record.speed = in.readF32();
     record.acceleration = in.readF32();
-    record.reverse = in.readU8() != 0;
+    in.readFlag(record.reverse);
     context.LoadItemRef(in, record.item);
     return !in.failed();
 }

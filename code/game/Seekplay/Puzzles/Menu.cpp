@@ -201,7 +201,7 @@ void cMenu::Save(aByteWriter& out) const
 
 bool cMenu::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    record.visible = in.readU8() != 0;
+    in.readFlag(record.visible);
     context.LoadItemRef(in, record.background);
     context.LoadItemRef(in, record.lastHovered);
     context.LoadItemList(in, record.decorations);

@@ -256,12 +256,12 @@ bool CPipeLock::ReadRecord(aByteReader& in, Record& record) const
     record.closed.assign(m_entries.size(), false);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const int32_t direction = in.readI32();
-        const uint8_t closed = in.readU8();
-        if (in.failed() || direction != m_entries[i].direction || closed > 1) {
+        bool closed = false;
+        if (!in.readFlag(closed) || direction != m_entries[i].direction) {
             in.fail();
             return false;
         }
-        record.closed[i] = closed == 1;
+        record.closed[i] = closed;
     }
     return true;
 }

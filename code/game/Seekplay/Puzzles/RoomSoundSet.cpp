@@ -154,7 +154,7 @@ void CRoomSoundSet::Save(aByteWriter& out) const
 
 bool CRoomSoundSet::ReadRecord(aByteReader& in, Record& record) const
 {
-    if (!record_fields::ReadFloat(in, record.timer) || !record_fields::ReadFlag(in, record.stopped))
+    if (!record_fields::ReadFloat(in, record.timer) || !in.readFlag(record.stopped))
         return false;
     record.index = in.readI32();
     if (in.failed() || record.timer < 0.f || record.index < -1

@@ -533,7 +533,6 @@ void CStreetMapBoard::Save(aByteWriter& out) const
 
 bool CStreetMapBoard::ReadRecord(aByteReader& in, Record& record) const
 {
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     // A street takes at least its name's zero byte and its two flags.
     const uint32_t count = in.readU32();
@@ -545,7 +544,7 @@ bool CStreetMapBoard::ReadRecord(aByteReader& in, Record& record) const
     record.streets.resize(count);
     for (Record::Flags& flags : record.streets) {
         flags.name = in.readString();
-        if (!ReadFlag(in, flags.marked) || !ReadFlag(in, flags.clean)
+        if (!in.readFlag(flags.marked) || !in.readFlag(flags.clean)
             || !m_streets.count(flags.name) || !seen.insert(flags.name).second
             || (flags.marked && flags.clean)) {
             in.fail();
@@ -571,7 +570,7 @@ bool CStreetMapBoard::ReadRecord(aByteReader& in, Record& record) const
     }
     record.currentStreet = in.readString();
     record.eraseStreet = in.readString();
-    ok = ReadFlag(in, record.penMoving) && ReadFlag(in, record.rulerMoving);
+    ok = in.readFlag(record.penMoving) && in.readFlag(record.rulerMoving);
 
     const auto known
         = [this](const std::string& name) { return name.empty() || m_streets.count(name) != 0; };

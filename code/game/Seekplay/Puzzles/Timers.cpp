@@ -50,7 +50,7 @@ void cSimpleTimer::Save(aByteWriter& out) const
 
 bool cSimpleTimer::ReadRecord(aByteReader& in, Record& record) const
 {
-    record.running = in.readU8() != 0;
+    in.readFlag(record.running);
     record.ticksFired = in.readU16();
     record.tickCount = in.readU16();
     record.duration = in.readF32();

@@ -180,18 +180,16 @@ void CWetPaintItems::Save(aByteWriter& out) const
 
 bool CWetPaintItems::ReadRecord(aByteReader& in, Record& record) const
 {
-    const uint8_t done = in.readU8();
+    in.readFlag(record.done);
     record.timer = in.readF32();
-    const uint8_t initialised = in.readU8();
+    in.readFlag(record.initialised);
     const int32_t count = in.readI32();
     // Each name is at least its zero byte.
-    if (in.failed() || done > 1 || initialised > 1 || !std::isfinite(record.timer) || count < 0
+    if (in.failed() || !std::isfinite(record.timer) || count < 0
         || static_cast<size_t>(count) > in.remaining()) {
         in.fail();
         return false;
     }
-    record.done = done == 1;
-    record.initialised = initialised == 1;
     record.names.clear();
     record.names.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count && !in.failed(); ++i)

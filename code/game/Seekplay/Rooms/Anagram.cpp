@@ -534,27 +534,22 @@ void Anagram::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return name.empty() ? allowNone : LetterItemNamed(name, item);
     };
     const auto read = [this, &own, &readLetterRef](aByteReader& part, const cLoadContext&) {
-        const uint8_t pending = part.readU8();
-        if (part.failed() || pending > 1)
+        if (!part.readFlag(own.layoutPending))
             return false;
-        own.layoutPending = pending == 1;
         if (own.layoutPending)
             return true;
-        const uint8_t solved = part.readU8();
-        const uint8_t finished = part.readU8();
-        if (part.failed() || solved > 1 || finished != solved)
+        bool finished = false;
+        if (!part.readFlag(own.solved) || !part.readFlag(finished) || finished != own.solved)
             return false;
-        own.solved = solved == 1;
         const size_t n = m_letters.size();
         own.letters.resize(n);
         for (LetterState& letter : own.letters) {
-            const uint8_t inPlace = part.readU8();
+            part.readFlag(letter.inPlace);
             const int32_t count = part.readI32();
             // Each letter has its home slot, and at most those of all the letters.
-            if (part.failed() || inPlace > 1 || count < 1 || static_cast<size_t>(count) > n
+            if (part.failed() || count < 1 || static_cast<size_t>(count) > n
                 || static_cast<size_t>(count) * 8 > part.remaining())
                 return false;
-            letter.inPlace = inPlace == 1;
             for (int32_t k = 0; k < count; ++k) {
                 aVector2 position;
                 position.x = part.readF32();

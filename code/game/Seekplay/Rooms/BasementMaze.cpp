@@ -1055,26 +1055,25 @@ void CBasementMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         bool killerShown = false;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using record_fields::ReadFlag;
         using record_fields::ReadFloat;
-        bool ok = ReadFlag(part, own.steamOn) && m_fader.ReadRecord(part, context, own.fader)
+        bool ok = part.readFlag(own.steamOn) && m_fader.ReadRecord(part, context, own.fader)
             && m_walker.ReadRecord(part, context, own.walker);
         for (size_t i = 0; ok && i < kRatCount; ++i)
             ok = m_rats[i].ReadRecord(part, context, own.rats[i]);
         ok = ok && ReadFloat(part, own.caughtTimer);
         for (bool& flag : own.flags)
-            ok = ok && ReadFlag(part, flag);
+            ok = ok && part.readFlag(flag);
         if (!ok)
             return false;
         own.hintCounter = part.readI32();
-        ok = !part.failed() && own.hintCounter >= 0 && ReadFlag(part, own.ratsActive)
+        ok = !part.failed() && own.hintCounter >= 0 && part.readFlag(own.ratsActive)
             && ReadFloat(part, own.fade1) && ReadFloat(part, own.fade2);
         if (!ok)
             return false;
         context.LoadItemRef(part, own.killer);
         // The second fader record is the same fader again: it is the one that counts.
         ok = !part.failed() && m_fader.ReadRecord(part, context, own.fader)
-            && ReadFlag(part, own.killerShown);
+            && part.readFlag(own.killerShown);
         const bool killerKnown = !own.killer
             || std::any_of(std::begin(kKillers), std::end(kKillers),
                 [&own](const char* name) { return own.killer->IsName(name); });

@@ -2,7 +2,6 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gui/a_guiserver.h"
 #include "util/a_bytestream.h"
@@ -256,14 +255,13 @@ void CSFRegisterComputer::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         bool indexInClicked = false;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using record_fields::ReadFlag;
         SearchRecord& search = own.search;
         if (!ReadBoxes(part, context, search.boxes))
             return false;
         own.variant = part.readI32();
-        return !part.failed() && ReadFlag(part, search.firstEntry) && ReadFlag(part, search.editing)
-            && ReadFlag(part, own.messageShown) && ReadFlag(part, own.indexInClicked)
-            && ReadFlag(part, search.manyArticles) && ReadFlag(part, search.completed)
+        return !part.failed() && part.readFlag(search.firstEntry) && part.readFlag(search.editing)
+            && part.readFlag(own.messageShown) && part.readFlag(own.indexInClicked)
+            && part.readFlag(search.manyArticles) && part.readFlag(search.completed)
             && ReadSounds(part, search.sounds);
     };
     const auto apply = [this, &own] {

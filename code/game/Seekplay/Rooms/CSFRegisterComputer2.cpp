@@ -2,7 +2,6 @@
 
 #include "Seekplay/Personage.h"
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "util/a_bytestream.h"
 
@@ -116,10 +115,9 @@ void CSFRegisterComputer2::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     SearchRecord own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using record_fields::ReadFlag;
-        return ReadBoxes(part, context, own.boxes) && ReadFlag(part, own.firstEntry)
-            && ReadFlag(part, own.editing) && ReadFlag(part, own.manyArticles)
-            && ReadFlag(part, own.completed) && ReadSounds(part, own.sounds);
+        return ReadBoxes(part, context, own.boxes) && part.readFlag(own.firstEntry)
+            && part.readFlag(own.editing) && part.readFlag(own.manyArticles)
+            && part.readFlag(own.completed) && ReadSounds(part, own.sounds);
     };
     const auto apply = [this, &own] {
         ApplySearchRecord(own);

@@ -2,7 +2,6 @@
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
@@ -538,7 +537,7 @@ bool Carousel::ReadShelf(aByteReader& in, const cLoadContext& context, CBooks::S
     shelf.speed = in.readF32();
     shelf.targetSpeed = in.readF32();
     shelf.currentSpeed = in.readF32();
-    if (!record_fields::ReadFlag(in, shelf.move))
+    if (!in.readFlag(shelf.move))
         return false;
     shelf.rect.x = in.readI16();
     shelf.rect.y = in.readI16();
@@ -576,8 +575,8 @@ void Carousel::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         for (CBooks::SShelf& shelf : own.shelves)
             if (!ReadShelf(part, context, shelf))
                 return false;
-        if (!record_fields::ReadFlag(part, own.finished)
-            || !record_fields::ReadFlag(part, own.soundFlag))
+        if (!part.readFlag(own.finished)
+            || !part.readFlag(own.soundFlag))
             return false;
         own.bookISpyLeft = part.readI32();
         own.otherISpyLeft = part.readI32();

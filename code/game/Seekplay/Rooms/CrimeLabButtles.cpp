@@ -298,11 +298,10 @@ void cCrimeLabButtles::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.selection = part.readI32();
         for (size_t i = 0; i < m_pairs.size() && !part.failed(); ++i)
             own.targets.push_back(part.readUtf16String());
-        const uint8_t solved = part.readU8();
-        own.solved = solved == 1;
+        part.readFlag(own.solved);
         // A won row has nothing selected.
         return !part.failed() && own.selection >= 0 && size_t(own.selection) <= m_pairs.size()
-            && solved <= 1 && !(own.solved && own.selection != 0);
+            && !(own.solved && own.selection != 0);
     };
     const auto apply = [this, &own] {
         m_selected = own.selection - 1;

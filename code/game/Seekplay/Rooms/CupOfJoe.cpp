@@ -7,7 +7,6 @@
 #include "Seekplay/Personage.h"
 #include "Seekplay/Puzzles/KitGeometry.h"
 #include "Seekplay/Puzzles/KitRecord.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_gdi.h"
@@ -1328,24 +1327,24 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.lettersToBuy = part.readU16();
         own.freeLetters = part.readU16();
         own.lettersPerCoin = part.readU16();
-        if (!record_fields::ReadFlag(part, own.answerMode))
+        if (!part.readFlag(own.answerMode))
             return false;
         own.savedThemeRow = part.readString();
-        if (!record_fields::ReadFlag(part, own.won) || !m_shuffle.ReadRecord(part, own.shuffle))
+        if (!part.readFlag(own.won) || !m_shuffle.ReadRecord(part, own.shuffle))
             return false;
         for (CSpyItem*& item : own.refs)
             context.LoadItemRef(part, item);
-        if (!record_fields::ReadFlag(part, own.coinSide))
+        if (!part.readFlag(own.coinSide))
             return false;
         own.coinSpeed = part.readF32();
-        if (!record_fields::ReadFlag(part, own.coinInto))
+        if (!part.readFlag(own.coinInto))
             return false;
         context.LoadItemList(part, own.machineCoins);
         context.LoadItemList(part, own.coins);
         context.LoadItemRef(part, own.ticket);
         context.LoadItemRef(part, own.ticketHole);
         own.ticketSpeed = part.readF32();
-        if (!record_fields::ReadFlag(part, own.ticketMoving))
+        if (!part.readFlag(own.ticketMoving))
             return false;
         const int32_t boxes = ReadCount(part, kMinBoxBytes);
         for (int32_t i = 0; i < boxes; ++i) {
@@ -1369,9 +1368,9 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.lightsR = part.readF32();
         context.LoadItemRef(part, own.money1);
         context.LoadItemRef(part, own.countInfo);
-        if (!record_fields::ReadFlag(part, own.lastChance)
-            || !record_fields::ReadFlag(part, own.messageSeen)
-            || !record_fields::ReadFlag(part, own.lost))
+        if (!part.readFlag(own.lastChance)
+            || !part.readFlag(own.messageSeen)
+            || !part.readFlag(own.lost))
             return false;
         const int32_t themes = ReadCount(part, kMinThemeBytes);
         for (int32_t t = 0; t < themes; ++t) {
@@ -1392,7 +1391,7 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             theme.excluded = part.readString();
             own.themes.push_back(std::move(theme));
         }
-        if (!record_fields::ReadFlag(part, own.startCoinsOwed))
+        if (!part.readFlag(own.startCoinsOwed))
             return false;
         const int32_t history = ReadCount(part, 2);
         // The shuffle's end searches for an index not in the history: one must be left over.

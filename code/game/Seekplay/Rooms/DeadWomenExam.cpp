@@ -140,11 +140,8 @@ void CDeadWomenExam::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
         if (!m_scene.ReadClues(part, context, own.scene))
             return false;
-        const uint8_t comb = part.readU8();
-        const uint8_t blood = part.readU8();
-        own.combDone = comb == 1;
-        own.bloodRemoved = blood == 1;
-        return !part.failed() && comb <= 1 && blood <= 1 && m_scene.ReadFlags(part, own.scene);
+        return part.readFlag(own.combDone) && part.readFlag(own.bloodRemoved)
+            && m_scene.ReadFlags(part, own.scene);
     };
     const auto apply = [this, &own] {
         m_combDone = own.combDone;

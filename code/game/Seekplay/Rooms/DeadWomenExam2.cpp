@@ -118,9 +118,7 @@ void CDeadWomenExam2::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
         if (!m_scene.ReadClues(part, context, own.scene) || !m_scene.ReadFlags(part, own.scene))
             return false;
-        const uint8_t card = part.readU8();
-        own.cardDone = card == 1;
-        return !part.failed() && card <= 1;
+        return part.readFlag(own.cardDone);
     };
     const auto apply = [this, &own] {
         m_cardDone = own.cardDone;

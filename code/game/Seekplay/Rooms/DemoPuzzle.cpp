@@ -350,10 +350,8 @@ void CDemoPuzzle::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         cScreenInventaryPair::Record pairs;
     } puzzle;
     const auto read = [this, &puzzle](aByteReader& part, const cLoadContext& context) {
-        const uint8_t solved = part.readU8();
-        if (part.failed() || solved > 1 || !m_fields || !m_form)
+        if (!part.readFlag(puzzle.solved) || !m_fields || !m_form)
             return false;
-        puzzle.solved = solved != 0;
         return m_lamps.ReadRecord(part, puzzle.lamps)
             && m_fader.ReadRecord(part, context, puzzle.fader)
             && m_strip.ReadRecord(part, context, puzzle.strip)

@@ -59,11 +59,7 @@ void CFennicksDayCare::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     } own;
     const auto read = [&own](aByteReader& part, const cLoadContext& context) {
         (void)context;
-        const uint8_t clicked = part.readU8();
-        const uint8_t revealed = part.readU8();
-        own.arrowClicked = clicked == 1;
-        own.revealed = revealed == 1;
-        return !part.failed() && clicked <= 1 && revealed <= 1;
+        return part.readFlag(own.arrowClicked) && part.readFlag(own.revealed);
     };
     const auto apply = [this, &own] {
         m_arrowClicked = own.arrowClicked;

@@ -30,15 +30,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool ReadFlag(aByteReader& in, bool& flag)
-{
-    if (in.remaining() < 1)
-        return false;
-    const uint8_t byte = in.readU8();
-    flag = byte != 0;
-    return byte <= 1;
-}
-
 } // namespace
 
 CInvCards::CInvCards()
@@ -53,8 +44,7 @@ void CInvCards::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     bool flags[3] = {};
     LoadRoomRecord(system, in, "CInvCards",
         { [&flags](aByteReader& part, const cLoadContext&) {
-             return ReadFlag(part, flags[0]) && ReadFlag(part, flags[1])
-                 && ReadFlag(part, flags[2]);
+             return part.readFlag(flags[0]) && part.readFlag(flags[1]) && part.readFlag(flags[2]);
          },
             [this, &flags] {
                 m_newCard = flags[0];

@@ -17,9 +17,7 @@ void CInvDockets::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     bool newItem = false;
     LoadRoomRecord(system, in, "CInvDockets",
         { [&newItem](aByteReader& part, const cLoadContext&) {
-             // Any byte but zero is an opened item, as older saves may hold.
-             newItem = part.readU8() != 0;
-             return !part.failed();
+             return part.readFlag(newItem);
          },
             [this, &newItem] { m_newItem = newItem; } });
 }

@@ -182,7 +182,7 @@ void SCDSlot::Save(aByteWriter& out) const
 bool SCDSlot::Read(aByteReader& in, const std::function<bool(aByteReader&, CSpyItem*&)>& readItem,
     SCDSlot& slot, std::array<std::vector<uint8_t>, 3>& sounds)
 {
-    bool ok = record_fields::ReadFlag(in, slot.free) && record_fields::ReadFlag(in, slot.placed);
+    bool ok = in.readFlag(slot.free) && in.readFlag(slot.placed);
     for (float* value : { &slot.targetX, &slot.targetY, &slot.radius })
         ok = ok && record_fields::ReadFloat(in, *value);
     ok = ok && readItem(in, slot.cd) && readItem(in, slot.companion);
@@ -191,10 +191,10 @@ bool SCDSlot::Read(aByteReader& in, const std::function<bool(aByteReader&, CSpyI
     slot.lastMouseX = in.readI32();
     slot.lastMouseY = in.readI32();
     ok = ok && record_fields::ReadFloat(in, slot.zoomX) && record_fields::ReadFloat(in, slot.zoomY)
-        && record_fields::ReadFlag(in, slot.growing);
+        && in.readFlag(slot.growing);
     for (std::vector<uint8_t>& sound : sounds)
         ok = ok && ReadSoundBytes(in, sound);
-    ok = ok && record_fields::ReadFlag(in, slot.turningSoundOn);
+    ok = ok && in.readFlag(slot.turningSoundOn);
     // A pulse beyond its bounds would never end; a free slot holds no CD and a placed one does.
     const auto pulse = [](float zoom) { return zoom >= 1.f && zoom <= kPulsePeak; };
     return ok && !in.failed() && pulse(slot.zoomX) && pulse(slot.zoomY)
@@ -724,9 +724,9 @@ void CJigsawCD::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 return false;
         }
         own.prefx = part.readString();
-        const bool flags = record_fields::ReadFlag(part, own.won);
+        const bool flags = part.readFlag(own.won);
         own.placedCount = part.readI32();
-        return flags && record_fields::ReadFlag(part, own.pulseIdle) && !part.failed()
+        return flags && part.readFlag(own.pulseIdle) && !part.failed()
             && own.placedCount == placed;
     };
     const auto apply = [this, &own] {

@@ -461,21 +461,15 @@ void CJigsawPaper::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return !item || std::find(m_pieces.begin(), m_pieces.end(), item) != m_pieces.end();
     };
     const auto read = [this, &own, &isPiece](aByteReader& part, const cLoadContext& context) {
-        const uint8_t notStarted = part.readU8();
-        if (part.failed() || notStarted > 1)
+        if (!part.readFlag(own.notStarted))
             return false;
-        own.notStarted = notStarted == 1;
         if (own.notStarted)
             return true;
         if (!m_pulse.ReadRecord(part, context, own.pulse)
             || !m_pairs.ReadRecord(part, context, own.pairs))
             return false;
-        const uint8_t won = part.readU8();
-        const uint8_t raisePending = part.readU8();
-        if (part.failed() || won > 1 || raisePending > 1)
+        if (!part.readFlag(own.won) || !part.readFlag(own.raisePending))
             return false;
-        own.won = won == 1;
-        own.raisePending = raisePending == 1;
         const auto& pulse = own.pulse;
         const bool pulseOwn = std::all_of(pulse.items.begin(), pulse.items.end(), isPiece)
             && std::all_of(pulse.savedStates.begin(), pulse.savedStates.end(),

@@ -365,7 +365,6 @@ void CLawArchives::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         bool solving = false;
         CArchivesArea::Record area;
     } own;
-    using record_fields::ReadFlag;
     const auto read = [this, &own](aByteReader& part, const cLoadContext&) {
         size_t count = 0;
         if (!record_fields::ReadCount(part, kTargetBytes, count))
@@ -378,8 +377,8 @@ void CLawArchives::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         }
         own.taskKey = part.readString();
         own.cellText = part.readUtf16String();
-        if (part.failed() || !ReadFlag(part, own.firstInsetShown) || !ReadFlag(part, own.finished)
-            || !ReadFlag(part, own.solving))
+        if (part.failed() || !part.readFlag(own.firstInsetShown) || !part.readFlag(own.finished)
+            || !part.readFlag(own.solving))
             return false;
         // A room without a rover game (never reset) has no block to read.
         return !m_area || CArchivesArea::ReadRecord(part, own.area);

@@ -546,7 +546,6 @@ void CLibraryArchivesMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         CRoomSounds::Record sounds;
     } own;
     using record_fields::ReadCount;
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
         (void)context;
@@ -557,16 +556,16 @@ void CLibraryArchivesMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         }
         own.startRoom = part.readI32();
         if (part.failed() || own.startRoom < 0 || own.startRoom > m_maze->GetRoomCount()
-            || !ReadFlag(part, own.solved)) {
+            || !part.readFlag(own.solved)) {
             part.fail();
             return false;
         }
         own.wrongRooms = part.readI32();
         size_t count = 0;
-        if (part.failed() || own.wrongRooms < 0 || !ReadFlag(part, own.reserved)
-            || !ReadFlag(part, own.lost) || !ReadFloat(part, own.messageTimer)
-            || own.messageTimer < 0.f || !ReadFlag(part, own.messageShown)
-            || !ReadFlag(part, own.secondMessageShown) || !ReadCount(part, 1, count)) {
+        if (part.failed() || own.wrongRooms < 0 || !part.readFlag(own.reserved)
+            || !part.readFlag(own.lost) || !ReadFloat(part, own.messageTimer)
+            || own.messageTimer < 0.f || !part.readFlag(own.messageShown)
+            || !part.readFlag(own.secondMessageShown) || !ReadCount(part, 1, count)) {
             part.fail();
             return false;
         }

@@ -4,7 +4,6 @@
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_keys.h"
 #include "kernel/a_locale.h"
@@ -430,10 +429,9 @@ void CLibraryDatabase::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         bool solved = false;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using record_fields::ReadFlag;
-        if (!m_fields || !ReadFlag(part, own.loggedIn)
+        if (!m_fields || !part.readFlag(own.loggedIn)
             || !m_fields->ReadRecord(part, context, own.fields)
-            || !ReadFlag(part, own.swallowEnter))
+            || !part.readFlag(own.swallowEnter))
             return false;
         const int32_t count = part.readI32();
         if (part.failed() || count < 0 || static_cast<size_t>(count) > part.remaining()) {
@@ -443,11 +441,11 @@ void CLibraryDatabase::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.viewed.resize(static_cast<size_t>(count));
         for (uint8_t& viewed : own.viewed) {
             bool flag = false;
-            if (!ReadFlag(part, flag))
+            if (!part.readFlag(flag))
                 return false;
             viewed = flag ? 1 : 0;
         }
-        return ReadFlag(part, own.solved);
+        return part.readFlag(own.solved);
     };
     const auto apply = [this, &own] {
         m_loggedIn = own.loggedIn;

@@ -1,7 +1,6 @@
 #include "Seekplay/Rooms/LibraryFrontDesk.h"
 
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "sound/a_soundbase.h"
 #include "util/a_bytestream.h"
@@ -60,7 +59,7 @@ void CLibraryFrontDesk::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         std::vector<uint8_t> sound; // the sound-state block as saved
     } own;
     const auto read = [&own](aByteReader& part, const cLoadContext&) {
-        if (!record_fields::ReadFlag(part, own.started))
+        if (!part.readFlag(own.started))
             return false;
         const uint8_t* start = part.cursor();
         const size_t at = part.position();

@@ -478,25 +478,23 @@ void CLieDetector::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.responseTimer = part.readF32();
         own.dialogDelay = part.readF32();
         own.currentQuestion = part.readString();
-        const uint8_t started = part.readU8();
-        const uint8_t won = part.readU8();
+        part.readFlag(own.machineStarted);
+        part.readFlag(own.won);
         own.subjectIndex = part.readI32();
         own.phase = part.readI32();
         const uint32_t count = part.readU32();
         const int32_t subjects = static_cast<int32_t>(m_subjects.size());
         if (part.failed() || !ValidTimer(own.answerTimer) || !ValidTimer(own.responseTimer)
-            || !ValidTimer(own.dialogDelay) || started > 1 || won > 1 || own.subjectIndex < -1
+            || !ValidTimer(own.dialogDelay) || own.subjectIndex < -1
             || own.subjectIndex > std::max(subjects - 1, 0) || own.phase < kNextSubject
             || own.phase > kFading || count != static_cast<uint32_t>(subjects))
             return false;
-        own.machineStarted = started == 1;
-        own.won = won == 1;
         for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t fadingIn = part.readU8();
-            const uint8_t fadingOut = part.readU8();
-            if (part.failed() || fadingIn > 1 || fadingOut > 1)
+            bool fadingIn = false;
+            bool fadingOut = false;
+            if (!part.readFlag(fadingIn) || !part.readFlag(fadingOut))
                 return false;
-            own.fades.emplace_back(fadingIn == 1, fadingOut == 1);
+            own.fades.emplace_back(fadingIn, fadingOut);
         }
         if (m_machine && !m_machine->ReadRecord(part, own.machine))
             return false;

@@ -1,7 +1,6 @@
 #include "Seekplay/Rooms/MapPuzzle.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "gfx/a_imagemanager.h"
 #include "kernel/a_resmanager.h"
@@ -342,9 +341,8 @@ void CMapPuzzle::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         std::vector<uint8_t> sounds; // the five sound-state blocks as saved
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext&) {
-        using record_fields::ReadFlag;
-        if (!m_board.ReadRecord(part, own.board) || !ReadFlag(part, own.checkPending)
-            || !ReadFlag(part, own.won) || !ReadFlag(part, own.reserved))
+        if (!m_board.ReadRecord(part, own.board) || !part.readFlag(own.checkPending)
+            || !part.readFlag(own.won) || !part.readFlag(own.reserved))
             return false;
         const uint8_t* start = part.cursor();
         const size_t at = part.position();

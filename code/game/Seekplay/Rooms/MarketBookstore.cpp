@@ -58,7 +58,7 @@ void CMarketBookstore::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         float elapsed = 0.f;
     } own;
     const auto read = [&own](aByteReader& part, const cLoadContext&) {
-        return record_fields::ReadFlag(part, own.started)
+        return part.readFlag(own.started)
             && record_fields::ReadFloat(part, own.elapsed);
     };
     const auto apply = [this, &own] {

@@ -1,7 +1,6 @@
 #include "Seekplay/Rooms/MarrowbyAlley.h"
 
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_options.h"
@@ -472,7 +471,6 @@ void CMarrowbyAlley::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         SItemFullId watched;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext&) {
-        using record_fields::ReadFlag;
         if (!m_lamp.ReadRecord(part, own.lamp))
             return false;
         // Every text takes at least its zero byte.
@@ -495,7 +493,7 @@ void CMarrowbyAlley::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             std::string key = part.readString();
             own.placements.emplace_back(std::move(name), std::move(key));
         }
-        if (part.failed() || !ReadFlag(part, own.won) || !ReadFlag(part, own.lit))
+        if (part.failed() || !part.readFlag(own.won) || !part.readFlag(own.lit))
             return false;
         const uint8_t* sounds = part.cursor();
         const size_t at = part.position();

@@ -232,7 +232,6 @@ void cMazeWalker::Save(aByteWriter& out) const
 
 bool cMazeWalker::ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const
 {
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     record.cellX = in.readI32();
     record.cellY = in.readI32();
@@ -252,9 +251,9 @@ bool cMazeWalker::ReadRecord(aByteReader& in, const cLoadContext& context, Recor
     if (!LoadSoundState(in, nullptr))
         return false;
     record.stepSoundState.assign(soundStart, soundStart + (in.position() - soundAt));
-    ok = ReadFlag(in, record.stepSoundOn) && ok;
+    ok = in.readFlag(record.stepSoundOn) && ok;
     ok = ReadFloat(in, record.standingTime) && ok;
-    ok = ReadFlag(in, record.standTooLong) && ok;
+    ok = in.readFlag(record.standTooLong) && ok;
     const bool stateKnown
         = record.state == kStanding || record.state == kFrozen || record.state == kWalking;
     const bool animationKnown = record.animation >= 0 && record.animation <= kNoAnimation;

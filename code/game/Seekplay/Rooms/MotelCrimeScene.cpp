@@ -569,13 +569,12 @@ void CMotelCrimeScene::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     own.darkness = m_darkness;
     own.reserved = m_reserved;
     own.clues = m_clueFound;
-    using record_fields::ReadFlag;
     using record_fields::ReadFloat;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
         (void)context;
         own.phase = part.readI32();
         if (part.failed() || own.phase < kGas || own.phase > kEvidence
-            || !ReadFlag(part, own.cloudPresent))
+            || !part.readFlag(own.cloudPresent))
             return false;
         if (own.cloudPresent) {
             if (!m_cloud.ReadRecord(part, m_puffImage, own.cloud) || !ReadFloat(part, own.limit)
@@ -583,16 +582,16 @@ void CMotelCrimeScene::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 return false;
             own.minutes = part.readI32();
             own.seconds = part.readI32();
-            if (!ReadFlag(part, own.darkening) || !ReadFloat(part, own.darkness))
+            if (!part.readFlag(own.darkening) || !ReadFloat(part, own.darkness))
                 return false;
         }
-        if (!ReadFlag(part, own.evidenceStarted))
+        if (!part.readFlag(own.evidenceStarted))
             return false;
         if (own.evidenceStarted
-            && !(ReadFlag(part, own.reserved) && ReadFlag(part, own.clues[0])
-                && ReadFlag(part, own.clues[1]) && ReadFlag(part, own.clues[2])))
+            && !(part.readFlag(own.reserved) && part.readFlag(own.clues[0])
+                && part.readFlag(own.clues[1]) && part.readFlag(own.clues[2])))
             return false;
-        if (!ReadFlag(part, own.firstHint) || !ReadFlag(part, own.puzzleStarted))
+        if (!part.readFlag(own.firstHint) || !part.readFlag(own.puzzleStarted))
             return false;
         const uint8_t* start = part.cursor();
         const size_t at = part.position();

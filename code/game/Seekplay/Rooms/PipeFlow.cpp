@@ -376,15 +376,11 @@ void CPipeFlow::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
         (void)context;
-        const uint8_t solving = part.readU8();
-        const uint8_t won = part.readU8();
+        part.readFlag(own.solving);
+        part.readFlag(own.won);
         own.speed = part.readF32();
-        const uint8_t hint = part.readU8();
-        own.solving = solving == 1;
-        own.won = won == 1;
-        own.hintShown = hint == 1;
-        if (part.failed() || solving > 1 || won > 1 || hint > 1 || !std::isfinite(own.speed)
-            || own.speed < 0.f)
+        part.readFlag(own.hintShown);
+        if (part.failed() || !std::isfinite(own.speed) || own.speed < 0.f)
             return false;
         if (m_storage && !m_storage->ReadRecord(part, own.storage))
             return false;

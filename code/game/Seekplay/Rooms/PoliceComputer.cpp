@@ -4,7 +4,7 @@
 #include "Seekplay/Personage.h"
 #include "Seekplay/Puzzles/Keyboard.h"
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
+#include "util/a_bytestream.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_keys.h"
 #include "kernel/a_locale.h"
@@ -14,7 +14,6 @@
 #include "util/a_string.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 A_OBJ_REGISTER(CRoomBase, CPoliceComputer);
@@ -707,37 +706,6 @@ void CPoliceComputer::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     out.writeI32(m_errorOrigin);
 }
 
-namespace {
-
-// Flags that the kit's readers take as any byte: checked before they read.
-bool PeekMenuFlag(const aByteReader& in)
-{
-    aByteReader peek = in;
-    const uint8_t visible = peek.readU8();
-    return !peek.failed() && visible <= 1;
-}
-
-bool PeekBoxFlags(const aByteReader& in)
-{
-    aByteReader peek = in;
-    peek.readU8();
-    peek.readF32();
-    peek.readU32();
-    peek.readString();
-    peek.readString();
-    peek.readString();
-    peek.readI32();
-    peek.readI32();
-    peek.readF32();
-    peek.readF32();
-    peek.readF32();
-    const uint8_t visible = peek.readU8();
-    const uint8_t input = peek.readU8();
-    return !peek.failed() && visible <= 1 && input <= 1;
-}
-
-} // namespace
-
 void CPoliceComputer::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     struct Own {
@@ -778,13 +746,13 @@ void CPoliceComputer::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     };
     const auto readPage = [&pageFits](const cMenu& page, aByteReader& part,
                               const cLoadContext& context, cMenu::Record& record) {
-        return PeekMenuFlag(part) && page.ReadRecord(part, context, record) && pageFits(record);
+        return page.ReadRecord(part, context, record) && pageFits(record);
     };
     const auto read = [&](aByteReader& part, const cLoadContext& context) {
         if (!m_cells)
             return false;
         if (!readExpected(part, m_submitItem) || !readExpected(part, m_escapeItem)
-            || !record_fields::ReadFlag(part, own.swallowEnter))
+            || !part.readFlag(own.swallowEnter))
             return false;
         if (!readPage(m_mainMenu, part, context, own.main)
             || !readPage(m_enterNameMenu, part, context, own.enterName)
@@ -792,18 +760,12 @@ void CPoliceComputer::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             || !readPage(m_profileMenu, part, context, own.profile)
             || !readPage(m_resultMenu, part, context, own.result))
             return false;
-        if (!PeekBoxFlags(part) || !m_nameBox.ReadRecord(part, context, own.box))
-            return false;
-        const cEditBox::Record& box = own.box;
-        if (!ownItem(box.item) || !std::isfinite(box.fontSize) || !std::isfinite(box.blink)
-            || !std::isfinite(box.repeatTimer) || !std::isfinite(box.delayTimer) || box.caret < 0
-            || static_cast<size_t>(box.caret) > box.text.size() || box.heldKey < -1
-            || box.heldKey > 255)
+        if (!m_nameBox.ReadRecord(part, context, own.box) || !ownItem(own.box.item))
             return false;
         if (!readExpected(part, m_nameCheckItem) || !readExpected(part, m_lookNameButton)
-            || !record_fields::ReadFlag(part, own.nameFound)
+            || !part.readFlag(own.nameFound)
             || !readExpected(part, m_killerCheckItem) || !readExpected(part, m_killerButton)
-            || !record_fields::ReadFlag(part, own.killerSolved)
+            || !part.readFlag(own.killerSolved)
             || !m_cells->ReadRecord(part, context, own.cells))
             return false;
         const int32_t count = part.readI32();

@@ -1,7 +1,6 @@
 #include "Seekplay/Rooms/QuarrowsVictorian.h"
 
 #include "Seekplay/Personage.h"
-#include "Seekplay/Rooms/RecordFields.h"
 #include "Seekplay/SpyItem.h"
 #include "util/a_bytestream.h"
 
@@ -106,7 +105,7 @@ void CQuarrowsVictorian::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         CWetPaintItems::Record tracker;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext&) {
-        return record_fields::ReadFlag(part, own.listOnLeave)
+        return part.readFlag(own.listOnLeave)
             && NewTracker()->ReadRecord(part, own.tracker);
     };
     const auto apply = [this, &own] {

@@ -1,7 +1,7 @@
-// Fields of the room records, checked as they are read: a flag byte that must be 0 or 1, a count
-// the bytes left can hold, a float that must be a number, and a path (a curve) as its size and
-// save block. A field that is not what a save holds fails the reader, so the whole record is
-// refused.
+// Fields of the room records, checked as they are read: a count the bytes left can hold, a float
+// that must be a number, and a path (a curve) as its size and save block. A field that is not what
+// a save holds fails the reader, so the whole record is refused. A flag byte is read by the one
+// rule of every record, aByteReader::readFlag.
 #pragma once
 
 #include "gfx/a_curve.h"
@@ -13,18 +13,6 @@
 #include <vector>
 
 namespace record_fields {
-
-// 0 or 1; anything else fails the reader.
-inline bool ReadFlag(aByteReader& in, bool& flag)
-{
-    const uint8_t value = in.readU8();
-    if (in.failed() || value > 1) {
-        in.fail();
-        return false;
-    }
-    flag = value == 1;
-    return true;
-}
 
 // A count of entries at least `minBytes` long each; a negative count, or one the bytes left
 // cannot hold, fails the reader, so a damaged count never sizes a container.

@@ -1,7 +1,7 @@
 #include "Seekplay/Rooms/RepairLamp.h"
 
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
+#include "util/a_bytestream.h"
 #include "Seekplay/SpyItem.h"
 #include "sound/a_soundbase.h"
 #include "util/a_log.h"
@@ -218,7 +218,6 @@ void CRepairLamp::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         int32_t lighterNumber = 1;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        using record_fields::ReadFlag;
         if (!m_lamp.ReadRecord(part, own.lamp))
             return false;
         const uint8_t* sounds = part.cursor();
@@ -227,7 +226,7 @@ void CRepairLamp::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             return false;
         own.sounds.assign(sounds, sounds + (part.position() - at));
         context.LoadItemRef(part, own.light);
-        if (part.failed() || !ReadFlag(part, own.fixed) || !ReadFlag(part, own.winShown))
+        if (part.failed() || !part.readFlag(own.fixed) || !part.readFlag(own.winShown))
             return false;
         own.stepsLeft = part.readI32();
         context.LoadItemRef(part, own.lighter);

@@ -74,12 +74,11 @@ bool SRoomRecord::Read(SaveLoadSystem& system, aByteReader& in)
     rect.y = in.readI16();
     rect.width = in.readU16();
     rect.height = in.readU16();
-    cursorVisibleInRoom = in.readU8() != 0;
-    cursorVisibleOutside = in.readU8() != 0;
+    in.readFlag(cursorVisibleInRoom);
+    in.readFlag(cursorVisibleOutside);
     cursorItem = ReadRef(in);
     bigCursorItem = ReadRef(in);
-    hasCursorOffset = in.readU8() != 0;
-    if (hasCursorOffset) {
+    if (in.readFlag(hasCursorOffset) && hasCursorOffset) {
         cursorOffsetX = in.readF32();
         cursorOffsetY = in.readF32();
     }

@@ -3,11 +3,10 @@
 void CRoomPropertys::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
-    bool flags[6];
+    bool flags[6] = {};
     for (bool& flag : flags)
-        flag = in.readU8() != 0;
-    if (in.failed())
-        return;
+        if (!in.readFlag(flag))
+            return;
     m_first = flags[0];
     m_inventoryUsable = flags[1];
     m_puzzleRunning = flags[2];

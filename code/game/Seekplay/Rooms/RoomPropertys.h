@@ -10,7 +10,8 @@ public:
     CRoomPropertys() = default;
     ~CRoomPropertys() override = default;
 
-    // Six bytes; a payload that runs past the input changes nothing (the reader is failed).
+    // Six flag bytes; a payload that runs past the input or holds another byte changes nothing
+    // (the reader is failed).
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
 

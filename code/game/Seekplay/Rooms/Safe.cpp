@@ -413,14 +413,11 @@ void CSafe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         }
         own.cursor = part.readU32();
         own.blinkTimer = part.readF32();
-        const uint8_t shown = part.readU8();
-        const uint8_t won = part.readU8();
+        part.readFlag(own.cursorShown);
+        part.readFlag(own.won);
         own.refusalTimer = part.readF32();
         own.refusalSteps = part.readU8();
-        own.cursorShown = shown == 1;
-        own.won = won == 1;
-        return !part.failed() && shown <= 1 && won <= 1
-            && own.cursor < std::max<uint32_t>(m_cellCount, 1)
+        return !part.failed() && own.cursor < std::max<uint32_t>(m_cellCount, 1)
             && (own.cells.empty() || own.cells.back() == L'\0') && std::isfinite(own.blinkTimer)
             && std::isfinite(own.refusalTimer) && own.refusalSteps <= kRefusalSteps;
     };

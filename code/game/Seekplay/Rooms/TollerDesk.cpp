@@ -257,10 +257,9 @@ void CTollerDesk::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     } own;
     const auto read = [&own](aByteReader& part, const cLoadContext& context) {
         (void)context;
-        const uint8_t opened = part.readU8();
-        own.opened = opened == 1;
+        part.readFlag(own.opened);
         own.hintCount = part.readI32();
-        return !part.failed() && opened <= 1 && own.hintCount >= 1;
+        return !part.failed() && own.hintCount >= 1;
     };
     const auto apply = [this, &own] {
         m_opened = own.opened;

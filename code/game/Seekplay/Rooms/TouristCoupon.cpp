@@ -424,7 +424,7 @@ void CTouristCoupon::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 std::string item, variant;
                 bool on = false;
                 if (!ReadOwnItemName(part, m_name, item) || !ReadOwnItemName(part, m_name, variant)
-                    || !record_fields::ReadFlag(part, on))
+                    || !part.readFlag(on))
                     return refuse();
                 names.emplace_back(std::move(item), std::move(variant));
                 flags.push_back(on);
@@ -458,9 +458,9 @@ void CTouristCoupon::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         }
         own.target = part.readString();
         own.composed = part.readString();
-        if (!record_fields::ReadFlag(part, own.dirty)
-            || !record_fields::ReadFlag(part, own.clearActive)
-            || !record_fields::ReadFlag(part, own.underLimit))
+        if (!part.readFlag(own.dirty)
+            || !part.readFlag(own.clearActive)
+            || !part.readFlag(own.underLimit))
             return false;
         own.litCount = part.readI32();
         if (part.failed() || own.litCount < 0 || static_cast<size_t>(own.litCount) != lit)

@@ -376,15 +376,11 @@ void CTreeHollow::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.light.y = part.readI16();
         own.light.width = part.readU16();
         own.light.height = part.readU16();
-        const uint8_t lightMsg = part.readU8();
-        const uint8_t moxa = part.readU8();
+        part.readFlag(own.lightMsgShown);
+        part.readFlag(own.moxaShown);
         own.reserved = part.readU32();
-        const uint8_t finished = part.readU8();
-        if (part.failed() || lightMsg > 1 || moxa > 1 || finished > 1)
+        if (!part.readFlag(own.finished))
             return false;
-        own.lightMsgShown = lightMsg == 1;
-        own.moxaShown = moxa == 1;
-        own.finished = finished == 1;
         const size_t left = part.remaining();
         if (left == 0)
             return true;

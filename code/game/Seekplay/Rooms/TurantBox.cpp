@@ -3,7 +3,7 @@
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/Personage.h"
 #include "Seekplay/Rooms/OptionalParts.h"
-#include "Seekplay/Rooms/RecordFields.h"
+#include "util/a_bytestream.h"
 #include "Seekplay/SpyItem.h"
 #include "kernel/a_locale.h"
 #include "kernel/a_resmanager.h"
@@ -497,9 +497,9 @@ void CTurantBox::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     } own;
     const auto read = [&own](aByteReader& part, const cLoadContext& context) {
         (void)context;
-        if (!record_fields::ReadFlag(part, own.needsShuffle)
-            || !record_fields::ReadFlag(part, own.complete)
-            || !record_fields::ReadFlag(part, own.allInLid))
+        if (!part.readFlag(own.needsShuffle)
+            || !part.readFlag(own.complete)
+            || !part.readFlag(own.allInLid))
             return false;
         own.hintCount = part.readI32();
         return !part.failed() && own.hintCount >= 1;

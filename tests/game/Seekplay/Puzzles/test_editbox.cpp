@@ -6,6 +6,7 @@
 #include "Seekplay/SpyObjText.h"
 #include "game/Seekplay/Puzzles/kit_room_fixture.h"
 #include "game/Seekplay/Puzzles/kit_probes.h"
+#include "game/Seekplay/Puzzles/record_edits.h"
 #include "gfx/a_font.h"
 #include "kernel/a_keys.h"
 #include "platform/keyboard.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -535,7 +537,7 @@ protected:
         kit_test::PutI32(bytes, int32_t(0xFF00FF00));
         kit_test::PutRef(bytes, item, item.empty() ? "" : "Board");
         kit_test::PutString(bytes, text);
-        kit_test::PutI32(bytes, 2);    // caret
+        kit_test::PutI32(bytes, int32_t(std::min<size_t>(2, text.size()))); // caret
         kit_test::PutI32(bytes, 30);   // held key
         kit_test::PutF32(bytes, 0.5f); // blink
         kit_test::PutF32(bytes, 0.01f);
@@ -650,12 +652,27 @@ TEST_F(EditBoxRecordTest, DamagedRecordIsRefusedWhole)
     unterminated.resize(unterminated.size() - 10); // cut inside the box's fields
     std::vector<uint8_t> noFocus = genuine;
     noFocus.resize(noFocus.size() - 1);
+    // The first box's fields after its text: caret, held key, three timers, the two flags.
+    const size_t caret = 1 + 4 + 4 + (sizeof "Field1\0Board\0" - 1) + sizeof "NEW";
+    const auto withByte = [&genuine](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = genuine;
+        bytes[at] = value;
+        return bytes;
+    };
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> damaged = {
         {"empty", {}},
         {"cut in the first box", unterminated},
         {"focus cut short", noFocus},
         {"half", std::vector<uint8_t>(genuine.begin(), genuine.begin() + genuine.size() / 2)},
         {"text without end", {'|', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'T', 'E', 'X', 'T'}},
+        {"caret past the text", kit_test::WithU32(genuine, caret, 4)},
+        {"caret before the text", kit_test::WithU32(genuine, caret, uint32_t(-1))},
+        {"held key past the key codes", kit_test::WithU32(genuine, caret + 4, 256)},
+        {"held key below none", kit_test::WithU32(genuine, caret + 4, uint32_t(-2))},
+        {"blink that is no number", kit_test::WithU32(genuine, caret + 8, 0x7FC00000u)},
+        {"font size that is no number", kit_test::WithU32(genuine, 1, 0x7F800000u)},
+        {"visible neither 0 nor 1", withByte(caret + 20, 2)},
+        {"input enabled neither 0 nor 1", withByte(caret + 21, 0xFF)},
     };
     for (const auto& [name, bytes] : damaged) {
         vexo_test::LogCapture log;

@@ -1,7 +1,8 @@
 // Every kit piece's record in two halves: reading it changes nothing, a record damaged in its last
-// field is refused by the read and by Load alike with the piece's save bytes as they were, and a
-// whole record applied gives back the bytes it was saved from. And the pieces that read input read
-// the source they are handed, never the application's input server.
+// field, or holding a flag byte other than 0 or 1, is refused by the read and by Load alike with
+// the piece's save bytes as they were, and a whole record applied gives back the bytes it was
+// saved from. And the pieces that read input read the source they are handed, never the
+// application's input server.
 #include "Seekplay/Puzzles/AnimatedLights.h"
 #include "Seekplay/Puzzles/CellsManager.h"
 #include "Seekplay/Puzzles/CellsMenu.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -189,10 +191,27 @@ protected:
     std::unique_ptr<CScrAdapterBase> m_adapter;
 };
 
+// Where the flag bytes of a record stand: offsets counted from its start or from its end.
+using FlagsOf = std::function<std::vector<size_t>(const Bytes&)>;
+FlagsOf FlagsAt(std::vector<size_t> offsets)
+{
+    return [offsets](const Bytes&) { return offsets; };
+}
+FlagsOf FlagsBeforeEnd(std::vector<size_t> counts)
+{
+    return [counts](const Bytes& record) {
+        std::vector<size_t> offsets;
+        for (const size_t count : counts)
+            offsets.push_back(record.size() - count);
+        return offsets;
+    };
+}
+
 struct PieceCase {
     const char* name;
     const char* damagedLine; // Load's line for a damaged record; null for a piece that logs none
     std::function<std::unique_ptr<Piece>()> make;
+    FlagsOf flags; // null for a record without a flag byte
 };
 
 TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNothing)
@@ -201,11 +220,13 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
         { "lights", nullptr,
             [this] {
                 return Pair(Lights<cAnimatedLights>(false), Lights<cAnimatedLights>(true));
-            } },
+            },
+            FlagsBeforeEnd({ 5 }) },
         { "wave", nullptr,
             [this] {
                 return Pair(Lights<cAnimatedLightsWave>(false), Lights<cAnimatedLightsWave>(true));
-            } },
+            },
+            FlagsBeforeEnd({ 13 }) },
         { "items as one", nullptr,
             [this] {
                 auto target = std::make_unique<cItemsAsOne>(*m_adapter);
@@ -215,7 +236,8 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
                 source->AddItem(nullptr);
                 source->AddItem(Item("Piece2"));
                 return Pair(std::move(target), std::move(source));
-            } },
+            },
+            nullptr },
         { "pulse", nullptr,
             [this] {
                 auto target = std::make_unique<cAnimateItems>(*m_adapter);
@@ -228,6 +250,15 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
                 source->Start();
                 source->Update(0.2f);
                 return Pair(std::move(target), std::move(source));
+            },
+            [this](const Bytes&) {
+                // After the items and five numbers.
+                cItemsAsOne items(*m_adapter);
+                items.AddItem(Item("Piece1"));
+                items.AddItem(Item("Piece2"));
+                aByteWriter out;
+                items.Save(out, Board());
+                return std::vector<size_t> { out.size() + 20 };
             } },
         { "fader", "cItemsFader::Load(). Damaged record",
             [this] {
@@ -238,6 +269,20 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
                 source->AddItem(Item("Lamp2"), cItemsFader::kFadeOut, 2.f);
                 source->AddItem(Item("Lamp3"));
                 return Pair(std::move(target), std::move(source));
+            },
+            // The default direction, and the second entry's after its reference and rate.
+            [](const Bytes& record) {
+                const std::string lamp3("Lamp3\0", 6);
+                const auto at = std::search(record.begin(), record.end(), lamp3.begin(), lamp3.end());
+                std::vector<size_t> offsets { 4 };
+                if (at != record.end()) {
+                    const size_t room = size_t(at - record.begin()) + lamp3.size();
+                    const size_t end = size_t(std::find(record.begin() + std::ptrdiff_t(room),
+                                                  record.end(), 0)
+                        - record.begin());
+                    offsets.push_back(end + 1 + 4);
+                }
+                return offsets;
             } },
         { "scroller", "cLoopScroller::Load(). Damaged record",
             [this] {
@@ -248,18 +293,21 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
                 source->SetTargetSpeed(5.f);
                 source->Update(0.1f);
                 return Pair(std::move(target), std::move(source));
-            } },
+            },
+            FlagsAt({ 16 }) },
         { "menu", "cMenu::Load(). Damaged record",
-            [this] { return Pair(Buttons(false), Buttons(true)); } },
+            [this] { return Pair(Buttons(false), Buttons(true)); }, FlagsAt({ 0 }) },
         { "cells menu", "cCellsMenu::Load(). Damaged record of the menu of 'Selector'",
-            [this] { return Pair(Cells<cCellsMenu>(false, {}), Cells<cCellsMenu>(true, { 2 })); } },
+            [this] { return Pair(Cells<cCellsMenu>(false, {}), Cells<cCellsMenu>(true, { 2 })); },
+            FlagsBeforeEnd({ 2, 1 }) },
         { "cells menu multi", "cCellsMenu::Load(). Damaged record of the menu of 'Selector'",
             [this] {
                 return Pair(
                     Cells<cCellsMenuMulti>(false, {}), Cells<cCellsMenuMulti>(true, { 0, 2 }));
-            } },
+            },
+            FlagsBeforeEnd({ 2, 1 }) },
         { "cells manager", "cCellsManager::Load(). Damaged record of a form of 1 groups",
-            [this] { return Pair(Form(false), Form(true)); } },
+            [this] { return Pair(Form(false), Form(true)); }, FlagsBeforeEnd({ 2, 1 }) },
         { "timer", "cSimpleTimer::Load(). Damaged record",
             [this] {
                 auto target = std::make_unique<cSimpleTimer>();
@@ -269,7 +317,8 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
                 source->Start();
                 source->Update(0.5f);
                 return Pair(std::move(target), std::move(source));
-            } },
+            },
+            FlagsAt({ 0 }) },
         { "repeater", "cAutoRepeater::Load(). Damaged record",
             [this] {
                 auto source = std::make_unique<cAutoRepeater>();
@@ -279,17 +328,19 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
                 source->Update(0.1f, Input());
                 EXPECT_TRUE(source->IsTriggered(aKey::kA, Input()));
                 return Pair(std::make_unique<cAutoRepeater>(), std::move(source));
-            } },
+            },
+            nullptr },
         { "screen and inventory pairs", "cScreenInventaryPair::Load(). Damaged record",
-            [this] { return Pair(Pairs(false), Pairs(true)); } },
+            [this] { return Pair(Pairs(false), Pairs(true)); }, nullptr },
         { "edit box", "cEditBox::Load(). Damaged record",
             [this] {
                 auto source = Box("Field2", "XYZ");
                 source->SetMaxLength(12);
                 return Pair(Box("Field1", "AB"), std::move(source));
-            } },
+            },
+            FlagsBeforeEnd({ 4, 3 }) },
         { "edit boxes", "cEditBoxManager::Load(). Damaged record",
-            [this] { return Pair(Boxes(false), Boxes(true)); } },
+            [this] { return Pair(Boxes(false), Boxes(true)); }, FlagsBeforeEnd({ 8, 7 }) },
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +364,21 @@ TEST_F(KitRecordsTest, ARecordReadsWholeBeforeItAppliesAndADamagedOneChangesNoth
             EXPECT_EQ(log.count("::Load()"), c.damagedLine ? 1u : 0u);
             if (c.damagedLine) {
                 EXPECT_EQ(log.count(c.damagedLine), 1u);
+            }
+        }
+        // A flag byte is 0 or 1: the record with any other there is refused alike.
+        if (c.flags) {
+            for (const size_t at : c.flags(record)) {
+                ASSERT_LT(at, record.size());
+                ASSERT_LE(record[at], 1) << "byte " << at << " is no flag";
+                for (const uint8_t value : { uint8_t(2), uint8_t(0xFF) }) {
+                    Bytes flipped = record;
+                    flipped[at] = value;
+                    aByteReader in(flipped.data(), flipped.size());
+                    EXPECT_FALSE(piece->Read(in, Context())) << at << " := " << int(value);
+                    EXPECT_TRUE(in.failed());
+                    EXPECT_EQ(piece->SaveTarget(), before);
+                }
             }
         }
         aByteReader in(record.data(), record.size());

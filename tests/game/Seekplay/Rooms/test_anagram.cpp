@@ -623,4 +623,13 @@ TEST_F(AnagramTest, ADamagedRecordIsRefusedWhole)
     EXPECT_EQ(Board(anagram), "PONE HTE ROOD");
 }
 
+// The golden record: two letters flying to each other's places, a third selected.
+TEST_F(AnagramTest, AGoldenRecordWithLettersInFlightReloads)
+{
+    Anagram& anagram = Demo();
+    room_record_test::ExpectGoldenReloads(anagram, "Anagram.rec");
+    EXPECT_EQ(anagram.GetFlyItems().size(), 2u);
+    EXPECT_EQ(anagram.GetSelected(), B().Item(Let(6)));
+}
+
 } // namespace

@@ -954,4 +954,12 @@ TEST_F(BasementMazeTest, RatsWithoutATrajectoryStayHiddenAndTouchNothing)
     EXPECT_TRUE(m_maze->IsEnded());
 }
 
+// The golden record: the light on, a walk south half-way.
+TEST_F(BasementMazeTest, AGoldenRecordOfAWalkUnderWayReloads)
+{
+    room_record_test::ExpectGoldenReloads(*m_maze, "BasementMaze.rec");
+    EXPECT_FALSE(m_maze->IsLightOffPending());
+    EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kWalking);
+}
+
 } // namespace

@@ -637,4 +637,14 @@ TEST_F(CarouselDemoTest, TheDemoCarouselIsSolvedByClickingItsTargetsAsTheyPass)
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 
+// The golden record: two of the four targets clicked while the shelves run.
+TEST_F(CarouselDemoTest, AGoldenRecordOfTheShelvesRunningReloads)
+{
+    auto* room = dynamic_cast<Carousel*>(&FromGame("Carousel"));
+    ASSERT_NE(room, nullptr);
+    room_record_test::ExpectGoldenReloads(*room, "Carousel.rec");
+    EXPECT_FALSE(room->IsFinished());
+    EXPECT_EQ(room->GetState(), CRoomBase::kPlaying);
+}
+
 } // namespace

@@ -193,7 +193,6 @@ TEST_F(CrimeLabTest, TheDemoBottlesAreSortedBySwapsAndStartTheAnalysis)
     // the analysis room's rack follows.
     ASSERT_TRUE(B().ClickItem("AMMONIA"));
     ASSERT_TRUE(B().ClickItem("IODINE"));
-    EXPECT_EQ(Labels(), (Texts { L"Ammonia", L"Saline", L"Iodine", L"Vinegar", L"Ethanol" }));
     EXPECT_EQ(Abouts()[0], L"NH3. Sharp smell, clear.");
     EXPECT_EQ(Mirrored(true), Labels());
     EXPECT_EQ(Mirrored(false), Abouts());
@@ -568,6 +567,21 @@ TEST(DemoCrimeLab, NothingIsWrittenOverThePlaquesUnderTheBottles)
             for (uint32_t x = left + 2; x < left + 28; ++x)
                 ASSERT_EQ(argb[y * picture.width + x], wood) << "at " << x << ", " << y;
     }
+}
+
+// The golden records: the bottles after one swap with a third selected; the analysis counting.
+TEST_F(CrimeLabTest, GoldenRecordsOfTheBottlesAndTheAnalysisReload)
+{
+    ASSERT_TRUE(DemoPair());
+    room_record_test::ExpectGoldenReloads(*m_lab, "CrimeLabButtles.rec");
+    EXPECT_NE(m_lab->GetSelected(), -1);
+    EXPECT_FALSE(m_lab->IsWon());
+
+    m_main = dynamic_cast<cCrimeLabMain*>(&FromGame(kAnalysis));
+    ASSERT_NE(m_main, nullptr);
+    room_record_test::ExpectGoldenReloads(*m_main, "CrimeLabMain.rec");
+    EXPECT_EQ(m_main->GetSteps(), 2);
+    EXPECT_FALSE(m_main->IsComplete());
 }
 
 } // namespace

@@ -627,4 +627,14 @@ TEST_F(CupOfJoeTest, RecordsThatDoNotFitTheRoomAreRefusedWhole)
     room_record_test::detail::ExpectRefused(room, bad, "CCupOfJoe", m_log.get());
 }
 
+// The golden record: a coin in, a letter bought, "dri" typed as the answer.
+TEST_F(CupOfJoeTest, AGoldenRecordOfAnAnswerBeingTypedReloads)
+{
+    CCupOfJoe& room = Demo();
+    room_record_test::ExpectGoldenReloads(room, "CupOfJoe.rec");
+    EXPECT_TRUE(room.IsAnswerMode());
+    EXPECT_FALSE(room.IsWon());
+    EXPECT_FALSE(room.GetShuffleTimer().IsRunning());
+}
+
 } // namespace

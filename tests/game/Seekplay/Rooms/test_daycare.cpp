@@ -172,4 +172,14 @@ TEST_F(DayCareTest, ADamagedRecordIsRefusedWholeAndASavedOneReloads)
     EXPECT_EQ(B().Save(), record);
 }
 
+// The golden record: the arrow clicked, its message up, the hollow not yet shown.
+TEST_F(DayCareTest, AGoldenRecordWithTheArrowClickedReloads)
+{
+    CFennicksDayCare* room = FromDemo();
+    ASSERT_NE(room, nullptr);
+    room_record_test::ExpectGoldenReloads(*room, "FennicksDayCare.rec");
+    EXPECT_TRUE(room->IsArrowClicked());
+    EXPECT_FALSE(room->IsRevealed());
+}
+
 } // namespace

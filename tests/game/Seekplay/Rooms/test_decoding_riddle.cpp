@@ -481,4 +481,13 @@ TEST_F(DecodingRiddleTest, ADamagedRecordIsRefusedWholeAndASavedOneReloads)
     EXPECT_EQ(riddle.GetSelected(), B().Item(Slot(3)));
 }
 
+// The golden record: two symbols clicked into the slots.
+TEST_F(DecodingRiddleTest, AGoldenRecordHalfAnsweredReloads)
+{
+    CDecodingRiddle& riddle = Demo();
+    room_record_test::ExpectGoldenReloads(riddle, "DecodingRiddle.rec");
+    EXPECT_FALSE(riddle.IsFinished());
+    EXPECT_EQ(riddle.GetSelected(), B().Item(Slot(3)));
+}
+
 } // namespace

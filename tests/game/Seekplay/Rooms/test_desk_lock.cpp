@@ -329,4 +329,14 @@ TEST_F(DeskLockTest, ADamagedRecordIsRefusedWholeAndASavedOneReloads)
     EXPECT_EQ(B().Save(), record);
 }
 
+// The golden record: two hints shown, a pencil on the cursor, the drawer shut.
+TEST_F(DeskLockTest, AGoldenRecordWithAToolInHandReloads)
+{
+    ASSERT_NE(FromDemo(), nullptr);
+    room_record_test::ExpectGoldenReloads(*m_desk, "TollerDesk.rec");
+    EXPECT_FALSE(m_desk->IsOpened());
+    EXPECT_EQ(m_desk->GetHintCount(), 3);
+    EXPECT_EQ(Cursor(), "P1");
+}
+
 } // namespace

@@ -187,4 +187,14 @@ TEST_F(DrVollinTest, TheDemoGardenHasItsBramblesAndFlies)
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 
+// The golden record: the first bramble clicked and fading.
+TEST_F(DrVollinTest, AGoldenRecordWithABrambleFadingReloads)
+{
+    auto* garden = dynamic_cast<CDrVollin*>(&FromGame("DrVollin"));
+    ASSERT_NE(garden, nullptr);
+    room_record_test::ExpectGoldenReloads(*garden, "DrVollin.rec");
+    EXPECT_TRUE(garden->GetFader().IsFading(B().Item("Bramble1")));
+    EXPECT_FALSE(garden->GetFader().IsFading(B().Item("Bramble2")));
+}
+
 } // namespace

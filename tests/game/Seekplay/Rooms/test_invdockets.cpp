@@ -162,22 +162,17 @@ TEST(InvDockets, TheRecordIsTheRoomsRecordAndTheNewItemByte)
     EXPECT_TRUE(loaded.room.IsNewItem());
     EXPECT_TRUE(loaded.room.GetPropertys().m_puzzleRunning);
 
-    // Cut anywhere, or with a state no saved room is in, or a list longer than the bytes left:
-    // refused whole, the box as it was.
+    // Cut anywhere, or with a state no saved room is in, a list longer than the bytes left, or a
+    // flag byte (a room property, the new item) neither 0 nor 1: refused whole, the box as it was.
     Box target;
     target.AddEvidence({"Letter"});
     room_record_test::ExpectEveryCutRefused(target.room, bytes, "CInvDockets");
     room_record_test::ExpectFlipsRefused(target.room, bytes,
-        {{6, 0x7F}, {room_record_test::FlyingCountAt(bytes), 0xFF}}, "CInvDockets");
+        {{6, 0x7F}, {room_record_test::FlyingCountAt(bytes), 0xFF}, {2, 2},
+            {bytes.size() - 1, 7}},
+        "CInvDockets");
     EXPECT_FALSE(target.room.IsNewItem());
     EXPECT_FALSE(target.room.GetPropertys().m_puzzleRunning);
-
-    // Any byte but zero is a new item, saved again as 1.
-    std::vector<uint8_t> seven = bytes;
-    seven.back() = 7;
-    EXPECT_TRUE(vexo_test::LoadThroughSave(target.room, seven, room_record_test::kSaveKind));
-    EXPECT_TRUE(target.room.IsNewItem());
-    EXPECT_EQ(vexo_test::SavePayload(target.room), bytes);
     room_record_test::ExpectRoundTrip(target.room);
 }
 

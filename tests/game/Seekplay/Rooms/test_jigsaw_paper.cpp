@@ -556,4 +556,14 @@ TEST_F(JigsawPaperTest, TheDemoLetterIsLaidTogetherFromTheInventory)
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 
+// The golden record: the first piece locked in place, the second loose on the table.
+TEST_F(JigsawPaperTest, AGoldenRecordOfALetterHalfLaidReloads)
+{
+    ASSERT_NE(FromDemo(), nullptr);
+    room_record_test::ExpectGoldenReloads(*m_letter, "JigsawPaper.rec");
+    EXPECT_FALSE(m_letter->IsNotStarted());
+    EXPECT_FALSE(m_letter->IsWon());
+    EXPECT_EQ(m_letter->InventoryItemOf(Piece("PIECE2")), B().Item("SCRAP2"));
+}
+
 } // namespace

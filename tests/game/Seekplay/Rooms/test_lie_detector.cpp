@@ -502,4 +502,13 @@ TEST_F(LieDetectorTest, TheHintShowsTheRoomsText)
     EXPECT_EQ(B().Dialogs().GetTipManager().GetText()->GetText(), L"Watch the tracks");
 }
 
+// The golden record: one question judged, the next asked and the polygraph running.
+TEST_F(LieDetectorTest, AGoldenRecordOfAQuestionUnderWayReloads)
+{
+    CLieDetector& room = Demo();
+    room_record_test::ExpectGoldenReloads(room, "LieDetector.rec");
+    EXPECT_TRUE(room.IsMachineStarted());
+    EXPECT_FALSE(room.GetCurrentQuestion().empty());
+}
+
 } // namespace

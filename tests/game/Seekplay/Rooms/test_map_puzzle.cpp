@@ -499,4 +499,16 @@ TEST_F(MapPuzzleTest, AHintStreetWithoutRemarksIsCrossedOutSilently)
     ExpectWon(0);
 }
 
+// The golden records of both maps: a street crossed out, the pen on its way to the next.
+TEST_F(MapPuzzleTest, GoldenRecordsOfAStrokeUnderWayReload)
+{
+    for (const char* room : { "MapPuzzle", "MapPuzzle2" }) {
+        SCOPED_TRACE(room);
+        CMapPuzzle& map = Demo(room);
+        room_record_test::ExpectGoldenReloads(map, std::string(room) + ".rec");
+        EXPECT_TRUE(Board().IsPenMoving());
+        EXPECT_FALSE(map.IsWon());
+    }
+}
+
 } // namespace

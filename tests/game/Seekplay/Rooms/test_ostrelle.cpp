@@ -250,4 +250,15 @@ TEST_F(OstrelleTest, TheDemoCafesFliesSlowDownWhereAPlayerSeesIt)
     EXPECT_EQ(fly.GetAnim()->GetSpeed(), slowest);
 }
 
+// The golden record: mid slow-down, the first fly caught and fading out.
+TEST_F(OstrelleTest, AGoldenRecordWithACaughtFlyReloads)
+{
+    COstrelle& cafe = FromGameCafe();
+    room_record_test::ExpectGoldenReloads(cafe, "Ostrelle.rec");
+    const std::vector<FlyManager::SFly>& flies = cafe.GetFlies().GetFlies();
+    ASSERT_EQ(flies.size(), 4u);
+    EXPECT_FALSE(flies[0].active);
+    EXPECT_TRUE(flies[1].active);
+}
+
 } // namespace

@@ -467,4 +467,14 @@ TEST_F(SafeTest, RecordsReloadWholeOrAreRefusedWhole)
     EXPECT_EQ(B().Save(), record);
 }
 
+// The golden record: two letters typed on the keypad.
+TEST_F(SafeTest, AGoldenRecordHalfTypedReloads)
+{
+    CSafe& safe = Demo();
+    room_record_test::ExpectGoldenReloads(safe, "Safe.rec");
+    EXPECT_EQ(Narrow(safe.GetEntry()), "OQ___");
+    EXPECT_EQ(safe.GetCursor(), 1u);
+    EXPECT_FALSE(safe.IsWon());
+}
+
 } // namespace

@@ -597,4 +597,12 @@ TEST_F(WetPaintTest, TheDemoHintsAreTextsThatCostNothing)
     EXPECT_EQ(panel.GetHintsCount(), hints + 2);
 }
 
+// The golden record: the street searched, the paint rubbed once.
+TEST_F(WetPaintTest, AGoldenRecordOfHalfRubbedPaintReloads)
+{
+    ASSERT_NE(DemoWithStreet(), nullptr);
+    room_record_test::ExpectGoldenReloads(*m_room, "WetPaint.rec");
+    EXPECT_FALSE(m_room->IsSolved());
+}
+
 } // namespace
