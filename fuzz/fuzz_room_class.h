@@ -134,9 +134,8 @@ public:
 
     // Input-driven play: each pair of bytes is a point in the room area, and what the mouse does
     // there (move, click, right click, drag, a key) comes from the first byte's low bits. Each
-    // pair is played once, while the frames played stay under the most given; then one frame
-    // runs what the last action began. The frames cost every input its time: an input plays
-    // only the ones it asks for.
+    // pair is played once while the frames stay under the count, and the rest of the count runs
+    // without input, so that what the actions began (timers, animations) goes on.
     void Play(const uint8_t* data, size_t size, int frames)
     {
         const aRect area
@@ -173,7 +172,8 @@ public:
                 break;
             }
         }
-        builder.Frame();
+        if (done < frames)
+            builder.Frame(frames - done);
     }
 
     vexo_test::RoomClassBuilder builder;

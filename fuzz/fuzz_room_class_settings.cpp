@@ -2,7 +2,7 @@
 // class (fuzz_room_class.h), the second a section of the room.ini its room is built from (in file
 // order; one past the last adds a section named after the class), and the rest stands in for that
 // section's lines. [Room] keeps its Class line, so that the room is still made. The room is then
-// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays up to 30 frames
+// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 30 frames
 // of clicks, drags and keys that the input places; the runner's timeout catches a room that
 // never ends a frame.
 //
