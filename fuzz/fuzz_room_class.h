@@ -9,9 +9,10 @@
 // under the picture's own name, which the image reader knows by its signature), and the room's
 // folder is sent there. The room's pictures are then registered under the room's group once, from
 // a list of the mirror's own, while the room reads an empty list: it finds its pictures already
-// there, and its unload leaves them. A room that writes into a picture (a writable lock uploads
-// it again) has its pictures registered afresh before its next build, so that no input sees what
-// an earlier one painted. The mirror goes at exit.
+// there, and its unload leaves them. Both happen before the first input (Prepare). A room that
+// writes into a picture (a writable lock uploads it again) has its pictures put back as they came
+// before its next build, so that no input sees what an earlier one painted. The mirror goes at
+// exit.
 #pragma once
 
 #include "../tests/support/room_class_builder.h"
@@ -256,7 +257,7 @@ private:
         m_registered.erase(registered);
     }
 
-    // The mirror of the room's picture folders, made on the room's first build (see the banner):
+    // The mirror of the room's picture folders, made once (see the banner):
     // the room's own list is empty there, and the mirror's list names its pictures.
     void MirrorPictures(const std::string& room)
     {
