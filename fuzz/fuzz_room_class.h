@@ -4,27 +4,38 @@
 // a small room of two text items when the demo has none. A class added to the game is fuzzed
 // with no new code.
 //
-// A build must cost little, the room's pictures above all: each picture folder of a demo room is
+// A build must cost little, the room's pictures above all. Each picture folder of a demo room is
 // decoded once per process into a mirror whose files hold the decoded pixels (an uncompressed DDS
 // under the picture's own name, which the image reader knows by its signature), and the room's
-// folder is sent there, so that a rebuild only copies the pixels. The mirror goes at exit.
+// folder is sent there. The room's pictures are then registered under the room's group once, from
+// a list of the mirror's own, while the room reads an empty list: it finds its pictures already
+// there, and its unload leaves them. Both happen before the first input (Prepare). A room that
+// writes into a picture (a writable lock uploads it again) has its pictures put back as they came
+// before its next build, so that no input sees what an earlier one painted. The mirror goes at
+// exit.
 #pragma once
 
 #include "../tests/support/room_class_builder.h"
 #include "Seekplay/Rooms/RoomBase.h"
 #include "fuzz_seeds.h"
 #include "kernel/a_fileserver.h"
+#include "gfx/a_image.h"
+#include "gfx/a_imagemanager.h"
 #include "kernel/a_saveload.h"
 #include "platform/image_codec.h"
+#include "platform/render_core.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,15 +43,59 @@
 namespace vexo_fuzz {
 
 class RoomClasses {
+    // The builder's renderer: the null one, counting the uploads into existing textures (a
+    // writable lock's unlock is one).
+    class CountingRenderer final : public platform::RendererCore {
+    public:
+        CountingRenderer(int width, int height) : RendererCore(width, height) {}
+
+        bool updateTexture(platform::TextureId texture, const platform::PixelRect& rect,
+            const uint32_t* pixels, int pitchPixels) override
+        {
+            ++updates;
+            return RendererCore::updateTexture(texture, rect, pixels, pitchPixels);
+        }
+        bool isNull() const override { return true; }
+        bool supportsCompressed() const override { return true; }
+        bool readPixels(const platform::PixelRect&, uint32_t*) override { return false; }
+        platform::PointF windowToBackBuffer(float x, float y) const override { return { x, y }; }
+        platform::PointF backBufferToWindow(float x, float y) const override { return { x, y }; }
+        std::string rendererName() const override { return std::string(); }
+        std::string vendorName() const override { return std::string(); }
+        std::string versionString() const override { return std::string(); }
+        int videoMemoryMB() const override { return 0; }
+
+        uint64_t updates = 0;
+    };
+
+    // Made by the builder, so before it.
+    CountingRenderer* m_renderer = nullptr;
+
 public:
     // Every key registered now, and the demo's room of each ("" for none).
     RoomClasses()
+        : builder("", [this](platform::Window&, int width, int height) {
+            auto made = std::make_unique<CountingRenderer>(width, height);
+            m_renderer = made.get();
+            return made;
+        })
     {
         for (const auto& [key, creator] : aObjFactory<CRoomBase>::Registry()) {
             (void)creator;
             keys.push_back(key);
             rooms.push_back(vexo_test::FindDemoRoomOfClass(VEXO_DEMO_DIR, key));
         }
+    }
+
+    // Every demo room's pictures decoded and registered, so that no input pays for them: the
+    // runner's clock for an input starts after this.
+    void Prepare()
+    {
+        for (const std::string& room : rooms)
+            if (!room.empty()) {
+                MirrorPictures(room);
+                RegisterPictures(room);
+            }
     }
 
     size_t Pick(uint8_t byte) const { return keys.empty() ? 0 : byte % keys.size(); }
@@ -50,8 +105,15 @@ public:
     {
         if (index >= keys.size())
             return nullptr;
+        // What the room made goes before its pictures may.
+        builder.Drop();
+        if (m_renderer->updates != m_updatesSeen)
+            CleanPictures(m_lastRoom);
+        m_updatesSeen = m_renderer->updates;
+        m_lastRoom = rooms[index];
         if (!rooms[index].empty()) {
             MirrorPictures(rooms[index]);
+            RegisterPictures(rooms[index]);
             return builder.BuildFromGame(rooms[index], roomIni);
         }
         vexo_test::RoomFiles files = TextRoom();
@@ -72,7 +134,9 @@ public:
     }
 
     // Input-driven play: each pair of bytes is a point in the room area, and what the mouse does
-    // there (move, click, right click, drag, a key) comes from the first byte's low bits.
+    // there (move, click, right click, drag, a key) comes from the first byte's low bits. Each
+    // pair is played once while the frames stay under the count, and the rest of the count runs
+    // without input, so that what the actions began (timers, animations) goes on.
     void Play(const uint8_t* data, size_t size, int frames)
     {
         const aRect area
@@ -80,7 +144,7 @@ public:
         const int width = area.width > 0 ? area.width : 845;
         const int height = area.height > 0 ? area.height : 768;
         int done = 0;
-        for (size_t at = 0; done < frames && size >= 2; at = (at + 2) % (size - 1)) {
+        for (size_t at = 0; done < frames && at + 1 < size; at += 2) {
             const uint8_t a = data[at];
             const uint8_t b = data[at + 1];
             const int x = area.x + a * width / 256;
@@ -108,8 +172,6 @@ public:
                 done += 1;
                 break;
             }
-            if (size == 2)
-                break;
         }
         if (done < frames)
             builder.Frame(frames - done);
@@ -131,7 +193,72 @@ private:
         return std::string();
     }
 
-    // The mirror of the room's picture folders, made on the room's first build (see the banner).
+    // The room's pictures under its group, from the mirror's lists of them (see the banner), and
+    // for a room that writes into them, their pixels as they came.
+    void RegisterPictures(const std::string& room)
+    {
+        if (m_registered.count(room))
+            return;
+        Registered& registered = m_registered[room];
+        aImageManager& images = *builder.Resources().GetImageManager();
+        for (const char* folder : kPictureFolders) {
+            const std::filesystem::path list = MirrorRoot() / room / folder / kPicturesList;
+            if (!std::filesystem::exists(list))
+                continue;
+            registered.lists.push_back(list.string());
+            images.LoadList(list.string(), room);
+            if (!m_writers.count(room))
+                continue;
+            for (const std::string& line : vexo_test::room_class::Lines(list)) {
+                // "file 16-bit-format 32-bit-format": only 32-bit pictures lock, and the builder
+                // runs in 32 bits.
+                std::istringstream words(line);
+                std::string file, format16, format32;
+                words >> file >> format16 >> format32;
+                const std::string name = file.substr(0, file.rfind('.'));
+                if (format32 != "8888" || !images.Exists(name, room))
+                    continue;
+                aImage* image = images.GetImage(name, room);
+                aImage::LockInfo lock;
+                if (!image->lock(lock, nullptr, true))
+                    continue;
+                std::vector<uint32_t> pixels;
+                for (int32_t y = 0; y < lock.rect.height; ++y)
+                    pixels.insert(pixels.end(), lock.pixels + ptrdiff_t(y) * lock.pitch,
+                        lock.pixels + ptrdiff_t(y) * lock.pitch + lock.rect.width);
+                image->unlock();
+                registered.pristine.emplace_back(image, std::move(pixels));
+            }
+        }
+    }
+
+    // The room's pictures as they came after an input that may have written into them: from
+    // the copies of a room known to write, else registered afresh (and copied from then on).
+    void CleanPictures(const std::string& room)
+    {
+        const auto registered = m_registered.find(room);
+        if (registered == m_registered.end())
+            return;
+        if (!m_writers.insert(room).second) {
+            for (auto& [image, pixels] : registered->second.pristine) {
+                aImage::LockInfo lock;
+                if (!image->lock(lock, nullptr, false))
+                    continue;
+                if (size_t(lock.rect.width) * size_t(lock.rect.height) == pixels.size())
+                    for (int32_t y = 0; y < lock.rect.height; ++y)
+                        std::copy_n(pixels.data() + ptrdiff_t(y) * lock.rect.width,
+                            lock.rect.width, lock.pixels + ptrdiff_t(y) * lock.pitch);
+                image->unlock();
+            }
+            return;
+        }
+        for (const std::string& list : registered->second.lists)
+            builder.Resources().GetImageManager()->UnloadList(list, room);
+        m_registered.erase(registered);
+    }
+
+    // The mirror of the room's picture folders, made once (see the banner):
+    // the room's own list is empty there, and the mirror's list names its pictures.
     void MirrorPictures(const std::string& room)
     {
         if (!m_mirrored.insert(room).second)
@@ -139,7 +266,7 @@ private:
         const std::string kind = KindOf(room);
         if (kind.empty())
             return;
-        for (const char* folder : { "Images", "ImagesExt" }) {
+        for (const char* folder : kPictureFolders) {
             const std::filesystem::path real = Locations() + kind + room + "/" + folder;
             if (!std::filesystem::is_directory(real))
                 continue;
@@ -152,6 +279,11 @@ private:
                     continue;
                 }
                 const std::string bytes = vexo_test::readFile(entry.path().string());
+                if (entry.path().parent_path() == real && entry.path().filename() == kRoomList) {
+                    std::ofstream(mirror / kPicturesList, std::ios::binary) << bytes;
+                    std::ofstream(to, std::ios::binary);
+                    continue;
+                }
                 std::ofstream(to, std::ios::binary) << Decoded(bytes);
             }
             aFileServer::Get()->redirectFolder(
@@ -208,7 +340,21 @@ private:
         return *root;
     }
 
+    static constexpr const char* kPictureFolders[] = { "Images", "ImagesExt" };
+    static constexpr const char* kRoomList = "_images.list";
+    static constexpr const char* kPicturesList = "_pictures.list";
+
     std::set<std::string> m_mirrored;
+    struct Registered {
+        std::vector<std::string> lists; // what they were registered from
+        std::vector<std::pair<aImage*, std::vector<uint32_t>>> pristine; // of a room that writes
+    };
+    // The rooms whose pictures are registered, and the rooms known to write into theirs.
+    std::map<std::string, Registered> m_registered;
+    std::set<std::string> m_writers;
+    // The renderer's count when the last room built had its pictures clean, and that room.
+    uint64_t m_updatesSeen = 0;
+    std::string m_lastRoom;
 
     // Two items of text over a plain background.
     static vexo_test::RoomFiles TextRoom()

@@ -2,7 +2,7 @@
 // class (fuzz_room_class.h), the rest is the room's own record, loaded through the save container
 // into the room built on its demo folder. A refused record must leave the room's saved state
 // exactly as it was; an accepted one must save bytes that load back to the same bytes. The room
-// then plays five frames with clicks the input places, and the genuine save of the room (the
+// then plays five frames of clicks the input places, and the genuine save of the room (the
 // room and its children, taken right after it was built) puts everything back for the next input.
 // The room is built again only when the class changes.
 //
@@ -85,7 +85,9 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+    vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+    fixture().classes.Prepare();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

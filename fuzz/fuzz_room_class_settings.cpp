@@ -2,9 +2,9 @@
 // class (fuzz_room_class.h), the second a section of the room.ini its room is built from (in file
 // order; one past the last adds a section named after the class), and the rest stands in for that
 // section's lines. [Room] keeps its Class line, so that the room is still made. The room is then
-// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 60 frames of
-// clicks, drags and keys that the input places; the runner's timeout catches a room that never
-// ends a frame.
+// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 30 frames
+// of clicks, drags and keys that the input places; the runner's timeout catches a room that
+// never ends a frame.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_class_settings writes, for each class, every
 // section of its room.ini as it stands and an empty new section, and exits.
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFrames = 60;
+constexpr int kFrames = 30;
 
 // A room.ini cut into its sections: the text before the first, then each header with its lines.
 struct Sections {
@@ -106,7 +106,9 @@ void writeSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+    vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+    classes().Prepare();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -170,16 +170,21 @@ public:
     static constexpr const char* kScratchCase = "RoomClassFixture";
 
     // The game folder whose interface stands around the room and whose rooms BuildFromGame
-    // builds; "" is the demo's.
-    explicit RoomClassBuilder(const std::string& gameRoot = "")
+    // builds; "" is the demo's. The renderer is the null one unless a factory is given (one that
+    // counts what the room uploads, say).
+    explicit RoomClassBuilder(
+        const std::string& gameRoot = "", aGraphServer::RendererFactory renderer = {})
         : m_root(gameRoot.empty() ? std::string(VEXO_DEMO_DIR) : gameRoot)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!renderer)
+            renderer = [](platform::Window&, int w, int h) {
+                return platform::Renderer::createNull(w, h);
+            };
         m_app = std::make_unique<aApplication>();
         m_graph = std::make_unique<aGraphServer>(kWidth, kHeight, false, true, "room", 0, false,
-            false,
-            [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
+            false, std::move(renderer));
         m_input = new aInputServer(); // the application owns it
         m_input->SetDevices(std::make_unique<LiveDevices>(m_now));
         m_source = std::make_unique<CInputServerSource>(m_input);
@@ -626,11 +631,15 @@ private:
         ForgetObserved();
     }
 
+    // Every queued load, then the queues emptied, as the game empties them before it queues a
+    // case: a load starts over from the first task queued, and the next would walk (and the
+    // queues keep) every room built before.
     void LoadQueued()
     {
         m_resources->BeginLoading();
         for (int step = 0; step < 100000 && !m_resources->IsLoadingDone(); ++step)
             m_resources->LoadStep();
+        m_resources->ClearTasks();
     }
 
     // The names of the sounds of a sound list (file names without their extension).
