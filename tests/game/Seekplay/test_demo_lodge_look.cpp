@@ -405,7 +405,9 @@ TEST_F(LodgeLookTest, TheWorkshopFollowsOnTheMapAndItsLastPuzzleEndsTheGame)
         ASSERT_NE(item, nullptr) << win;
         item->SetVisible(true);
     }
-    for (int i = 0; i < 5; ++i)
+    // Each solved room's task turns to done by an event of its own: the map answers a click once
+    // those have run.
+    for (int i = 0; i < 60; ++i)
         Frame();
     EXPECT_EQ(Case().GetState(), CInvestigation::kPlayMap);
     CSpyItem* place = map->FindLocation(kLetterDesk);
