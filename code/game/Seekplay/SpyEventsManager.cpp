@@ -85,6 +85,15 @@ void CSpyEventsManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         in.fail();
         return;
     }
+    // A damaged flag refuses the whole record before any event has taken its own.
+    const uint8_t* flags = in.cursor();
+    for (uint32_t i = 0; i < count; ++i)
+        if (!a_isFlagByte(flags[i])) {
+            a_log("CSpyEventsManager::LoadSelf(). Record '%s' refused: event %u's flag is %u",
+                m_saveName.c_str(), static_cast<unsigned>(i), static_cast<unsigned>(flags[i]));
+            in.fail();
+            return;
+        }
     if (count != m_events.size())
         a_log("CSpyEventsManager::LoadSelf(). Saved events difference!");
     for (uint32_t i = 0; i < count; ++i) {
