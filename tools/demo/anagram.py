@@ -43,7 +43,7 @@ TILE = (64, 84)
 FACE_MARGIN = 6
 FIRST = (272, 230)
 BOARD = (212, 180, 420, 340)
-PLATE = (260, 560, 325, 100)
+PLATE = (260, 572, 325, 94)
 
 INK_TEXT = (255, 232, 170, 255)
 DARK_TEXT = (60, 36, 20, 255)
@@ -66,7 +66,8 @@ def draw_background():
     c = art.Canvas(W, H, (0, 0, 0, 255))
     c.vgradient(0, 0, W, H, art.shade(art.WOOD, 1.15), art.DARK_WOOD)
     c.rect(0, 0, W, 48, (40, 26, 18, 255))
-    centred(c, "Put the tiles back in order", 1.4, 70, INK_TEXT)
+    # The title in the dark band, above where the hint's balloon opens.
+    centred(c, "Put the tiles back in order", 1.4, 7, INK_TEXT)
     x, y, w, h = BOARD
     c.rect(x + 6, y + 8, x + w + 6, y + h + 8, (30, 20, 14, 140))  # its shadow
     c.rect(x, y, x + w, y + h, (52, 70, 58, 255))

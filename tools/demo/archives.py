@@ -64,7 +64,8 @@ WALL = (96, 70, 52)
 SHELF = (118, 78, 46)
 
 # The plates beside the archive (room pixels).
-TITLE = (40, 40, 384, 110)
+# Above y 60, where the hint's balloon opens over the room's top left.
+TITLE = (40, 0, 384, 58)
 INSET = (460, 190, 360, 230)
 FOUND_1972 = (460, 440, 170, 60)
 FOUND_1987 = (650, 440, 170, 60)
@@ -101,8 +102,8 @@ def draw_background():
     c.rect(x - 6, y - 6, x + w + 6, y + h + 6, DARK)
     x, y, w, h = TITLE
     c.rect(x, y, x + w, y + h, (30, 24, 20, 220))
-    text_centred(c, (x, y + 18, w, h), "Law archives", INK, 1.6)
-    text_centred(c, (x, y + 66, w, h), "Arrow keys or a click drive the rover", INK, 0.9)
+    text_centred(c, (x, y + 3, w, h), "Law archives", INK, 1.4)
+    text_centred(c, (x, y + 38, w, h), "Arrow keys or a click drive the rover", INK, 0.8)
     x, y, w, h = TARGETS_SIGN
     c.rect(x, y, x + w, y + h, (30, 24, 20, 220))
     text_centred(c, (x, y + 18, w, h), "Wanted:", INK, 1.2)

@@ -70,7 +70,8 @@ TAG = (124, 34)
 TAG_Y = 205
 PLAQUE_Y = 540
 SIGN = (300, 110, 245, 44)
-PLATE = (250, 572, 345, 90)
+# Right of the line of how to play, below the plaques and above the message.
+PLATE = (520, 586, 320, 80)
 # How to play, written under the shelf: clear of the plaques over it and of the message and the
 # panel's buttons under it.
 HELP_Y = PLAQUE_Y + 72

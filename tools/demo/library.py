@@ -32,7 +32,8 @@ LANGUAGE = art.LANGUAGE
 CASE = "Workshop"
 W, H = 845, 768
 INK = (255, 232, 170, 255)
-PLATE = (250, 30, 345, 90)
+# Above the catalogue's heading on the screen.
+PLATE = (250, 26, 345, 90)
 
 DATABASE = "LibraryDatabase"
 FRONT_DESK = "LibraryFrontDesk"

@@ -41,7 +41,8 @@ NOTE = (572, 64, 256, 340)
 COMPASS = (748, 420, 76, 76)
 ERASER = (584, 428, 120, 50)
 MARKER = (580, 520, 230, 34)
-PLATE = (127, 564, 325, 100)
+# The plate lies right of the lines below the map, clear of the map, the marker and the message.
+PLATE = (535, 596, 300, 70)
 SHADOW = (6, 6)  # how far the shadows of the marker and the eraser fall
 
 PAPER = (238, 230, 204, 255)

@@ -130,7 +130,8 @@ def draw_background():
         for x in range(-40 + (row % 2) * 40, W, 80):
             c.rect(x, y, x + 2, y + 40, (52, 58, 64, 255))
     c.rect(0, 0, W, 112, (30, 32, 38, 255))
-    centred(c, "Lead the water to the outlet", 1.4, 40, INK)
+    # High in the dark band: the hints' balloon opens below y 60.
+    centred(c, "Lead the water to the outlet", 1.4, 14, INK)
     font = art.BitmapFont(art.FONT_FOLDER)
     font.draw(c, INLET[0] - 4, INLET[1] - 32, "Inlet", INK, 1.0)
     font.draw(c, OUTLET[0] + 2, OUTLET[3] + 10, "Outlet", INK, 1.0)

@@ -73,7 +73,8 @@ def draw_background():
     c = art.Canvas(W, H, (0, 0, 0, 255))
     c.vgradient(0, 0, W, H, art.shade(art.WOOD, 1.15), art.DARK_WOOD)
     c.rect(0, 0, W, 48, (40, 26, 18, 255))
-    centred(c, "Every third letter names what Veska needs", 1.1, 70, INK_TEXT)
+    # The title in the dark band, above where the hints' balloon opens.
+    centred(c, "Every third letter names what Veska needs", 1.1, 11, INK_TEXT)
     x, y, w, h = PAPER
     c.rect(x + 6, y + 8, x + w + 6, y + h + 8, (30, 20, 14, 140))  # its shadow
     c.rect(x, y, x + w, y + h, PAPER_COLOUR)
