@@ -131,6 +131,9 @@ class Canvas:
         self.width = width
         self.height = height
         self.rows = [bytearray(bytes(fill) * width) for _ in range(height)]
+        # The lines of text lettered on it, (x, y, width, height) clipped to it: a room's list of
+        # them lets the layout test keep what comes over the room clear of titles and notes.
+        self.lettering = []
 
     def blend(self, x, y, color, coverage=1.0):
         if not (0 <= x < self.width and 0 <= y < self.height) or coverage <= 0:
@@ -215,12 +218,20 @@ class Canvas:
 
     def paste(self, other, x, y):
         """Blends another canvas onto this one with its top-left corner at (x, y)."""
+        for (lx, ly, lw, lh) in other.lettering:
+            self.add_lettering(int(x) + lx, int(y) + ly, lw, lh)
         for row in range(other.height):
             src = other.rows[row]
             for col in range(other.width):
                 a = src[col * 4 + 3]
                 if a:
                     self.blend(x + col, y + row, tuple(src[col * 4:col * 4 + 4]))
+
+    def add_lettering(self, x, y, w, h):
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(self.width, x + w), min(self.height, y + h)
+        if x1 > x0 and y1 > y0:
+            self.lettering.append((x0, y0, x1 - x0, y1 - y0))
 
     def save(self, path):
         write_png_rows(path, self.width, self.height, self.rows)
@@ -882,6 +893,9 @@ class BitmapFont:
 
     def draw(self, canvas, x, y, text, color, scale=1.0):
         """Blends the text's glyphs (alpha from the texture) from its top-left corner at (x, y)."""
+        if text.strip():
+            height = max(int(self.glyphs.get(ch, self.glyphs[" "])[3] * scale) for ch in text)
+            canvas.add_lettering(int(x), int(y), math.ceil(self.text_width(text, scale)), height)
         for ch in text:
             gx, gy, gw, gh = self.glyphs.get(ch, self.glyphs[" "])
             for row in range(int(gh * scale)):

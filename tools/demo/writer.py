@@ -57,12 +57,17 @@ def add_texts(path, texts):
 
 def write_pictures(folder, pictures):
     """Saves each picture as <folder>/<name>.png and writes the folder's image list with a line per
-    picture, in order. pictures: name -> (canvas, its 16-bit format such as "4444")."""
-    lines = []
+    picture, in order. pictures: name -> (canvas, its 16-bit format such as "4444"). The text
+    lettered on them goes to "_lettering.list", a line per text: the picture's file and the text's
+    rectangle in it (x y width height); the game never reads it, the layout test does."""
+    lines, lettering = [], []
     for name, (canvas, format16) in pictures.items():
         canvas.save(os.path.join(folder, name + ".png"))
         lines.append("%s.png %s 8888\n" % (name, format16))
+        lettering += ["%s.png %d %d %d %d\n" % ((name,) + box) for box in canvas.lettering]
     write_text(os.path.join(folder, "_images.list"), "".join(lines))
+    if lettering:
+        write_text(os.path.join(folder, "_lettering.list"), "".join(lettering))
 
 
 def pictures_of(made):

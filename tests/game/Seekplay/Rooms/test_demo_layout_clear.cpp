@@ -1,17 +1,26 @@
 // The demo's puzzle rooms as a player reads them: Veska's message box and the panel's Back,
 // Continue and Solve buttons stand over the room's bottom edge, so every Workshop room keeps its
-// controls and notes clear of them, and the three never cover one another. Each room is built
-// from the demo through the game's own path, so the rectangles are the ones the game draws.
+// controls and notes clear of them, and the three never cover one another. The texts lettered on
+// a room's scene (its title, the lines that say how to play, a note on the wall) stay clear of all
+// that comes over the room: the message, the panel's buttons, the room's own controls and plates,
+// and the balloon of its text hints. Each room is built from the demo through the game's own path,
+// so the rectangles are the ones the game draws.
 #include "room_class_fixture.h"
 
 #include "Seekplay/Dialogs/DialogBase.h"
+#include "Seekplay/Dialogs/TipManager.h"
 #include "gui/a_widget.h"
+#include "kernel/a_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +42,21 @@ std::string Describe(const Box& box)
     return out.str();
 }
 
+// The picture's width and height from its PNG header; zero when it cannot be read.
+std::pair<int, int> PngSize(const std::string& path)
+{
+    const std::string bytes = vexo_test::readFile(path);
+    if (bytes.size() < 24)
+        return { 0, 0 };
+    const auto bigEndian = [&bytes](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+        return static_cast<int>(value);
+    };
+    return { bigEndian(16), bigEndian(20) };
+}
+
 // The Workshop's puzzle rooms, as its case lists them.
 std::vector<std::string> WorkshopRooms()
 {
@@ -50,6 +74,9 @@ std::vector<std::string> WorkshopRooms()
 
 class DemoLayoutClear : public room_class_test::RoomClassTest {
 protected:
+    // The narrowest plate a solved room shows.
+    static constexpr int kPlateWidth = 200;
+
     // The widget's place on the screen, as the layouts put it.
     Box Widget(const std::string& window, const std::string& name)
     {
@@ -96,6 +123,67 @@ protected:
         }
         return found;
     }
+
+    // What solving the room brings up over it, solved as the panel's Solve does: the plates it
+    // shows that were hidden, at their laid-out places. The pieces it lays into the puzzle (a cell
+    // marked, a shape set in its hole, all narrower than a plate) are the puzzle's own.
+    std::vector<Box> ShownBySolving(CRoomBase& room)
+    {
+        std::vector<std::string> hidden;
+        for (const auto& item : room.GetItemManager().GetItems())
+            if (!item->IsVisible())
+                hidden.push_back(item->GetName());
+        room.Skip();
+        B().Frame(30);
+        const aVector2 origin = room.GetPosition();
+        std::vector<Box> shown;
+        for (const auto& item : room.GetItemManager().GetItems()) {
+            const aRect r = item->GetRect();
+            if (!item->IsVisible() || item->IsInInventory() || r.width < kPlateWidth
+                || std::find(hidden.begin(), hidden.end(), item->GetName()) == hidden.end())
+                continue;
+            const aVector2 laid = item->GetDefaultPosition();
+            shown.push_back({ item->GetName(), int(origin.x + laid.x), int(origin.y + laid.y),
+                r.width, r.height });
+        }
+        return shown;
+    }
+
+    // The texts lettered on the room's scene pictures, on the screen. The demo's writers list each
+    // picture's lettering ("_lettering.list" beside the image list: file, x, y, width, height) and
+    // the room's layout places the picture; a smaller picture's lettering is the item's own.
+    std::vector<Box> Lettering(CRoomBase& room)
+    {
+        const CRoomBase::Paths& paths = room.GetPaths();
+        std::map<std::string, std::pair<int, int>> placed;
+        std::istringstream layout(vexo_test::readFile(file_mangle(paths.layoutsFile)));
+        for (std::string line; std::getline(layout, line);) {
+            const size_t x = line.find("X=");
+            const size_t y = line.find("Y=");
+            if (x != std::string::npos && y != std::string::npos)
+                placed[line.substr(0, line.find_first_of(" {"))]
+                    = { std::stoi(line.substr(x + 2)), std::stoi(line.substr(y + 2)) };
+        }
+        const aVector2 origin = room.GetPosition();
+        const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
+        std::vector<Box> found;
+        for (const std::string& list : { paths.imageList, paths.localImageList }) {
+            const std::string folder = file_mangle(list.substr(0, list.rfind('/') + 1));
+            std::istringstream lines(vexo_test::readFile(folder + "_lettering.list"));
+            std::string file;
+            int x = 0, y = 0, w = 0, h = 0;
+            while (lines >> file >> x >> y >> w >> h) {
+                const std::string picture = file.substr(0, file.rfind('.'));
+                const auto place = placed.find(picture);
+                const auto [width, height] = PngSize(folder + file);
+                if (place == placed.end() || width * height * 4 < roomArea)
+                    continue;
+                found.push_back({ picture + " lettering", int(origin.x) + place->second.first + x,
+                    int(origin.y) + place->second.second + y, w, h });
+            }
+        }
+        return found;
+    }
 };
 
 TEST_F(DemoLayoutClear, TheMessageAndThePanelButtonsCoverNoneOfEachOther)
@@ -133,3 +221,50 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomHasAControlOrNoteUnderTheMessageOrAPanelBu
 }
 
 } // namespace
+
+TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePanelOrItsPlate)
+{
+    const std::vector<Box> overlays = Overlays();
+    size_t lettered = 0;
+    for (const std::string& name : WorkshopRooms()) {
+        SCOPED_TRACE(name);
+        CRoomBase& room = FromGame(name);
+        const std::vector<Box> lettering = Lettering(room);
+        lettered += lettering.size();
+        std::vector<Box> over = ShownBySolving(room);
+        over.insert(over.end(), overlays.begin(), overlays.end());
+        for (const Box& text : lettering)
+            for (const Box& part : over)
+                EXPECT_FALSE(Overlap(text, part))
+                    << name << ": " << Describe(text) << " under " << Describe(part);
+    }
+    // The lists were found: the rooms' titles and instructions are lettered on their scenes.
+    EXPECT_GT(lettered, 40u);
+}
+
+// A text hint opens its balloon at one place for every room, near the room's top left corner:
+// each of a room's hints, in turn, leaves the room's lettering readable.
+TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheTextLetteredOnItsScene)
+{
+    size_t balloons = 0;
+    for (const std::string& name : WorkshopRooms()) {
+        SCOPED_TRACE(name);
+        CRoomBase& room = FromGame(name);
+        const std::vector<Box> lettering = Lettering(room);
+        CTipManager& tips = B().Dialogs().GetTipManager();
+        for (int hint = 0; hint < 4 && room.IsHintAvailable(); ++hint) {
+            room.ShowHint();
+            const CTipBalloons::Tip* shown = tips.GetShownTip();
+            if (!shown || shown->name != CTipBalloons::kUserTip || !tips.GetBalloon())
+                break;
+            ++balloons;
+            const aRect r = tips.GetBalloon()->GetAbsoluteRect();
+            const Box balloon { "hint balloon", r.x, r.y, r.width, r.height };
+            for (const Box& text : lettering)
+                EXPECT_FALSE(Overlap(text, balloon))
+                    << name << ": " << Describe(text) << " under " << Describe(balloon);
+            tips.HideTip();
+        }
+    }
+    EXPECT_GT(balloons, 5u);
+}
