@@ -268,3 +268,26 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheTextLetteredOnItsScen
     }
     EXPECT_GT(balloons, 5u);
 }
+
+// The tips the story shows at their own places (the notepad's, "Stuck? Click Hint", the hints
+// refused) open their balloons clear of the inventory strip, where the flashlight and the clues
+// wait to be clicked.
+TEST_F(DemoLayoutClear, TheTipsAtTheirOwnPlacesLeaveTheInventoryStripClear)
+{
+    FromGame("DeadWomenExam");
+    const Box strip = Widget("SeekplayInterface", "InventoryArea");
+    CTipManager& tips = B().Dialogs().GetTipManager();
+    size_t shown = 0;
+    for (const auto& [name, tip] : tips.GetTips()) {
+        if (tip.x == 0 && tip.y == 0)
+            continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tips.ShowTip(name));
+        ++shown;
+        const aRect r = tips.GetBalloon()->GetAbsoluteRect();
+        EXPECT_FALSE(Overlap({ name, r.x, r.y, r.width, r.height }, strip))
+            << Describe({ name, r.x, r.y, r.width, r.height }) << " over " << Describe(strip);
+        tips.HideTip();
+    }
+    EXPECT_GE(shown, 3u);
+}
