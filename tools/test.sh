@@ -5,6 +5,7 @@
 # seed corpus, then runs every CTest suite. Beside the builds it checks that the demo's writers
 # (tools/demo/) give exactly the committed demo/. Both builds keep only line tables for debugging:
 # enough for the sanitizers' and fuzzers' reports, at a fraction of the cost of full debug information.
+# The test build links the engine and the game as shared libraries, held once for its forty programs.
 #   FUZZ_SECONDS   length of each fuzz smoke run (default 5)
 #   JOBS           parallel build jobs, fuzz runs and test processes (default: all cores)
 set -euo pipefail
@@ -25,7 +26,8 @@ echo "== demo check (in the background)"
 
 echo "== configure and build the test configuration"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEXO_SANITIZE=ON -DVEXO_WERROR=ON -DVEXO_BENCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEXO_SANITIZE=ON -DVEXO_WERROR=ON -DVEXO_BENCH=ON \
+  -DVEXO_SHARED_LIBS=ON >/dev/null
 cmake --build build-test -j "$jobs"
 
 echo "== configure and build the fuzz targets"
