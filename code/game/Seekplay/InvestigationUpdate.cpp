@@ -84,8 +84,11 @@ void CInvestigation::Block()
 
 void CInvestigation::Unblock()
 {
+    // An item still on the cursor keeps the panel blocked: it goes back through the strip only,
+    // and a menu opened over it would save and leave with the item in hand.
+    const bool held = m_currentRoom && m_currentRoom->GetItemOnCursor();
     if (m_dialogs)
-        m_dialogs->GetPanel().SetBlockWidgetVisible(false);
+        m_dialogs->GetPanel().SetBlockWidgetVisible(held);
 }
 
 int32_t CInvestigation::PlayState() const
