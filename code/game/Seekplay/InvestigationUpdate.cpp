@@ -29,6 +29,29 @@ aInputServer* Input()
     return app ? app->GetInputServer() : nullptr;
 }
 
+// Whether the panel still takes the click of its command: a tip or an event that ran in the same
+// frame may have blocked the panel or taken the button away.
+bool StillOffered(const CDialogSeekplayPanel& panel, int32_t command)
+{
+    if (panel.IsBlockWidgetVisible())
+        return false;
+    switch (command) {
+    case CInvestigation::kCommandBack:
+        return panel.IsBackVisible() || panel.IsContinueVisible();
+    case CInvestigation::kCommandMap:
+        return panel.IsMapEnabled();
+    case CInvestigation::kCommandClues:
+        return panel.IsCluesEnabled();
+    case CInvestigation::kCommandSolve:
+        return panel.IsSolveVisible();
+    case CInvestigation::kCommandHint:
+        // Paid already: the count may be down to nothing.
+        return panel.AreHintsAllowed();
+    default:
+        return true;
+    }
+}
+
 // A click inside the room area cuts a message short to this many seconds.
 constexpr float kMessageCutSeconds = 0.5f;
 // A picked item's dialog leaves this margin around the item.
@@ -61,8 +84,11 @@ void CInvestigation::Block()
 
 void CInvestigation::Unblock()
 {
+    // An item still on the cursor keeps the panel blocked: it goes back through the strip only,
+    // and a menu opened over it would save and leave with the item in hand.
+    const bool held = m_currentRoom && m_currentRoom->GetItemOnCursor();
     if (m_dialogs)
-        m_dialogs->GetPanel().SetBlockWidgetVisible(false);
+        m_dialogs->GetPanel().SetBlockWidgetVisible(held);
 }
 
 int32_t CInvestigation::PlayState() const
@@ -451,47 +477,65 @@ void CInvestigation::UpdatePlay(float dt)
     if (personage)
         personage->GetInventory().Update(dt);
 
-    if (CheckStoryTips(dt))
+    // The panel's command of this frame, carried out after the frame's tip or event: one that
+    // takes the frame but lets play go on must not lose the player's click, which the panel
+    // forgets once drawn. Returns true when the command ends the frame.
+    const int32_t command = m_dialogs ? m_dialogs->GetPanel().GetState() : 0;
+    const auto carryOut = [this](int32_t code) {
+        switch (code) {
+        case kCommandBack:
+            GoBack();
+            break;
+        case kCommandMap:
+            OpenGlobalMap();
+            break;
+        case kCommandMenu:
+            StoreReturnState();
+            m_state = kPaused;
+            return true;
+        case kCommandClues:
+            OpenInvCards();
+            break;
+        case kCommandEvidence:
+            OpenInvDockets();
+            break;
+        case kCommandHint:
+            // Without a room to show it in, the paid hint stays with the panel, which gives it
+            // back.
+            if (m_currentRoom && m_dialogs && m_dialogs->GetPanel().TakePaidHint())
+                m_currentRoom->ShowHint();
+            break;
+        case kCommandSolve:
+            Block();
+            ShowDialog(Wait::kSolveConfirm);
+            StoreReturnState();
+            m_state = kSolveConfirm;
+            break;
+        default:
+            break;
+        }
+        return false;
+    };
+    // After a tip or an event, only while play goes on and the panel still shows the button: a
+    // dialog the event opened has covered the panel, and the click is the dialog's.
+    const auto carryOutAfterTakeover = [this, &carryOut, command] {
+        if (m_dialogs && IsPlayState(m_state) && StillOffered(m_dialogs->GetPanel(), command))
+            carryOut(command);
+    };
+
+    if (CheckStoryTips(dt)) {
+        carryOutAfterTakeover();
         return;
+    }
 
     if (m_currentRoom && m_currentRoom != m_evidenceBox && m_currentRoom != m_cardsRoom
         && m_currentRoom->GetState() != CRoomBase::kItemFlying && ProcessNextEvent()) {
-        // A hint paid this frame is not taken: the panel gives it back.
+        carryOutAfterTakeover();
         return;
     }
 
-    const int32_t command = m_dialogs ? m_dialogs->GetPanel().GetState() : 0;
-    switch (command) {
-    case kCommandBack:
-        GoBack();
-        break;
-    case kCommandMap:
-        OpenGlobalMap();
-        break;
-    case kCommandMenu:
-        StoreReturnState();
-        m_state = kPaused;
+    if (carryOut(command))
         return;
-    case kCommandClues:
-        OpenInvCards();
-        break;
-    case kCommandEvidence:
-        OpenInvDockets();
-        break;
-    case kCommandHint:
-        // Without a room to show it in, the paid hint stays with the panel, which gives it back.
-        if (m_currentRoom && m_dialogs && m_dialogs->GetPanel().TakePaidHint())
-            m_currentRoom->ShowHint();
-        break;
-    case kCommandSolve:
-        Block();
-        ShowDialog(Wait::kSolveConfirm);
-        StoreReturnState();
-        m_state = kSolveConfirm;
-        break;
-    default:
-        break;
-    }
 
     // A command may have left the room or opened a dialog over it: the room plays in the next
     // frame, once it is entered.

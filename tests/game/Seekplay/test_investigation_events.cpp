@@ -142,6 +142,36 @@ TEST_F(InvestigationEventsTest, FlashWithoutAPlayerIsUsedUpAndPlayGoesOn)
     EXPECT_EQ(Inv().GetState(), CInvestigation::kPlayRoom);
 }
 
+// A click on the panel in a frame that an event takes over is not lost while play goes on: it is
+// carried out after the event, unless the event took its button away.
+TEST_F(InvestigationEventsTest, APanelClickInAFrameAnEventTakesIsStillCarriedOut)
+{
+    const std::string score = "[AddScore]\nEventName = Due\nAddScore = 5\n";
+    const struct {
+        const char* widget;
+        std::string due; // the event the click's frame takes
+        int32_t state; // after the click's frame
+    } cases[] = {
+        { "Menu", score, CInvestigation::kPaused },
+        { "Map", score, CInvestigation::kPlayMap },
+        { "Map", "[MapVisible]\nEventName = Due\nVisible = 0\n", CInvestigation::kPlayRoom },
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        // Entry takes the first; the due one waits for the next play frame.
+        WriteCaseEvents("[AddScore]\nEventName = First\nAddScore = 1\n" + c.due);
+        Play(true);
+        ASSERT_FALSE(Inv().GetEvents().FindEvent("Due")->IsDone());
+        EXPECT_EQ(ClickFrame(c.widget), c.state) << c.widget << " " << c.due;
+        EXPECT_TRUE(Inv().GetEvents().FindEvent("Due")->IsDone()) << c.widget;
+        // Carried out once: the click is spent.
+        if (c.state == CInvestigation::kPlayRoom) {
+            EXPECT_EQ(Frame(), CInvestigation::kPlayRoom) << c.widget;
+        }
+    }
+}
+
 TEST_F(InvestigationEventsTest, TheActionsTextsAreLookedUpInTheOwnersSection)
 {
     WriteRoomEvents("[ShowMessage]\nTextId = room_text\n");

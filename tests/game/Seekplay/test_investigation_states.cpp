@@ -316,6 +316,27 @@ TEST_F(InvestigationTest, WaitsWithoutTheirDialogOrMapReturnToThePlayTheyInterru
     }
 }
 
+// A wait that ends while an item is still on the cursor leaves the panel blocked: its Menu must not
+// save and leave with the item in hand.
+TEST_F(InvestigationTest, AWaitThatEndsWithAnItemOnTheCursorLeavesThePanelBlocked)
+{
+    Play();
+    InvTestRoom& hall = Room("Hall");
+    hall.SetItemOnCursor(Item("Hall", "Plain"), nullptr, nullptr);
+    ASSERT_TRUE(Panel().IsBlockWidgetVisible());
+    for (int32_t state : { CInvestigation::kTip, CInvestigation::kSearchFinished }) {
+        Inv().ForceState(state, CInvestigation::kPlayRoom);
+        EXPECT_EQ(Frame(), CInvestigation::kPlayRoom) << state;
+        EXPECT_TRUE(Panel().IsBlockWidgetVisible()) << state;
+    }
+    // Put back, the panel takes clicks again once a wait ends.
+    hall.SetItemOnCursor(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Panel().IsBlockWidgetVisible());
+    Inv().ForceState(CInvestigation::kTip, CInvestigation::kPlayRoom);
+    EXPECT_EQ(Frame(), CInvestigation::kPlayRoom);
+    EXPECT_FALSE(Panel().IsBlockWidgetVisible());
+}
+
 TEST_F(InvestigationTest, UnderATipThatLetsPlayGoOnTheInterruptedPlayStateIsReturnedTo)
 {
     Play();

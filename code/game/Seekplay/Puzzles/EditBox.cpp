@@ -161,6 +161,11 @@ void cEditBox::SetMaxLength(uint16_t length)
     }
 }
 
+void cEditBox::SetCaret(int32_t caret)
+{
+    m_caret = std::clamp(caret, 0, static_cast<int32_t>(m_text.size()));
+}
+
 void cEditBox::CallHandler(GUI::Subscriber* handler) const
 {
     if (!handler)

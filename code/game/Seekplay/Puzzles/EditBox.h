@@ -77,6 +77,9 @@ public:
     void SetText(const std::string& text);
     // A longer text is cut (and the item shows the cut text); the caret stays within it.
     void SetMaxLength(uint16_t length);
+    // The caret at that character of the text, kept within it: for an owner that puts back the
+    // caret a load left at the start.
+    void SetCaret(int32_t caret);
     // Not owned; null for none.
     void SetOnEnter(GUI::Subscriber* handler) { m_onEnter = handler; }
     void SetOnKeyPress(GUI::Subscriber* handler) { m_onKeyPress = handler; }

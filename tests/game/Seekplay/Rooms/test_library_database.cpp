@@ -360,12 +360,13 @@ TEST_F(LibraryDatabaseTest, TheRecordKeepsViewedEntriesAndSolved)
     EXPECT_EQ(m_room->GetViewedEntries(), (std::vector<uint8_t> { 1, 0, 0 }));
     EXPECT_EQ(Box(1).GetText(), "qua");
     EXPECT_FALSE(m_room->IsSolved());
-    // Loaded, the fields' carets and timers start afresh: from there the record is stable.
+    // The caret where the player left it, after the kept text, in the focused name field.
+    EXPECT_EQ(m_room->GetFields()->GetFocus(), &Box(1));
+    EXPECT_EQ(Box(1).GetCaret(), 3);
+    // Loaded, the fields' timers start afresh: from there the record is stable.
     room_record_test::ExpectRoundTrip(*m_room);
-    // Typing goes on in the name field, with no new entry into the room (the caret back at the
-    // start of the text).
+    // Typing goes on at the end of the name field, with no new entry into the room.
     EXPECT_TRUE(m_room->IsNameBoxActive());
-    B().Key(aKey::kEnd);
     B().Type("rrow");
     B().Key(aKey::kReturn);
     EXPECT_EQ(m_room->ViewedCount(), 2);
