@@ -132,9 +132,8 @@ void PlayerProfile::ReadFromBuffer(aByteReader& in)
     const float ambient = in.readF32();
     read.m_reservedInt = in.readI32();
     read.m_reservedByte = in.readU8();
-    read.m_showTips = in.readU8() != 0;
-    read.m_fullScreen = in.readU8() != 0;
-    if (in.failed())
+    // A flag byte other than 0 or 1 fails the reader: the whole file is refused.
+    if (!in.readFlag(read.m_showTips) || !in.readFlag(read.m_fullScreen))
         return;
     const PlayerProfile fresh;
     read.m_soundVolume = checkedVolume(sound, fresh.m_soundVolume, "sound", read.m_name);

@@ -39,8 +39,8 @@ public:
 
     // One record: the name and its zero byte, then the 19 bytes of the tail.
     void WriteToBuffer(aByteWriter& out) const;
-    // Reads one record into this profile; nothing changes when the record is cut short (the
-    // reader then fails). Volumes outside 0..1 are clamped, a volume that is not a number takes
+    // Reads one record into this profile; nothing changes when the record is cut short or a flag
+    // byte is neither 0 nor 1 (the reader then fails). Volumes outside 0..1 are clamped, a volume that is not a number takes
     // the new-profile value; both with a log line.
     void ReadFromBuffer(aByteReader& in);
 

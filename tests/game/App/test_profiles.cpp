@@ -355,6 +355,10 @@ TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideBeforeTheFirstSave)
         p.insert(p.end(), record.begin() + (record.size() - 23), record.end());
         return p;
     };
+    auto WithByte = [](Bytes bytes, size_t at, uint8_t value) {
+        bytes.at(at) = value;
+        return bytes;
+    };
     auto validFile = [&]() {
         WriteContainer(good);
         return vexo_test::readFile(FilePath());
@@ -390,6 +394,15 @@ TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideBeforeTheFirstSave)
                 p.pop_back();
                 WriteContainer(p);
             } },
+        // The current profile's two flags end its record ("Ann", three volumes, a number, the
+        // reserved byte); the last profile's end the file.
+        { "the current profile's tips flag 2", [&] { WriteContainer(WithByte(good, 21, 2)); } },
+        { "the current profile's full-screen flag 255",
+            [&] { WriteContainer(WithByte(good, 22, 255)); } },
+        { "the last profile's tips flag 2",
+            [&] { WriteContainer(WithByte(good, good.size() - 2, 2)); } },
+        { "the last profile's full-screen flag 2",
+            [&] { WriteContainer(WithByte(good, good.size() - 1, 2)); } },
         { "bytes after the last record",
             [&] {
                 Bytes p = good;

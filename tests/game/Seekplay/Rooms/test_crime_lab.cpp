@@ -573,8 +573,12 @@ TEST(DemoCrimeLab, NothingIsWrittenOverThePlaquesUnderTheBottles)
 TEST_F(CrimeLabTest, GoldenRecordsOfTheBottlesAndTheAnalysisReload)
 {
     ASSERT_TRUE(DemoPair());
+    // The room's own record holds the selection, the bottles' win order and the won flag; the
+    // labels' texts travel with the items' records.
+    ASSERT_EQ(m_lab->GetSelected(), -1);
     room_record_test::ExpectGoldenReloads(*m_lab, "CrimeLabButtles.rec");
-    EXPECT_NE(m_lab->GetSelected(), -1);
+    EXPECT_EQ(m_lab->GetSelected(), 1);
+    EXPECT_EQ(Targets(), kDemoSorted);
     EXPECT_FALSE(m_lab->IsWon());
 
     m_main = dynamic_cast<cCrimeLabMain*>(&FromGame(kAnalysis));

@@ -821,15 +821,21 @@ TEST_F(JigsawCdTest, ADamagedRecordIsRefusedWhole)
         "CJigsawCD", m_log.get());
 }
 
-// The golden record: CD1 upright in its slot, CD2 unturned in its own.
+// The golden record: CD1 and CD2 each placed in its own slot, the third slot free.
 TEST_F(JigsawCdTest, AGoldenRecordOfACaseHalfSortedReloads)
 {
     m_room = dynamic_cast<CJigsawCD*>(&FromGame("JigsawCD"));
     ASSERT_NE(m_room, nullptr);
+    ASSERT_EQ(m_room->GetPlacedCount(), 0);
     room_record_test::ExpectGoldenReloads(*m_room, "JigsawCD.rec");
     EXPECT_TRUE(Slot(1).placed);
+    EXPECT_TRUE(Slot(2).placed);
+    EXPECT_FALSE(Slot(3).placed);
+    EXPECT_TRUE(Slot(3).free);
     EXPECT_EQ(In(1), "CD1");
     EXPECT_EQ(In(2), "CD2");
+    EXPECT_EQ(In(3), "");
+    EXPECT_EQ(m_room->GetPlacedCount(), 2);
     EXPECT_FALSE(m_room->IsWon());
 }
 

@@ -111,6 +111,26 @@ protected:
     }
     // The start valve opened with the junction as it stands.
     void OpenStartValve() { ASSERT_TRUE(B().ClickItem("#N_LOCK1_STATE1")); }
+    // The start valve opened with the junction unturned, and the frames played until the water
+    // in the dead end fails the run: true when its message showed, once.
+    bool RunIntoTheDeadEnd()
+    {
+        OpenStartValve();
+        for (int i = 0; i < 600 && Messages("DidntWork") == 0; ++i)
+            B().Frame();
+        return Messages("DidntWork") == 1;
+    }
+    // The failed run's message closed: the water from the inlet again (the hiders as `fresh`),
+    // the start valve shut.
+    void ExpectAFreshRunOnceClosed(uint32_t fresh)
+    {
+        CloseMessage();
+        B().Frame();
+        EXPECT_FALSE(m_room->IsRestartPending());
+        EXPECT_EQ(HiderChecksum(), fresh);
+        EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
+        EXPECT_TRUE(Shown("#N_LOCK1_STATE1"));
+    }
     void TurnJunction(const std::string& shown) { ASSERT_TRUE(B().ClickItem(shown)); }
 
     CPipeFlow* m_room = nullptr;
@@ -135,7 +155,8 @@ TEST_F(PipeFlowTest, TheWaterWaitsAtTheShutStartValve)
     // The inlet and the pipe down to the valve are full; nothing passed the shut side.
     EXPECT_GT(FlowedIn(1, aRect(288, 230, 24, 19)), 400);
     EXPECT_EQ(FlowedIn(1, kStartValveSide), 0);
-    EXPECT_FALSE(Flow().GetItems()[0]->GetFront().empty());
+    EXPECT_TRUE(std::any_of(Flow().GetItems().begin(), Flow().GetItems().end(),
+        [](const auto& section) { return !section->GetFront().empty(); }));
     EXPECT_FALSE(Flow().IsStalled());
     EXPECT_EQ(CPipeFlow::GetStallCount(), 0);
     EXPECT_EQ(Messages("DidntWork"), 0u);
@@ -183,10 +204,7 @@ TEST_F(PipeFlowTest, WaterInTheDeadEndFailsTheRunWhichStartsAgainWithTheValvesKe
 {
     CPipeFlow& room = Demo();
     const uint32_t fresh = HiderChecksum();
-    OpenStartValve();
-    for (int i = 0; i < 600 && Messages("DidntWork") == 0; ++i)
-        B().Frame();
-    ASSERT_EQ(Messages("DidntWork"), 1u);
+    ASSERT_TRUE(RunIntoTheDeadEnd());
     EXPECT_TRUE(Played("pipe_corrupted"));
     EXPECT_TRUE(room.IsRestartPending());
     EXPECT_GT(FlowedIn(2, aRect(100, 520, 24, 20)), 0);
@@ -196,13 +214,8 @@ TEST_F(PipeFlowTest, WaterInTheDeadEndFailsTheRunWhichStartsAgainWithTheValvesKe
     const uint32_t failed = HiderChecksum();
     B().Frame(5);
     EXPECT_EQ(HiderChecksum(), failed);
-    CloseMessage();
-    B().Frame();
-    // From the inlet again: the start valve shut, the junction as it was.
-    EXPECT_FALSE(room.IsRestartPending());
-    EXPECT_EQ(HiderChecksum(), fresh);
-    EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
-    EXPECT_TRUE(Shown("#N_LOCK1_STATE1"));
+    // The junction as it was.
+    ExpectAFreshRunOnceClosed(fresh);
     EXPECT_EQ(Lock(2).GetState(), 0);
     EXPECT_FALSE(room.IsWon());
 
@@ -219,10 +232,7 @@ TEST_F(PipeFlowTest, ARunSavedAtTheDeadEndStartsAgainWhenContinued)
 {
     CPipeFlow& room = Demo();
     const uint32_t fresh = HiderChecksum();
-    OpenStartValve();
-    for (int i = 0; i < 600 && Messages("DidntWork") == 0; ++i)
-        B().Frame();
-    ASSERT_EQ(Messages("DidntWork"), 1u);
+    ASSERT_TRUE(RunIntoTheDeadEnd());
     const std::vector<uint8_t> record = B().Save();
     const uint32_t failed = HiderChecksum();
 
@@ -234,12 +244,7 @@ TEST_F(PipeFlowTest, ARunSavedAtTheDeadEndStartsAgainWhenContinued)
     EXPECT_TRUE(room.IsRestartPending());
     EXPECT_EQ(CPipeFlow::GetStallCount(), 0);
     EXPECT_EQ(B().Save(), record);
-    CloseMessage();
-    B().Frame();
-    EXPECT_FALSE(room.IsRestartPending());
-    EXPECT_EQ(HiderChecksum(), fresh);
-    EXPECT_TRUE(Lock(1).GetEntries()[0].closed);
-    EXPECT_TRUE(Shown("#N_LOCK1_STATE1"));
+    ExpectAFreshRunOnceClosed(fresh);
 
     TurnJunction("#N_LOCK2_STATE1");
     EXPECT_EQ(Lock(2).GetState(), 1);
@@ -326,9 +331,7 @@ TEST_F(PipeFlowTest, SkipOpensTheValvesAndTheWaterFindsItsWay)
 TEST_F(PipeFlowTest, SkipAfterAFailedRunStillFloodsToTheOutlet)
 {
     CPipeFlow& room = Demo();
-    OpenStartValve();
-    for (int i = 0; i < 600 && Messages("DidntWork") == 0; ++i)
-        B().Frame();
+    ASSERT_TRUE(RunIntoTheDeadEnd());
     ASSERT_TRUE(room.IsRestartPending());
     // The restart would shut the start valve again with nothing left to open it.
     room.Skip();
@@ -526,6 +529,34 @@ TEST_F(PipeFlowTest, TheWinItemWaitsWhileAMessageShows)
     EXPECT_FALSE(Shown("WINPUZZLE"));
     B().Frame(3);
     EXPECT_TRUE(Shown("WINPUZZLE"));
+}
+
+// The golden record: the junction turned, the start valve open, the water 40 frames on its way.
+// Loaded over a run failed in the dead end, so each value below comes from the record.
+TEST_F(PipeFlowTest, AGoldenRecordMidRunReloads)
+{
+    CPipeFlow& room = Demo();
+    ASSERT_TRUE(RunIntoTheDeadEnd());
+    ASSERT_TRUE(room.IsRestartPending());
+    room_record_test::ExpectGoldenReloads(room, "PipeFlow.rec");
+    // The sections' water as a run from the fresh room 40 frames on (AGoldenRunToTheOutlet).
+    EXPECT_EQ(HiderChecksum(), 0x983fa70fu);
+    EXPECT_TRUE(std::any_of(Flow().GetItems().begin(), Flow().GetItems().end(),
+        [](const auto& section) { return !section->GetFront().empty(); }));
+    EXPECT_FALSE(Flow().IsStalled());
+    EXPECT_FALSE(room.IsRestartPending());
+    EXPECT_FALSE(room.IsSolving());
+    EXPECT_FALSE(room.IsWon());
+    EXPECT_FALSE(room.IsHintShown());
+    EXPECT_EQ(room.GetFlowSpeed(), 600.f);
+    EXPECT_FALSE(Lock(1).GetEntries()[0].closed);
+    EXPECT_EQ(Lock(2).GetState(), 1);
+    EXPECT_TRUE(Shown("#N_LOCK1_STATE2"));
+    EXPECT_TRUE(Shown("#N_LOCK2_STATE2"));
+    // Once the failed run's message is closed, the water flows on to the outlet.
+    CloseMessage();
+    EXPECT_TRUE(UntilWon(600));
+    EXPECT_EQ(Messages("DidntWork"), 1u);
 }
 
 } // namespace
