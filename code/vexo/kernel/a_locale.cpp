@@ -6,6 +6,7 @@
 #include "util/a_string.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -53,6 +54,28 @@ std::string_view withoutBom(std::string_view line, bool& found)
     return found ? line.substr(kBom.size()) : line;
 }
 
+// The number of line feeds, eight bytes at a time: counting byte by byte into wide counters
+// took longer than splitting the lines.
+size_t countLineFeeds(const uint8_t* data, size_t size)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Aull;
+    size_t count = 0;
+    size_t i = 0;
+    for (; size - i >= 8; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        word ^= kFeeds; // line feeds are now the zero bytes
+        // The top bit of exactly the zero bytes: no borrow crosses from one byte to the next.
+        const uint64_t zero = ~(((word & kLow7) + kLow7) | word | kLow7);
+        // One per zero byte in the low bits, summed into the top byte by the multiply.
+        count += static_cast<size_t>(((zero >> 7) * 0x0101010101010101ull) >> 56);
+    }
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
 // Calls visit(line, isFirst) for each line of a table file, as the line list splits them; an
 // unreadable file (logged by the file layer) has no lines. reserve(lineBreaks) is called first
 // with the number of line feeds, an upper bound of the entries to come.
@@ -61,7 +84,7 @@ void forEachTableLine(const std::string& path, Reserve&& reserve, Visit&& visit)
 {
     uint32_t size = 0;
     const std::unique_ptr<uint8_t[]> data = file_readFullAndMalloc(path, size);
-    reserve(static_cast<size_t>(std::count(data.get(), data.get() + (data ? size : 0), '\n')) + 1);
+    reserve(countLineFeeds(data.get(), data ? size : 0) + 1);
     bool first = true;
     aStringList::ForEachLine(reinterpret_cast<const char*>(data.get()), size,
         [&](std::string_view line) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,9 +99,11 @@ private:
     void Parse(Table& table);
     const Entry* FindEntry(const std::string& key, const std::string& group) const;
 
+    // The table's nodes, one per text, come from pooled blocks rather than one allocation each.
+    std::pmr::unsynchronized_pool_resource m_nodes;
     // Full key -> text. Keys compare exactly, byte-wise. Nothing walks the table in key order, so
     // a hash table serves: a large table loads in a fraction of the time a tree takes.
-    std::unordered_map<std::string_view, Entry> m_texts;
+    std::pmr::unordered_map<std::string_view, Entry> m_texts{&m_nodes};
     // Loaded (file, group) pairs in load order, each with its storage.
     std::vector<Table> m_loaded;
     uint32_t m_nextTableId = 0;

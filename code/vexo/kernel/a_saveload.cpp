@@ -5,6 +5,7 @@
 #include "util/a_assert.h"
 #include "util/a_log.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -75,10 +76,19 @@ inline uint32_t readLE32(const uint8_t* at)
 
 } // namespace
 
-uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
-{
+namespace {
+
+// The checksum's state between pieces walked from the end: the sum so far and the running XOR of
+// every byte after the piece.
+struct ChecksumState {
     uint32_t sum = 0;
     uint8_t running = 0;
+};
+
+void checksumPiece(const uint8_t* data, size_t length, ChecksumState& state)
+{
+    uint32_t sum = state.sum;
+    uint8_t running = state.running;
     // Whole words from the end, eight bytes at a time: within a word the running XOR after each
     // byte is the incoming one XOR the word's suffix XORs, computed for all eight lanes at once.
     // The lanes' values are added in 16-bit lanes (two bytes each, at most 510 a word), folded
@@ -89,7 +99,7 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
     // Sixteen bytes at a time the same way, the lanes summed by the byte-sum instruction into
     // two 64-bit halves, which cannot overflow; the running XOR stays in every lane.
     if (end >= 16) {
-        __m128i runningLanes = _mm_setzero_si128();
+        __m128i runningLanes = _mm_set1_epi8(static_cast<char>(running));
         __m128i sums = _mm_setzero_si128();
         const __m128i zero = _mm_setzero_si128();
         while (end >= 16) {
@@ -133,28 +143,70 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
         running ^= data[i];
         sum += running;
     }
-    return sum;
+    state.sum = sum;
+    state.running = running;
 }
 
-void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
+// Scrambles the file's bytes [from, to), `data` being the file's first byte: the key is the
+// byte's place in the file.
+void scrambleRange(uint8_t* data, size_t from, size_t to)
 {
+    size_t i = from;
+    for (; i < to && i % kBlock != 0; ++i)
+        data[i] ^= scrambleKey(i);
     // The key of byte i is (i × 157 mod 256) + block number, XOR the constant: the block's keys
     // are the first block's plus the block number in every byte.
     const uint64_t constant = kScrambleConstant * kEveryByte;
-    size_t i = 0;
-    for (uint64_t blockAdd = 0; length - i >= kBlock;
+    for (uint64_t blockAdd = static_cast<uint8_t>(i / kBlock) * kEveryByte; to - i >= kBlock;
          i += kBlock, blockAdd = addBytes(blockAdd, kEveryByte))
         for (size_t w = 0; w < kBlock / 8; ++w) {
             uint8_t* at = data + i + w * 8;
             storeWord(at, loadWord(at) ^ addBytes(kBlockKeys[w], blockAdd) ^ constant);
         }
-    for (; i < length; ++i)
+    for (; i < to; ++i)
         data[i] ^= scrambleKey(i);
+}
+
+// The checksum of the file's first `length` bytes together with their scramble, in one walk
+// from the end in pieces small enough to stay in the cache between the two: a save checksums
+// each piece before scrambling it, a load unscrambles it first.
+enum class Seal { kChecksumThenScramble, kUnscrambleThenChecksum };
+
+uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order)
+{
+    constexpr size_t kPiece = 16 * 1024; // a multiple of the scramble's block
+    ChecksumState state;
+    for (size_t end = length; end > 0;) {
+        const size_t begin = (end - 1) / kPiece * kPiece;
+        if (order == Seal::kUnscrambleThenChecksum)
+            scrambleRange(data, begin, end);
+        checksumPiece(data + begin, end - begin, state);
+        if (order == Seal::kChecksumThenScramble)
+            scrambleRange(data, begin, end);
+        end = begin;
+    }
+    return state.sum;
+}
+
+} // namespace
+
+uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
+{
+    ChecksumState state;
+    checksumPiece(data, length, state);
+    return state.sum;
+}
+
+void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
+{
+    scrambleRange(data, 0, length);
 }
 
 void SaveLoadSystem::release()
 {
-    m_out.clear();
+    // The save buffer keeps its storage: the next save is about as large, and growing it again
+    // would copy it at each doubling and fault in fresh pages.
+    m_out.truncate(0);
     m_file.reset();
     m_fileSize = 0;
     m_records.clear();
@@ -196,8 +248,9 @@ bool SaveLoadSystem::Finish()
     bool ok = true;
     if (m_state == kSaving) {
         m_out.patchU32(4, m_count);
-        m_out.writeU32(Checksum(m_out.data(), m_out.size()));
-        Scramble(m_out.data(), m_out.size());
+        const size_t body = m_out.size();
+        m_out.writeU32(checksumAndScramble(m_out.data(), body, Seal::kChecksumThenScramble));
+        scrambleRange(m_out.data(), body, m_out.size());
         if (!file_write(m_path, m_out.data(), m_out.size())) {
             a_log("SaveLoadSystem: file \"%s\" save failed!", m_path.c_str());
             ok = false;
@@ -234,11 +287,13 @@ bool SaveLoadSystem::accept(std::unique_ptr<uint8_t[]> file, size_t size, int32_
     m_fileSize = size;
     bool ok = m_file && m_fileSize >= kHeaderSize + kChecksumSize;
     if (ok) {
-        Scramble(m_file.get(), m_fileSize);
         const size_t body = m_fileSize - kChecksumSize;
+        const uint32_t sum
+            = checksumAndScramble(m_file.get(), body, Seal::kUnscrambleThenChecksum);
+        scrambleRange(m_file.get(), body, m_fileSize);
         const int32_t fileKind = static_cast<int32_t>(readLE32(m_file.get()));
-        ok = (kind == -1 || fileKind == kind) &&
-             Checksum(m_file.get(), body) == readLE32(m_file.get() + body) && indexRecords();
+        ok = (kind == -1 || fileKind == kind) && sum == readLE32(m_file.get() + body)
+            && indexRecords();
     }
     if (!ok) {
         release();
@@ -261,15 +316,20 @@ bool SaveLoadSystem::indexRecords()
     if (count > in.remaining() / kMinRecordSize)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        std::string name = in.readString();
+        const std::string_view name = in.readStringView();
         const uint32_t length = in.readU32();
         const size_t offset = in.position();
         in.skip(length);
         if (in.failed())
             return false;
-        // A repeated name keeps its first record.
-        m_records.emplace(std::move(name), Record{offset, length});
+        m_records.push_back(Record{name, offset, length});
     }
+    // A repeated name keeps its first record.
+    const auto byName = [](const Record& a, const Record& b) { return a.name < b.name; };
+    std::stable_sort(m_records.begin(), m_records.end(), byName);
+    const auto repeated = std::unique(m_records.begin(), m_records.end(),
+        [](const Record& a, const Record& b) { return a.name == b.name; });
+    m_records.erase(repeated, m_records.end());
     return true;
 }
 
@@ -283,18 +343,21 @@ bool SaveLoadSystem::LoadEntity(SaveLoadEntity& entity)
         return false;
     entity.LoadChildren(*this);
 
-    const auto found = m_records.find(entity.GetSaveName());
-    if (found == m_records.end())
+    const std::string_view name = entity.GetSaveName();
+    const auto found = std::lower_bound(m_records.begin(), m_records.end(), name,
+        [](const Record& record, std::string_view key) { return record.name < key; });
+    if (found == m_records.end() || found->name != name)
         return false;
-    found->second.taken = true;
-    aByteReader in(m_file.get() + found->second.offset, found->second.length);
+    Record& record = *found;
+    record.taken = true;
+    aByteReader in(m_file.get() + record.offset, record.length);
     const int refusedBefore = m_refused;
     entity.LoadSelf(*this, in);
     if (m_refused != refusedBefore)
-        found->second.refused = true;
+        record.refused = true;
     if (in.failed()) {
         a_log("SaveLoadSystem: record \"%s\" is damaged!", entity.GetSaveName().c_str());
-        found->second.refused = true;
+        record.refused = true;
         return false;
     }
     return true;
@@ -305,9 +368,9 @@ std::vector<std::string> SaveLoadSystem::GetLostRecords() const
     std::vector<std::string> lost;
     if (m_state != kLoaded)
         return lost;
-    for (const auto& [name, record] : m_records)
+    for (const Record& record : m_records)
         if (!record.taken || record.refused)
-            lost.push_back(name);
+            lost.emplace_back(record.name);
     return lost;
 }
 

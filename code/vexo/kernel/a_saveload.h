@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SaveLoadSystem;
@@ -106,6 +107,7 @@ public:
 
 private:
     struct Record {
+        std::string_view name; // in m_file
         size_t offset; // of the payload in m_file
         size_t length;
         bool taken = false; // an entity read it in this pass
@@ -123,6 +125,7 @@ private:
     uint32_t m_count = 0;    // records written so far
     std::unique_ptr<uint8_t[]> m_file; // the loaded file, unscrambled
     size_t m_fileSize = 0;
-    std::map<std::string, Record> m_records;
+    // By name, each name once; the names are viewed in the loaded file's bytes.
+    std::vector<Record> m_records;
     int m_refused = 0; // RefuseRecord calls in this pass
 };

@@ -223,6 +223,44 @@ TEST(SaveLoadSystem, SavesPayloadsLargerThanAFixedBuffer)
     EXPECT_TRUE(entity.loaded == big);
 }
 
+// A save is sealed and opened in pieces from its end, and its buffer is used again by the next
+// save: files of lengths around and across the pieces must be exactly the body with its checksum,
+// scrambled as a whole, whatever the same container wrote before.
+TEST(SaveLoadSystem, LargeSavesAreSealedAsAWhole)
+{
+    TempDir dir;
+    std::vector<std::string> journal;
+    SaveLoadSystem system;
+    // Body lengths (the payload's plus 14) below, at and above one and three pieces of 16 KB.
+    for (const size_t length : {70001, 16384 - 17, 16384 - 14, 16384 - 13, 3, 49152 - 13, 40000}) {
+        Bytes payload(length);
+        for (size_t i = 0; i < length; ++i)
+            payload[i] = static_cast<uint8_t>(i * 7 + (i >> 9) + length);
+        BlobEntity entity("e", payload, journal);
+        const std::string path = dir.file("piece.sav");
+        system.BeginSave(path, 255);
+        system.SaveEntity(entity);
+        ASSERT_TRUE(system.Finish());
+
+        aByteWriter body;
+        body.writeI32(255);
+        body.writeU32(1);
+        body.writeString("e");
+        body.writeU32(static_cast<uint32_t>(length));
+        body.writeBytes(payload.data(), payload.size());
+        const Bytes file = readBytes(path);
+        EXPECT_TRUE(file == sealed(body)) << length;
+
+        ASSERT_TRUE(system.Load(path, 255)) << length;
+        ASSERT_TRUE(system.LoadEntity(entity));
+        EXPECT_TRUE(entity.loaded == payload) << length;
+        system.Finish();
+        Bytes damaged = file;
+        damaged[damaged.size() / 2] ^= 0x40;
+        EXPECT_FALSE(loadBytes(system, damaged)) << length;
+    }
+}
+
 TEST(SaveLoadSystem, RefusesShortDamagedAndForeignFiles)
 {
     TempDir dir;
@@ -340,6 +378,41 @@ TEST(SaveLoadSystem, FirstOfTwoRecordsWithOneNameWins)
     BlobEntity twin("twin", {0}, journal);
     ASSERT_TRUE(system.LoadEntity(twin));
     EXPECT_EQ(twin.loaded, Bytes{1});
+}
+
+// Records are found by name whatever their order in the file; what no entity took, or what one
+// refused, is reported once per name, in name order.
+TEST(SaveLoadSystem, LostRecordsAreThoseNotTakenOrRefused)
+{
+    aByteWriter out;
+    out.writeI32(255);
+    const std::vector<std::string> names
+        = {"<Room_b>", "<Room_a>", "z", "<Room_a>", "", "<Room_c>"};
+    out.writeU32(static_cast<uint32_t>(names.size()));
+    uint8_t value = 0;
+    for (const std::string& name : names) {
+        out.writeString(name);
+        out.writeU32(1);
+        out.writeU8(++value);
+    }
+    SaveLoadSystem system;
+    ASSERT_TRUE(loadBytes(system, sealed(out)));
+    EXPECT_EQ(system.GetLostRecords(),
+        (std::vector<std::string>{"", "<Room_a>", "<Room_b>", "<Room_c>", "z"}));
+
+    std::vector<std::string> journal;
+    BlobEntity a("<Room_a>", {0}, journal);
+    BlobEntity c("<Room_c>", {0}, journal);
+    BlobEntity empty("", {0}, journal);
+    BlobEntity missing("<Room_d>", {0}, journal);
+    ASSERT_TRUE(system.LoadEntity(a));
+    EXPECT_EQ(a.loaded, Bytes{2});
+    ASSERT_TRUE(system.LoadEntity(empty));
+    EXPECT_EQ(empty.loaded, Bytes{5});
+    c.readsExtra = 1; // reads past its record: damaged
+    EXPECT_FALSE(system.LoadEntity(c));
+    EXPECT_FALSE(system.LoadEntity(missing));
+    EXPECT_EQ(system.GetLostRecords(), (std::vector<std::string>{"<Room_b>", "<Room_c>", "z"}));
 }
 
 TEST(SaveLoadSystem, MissingOrOverrunRecordAnswersFalse)
