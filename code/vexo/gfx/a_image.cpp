@@ -127,8 +127,9 @@ aRect visibleRect(const codec::Picture& picture)
 
 std::unordered_map<uint64_t, SharedTexture>& sharedTextures()
 {
-    static std::unordered_map<uint64_t, SharedTexture> table;
-    return table;
+    // Never destroyed: a picture released while statics are torn down still finds it.
+    static auto* table = new std::unordered_map<uint64_t, SharedTexture>();
+    return *table;
 }
 
 uint64_t shareKeyOf(const uint8_t* bytes, size_t size, Format format)
