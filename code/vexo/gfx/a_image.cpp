@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace codec = platform::image_codec;
 using Format = aImage::Format;
@@ -77,6 +79,76 @@ uint32_t modulate(uint32_t color, const aGraphServer& server)
         | channel(8, server.getColorGreen()) | channel(0, server.getColorBlue());
 }
 
+// A texture made from a file's bytes, shared by every picture loaded from a file of the same
+// bytes in the same format.
+struct SharedTexture {
+    platform::TextureId texture = 0;
+    int32_t holders = 0;
+    std::string fileName; // a file of those bytes, to tell a true match from a clash of keys
+    Format format = Format::Unknown;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    aRect crop;
+};
+
+// The smallest rectangle around the pixels with alpha, widened by a transparent pixel on each
+// side where the picture has one: a filtered draw of the border then samples the same texels as
+// a draw of the whole picture. Width 0 when that rectangle is the whole picture.
+aRect visibleRect(const codec::Picture& picture)
+{
+    const uint32_t bpp = codec::bytesPerPixel(picture.format);
+    if (bpp == 0 || picture.pixels.empty())
+        return aRect();
+    uint32_t left = picture.width;
+    uint32_t top = picture.height;
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* row = picture.pixels.data() + size_t(y) * picture.pitch();
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            if ((codec::toArgb(picture.format, row + size_t(x) * bpp) >> 24) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right == 0) // nothing visible: one transparent pixel stands for the picture
+        return aRect(0, 0, 1, 1);
+    left = left > 0 ? left - 1 : 0;
+    top = top > 0 ? top - 1 : 0;
+    right = std::min(right + 1, picture.width);
+    bottom = std::min(bottom + 1, picture.height);
+    if (left == 0 && top == 0 && right == picture.width && bottom == picture.height)
+        return aRect();
+    return aRect(int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top));
+}
+
+std::unordered_map<uint64_t, SharedTexture>& sharedTextures()
+{
+    // Never destroyed: a picture released while statics are torn down still finds it.
+    static auto* table = new std::unordered_map<uint64_t, SharedTexture>();
+    return *table;
+}
+
+uint64_t shareKeyOf(const uint8_t* bytes, size_t size, Format format)
+{
+    const uint64_t hash = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes), size));
+    const uint64_t key
+        = hash ^ (uint64_t(format) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2));
+    // 0 means "not shared".
+    return key != 0 ? key : 1;
+}
+
+bool sameBytes(const std::string& fileName, const uint8_t* bytes, size_t size)
+{
+    const aFile file(fileName);
+    return file.IsValid() && file.GetSize() == size
+        && std::memcmp(file.GetData(), bytes, size) == 0;
+}
+
 } // namespace
 
 // --- Texture holder ------------------------------------------------------------------------------
@@ -84,6 +156,28 @@ uint32_t modulate(uint32_t color, const aGraphServer& server)
 bool aImage::TextureHolder::hasPixels() const
 {
     return pixels.format != Format::Unknown && !pixels.pixels.empty();
+}
+
+bool aImage::TextureHolder::uploadCropped()
+{
+    releaseTexture();
+    platform::Renderer* device = renderer();
+    if (!device || !hasPixels())
+        return false;
+    const aRect visible = visibleRect(pixels);
+    if (visible.width == 0)
+        return upload();
+    if (pixels.format == Format::A8R8G8B8) {
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(pixels.pixels.data());
+        texture = device->createTexture(visible.width, visible.height,
+            words + size_t(visible.y) * pixels.width + visible.x, int(pixels.width));
+    } else {
+        const std::vector<uint32_t> argb = argbRows(pixels, visible);
+        texture = device->createTexture(visible.width, visible.height, argb.data(), visible.width);
+    }
+    if (texture != 0)
+        crop = visible;
+    return texture != 0;
 }
 
 bool aImage::TextureHolder::upload()
@@ -107,11 +201,56 @@ bool aImage::TextureHolder::upload()
     return texture != 0;
 }
 
+bool aImage::TextureHolder::uploadShared(
+    const std::string& fileName, const uint8_t* bytes, size_t size)
+{
+    releaseTexture();
+    if (!renderer() || !hasPixels())
+        return false;
+    const uint64_t key = shareKeyOf(bytes, size, pixels.format);
+    auto& table = sharedTextures();
+    const auto found = table.find(key);
+    if (found != table.end()) {
+        SharedTexture& shared = found->second;
+        if (shared.format == pixels.format && shared.width == pixels.width
+            && shared.height == pixels.height
+            && (shared.fileName == fileName || sameBytes(shared.fileName, bytes, size))) {
+            texture = shared.texture;
+            crop = shared.crop;
+            shareKey = key;
+            ++shared.holders;
+            return true;
+        }
+        // Another content under the same key: this picture keeps a texture of its own.
+        return uploadCropped();
+    }
+    if (!uploadCropped())
+        return false;
+    table.emplace(key, SharedTexture { texture, 1, fileName, pixels.format, pixels.width,
+                           pixels.height, crop });
+    shareKey = key;
+    return true;
+}
+
 void aImage::TextureHolder::uploadRect(const aRect& rect)
 {
     platform::Renderer* device = renderer();
     if (!device || !texture || !hasPixels() || rect.width == 0 || rect.height == 0)
         return;
+    if (shareKey != 0) {
+        // The last holder keeps the texture as its own; later files of those bytes make theirs.
+        auto& table = sharedTextures();
+        const auto found = table.find(shareKey);
+        if (found == table.end() || found->second.holders <= 1) {
+            if (found != table.end())
+                table.erase(found);
+            shareKey = 0;
+        }
+    }
+    if (shareKey != 0 || crop.width != 0) {
+        upload();
+        return;
+    }
     const platform::PixelRect target { rect.x, rect.y, rect.width, rect.height };
     if (pixels.format == Format::A8R8G8B8) {
         const uint32_t* words = reinterpret_cast<const uint32_t*>(pixels.pixels.data());
@@ -125,7 +264,18 @@ void aImage::TextureHolder::uploadRect(const aRect& rect)
 
 void aImage::TextureHolder::releaseTexture()
 {
-    if (texture)
+    bool last = true;
+    if (shareKey != 0) {
+        auto& table = sharedTextures();
+        const auto found = table.find(shareKey);
+        if (found != table.end() && --found->second.holders > 0)
+            last = false;
+        else if (found != table.end())
+            table.erase(found);
+        shareKey = 0;
+    }
+    crop = aRect();
+    if (texture && last)
         if (platform::Renderer* device = renderer())
             device->destroyTexture(texture);
     texture = 0;
@@ -205,6 +355,7 @@ void aImage::ImageData::releaseTextures(ReleaseMode mode)
     m_gray.clear();
     m_alpha.clear();
     m_opaque = false;
+    m_alphaKnown = false;
     m_blurParams.reset();
     m_grayInPlace.reset();
     m_locked = false;
@@ -212,22 +363,36 @@ void aImage::ImageData::releaseTextures(ReleaseMode mode)
 
 bool aImage::ImageData::loadFromFile(Format format, std::string& reason)
 {
+    const aFile file(m_fileName);
+    if (!file.IsValid()) {
+        reason = "file not found";
+        return false;
+    }
     codec::Picture picture;
-    if (!decodeFile(format, picture, reason))
+    if (!decodeBytes(file.GetData(), file.GetSize(), format, picture, reason))
         return false;
     m_main.setPicture(std::move(picture));
+    if (!m_main.uploadShared(m_fileName, file.GetData(), file.GetSize())) {
+        reason = "texture creation failed";
+        return false;
+    }
     return true;
 }
 
-bool aImage::ImageData::decodeFile(Format format, codec::Picture& picture, std::string& reason)
+bool aImage::ImageData::decodeFile(
+    Format format, codec::Picture& picture, std::string& reason) const
 {
     const aFile file(m_fileName);
     if (!file.IsValid()) {
         reason = "file not found";
         return false;
     }
-    const uint8_t* bytes = file.GetData();
-    const size_t size = file.GetSize();
+    return decodeBytes(file.GetData(), file.GetSize(), format, picture, reason);
+}
+
+bool aImage::ImageData::decodeBytes(const uint8_t* bytes, size_t size, Format format,
+    codec::Picture& picture, std::string& reason) const
+{
     static constexpr uint8_t kJngSignature[4] = { 0x8B, 0x4A, 0x4E, 0x47 };
     if (size > 3 && std::memcmp(bytes, kJngSignature, 4) == 0) {
         if (!decodeJng(bytes, size, picture)) {
@@ -272,6 +437,7 @@ bool aImage::ImageData::restorePixels()
         grayPicture(m_main.pixels, m_main.pixels);
     m_alpha.clear();
     m_opaque = false;
+    m_alphaKnown = false;
     return true;
 }
 
@@ -283,6 +449,33 @@ bool aImage::ImageData::keepPixels()
     return true;
 }
 
+void aImage::ImageData::uncrop()
+{
+    if (m_main.crop.width == 0)
+        return;
+    if (m_main.hasPixels()) {
+        m_main.upload();
+        return;
+    }
+    codec::Picture picture;
+    std::string reason;
+    if (!decodeFile(activeFormat(), picture, reason)) {
+        a_log("Texture \"%s\" not made whole (%s)", m_fileName.c_str(), reason.c_str());
+        return;
+    }
+    if (picture.width != m_main.pixels.width || picture.height != m_main.pixels.height
+        || picture.format != m_main.pixels.format) {
+        a_log("Texture \"%s\" not made whole (the file changed)", m_fileName.c_str());
+        return;
+    }
+    m_main.pixels = std::move(picture);
+    if (m_grayInPlace && *m_grayInPlace
+        && std::find(m_effects.begin(), m_effects.end(), 3) != m_effects.end())
+        grayPicture(m_main.pixels, m_main.pixels);
+    m_main.upload();
+    m_main.dropPixels();
+}
+
 void aImage::ImageData::dropPixels()
 {
     m_blur.dropPixels();
@@ -291,21 +484,46 @@ void aImage::ImageData::dropPixels()
         return;
     m_alpha.clear();
     m_opaque = false;
-    const codec::Picture& picture = m_main.pixels;
-    const uint32_t bpp = codec::bytesPerPixel(picture.format);
-    if (bpp != 0) {
-        const size_t count = size_t(picture.width) * picture.height;
-        std::vector<uint8_t> alpha(count);
-        uint8_t all = 0xFF;
-        for (size_t i = 0; i < count; ++i) {
-            alpha[i] = uint8_t(codec::toArgb(picture.format, &picture.pixels[i * bpp]) >> 24);
-            all &= alpha[i];
-        }
-        m_opaque = all == 0xFF;
-        if (!m_opaque)
-            m_alpha = std::move(alpha);
-    }
+    m_alphaKnown = false;
     m_main.dropPixels();
+}
+
+void aImage::ImageData::keepAlpha(const codec::Picture& picture) const
+{
+    m_alphaKnown = true;
+    m_alpha.clear();
+    m_opaque = false;
+    const uint32_t bpp = codec::bytesPerPixel(picture.format);
+    if (bpp == 0)
+        return;
+    const size_t count = size_t(picture.width) * picture.height;
+    std::vector<uint8_t> alpha(count);
+    uint8_t all = 0xFF;
+    for (size_t i = 0; i < count; ++i) {
+        alpha[i] = uint8_t(codec::toArgb(picture.format, &picture.pixels[i * bpp]) >> 24);
+        all &= alpha[i];
+    }
+    m_opaque = all == 0xFF;
+    if (!m_opaque)
+        m_alpha = std::move(alpha);
+}
+
+void aImage::ImageData::buildAlpha() const
+{
+    m_alphaKnown = true;
+    codec::Picture picture;
+    std::string reason;
+    if (!decodeFile(activeFormat(), picture, reason)) {
+        a_log("Texture \"%s\" alpha not read (%s)", m_fileName.c_str(), reason.c_str());
+        return;
+    }
+    const codec::Picture& kept = m_main.pixels;
+    if (picture.width != kept.width || picture.height != kept.height
+        || picture.format != kept.format) {
+        a_log("Texture \"%s\" alpha not read (the file changed)", m_fileName.c_str());
+        return;
+    }
+    keepAlpha(picture);
 }
 
 uint8_t aImage::ImageData::alphaAt(uint32_t x, uint32_t y) const
@@ -316,6 +534,8 @@ uint8_t aImage::ImageData::alphaAt(uint32_t x, uint32_t y) const
                            picture.pixels.data() + size_t(y) * picture.pitch()
                                + size_t(x) * codec::bytesPerPixel(picture.format))
             >> 24);
+    if (!m_alphaKnown)
+        buildAlpha();
     if (m_opaque)
         return 0xFF;
     return m_alpha.empty() ? 0 : m_alpha[size_t(y) * picture.width + x];
@@ -341,6 +561,7 @@ void aImage::ImageData::reload()
     m_gray.clear();
     m_alpha.clear();
     m_opaque = false;
+    m_alphaKnown = false;
     m_locked = false;
 
     std::string reason;
@@ -363,7 +584,7 @@ void aImage::ImageData::reload()
             ok = true;
         }
     }
-    if (ok && !m_main.upload()) {
+    if (ok && !fileBacked && !m_main.upload()) {
         reason = "texture creation failed";
         ok = false;
     }
@@ -466,7 +687,13 @@ uint16_t aImage::getWidth() const { return m_holder->imageWidth; }
 uint16_t aImage::getHeight() const { return m_holder->imageHeight; }
 uint16_t aImage::getTextureWidth() const { return m_holder->textureWidth; }
 uint16_t aImage::getTextureHeight() const { return m_holder->textureHeight; }
-platform::TextureId aImage::getTexture() const { return m_holder->texture; }
+platform::TextureId aImage::getTexture() const
+{
+    // The caller places the texture by the picture's own coordinates.
+    if (m_holder == &m_data->m_main)
+        m_data->uncrop();
+    return m_holder->texture;
+}
 const std::string& aImage::getFileName() const { return m_data->m_fileName; }
 bool aImage::isLoaded() const { return m_data->m_main.present(); }
 bool aImage::holdsPixels() const { return m_data->m_main.hasPixels(); }
@@ -483,6 +710,38 @@ void aImage::drawHolder(const TextureHolder& holder, float x, float y, const aRe
     const float sy = scale ? scale[1] : 1.f;
     const float w = float(source.width) * sx;
     const float h = float(source.height) * sy;
+    // A cut texture draws the part of the source inside it: the rest is transparent. Where the
+    // cut runs along the picture's own edge nothing is clipped, so that a source reaching past
+    // the picture stretches the same edge pixels as the whole texture would.
+    int left = source.x;
+    int top = source.y;
+    int right = source.x + source.width;
+    int bottom = source.y + source.height;
+    int originX = 0;
+    int originY = 0;
+    float tw = float(holder.textureWidth);
+    float th = float(holder.textureHeight);
+    if (holder.crop.width != 0) {
+        const aRect& crop = holder.crop;
+        if (crop.x > 0)
+            left = std::max(left, int(crop.x));
+        if (crop.y > 0)
+            top = std::max(top, int(crop.y));
+        if (crop.x + int(crop.width) < int(holder.imageWidth))
+            right = std::min(right, crop.x + int(crop.width));
+        if (crop.y + int(crop.height) < int(holder.imageHeight))
+            bottom = std::min(bottom, crop.y + int(crop.height));
+        if (left >= right || top >= bottom)
+            return;
+        originX = crop.x;
+        originY = crop.y;
+        tw = float(crop.width);
+        th = float(crop.height);
+    }
+    const float px0 = float(left - source.x) * sx;
+    const float py0 = float(top - source.y) * sy;
+    const float px1 = float(right - source.x) * sx;
+    const float py1 = float(bottom - source.y) * sy;
     // Scale, then rotation about the (scaled) centre, then translation to the position. A
     // positive angle turns the picture counter-clockwise as seen on the screen (y grows
     // downwards): at +pi/2 its top edge lies on the left. Text lines, the hit tests of turned
@@ -497,14 +756,12 @@ void aImage::drawHolder(const TextureHolder& holder, float x, float y, const aRe
         return platform::QuadVertex { dx * c + dy * s + cx + x, dy * c - dx * s + cy + y, u, v,
             color };
     };
-    const float tw = float(holder.textureWidth);
-    const float th = float(holder.textureHeight);
-    const float u0 = float(source.x) / tw;
-    const float v0 = float(source.y) / th;
-    const float u1 = float(source.x + source.width) / tw;
-    const float v1 = float(source.y + source.height) / th;
-    const platform::QuadVertex quad[4] = { corner(0.f, 0.f, u0, v0), corner(w, 0.f, u1, v0),
-        corner(w, h, u1, v1), corner(0.f, h, u0, v1) };
+    const float u0 = float(left - originX) / tw;
+    const float v0 = float(top - originY) / th;
+    const float u1 = float(right - originX) / tw;
+    const float v1 = float(bottom - originY) / th;
+    const platform::QuadVertex quad[4] = { corner(px0, py0, u0, v0), corner(px1, py0, u1, v0),
+        corner(px1, py1, u1, v1), corner(px0, py1, u0, v1) };
     device->drawQuad(holder.texture, quad);
 }
 

@@ -2,10 +2,11 @@
 // (through the virtual file system) or made empty at a given size. Copies of a handle share the
 // data by reference count and never copy pixels.
 //
-// The renderer's texture is the one full copy of a file's picture. Beside it the CPU keeps only
-// what the picture's readers need: the alpha of each pixel for hit tests (nothing when every pixel
-// is opaque). The first lock or colour read decodes the file again and keeps those pixels from
-// then on, so that the rooms that read and write pictures every frame pay for it once. Empty
+// The renderer's texture is the one full copy of a file's picture; files of the same bytes in the
+// same format share it until one is written, and it leaves out transparent borders. The CPU keeps
+// only what readers need: the alpha of each pixel for hit tests (nothing when all are opaque),
+// made on the first hit test. The first lock or colour read decodes the file again and keeps the
+// pixels from then on, so that rooms that write pictures every frame pay for it once. Empty
 // pictures made at a size keep their pixels from the start: they are made to be written.
 //
 // Every live image data is kept in one global list so that the graphics server can reload the
@@ -36,6 +37,12 @@ public:
         uint16_t textureWidth = 0;       // the allocated size (DXT: whole 4x4 blocks)
         uint16_t textureHeight = 0;
         platform::image_codec::Picture pixels; // format Unknown while there are none
+        // Nonzero while the texture is shared with the pictures of other files of the same
+        // bytes: the key of its entry in the table of shared textures.
+        uint64_t shareKey = 0;
+        // The part of the picture the texture holds, when it was cut to the picture's visible
+        // pixels and a transparent rim of one pixel; width 0 when it holds the whole picture.
+        aRect crop;
 
         // True once a picture was set, whether or not its pixels are still held.
         bool present() const { return imageWidth != 0; }
@@ -44,7 +51,13 @@ public:
         void setPicture(platform::image_codec::Picture picture);
         // Uploads the pixels as a new texture (releasing the old one). False when none was made.
         bool upload();
-        // Uploads the rectangle of the pixels into the existing texture.
+        // The same, but cut to the visible part of the picture when it has transparent borders.
+        bool uploadCropped();
+        // Takes the texture already made from a file of the same bytes, else uploads the pixels
+        // and offers the new texture to the next such file. False when none was had.
+        bool uploadShared(const std::string& fileName, const uint8_t* bytes, size_t size);
+        // Uploads the rectangle of the pixels into the existing texture; a shared texture is
+        // first replaced by one of its own, so that the other pictures stay as they are.
         void uploadRect(const aRect& rect);
         void releaseTexture();
         // Releases the texture and forgets the pixels and sizes.
@@ -93,9 +106,14 @@ public:
             float glowIntensity = 0.f;
         };
 
+        // Decodes the file as the main picture and gives it its texture.
         bool loadFromFile(Format format, std::string& reason);
         // The file decoded and converted as the main picture was made, in-place effects applied.
-        bool decodeFile(Format format, platform::image_codec::Picture& out, std::string& reason);
+        bool decodeFile(
+            Format format, platform::image_codec::Picture& out, std::string& reason) const;
+        // The same for a file's bytes already read.
+        bool decodeBytes(const uint8_t* bytes, size_t size, Format format,
+            platform::image_codec::Picture& out, std::string& reason) const;
         // Gives the main picture its pixels again when they were dropped; false when it has none.
         bool restorePixels();
         // Lets the CPU copies go where no reader needs them: the effects' pictures always, the
@@ -103,12 +121,19 @@ public:
         void dropPixels();
         // restorePixels, then keeps them for good: a reader of colours or a lock needs them again.
         bool keepPixels();
+        // Gives the main picture a texture of the whole picture again, for callers that draw
+        // with the texture themselves.
+        void uncrop();
         // Grey = (R + G + B) / 3, alpha kept, of every pixel of `source` into `target` (which may
         // be the source itself) of the same size.
         static void grayPicture(
             const platform::image_codec::Picture& source, platform::image_codec::Picture& target);
         // The main picture's alpha at a point inside it.
         uint8_t alphaAt(uint32_t x, uint32_t y) const;
+        // Keeps the alpha of the picture's pixels for hit tests: nothing when all are opaque.
+        void keepAlpha(const platform::image_codec::Picture& picture) const;
+        // The alpha of a picture whose pixels were dropped, from the file decoded once more.
+        void buildAlpha() const;
         // The stored format of a picture made for effects: the requested one, else the main
         // picture's own.
         Format effectFormat() const;
@@ -118,9 +143,12 @@ public:
         TextureHolder m_blur;
         TextureHolder m_gray;
         // The main picture's alpha, one byte a pixel, while its pixels are dropped; empty when
-        // every pixel is opaque (m_opaque) or the picture has no readable pixels.
-        std::vector<uint8_t> m_alpha;
-        bool m_opaque = false;
+        // every pixel is opaque (m_opaque) or the picture has no readable pixels. Made on the
+        // first hit test rather than at the load: most pictures of a case are never under the
+        // mouse, and their alpha would be held for nothing.
+        mutable std::vector<uint8_t> m_alpha;
+        mutable bool m_opaque = false;
+        mutable bool m_alphaKnown = false;
         bool m_keepPixels = false; // created pictures, and file pictures once locked or read
         std::unique_ptr<BlurParams> m_blurParams; // slot 2
         std::unique_ptr<bool> m_grayInPlace;      // slot 3

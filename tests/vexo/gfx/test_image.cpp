@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -285,8 +286,9 @@ TEST_F(ImageLoad, ColourDepthChangeReloadsInTheOtherFormat)
 
 // --- What the CPU keeps beside the texture -----------------------------------------------------
 
-// Hit tests read the alpha kept beside the texture and decode nothing: the same byte getPixel
-// answers, in every readable format, for pictures with and without see-through pixels.
+// Hit tests read the alpha kept beside the texture, made on the first of them, and never keep
+// the pixels: the same byte getPixel answers, in every readable format, for pictures with and
+// without see-through pixels.
 TEST_F(ImageLoad, AlphaForHitTestsWithoutThePixels)
 {
     const std::vector<uint32_t> mixed { 0x00102030, 0x7FC3A5F7, 0x80C3A5F7, 0xFF405060 };
@@ -364,20 +366,107 @@ TEST_F(ImageLoad, RestoredPixelsCarryTheInPlaceEffect)
     EXPECT_TRUE(made.holdsPixels());
 }
 
-// A file replaced after the load by one of another size is not handed to a lock: its rows would
-// not fit the texture.
+// A file replaced after the load by one of another size is not handed to a lock, nor read for
+// the alpha of hit tests: its rows would not fit the texture. Alpha read before stays.
 TEST_F(ImageLoad, AFileChangedSinceTheLoadIsNotLocked)
 {
     const std::string path = write("p.png", vexo_test::makeSolidPng(4, 4, 0xFF102030));
+    const std::string hit = write("h.png", vexo_test::makeSolidPng(4, 4, 0xFF102030));
     aImage image(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    const aImage hitBefore(hit, Format::A8R8G8B8, Format::A8R8G8B8);
+    EXPECT_EQ(hitBefore.getAlpha(3, 3), 0xFFu);
     write("p.png", vexo_test::makeSolidPng(8, 2, 0xFF102030));
+    write("h.png", vexo_test::makeSolidPng(8, 2, 0xFF102030));
     vexo_test::LogCapture log;
     aImage::LockInfo info;
     EXPECT_FALSE(image.lock(info, nullptr, false));
     EXPECT_EQ(image.getPixel(1, 1), 0u);
-    EXPECT_TRUE(log.contains("(the file changed)"));
+    EXPECT_TRUE(log.contains("pixels not restored (the file changed)"));
     EXPECT_EQ(image.getWidth(), 4);
-    EXPECT_EQ(image.getAlpha(3, 3), 0xFFu);
+    EXPECT_EQ(image.getAlpha(3, 3), 0u);
+    EXPECT_TRUE(log.contains("alpha not read (the file changed)"));
+    EXPECT_EQ(hitBefore.getAlpha(3, 3), 0xFFu);
+}
+
+// Files of the same bytes loaded in the same format share one texture; a write into one of
+// them gives it a texture of its own and leaves the others' pictures as they were.
+TEST_F(ImageLoad, FilesOfTheSameBytesShareOneTexture)
+{
+    const std::string bytes
+        = vexo_test::makePng(2, 2, { 0xFF102030, 0x80405060, 0xFF708090, 0x11223344 });
+    const std::string a = write("a.png", bytes);
+    const std::string b = write("b.png", bytes);
+    const std::string other = write("c.png", vexo_test::makeSolidPng(2, 2, 0xFF102030));
+    {
+        auto first = std::make_unique<aImage>(a, Format::A8R8G8B8, Format::A8R8G8B8);
+        aImage second(b, Format::A8R8G8B8, Format::A8R8G8B8);
+        const aImage fewerBits(b, Format::A4R4G4B4, Format::A4R4G4B4);
+        const aImage different(other, Format::A8R8G8B8, Format::A8R8G8B8);
+        EXPECT_EQ(first->getTexture(), second.getTexture());
+        EXPECT_NE(first->getTexture(), fewerBits.getTexture());
+        EXPECT_NE(first->getTexture(), different.getTexture());
+        EXPECT_EQ(recorder().textures.size(), 3u);
+
+        aImage::LockInfo info;
+        ASSERT_TRUE(second.lock(info, nullptr, false));
+        info.SetColorAt(0, 0, 0xFFABCDEF);
+        second.unlock();
+        ASSERT_NE(first->getTexture(), second.getTexture());
+        EXPECT_EQ(recorder().textures.at(first->getTexture()).pixels[0], 0xFF102030u);
+        EXPECT_EQ(recorder().textures.at(second.getTexture()).pixels[0], 0xFFABCDEFu);
+        EXPECT_EQ(first->getPixel(0, 0), 0xFF102030u);
+
+        // A later file of those bytes takes the unwritten texture, which outlives its maker.
+        const aImage third(b, Format::A8R8G8B8, Format::A8R8G8B8);
+        const platform::TextureId shared = first->getTexture();
+        EXPECT_EQ(third.getTexture(), shared);
+        first.reset();
+        ASSERT_EQ(recorder().textures.count(shared), 1u);
+        EXPECT_EQ(recorder().textures.at(shared).pixels[3], 0x11223344u);
+    }
+    EXPECT_TRUE(recorder().textures.empty());
+}
+
+// A picture with transparent borders gets a texture of its visible part and a transparent rim;
+// its sizes, pixels and alpha stay the picture's own, and a caller that draws the texture itself
+// gets the whole picture.
+TEST_F(ImageLoad, TransparentBordersAreLeftOutOfTheTexture)
+{
+    std::vector<uint32_t> argb(8 * 6, 0x00FF00FF);
+    argb[2 * 8 + 3] = 0xFF123456;
+    argb[3 * 8 + 5] = 0x40ABCDEF;
+    const std::string path = write("border.png", vexo_test::makePng(8, 6, argb));
+    const aImage image(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    ASSERT_EQ(recorder().textures.size(), 1u);
+    const auto& cut = recorder().textures.begin()->second;
+    EXPECT_EQ(cut.width, 5);  // x 2..6
+    EXPECT_EQ(cut.height, 4); // y 1..4
+    EXPECT_EQ(cut.pixels[1 * 5 + 1], 0xFF123456u);
+    EXPECT_EQ(image.getWidth(), 8);
+    EXPECT_EQ(image.getTextureWidth(), 8);
+    EXPECT_EQ(image.getAlpha(3, 2), 0xFFu);
+    EXPECT_EQ(image.getAlpha(5, 3), 0x40u);
+    EXPECT_EQ(image.getAlpha(0, 0), 0u);
+
+    // Drawn where the whole picture would be: the source (0, 0, 8, 6) at (10, 20) becomes the
+    // cut part at (12, 21).
+    image.draw(int16_t(10), int16_t(20));
+    // A source wholly in the transparent border draws nothing.
+    image.draw(int16_t(0), int16_t(0), aRect(0, 0, 2, 6));
+    ASSERT_EQ(recorder().quads.size(), 1u);
+    const auto& q = recorder().quads[0].corners;
+    EXPECT_NEAR(q[0].x, 12.f, 1e-4f);
+    EXPECT_NEAR(q[0].y, 21.f, 1e-4f);
+    EXPECT_NEAR(q[2].x, 17.f, 1e-4f);
+    EXPECT_NEAR(q[2].y, 25.f, 1e-4f);
+    EXPECT_NEAR(q[0].u, 0.f, 1e-4f);
+    EXPECT_NEAR(q[2].v, 1.f, 1e-4f);
+
+    const platform::TextureId whole = image.getTexture();
+    ASSERT_EQ(recorder().textures.size(), 1u);
+    EXPECT_EQ(recorder().textures.at(whole).width, 8);
+    EXPECT_EQ(recorder().textures.at(whole).pixels, argb);
+    EXPECT_FALSE(image.holdsPixels());
 }
 
 // --- Drawing, recorded -------------------------------------------------------------------------
@@ -564,6 +653,58 @@ TEST_F(ImagePixels, PositiveAngleTurnsCounterClockwise)
     for (const auto& p : probes)
         EXPECT_EQ(f[size_t(p.y) * kWidth + p.x], p.expected) << p.x << ", " << p.y;
     server().endScene();
+}
+
+// A picture whose texture left its transparent borders out draws the same pixels as the whole
+// picture, filtered, scaled and turned, whole and in part, and with a source that reaches past
+// the picture's edge.
+TEST_F(ImagePixels, ACutTextureDrawsLikeTheWholePicture)
+{
+    std::vector<uint32_t> argb(9 * 7, 0x00FF00FF); // transparent, but with colour to leak
+    for (int y = 2; y < 5; ++y)
+        for (int x = 1; x < 9; ++x)
+            argb[size_t(y) * 9 + x] = uint32_t(x == 4 ? 0x80 : 0xFF) << 24
+                | uint32_t(x * 28) << 16 | uint32_t(y * 50) << 8 | ((x ^ y) & 1 ? 0xE0u : 0x40u);
+    vexo_test::TempDir dir;
+    const std::string path = dir.write("cut.png", vexo_test::makePng(9, 7, argb));
+    const aImage cut(path, Format::A8R8G8B8, Format::A8R8G8B8);
+    aImage whole(9, 7); // made pictures keep their whole texture
+    aImage::LockInfo info;
+    ASSERT_TRUE(whole.lock(info, nullptr, false));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            info.SetColorAt(x, y, argb[size_t(y) * 9 + x]);
+    whole.unlock();
+
+    const float scale[2] = { 2.f, 1.5f };
+    const struct {
+        aRect source;
+        const float* scale;
+        float rotation;
+    } draws[] = {
+        { aRect(0, 0, 9, 7), scale, 0.3f },
+        { aRect(2, 1, 5, 5), scale, -0.7f },
+        { aRect(5, 0, 6, 7), nullptr, 0.f }, // past the right edge, where the picture is opaque
+        { aRect(0, 0, 9, 7), nullptr, 0.f },
+    };
+    for (const bool linear : { true, false }) {
+        for (const auto& d : draws) {
+            SCOPED_TRACE(::testing::Message() << "source " << d.source.x << "," << d.source.y
+                                              << " linear " << linear);
+            std::vector<uint32_t> frames[2];
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_TRUE(server().beginScene());
+                server().setTextureFilter(linear);
+                (i == 0 ? cut : whole)
+                    .draw(10.3f, 8.6f, d.source, 0xFFFFFFFF, d.scale, d.rotation, nullptr, true);
+                frames[i] = frame();
+                server().endScene();
+            }
+            EXPECT_NE(frames[0], std::vector<uint32_t>(frames[0].size(), 0xFF000000u));
+            for (size_t i = 0; i < frames[0].size(); ++i)
+                ASSERT_EQ(frames[0][i], frames[1][i]) << i % kWidth << ", " << i / kWidth;
+        }
+    }
 }
 
 TEST_F(ImagePixels, UnlockedWritesReachTheScreen)
