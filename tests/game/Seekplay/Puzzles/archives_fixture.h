@@ -104,8 +104,11 @@ protected:
         for (const ArchItem& item : items) {
             const std::string object = "o" + std::to_string(++m_objects);
             if (item.picture) {
+                // A grey of its own per picture: files of the same bytes would share one texture,
+                // and the tests tell the items' draws apart by their textures.
+                const uint32_t grey = 0xFF000000u | (0x010101u * uint32_t(0x40 + m_objects % 0x80));
                 vexo_test::writeBmp(m_dir, "img/" + object + ".bmp", uint32_t(item.width),
-                    uint32_t(item.height), [](uint32_t, uint32_t) { return 0xFF808080u; });
+                    uint32_t(item.height), [grey](uint32_t, uint32_t) { return grey; });
                 m_res->GetImageManager()->LoadFile(
                     m_dir.path() + "img/", object + ".bmp 8888 8888", kRoom);
                 objects += Object(object, item.x, item.y, item.width, item.height, "image",
