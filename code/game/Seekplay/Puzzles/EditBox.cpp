@@ -166,6 +166,12 @@ void cEditBox::SetCaret(int32_t caret)
     m_caret = std::clamp(caret, 0, static_cast<int32_t>(m_text.size()));
 }
 
+void cEditBox::ApplyKeepingCaret(const Record& record)
+{
+    Apply(record);
+    SetCaret(record.caret);
+}
+
 void cEditBox::CallHandler(GUI::Subscriber* handler) const
 {
     if (!handler)
@@ -414,6 +420,13 @@ void cEditBoxManager::Apply(const Record& record)
     // Only 1 to the count names a box.
     const int32_t focus = record.focus;
     m_focus = focus >= 1 && size_t(focus) <= m_boxes.size() ? &m_boxes[size_t(focus) - 1] : nullptr;
+}
+
+void cEditBoxManager::ApplyKeepingCarets(const Record& record)
+{
+    Apply(record);
+    for (size_t i = 0; i < record.boxes.size() && i < m_boxes.size(); ++i)
+        m_boxes[i].SetCaret(record.boxes[i].caret);
 }
 
 void cEditBoxManager::Load(aByteReader& in, const cLoadContext& context)

@@ -80,6 +80,9 @@ public:
     // The caret at that character of the text, kept within it: for an owner that puts back the
     // caret a load left at the start.
     void SetCaret(int32_t caret);
+    // Apply, then the caret where the record has it: a continued field types on where the player
+    // left off.
+    void ApplyKeepingCaret(const Record& record);
     // Not owned; null for none.
     void SetOnEnter(GUI::Subscriber* handler) { m_onEnter = handler; }
     void SetOnKeyPress(GUI::Subscriber* handler) { m_onKeyPress = handler; }
@@ -166,6 +169,8 @@ public:
     // changed.
     bool ReadRecord(aByteReader& in, const cLoadContext& context, Record& record) const;
     void Apply(const Record& record);
+    // Apply, then every box's caret where the record has it (see cEditBox::ApplyKeepingCaret).
+    void ApplyKeepingCarets(const Record& record);
 
     // A new visible box over the item (reset first with the flag); it keeps its address while
     // more boxes are added. The focus stays.

@@ -366,7 +366,7 @@ void CDemoPuzzle::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         m_lamps.Apply(puzzle.lamps);
         m_fader.Apply(puzzle.fader);
         m_strip.Apply(puzzle.strip);
-        m_fields->Apply(puzzle.fields);
+        m_fields->ApplyKeepingCarets(puzzle.fields);
         m_menu.Apply(puzzle.menu);
         m_form->Apply(puzzle.form);
         m_pairs.Apply(puzzle.pairs);

@@ -449,12 +449,7 @@ void CLibraryDatabase::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     };
     const auto apply = [this, &own] {
         m_loggedIn = own.loggedIn;
-        m_fields->Apply(own.fields);
-        // Loading leaves every caret at the start of its text; a continued terminal types on
-        // where the player left off.
-        std::deque<cEditBox>& boxes = m_fields->GetBoxes();
-        for (size_t i = 0; i < boxes.size() && i < own.fields.boxes.size(); ++i)
-            boxes[i].SetCaret(own.fields.boxes[i].caret);
+        m_fields->ApplyKeepingCarets(own.fields);
         m_swallowEnter = own.swallowEnter;
         // Entries the room's settings no longer have are dropped; new ones start unviewed.
         std::fill(m_viewedEntries.begin(), m_viewedEntries.end(), 0);

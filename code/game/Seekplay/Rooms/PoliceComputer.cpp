@@ -792,7 +792,7 @@ void CPoliceComputer::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         m_errorMenu.Apply(own.error);
         m_profileMenu.Apply(own.profile);
         m_resultMenu.Apply(own.result);
-        m_nameBox.Apply(own.box);
+        m_nameBox.ApplyKeepingCaret(own.box);
         m_nameFound = own.nameFound;
         m_killerSolved = own.killerSolved;
         m_cells->Apply(own.cells);

@@ -185,10 +185,9 @@ TEST_F(DemoPuzzleTest, AHalfDonePuzzleIsFoundAsItWasLeftInAFreshRoom)
     EXPECT_EQ(m_puzzle->GetLamps().GetCurrentIndex(), lampIndex);
     EXPECT_FALSE(m_puzzle->IsSolved());
     EXPECT_TRUE(SolveVisible());
-    // A loaded box has its caret at the start: typing goes on from the end once End is pressed.
-    EXPECT_EQ(m_puzzle->GetFields()->GetBoxes().front().GetCaret(), 0);
+    // A loaded box has its caret where the player left it: typing goes on after the kept text.
+    EXPECT_EQ(m_puzzle->GetFields()->GetBoxes().front().GetCaret(), 2);
     room_record_test::ExpectRoundTrip(*m_puzzle);
-    B().Key(aKey::kEnd);
     B().Type("rin");
     EXPECT_EQ(Field(0), "orrin");
 }
@@ -199,7 +198,7 @@ TEST_F(DemoPuzzleTest, ADamagedRecordIsRefusedWholeAndASavedOneReloads)
     ClickCell(0, 2);
     ClickCell(1, 1);
     B().Frame(10);
-    // A record as a load leaves it: a loaded box's caret stands at the start.
+    // A record as a load leaves it: a loaded box's timers start afresh.
     ASSERT_TRUE(B().Load(B().Save()));
     const room_record_test::Bytes record = B().Save();
     room_record_test::ExpectRoundTrip(*m_puzzle);

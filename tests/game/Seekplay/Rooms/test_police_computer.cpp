@@ -246,17 +246,21 @@ TEST_F(PoliceComputerTest, TwoNamesAreFoundOneByOneAcrossASave)
     EXPECT_TRUE(m_pc->GetNameBox().IsVisible());
     EXPECT_TRUE(m_pc->GetNameBox().GetText().empty());
 
-    // Saved and continued after a new game: the name found stays found.
+    // Saved half typed and continued after a new game: the name found stays found, and typing
+    // goes on after the kept letters.
+    B().Type("har");
     const Bytes saved = B().Save();
     ASSERT_NE(Small(), nullptr);
     EXPECT_TRUE(m_pc->GetFoundNames().empty());
     ASSERT_TRUE(B().Load(saved));
     EXPECT_EQ(m_pc->GetFoundNames(), (std::vector<int32_t> { 0 }));
     EXPECT_TRUE(m_pc->GetEnterNamePage().IsVisible());
+    EXPECT_EQ(m_pc->GetNameBox().GetText(), "har");
+    EXPECT_EQ(m_pc->GetNameBox().GetCaret(), 3);
 
     // Found once, it fails the second time.
     B().ForgetObserved();
-    TypeName("harbor");
+    TypeName("bor");
     EXPECT_TRUE(Played("pc_result_failed"));
     EXPECT_EQ(Messages().back(), "MSG_ENTERWRONGNAME");
     CloseMessage();
