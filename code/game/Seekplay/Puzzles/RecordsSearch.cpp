@@ -415,7 +415,7 @@ bool CRecordsSearchRoom::ReadBoxes(
 void CRecordsSearchRoom::ApplyBoxes(const cEditBoxManager::Record& boxes)
 {
     if (m_editBoxes)
-        m_editBoxes->Apply(boxes);
+        m_editBoxes->ApplyKeepingCarets(boxes);
 }
 
 void CRecordsSearchRoom::ApplySearchRecord(const SearchRecord& record)

@@ -525,7 +525,7 @@ TEST_F(RecordsTerminalTest, TheFirstTerminalsRecordLoadsWholeOrIsRefused)
     TypeInto(2, "house");
     PressEnter();
     CloseMessage();
-    // A record as a load leaves it: a loaded box's caret stands at the start.
+    // A record as a load leaves it: a loaded box's timers start afresh.
     ASSERT_TRUE(B().Load(B().Save()));
     const std::vector<uint8_t> record = B().Save();
     room_record_test::ExpectRoundTrip(room);
@@ -568,8 +568,9 @@ TEST_F(RecordsTerminalTest, TheSecondTerminalsRecordLoadsWholeOrIsRefused)
     EXPECT_EQ(Box(fresh, 2), "house");
     EXPECT_FALSE(fresh.IsFirstEntry());
     EXPECT_EQ(B().Save(), record);
-    // Typing goes on in the box that had the focus, from its end once End is pressed.
-    B().Key(aKey::kEnd);
+    // Typing goes on in the box that had the focus, after its kept text.
+    ASSERT_NE(fresh.GetBoxes()->GetFocus(), nullptr);
+    EXPECT_EQ(fresh.GetBoxes()->GetFocus()->GetCaret(), 5);
     B().Type(" john smith");
     PressEnter();
     EXPECT_FALSE(fresh.IsEditing());
