@@ -30,6 +30,15 @@ struct Box {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// An item on the screen where the room's layout puts it.
+Box LaidOut(const aVector2& roomOrigin, const CSpyItem& item)
+{
+    const aVector2 laid = item.GetDefaultPosition();
+    const aRect r = item.GetRect();
+    return { item.GetName(), int(roomOrigin.x + laid.x), int(roomOrigin.y + laid.y), r.width,
+        r.height };
+}
+
 bool Overlap(const Box& a, const Box& b)
 {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -117,9 +126,7 @@ protected:
             const int area = int(r.width) * int(r.height);
             if (area == 0 || area * 4 >= roomArea)
                 continue;
-            const aVector2 laid = item->GetDefaultPosition();
-            found.push_back({ item->GetName(), int(origin.x + laid.x), int(origin.y + laid.y),
-                r.width, r.height });
+            found.push_back(LaidOut(origin, *item));
         }
         return found;
     }
@@ -142,9 +149,7 @@ protected:
             if (!item->IsVisible() || item->IsInInventory() || r.width < kPlateWidth
                 || std::find(hidden.begin(), hidden.end(), item->GetName()) == hidden.end())
                 continue;
-            const aVector2 laid = item->GetDefaultPosition();
-            shown.push_back({ item->GetName(), int(origin.x + laid.x), int(origin.y + laid.y),
-                r.width, r.height });
+            shown.push_back(LaidOut(origin, *item));
         }
         return shown;
     }
