@@ -99,20 +99,35 @@ aRect visibleRect(const codec::Picture& picture)
     const uint32_t bpp = codec::bytesPerPixel(picture.format);
     if (bpp == 0 || picture.pixels.empty())
         return aRect();
+    const bool argb = picture.format == Format::A8R8G8B8;
+    const auto visibleAt = [&picture, bpp, argb](const uint8_t* row, uint32_t x) {
+        if (argb) {
+            uint32_t word;
+            std::memcpy(&word, row + size_t(x) * 4, 4);
+            return (word >> 24) != 0;
+        }
+        return (codec::toArgb(picture.format, row + size_t(x) * bpp) >> 24) != 0;
+    };
     uint32_t left = picture.width;
     uint32_t top = picture.height;
     uint32_t right = 0;
     uint32_t bottom = 0;
+    // Each row is read from both ends only as far as its first visible pixel: an opaque picture
+    // costs two pixels a row, not a walk over every pixel.
     for (uint32_t y = 0; y < picture.height; ++y) {
         const uint8_t* row = picture.pixels.data() + size_t(y) * picture.pitch();
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            if ((codec::toArgb(picture.format, row + size_t(x) * bpp) >> 24) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-        }
+        uint32_t first = 0;
+        while (first < picture.width && !visibleAt(row, first))
+            ++first;
+        if (first == picture.width)
+            continue;
+        uint32_t last = picture.width - 1;
+        while (!visibleAt(row, last))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = y + 1;
     }
     if (right == 0) // nothing visible: one transparent pixel stands for the picture
         return aRect(0, 0, 1, 1);

@@ -13,10 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 struct ExtensionWeight {
@@ -204,11 +200,6 @@ void CResManager::LoadStep()
         m_advAnims->FlushTasks();
         m_anims->LoadQueuedFiles();
         m_done = true;
-#if defined(__GLIBC__)
-        // The pictures' decoded pixels went to their textures: the allocator gives the freed
-        // buffers back to the system rather than keeping them resident for the next load.
-        malloc_trim(0);
-#endif
     }
     m_loadedCost += step.loadedCost;
 }
