@@ -125,13 +125,15 @@ ITEMS_INI = cafe.items_head("garden", "What the garden shows once every thing is
     "\n; A bramble: it fades away when clicked.\n[%s]\nObject=%s\nISpyGroup=BRAMBLES\n"
     % (name, name.lower()) for name in BRAMBLES) + cafe.fly_items(FLIES)
 
-ROOM_EXT = """; The garden's flies: they slow down to half their speed from 5 s after the player comes in,
-; over 4 s. A click catches a fly when a 40 x 30 rectangle round the mouse touches it.
+ROOM_EXT = """; The garden's flies: 5 s after the player comes in they slow down, within a second, to under a
+; third of their speed, as the cafe's do: slow enough that a click aimed where a fly was seen a
+; moment before still finds it (at half speed the fly over the path had always flown on). A click
+; catches a fly when a 40 x 30 rectangle round the mouse touches it.
 [FlyManager]
 Animations = {flies}
 GlobalAnimationSpeed = 1
 CursorSize = 40 30
-MinGlobalSpeed = 0.5
+MinGlobalSpeed = 0.3
 TimeForSlowDown = 5
 TimerSlow = 4
 """.format(flies=", ".join(FLIES))

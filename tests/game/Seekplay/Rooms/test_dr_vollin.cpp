@@ -2,7 +2,7 @@
 // fades is dropped whole; fades run only while the room is entered; the thing behind a bramble is
 // found once it is gone; Skip fades every standing bramble and catches the fly; a Reset before the
 // data is loaded; the record loaded whole or refused. The demo's garden is played from the
-// Workshop's map by its script.
+// Workshop's map by its script; here its flies, once slowed down, are caught at a player's pace.
 #include "game/Seekplay/Rooms/room_class_fixture.h"
 #include "game/Seekplay/Rooms/room_record_checks.h"
 
@@ -11,6 +11,7 @@
 #include "Seekplay/Rooms/DrVollin.h"
 #include "Seekplay/Rooms/RoomRecord.h"
 #include "Seekplay/SpyItem.h"
+#include "gfx/a_advanim.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,45 @@ TEST_F(DrVollinTest, TheDemoGardenHasItsBramblesAndFlies)
     room_record_test::ExpectRoundTrip(*garden);
     for (const char* fault : { "FlyManager", "CDrVollin", "Cannot find item" })
         EXPECT_FALSE(m_log->contains(fault)) << fault;
+}
+
+// A player sees a fly, aims and clicks: the click lands where the fly showed four tenths of a
+// second before, and the next fly is aimed at as soon as one is caught. Once the flies have slowed
+// down, each is caught so within three tries (at half speed the fly over the path had always
+// flown on by the time the click came).
+TEST_F(DrVollinTest, TheDemoGardensSlowedFliesAreCaughtAtAPlayersPace)
+{
+    auto* garden = dynamic_cast<CDrVollin*>(&FromGame("DrVollin"));
+    ASSERT_NE(garden, nullptr);
+    B().Dialogs().GetMessageDialog().Hide();
+    B().Frame(2);
+    const FlyManager& manager = garden->GetFlies();
+    const std::vector<FlyManager::SFly>& flies = manager.GetFlies();
+    ASSERT_EQ(flies.size(), 3u);
+    for (int frames = 0; manager.GetSlowPhase() != FlyManager::kSlowDone && frames < 1000; ++frames)
+        B().Frame();
+    ASSERT_EQ(manager.GetSlowPhase(), FlyManager::kSlowDone);
+    const int tasks = TasksLeft("DrVollin");
+
+    constexpr int kLagFrames = 10; // 0.4 s at 0.04 s a frame
+    for (const FlyManager::SFly& fly : flies) {
+        SCOPED_TRACE(fly.item->GetName());
+        for (int tries = 0; tries < 3 && fly.active; ++tries) {
+            if (tries > 0)
+                B().Frame(25); // a second to take aim again
+            aRect frame;
+            ASSERT_TRUE(fly.GetAnim()->GetFrameRect(frame));
+            const aVector2 at = fly.item->GetPosition();
+            const int x = int(at.x + 0.555f) + frame.x + frame.width / 2;
+            const int y = int(at.y + 0.555f) + frame.y + frame.height / 2;
+            // The move to the fly and the press are the click's first two frames.
+            B().Frame(kLagFrames - 2);
+            B().Click(x, y);
+        }
+        EXPECT_FALSE(fly.active);
+    }
+    B().Frame(50);
+    EXPECT_EQ(TasksLeft("DrVollin"), tasks - 3);
 }
 
 // The golden record: the first bramble clicked and fading.
