@@ -87,6 +87,12 @@ void CLieDetectorMachine::STrack::Start()
         m_reactTime = static_cast<float>(Fraction(SeededRand(kSeedReactTime)) * kMaxReaction);
 }
 
+void CLieDetectorMachine::STrack::React(float seconds)
+{
+    m_reacts = true;
+    m_reactTime = seconds;
+}
+
 void CLieDetectorMachine::STrack::Update(float dt)
 {
     if (m_reactTime > 0.f)
@@ -254,8 +260,16 @@ float CLieDetectorMachine::GetValue(bool inReaction, bool reacts)
 
 void CLieDetectorMachine::StartTracks()
 {
-    for (const auto& track : m_tracks)
+    bool moved = false;
+    for (const auto& track : m_tracks) {
         track->Start();
+        moved = moved || track->Reacts();
+    }
+    // Each track's draw leaves it still half the time, so about one answer in sixteen would move
+    // no track at all, and a lie would read as the quiet truth: the top track then reacts, as long
+    // as a reaction can last.
+    if (!moved && !m_tracks.empty())
+        m_tracks.front()->React(static_cast<float>(kMaxReaction));
 }
 
 void CLieDetectorMachine::SetLieMode()

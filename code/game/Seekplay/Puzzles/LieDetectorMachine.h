@@ -3,7 +3,9 @@
 // question about half of the tracks react for up to four seconds, with a larger swing for a lie
 // than for the truth, each reacting track repeating the room's sound "polygraph". The machine is
 // the sensor its tracks read (ISensor); its random draws go through SeededRand, and the magnitude
-// of a sample through the engine's generator reseeded with the sensor value.
+// of a sample through the engine's generator reseeded with the sensor value. An answer always moves
+// a track: when every track's draw left it still, the top one reacts for the longest time, four
+// seconds, so that no lie reads as the quiet truth.
 //
 // Settings (room.ini, section "LieDetector"): trackNumber (4), trackSpeed (0.05 s between samples),
 // truthAmplitude (0.25), lieAmplitude (1), amplitude (0.1, the quiet level), diagramStart (0.75,
@@ -73,6 +75,8 @@ public:
 
         // A question was answered: whether this track reacts, and for how long.
         void Start();
+        // The track reacts for the given seconds, whatever its draw said.
+        void React(float seconds);
         void Update(float dt);
         void Render(aGDI& gdi) const;
         // The points Render joins: the newest sample first, two pixels apart leftwards, up to the

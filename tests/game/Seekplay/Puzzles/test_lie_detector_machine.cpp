@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -232,30 +233,60 @@ TEST_F(LieDetectorMachineTest, TheSensorLevelDependsOnTheModeAndTheReaction)
 
 TEST_F(LieDetectorMachineTest, AnAnswerStartsAReactionOfUpToFourSecondsOnChosenTracks)
 {
-    aOptionsFile ini = Ini("[LieDetector]\ntrackNumber=1\n");
+    aOptionsFile ini = Ini("[LieDetector]\ntrackNumber=2\n");
     Machine machine(ini, nullptr);
-    const Machine::STrack& track = *machine.GetTracks()[0];
+    const Machine::STrack& top = *machine.GetTracks()[0];
+    const Machine::STrack& track = *machine.GetTracks()[1];
 
+    // Every draw the same: both tracks react, or neither would.
+    const uint32_t reacting = WordWhere(ReactsLong);
+    ConstantWord(reacting);
+    machine.SetTruthMode();
+    EXPECT_TRUE(top.Reacts());
+    EXPECT_TRUE(track.Reacts());
+    const float time = float(FirstDraw(30000u + reacting) / 32767.0 * 4.0);
+    EXPECT_FLOAT_EQ(track.GetReactTime(), time);
+    EXPECT_FLOAT_EQ(top.GetReactTime(), time);
+    EXPECT_GT(time, 2.f);
+
+    // A track not chosen at the next question keeps what is left of its reaction; an answer that
+    // moved no track moves the top one for four seconds.
+    machine.Update(0.5f);
     const uint32_t quiet = WordWhere([](uint32_t word) { return !Reacts(word); });
     ConstantWord(quiet);
     machine.SetLieMode();
     EXPECT_FALSE(track.Reacts());
-    EXPECT_EQ(track.GetReactTime(), 0.f);
-
-    const uint32_t reacting = WordWhere(ReactsLong);
-    ConstantWord(reacting);
-    machine.SetTruthMode();
-    EXPECT_TRUE(track.Reacts());
-    const float time = float(FirstDraw(30000u + reacting) / 32767.0 * 4.0);
-    EXPECT_FLOAT_EQ(track.GetReactTime(), time);
-    EXPECT_GT(time, 2.f);
-
-    // A track not chosen at the next question keeps what is left of its reaction.
-    machine.Update(0.5f);
-    ConstantWord(quiet);
-    machine.SetLieMode();
-    EXPECT_FALSE(track.Reacts());
     EXPECT_FLOAT_EQ(track.GetReactTime(), time - 0.5f);
+    EXPECT_TRUE(top.Reacts());
+    EXPECT_EQ(top.GetReactTime(), 4.f);
+}
+
+// What a player reads: every lie swings some track wider than a truth ever can. The draws come
+// from the program's own entropy here, question after question; each track draws for itself, so
+// without the top track's fallback about one lie in fifteen moved nothing.
+TEST_F(LieDetectorMachineTest, ALieSwingsWiderThanATruthCan)
+{
+    SetEntropySource({});
+    aOptionsFile ini = Ini("[LieDetector]\ntrackNumber=4\nwidth=420\nheight=240\n");
+    Machine machine(ini, nullptr);
+    // A truth swings a reacting track by up to a quarter of its half band (60 / 2 pixels).
+    const float widestTruth = 8.f;
+    int stillLies = 0;
+    constexpr int kQuestions = 200;
+    for (int question = 0; question < kQuestions; ++question) {
+        machine.SetLieMode();
+        float widest = 0.f;
+        // The four seconds a reaction can last, a frame at a time.
+        for (int frame = 0; frame < 100; ++frame) {
+            machine.Update(0.04f);
+            for (const auto& track : machine.GetTracks())
+                if (track->GetSamples()[0] != Machine::kEmptySample)
+                    widest = std::max(
+                        widest, std::fabs(track->GetSamples()[0] - track->GetDrift()));
+        }
+        stillLies += widest > widestTruth ? 0 : 1;
+    }
+    EXPECT_LE(stillLies, kQuestions / 100);
 }
 
 TEST_F(LieDetectorMachineTest, SamplesComeEveryIntervalAndReadTheReaction)
