@@ -214,16 +214,6 @@ private:
             return;
         Registered& registered = m_registered[room];
         aImageManager& images = *builder.Resources().GetImageManager();
-        const std::filesystem::path sounds = MirrorRoot() / room / kSoundFolder / kMirrorList;
-        if (std::filesystem::exists(sounds)) {
-            // Into the effects' channel group, as the room would queue them.
-            CResManager& resources = builder.Resources();
-            resources.GetSoundManager()->AddListToTask(sounds.string(), room, "~SFX~");
-            resources.BeginLoading();
-            for (int step = 0; step < 100000 && !resources.IsLoadingDone(); ++step)
-                resources.LoadStep();
-            resources.ClearTasks();
-        }
         for (const char* folder : kPictureFolders) {
             const std::filesystem::path list = MirrorRoot() / room / folder / kMirrorList;
             if (!std::filesystem::exists(list))
@@ -280,8 +270,8 @@ private:
         m_registered.erase(registered);
     }
 
-    // The mirror of the room's picture folders, made once (see the banner):
-    // the room's own list is empty there, and the mirror's list names its pictures.
+    // The mirror of the room's picture and sound folders, made once (see the banner): the room's
+    // own list is empty there, and the mirror's list names its pictures or sounds.
     void MirrorPictures(const std::string& room)
     {
         if (!m_mirrored.insert(room).second)
@@ -313,6 +303,17 @@ private:
             }
             aFileServer::Get()->redirectFolder(
                 "gamedata:_Locations/" + kind + room + "/" + folder + "/", mirror.string() + "/");
+        }
+        // The sounds are registered here, once per process: the room's unload leaves them too.
+        const std::filesystem::path sounds = MirrorRoot() / room / kSoundFolder / kMirrorList;
+        if (std::filesystem::exists(sounds)) {
+            // Into the effects' channel group, as the room would queue them.
+            CResManager& resources = builder.Resources();
+            resources.GetSoundManager()->AddListToTask(sounds.string(), room, "~SFX~");
+            resources.BeginLoading();
+            for (int step = 0; step < 100000 && !resources.IsLoadingDone(); ++step)
+                resources.LoadStep();
+            resources.ClearTasks();
         }
     }
 
