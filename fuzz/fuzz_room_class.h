@@ -9,7 +9,8 @@
 // under the picture's own name, which the image reader knows by its signature), and the room's
 // folder is sent there. The room's pictures are then registered under the room's group once, from
 // a list of the mirror's own, while the room reads an empty list: it finds its pictures already
-// there, and its unload leaves them. Both happen before the first input (Prepare). A room that
+// there, and its unload leaves them. The room's sounds go the same way (copied as they are, and
+// decoded once when registered). All this happens before the first input (Prepare). A room that
 // writes into a picture (a writable lock uploads it again) has its pictures put back as they came
 // before its next build, so that no input sees what an earlier one painted. The mirror goes at
 // exit.
@@ -24,6 +25,7 @@
 #include "kernel/a_saveload.h"
 #include "platform/image_codec.h"
 #include "platform/render_core.h"
+#include "sound/a_soundengine.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -177,6 +179,17 @@ public:
             builder.Frame(frames - done);
     }
 
+    // The end of an input: every sound stopped, so that what a sound holds while it plays (its
+    // decoder, its rate converter) goes within the input that started it, and what the builder
+    // observed forgotten. libFuzzer takes an input whose allocations outnumber its frees for a
+    // possible leak and runs it again with a scan of the whole heap; nothing the next input finds
+    // is left playing either.
+    void EndInput()
+    {
+        aFModEngine::Get().Stop();
+        builder.ForgetObserved();
+    }
+
     vexo_test::RoomClassBuilder builder;
     std::vector<std::string> keys;
     std::vector<std::string> rooms;
@@ -202,7 +215,7 @@ private:
         Registered& registered = m_registered[room];
         aImageManager& images = *builder.Resources().GetImageManager();
         for (const char* folder : kPictureFolders) {
-            const std::filesystem::path list = MirrorRoot() / room / folder / kPicturesList;
+            const std::filesystem::path list = MirrorRoot() / room / folder / kMirrorList;
             if (!std::filesystem::exists(list))
                 continue;
             registered.lists.push_back(list.string());
@@ -257,8 +270,8 @@ private:
         m_registered.erase(registered);
     }
 
-    // The mirror of the room's picture folders, made once (see the banner):
-    // the room's own list is empty there, and the mirror's list names its pictures.
+    // The mirror of the room's picture and sound folders, made once (see the banner): the room's
+    // own list is empty there, and the mirror's list names its pictures or sounds.
     void MirrorPictures(const std::string& room)
     {
         if (!m_mirrored.insert(room).second)
@@ -266,7 +279,8 @@ private:
         const std::string kind = KindOf(room);
         if (kind.empty())
             return;
-        for (const char* folder : kPictureFolders) {
+        for (const char* folder : kMirroredFolders) {
+            const bool pictures = std::string(folder) != kSoundFolder;
             const std::filesystem::path real = Locations() + kind + room + "/" + folder;
             if (!std::filesystem::is_directory(real))
                 continue;
@@ -279,15 +293,27 @@ private:
                     continue;
                 }
                 const std::string bytes = vexo_test::readFile(entry.path().string());
-                if (entry.path().parent_path() == real && entry.path().filename() == kRoomList) {
-                    std::ofstream(mirror / kPicturesList, std::ios::binary) << bytes;
+                if (entry.path().parent_path() == real
+                    && entry.path().filename() == (pictures ? kRoomList : kRoomSoundList)) {
+                    std::ofstream(mirror / kMirrorList, std::ios::binary) << bytes;
                     std::ofstream(to, std::ios::binary);
                     continue;
                 }
-                std::ofstream(to, std::ios::binary) << Decoded(bytes);
+                std::ofstream(to, std::ios::binary) << (pictures ? Decoded(bytes) : bytes);
             }
             aFileServer::Get()->redirectFolder(
                 "gamedata:_Locations/" + kind + room + "/" + folder + "/", mirror.string() + "/");
+        }
+        // The sounds are registered here, once per process: the room's unload leaves them too.
+        const std::filesystem::path sounds = MirrorRoot() / room / kSoundFolder / kMirrorList;
+        if (std::filesystem::exists(sounds)) {
+            // Into the effects' channel group, as the room would queue them.
+            CResManager& resources = builder.Resources();
+            resources.GetSoundManager()->AddListToTask(sounds.string(), room, "~SFX~");
+            resources.BeginLoading();
+            for (int step = 0; step < 100000 && !resources.IsLoadingDone(); ++step)
+                resources.LoadStep();
+            resources.ClearTasks();
         }
     }
 
@@ -341,8 +367,12 @@ private:
     }
 
     static constexpr const char* kPictureFolders[] = { "Images", "ImagesExt" };
+    static constexpr const char* kSoundFolder = "Sounds";
+    static constexpr const char* kMirroredFolders[] = { "Images", "ImagesExt", "Sounds" };
     static constexpr const char* kRoomList = "_images.list";
-    static constexpr const char* kPicturesList = "_pictures.list";
+    static constexpr const char* kRoomSoundList = "_sounds.list";
+    // The mirror's own list of what it holds (pictures or sounds).
+    static constexpr const char* kMirrorList = "_mirror.list";
 
     std::set<std::string> m_mirrored;
     struct Registered {

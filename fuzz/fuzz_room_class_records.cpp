@@ -3,7 +3,8 @@
 // into the room built on its demo folder. A refused record must leave the room's saved state
 // exactly as it was; an accepted one must save bytes that load back to the same bytes. The room
 // then plays five frames of clicks the input places, and the genuine save of the room (the
-// room and its children, taken right after it was built) puts everything back for the next input.
+// room and its children, taken right after its first build) puts everything back for the next
+// input; every sound is stopped at the end of an input.
 // The room is built again only when the class changes.
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_class_records writes, for each class, its
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,20 +41,32 @@ public:
         m_room = classes.Build(index);
         if (!m_room)
             return false;
-        genuine = vexo_test::SavePayload(*m_room);
-        genuineSave = vexo_fuzz::TakeWholeSave(*m_room, "room-class");
+        // A room is built the same way each time (its random numbers start over), so its saves
+        // are taken at its first build only: the class changes at nearly every input.
+        auto [taken, first] = m_taken.try_emplace(index);
+        if (first) {
+            taken->second.genuine = vexo_test::SavePayload(*m_room);
+            taken->second.save = vexo_fuzz::TakeWholeSave(*m_room, "room-class");
+        }
+        m_saves = &taken->second;
         return true;
     }
 
-    void Restore() { vexo_fuzz::RestoreWholeSave(*m_room, genuineSave); }
+    void Restore() { vexo_fuzz::RestoreWholeSave(*m_room, m_saves->save); }
 
     CRoomBase& Room() { return *m_room; }
+    const Bytes& Genuine() const { return m_saves->genuine; }
 
     vexo_fuzz::RoomClasses classes;
-    Bytes genuine;
-    Bytes genuineSave;
 
 private:
+    // A class's room record and its whole save as they were right after it was built.
+    struct Saves {
+        Bytes genuine;
+        Bytes save;
+    };
+    std::map<size_t, Saves> m_taken;
+    const Saves* m_saves = nullptr;
     size_t m_built = size_t(-1);
     CRoomBase* m_room = nullptr;
 };
@@ -71,8 +85,8 @@ void writeSeeds(const std::filesystem::path& folder)
     for (size_t index = 0; index < f.classes.keys.size(); ++index) {
         if (!f.Use(index))
             continue;
-        vexo_fuzz::Seeds own { { "genuine", f.genuine } };
-        vexo_fuzz::addDamagedSeeds(own, f.genuine);
+        vexo_fuzz::Seeds own { { "genuine", f.Genuine() } };
+        vexo_fuzz::addDamagedSeeds(own, f.Genuine());
         for (auto& [name, bytes] : own) {
             bytes.insert(bytes.begin(), uint8_t(index));
             seeds.emplace_back(f.classes.keys[index] + "_" + name, bytes);
@@ -102,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vexo_fuzz::checkRecordLoad(room, record, kSaveKind);
     f.classes.Play(data + 1, size - 1, 5);
     f.Restore();
+    f.classes.EndInput();
     return 0;
 }

@@ -123,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     classes().Play(data + 2, size - 2, kFrames);
     // Each input leaves what it found: what it made goes, so that its allocations are all freed.
     classes().builder.Drop();
+    classes().EndInput();
     return 0;
 }
