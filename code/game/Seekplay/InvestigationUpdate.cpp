@@ -134,6 +134,9 @@ void CInvestigation::Resume()
     if (m_state != kPaused)
         return;
     PlayCaseMusic();
+    // The panel follows the cursor item again: a save made while an item was held may have kept
+    // the panel open, and continuing it must not offer Menu with the item in hand.
+    Unblock();
     ReturnToStoredState();
 }
 

@@ -337,6 +337,25 @@ TEST_F(InvestigationTest, AWaitThatEndsWithAnItemOnTheCursorLeavesThePanelBlocke
     EXPECT_FALSE(Panel().IsBlockWidgetVisible());
 }
 
+// A save made while an item was held may carry an open panel; continuing it (the menu's Resume)
+// blocks the panel again while the item is on the cursor, and leaves it open when nothing is.
+TEST_F(InvestigationTest, ResumingWithAnItemOnTheCursorBlocksThePanelAgain)
+{
+    Play();
+    InvTestRoom& hall = Room("Hall");
+    for (const bool held : { true, false }) {
+        SCOPED_TRACE(held);
+        ASSERT_EQ(ClickFrame("Menu"), CInvestigation::kPaused);
+        hall.SetItemOnCursor(held ? Item("Hall", "Plain") : nullptr, nullptr, nullptr);
+        Panel().SetBlockWidgetVisible(false);
+        Inv().Resume();
+        EXPECT_EQ(Inv().GetState(), CInvestigation::kPlayRoom);
+        EXPECT_EQ(Panel().IsBlockWidgetVisible(), held);
+        hall.SetItemOnCursor(nullptr, nullptr, nullptr);
+        EXPECT_EQ(Frame(), CInvestigation::kPlayRoom);
+    }
+}
+
 TEST_F(InvestigationTest, UnderATipThatLetsPlayGoOnTheInterruptedPlayStateIsReturnedTo)
 {
     Play();

@@ -153,8 +153,11 @@ void CRoomBase::UpdateFlyingItems(float dt)
         if (inventory) {
             m_pickedItem = item;
             item->SetColor(item->GetDefaultColor(), false);
+            // An item still held (a clue picked with the flashlight, or one taken from the strip
+            // during the flight) keeps the panel blocked: its Menu would save and leave with the
+            // item in hand.
             if (m_dialogs)
-                m_dialogs->GetPanel().SetBlockWidgetVisible(false);
+                m_dialogs->GetPanel().SetBlockWidgetVisible(m_cursorItem != nullptr);
             m_state = kItemPicked;
         } else {
             item->SetInInventory(true);

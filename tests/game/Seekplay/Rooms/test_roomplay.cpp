@@ -561,6 +561,43 @@ TEST_F(RoomPickTest, AnInventoryItemWithADescriptionFliesThenWaitsThenGoesToTheS
     EXPECT_EQ(Strip().GetItems().size(), 1u);
 }
 
+// An inventory item that lands while another is held (a clue picked with the flashlight, or an
+// item taken from the strip during the flight) leaves the panel blocked: its Menu would save and
+// leave with the item in hand. Put back, the panel takes clicks again.
+TEST_F(RoomPickTest, AnItemLandingWhileAnotherIsHeldKeepsThePanelBlocked)
+{
+    Script(m_hero, "Hall", "[KEY]\nAbout = key_about\n");
+    const Keys inventory { { "IsQuestItem", "Inventory" } };
+    TestRoom& room = PlayRoom("Hall",
+        Object("key", 400, 100, 40, 40) + Object("coin", 500, 100, 40, 40)
+            + Object("lamp", 600, 100, 40, 40),
+        ItemIni("KEY", inventory) + ItemIni("COIN", inventory) + ItemIni("LAMP", inventory));
+    CSpyItem* lamp = room.GetItem("LAMP");
+    // The fly-out to its end, where the item waits to be handed over.
+    const auto land = [&](CSpyItem* item) {
+        ASSERT_TRUE(room.PickItem(item, true));
+        RunWhile(room, room.GetState());
+        ASSERT_EQ(room.GetState(), CRoomBase::kItemPicked);
+    };
+
+    // With a description the room waits for the fly-out; without one it plays on under it.
+    for (const char* name : { "KEY", "COIN" }) {
+        SCOPED_TRACE(name);
+        room.SetItemOnCursor(lamp, nullptr, nullptr);
+        land(room.GetItem(name));
+        EXPECT_EQ(room.GetItemOnCursor(), lamp);
+        EXPECT_TRUE(Panel().IsBlockWidgetVisible());
+        room.PutPickedItemToInventory();
+        EXPECT_TRUE(Panel().IsBlockWidgetVisible());
+        room.SetItemOnCursor(nullptr, nullptr, nullptr);
+        EXPECT_FALSE(Panel().IsBlockWidgetVisible());
+    }
+
+    // Nothing held: the landing opens the panel as before.
+    land(lamp);
+    EXPECT_FALSE(Panel().IsBlockWidgetVisible());
+}
+
 TEST_F(RoomPickTest, TheClickUseKindChoosesTheSoundAndTheText)
 {
     LoadRoomSounds();
