@@ -111,16 +111,16 @@ protected:
 
     // The room's controls and notes on the screen, where the room's layout puts them (a piece the
     // room deals or a walker it moves is checked at its laid-out place): every item with a picture
-    // or a text, shown now or later. Pieces as large as a quarter of the room (the background,
-    // darkness, the light of a lamp, a wall or a door the puzzle is drawn on) are the scene, not a
-    // control.
-    std::vector<Box> ControlsAndNotes(CRoomBase& room)
+    // or a text, shown now or later (or, with `shownOnly`, those the room shows as it opens).
+    // Pieces as large as a quarter of the room (the background, darkness, the light of a lamp, a
+    // wall or a door the puzzle is drawn on) are the scene, not a control.
+    std::vector<Box> ControlsAndNotes(CRoomBase& room, bool shownOnly = false)
     {
         const aVector2 origin = room.GetPosition();
         const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
         std::vector<Box> found;
         for (const auto& item : room.GetItemManager().GetItems()) {
-            if (item->IsInInventory())
+            if (item->IsInInventory() || (shownOnly && !item->IsVisible()))
                 continue;
             const aRect r = item->GetRect();
             const int area = int(r.width) * int(r.height);
@@ -154,10 +154,16 @@ protected:
         return shown;
     }
 
-    // The texts lettered on the room's scene pictures, on the screen. The demo's writers list each
-    // picture's lettering ("_lettering.list" beside the image list: file, x, y, width, height) and
-    // the room's layout places the picture; a smaller picture's lettering is the item's own.
-    std::vector<Box> Lettering(CRoomBase& room)
+    // The texts the demo's writers lettered on the room's pictures ("_lettering.list" beside the
+    // image list: file, x, y, width, height), each at the place the room's layout gives its
+    // picture: the picture's name, the text's box on the screen, and whether the picture is the
+    // room's scene (as large as a quarter of the room) rather than an item's own.
+    struct Lettered {
+        std::string picture;
+        Box box;
+        bool scene = false;
+    };
+    std::vector<Lettered> AllLettering(CRoomBase& room)
     {
         const CRoomBase::Paths& paths = room.GetPaths();
         std::map<std::string, std::pair<int, int>> placed;
@@ -171,7 +177,7 @@ protected:
         }
         const aVector2 origin = room.GetPosition();
         const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
-        std::vector<Box> found;
+        std::vector<Lettered> found;
         for (const std::string& list : { paths.imageList, paths.localImageList }) {
             const std::string folder = file_mangle(list.substr(0, list.rfind('/') + 1));
             std::istringstream lines(vexo_test::readFile(folder + "_lettering.list"));
@@ -180,12 +186,107 @@ protected:
             while (lines >> file >> x >> y >> w >> h) {
                 const std::string picture = file.substr(0, file.rfind('.'));
                 const auto place = placed.find(picture);
-                const auto [width, height] = PngSize(folder + file);
-                if (place == placed.end() || width * height * 4 < roomArea)
+                if (place == placed.end())
                     continue;
-                found.push_back({ picture + " lettering", int(origin.x) + place->second.first + x,
-                    int(origin.y) + place->second.second + y, w, h });
+                const auto [width, height] = PngSize(folder + file);
+                found.push_back({ picture,
+                    { picture + " lettering", int(origin.x) + place->second.first + x,
+                        int(origin.y) + place->second.second + y, w, h },
+                    width * height * 4 >= roomArea });
             }
+        }
+        return found;
+    }
+
+    // The texts lettered on the room's scene pictures, on the screen: its title, the lines that
+    // say how to play, a note on the wall.
+    std::vector<Box> Lettering(CRoomBase& room)
+    {
+        std::vector<Box> found;
+        for (const Lettered& text : AllLettering(room))
+            if (text.scene)
+                found.push_back(text.box);
+        return found;
+    }
+
+    // The texts the player reads while the room is played as it opens: the scene's lettering,
+    // the lettering of the items shown, and the texts the room writes into its items.
+    std::vector<Box> TextsShown(CRoomBase& room)
+    {
+        std::vector<Box> found;
+        std::map<std::string, std::vector<Box>> ownLettering;
+        for (const Lettered& text : AllLettering(room))
+            (text.scene ? found : ownLettering[text.picture]).push_back(text.box);
+        for (const auto& item : room.GetItemManager().GetItems()) {
+            if (!item->IsVisible() || item->IsInInventory())
+                continue;
+            const std::string picture
+                = item->GetMainObject() ? item->GetMainObject()->GetName() : std::string();
+            const auto own = ownLettering.find(picture);
+            if (own != ownLettering.end())
+                for (Box box : own->second) {
+                    box.name = item->GetName() + " lettering";
+                    found.push_back(box);
+                }
+            const aRect r = item->GetRect();
+            if (!item->GetText().empty() && r.width > 0 && r.height > 0)
+                found.push_back(LaidOut(room.GetPosition(), *item));
+        }
+        return found;
+    }
+
+    // The texts the room shows as it opens (its scene's lettering and the lettering of its parts
+    // shown) cut by the edge of a part it brings up later over them: a box, a message or a
+    // button. Such a part may hide a text whole, as a box hides the controls under it, but never
+    // leave a line half covered. A part in another state takes the place of the control it is
+    // (the same rectangle), and a part drawn before a part's text lies under it.
+    std::vector<std::pair<Box, Box>> TextsCutLater(CRoomBase& room)
+    {
+        std::map<std::string, std::vector<Box>> ownLettering;
+        std::vector<Box> scene;
+        for (const Lettered& text : AllLettering(room))
+            (text.scene ? scene : ownLettering[text.picture]).push_back(text.box);
+        const aVector2 origin = room.GetPosition();
+        const auto& items = room.GetItemManager().GetItems();
+        const auto cut = [](const Box& text, const Box& over) {
+            const bool whole = over.x <= text.x && over.y <= text.y
+                && text.x + text.w <= over.x + over.w && text.y + text.h <= over.y + over.h;
+            return Overlap(text, over) && !whole;
+        };
+        const auto laterParts = [&](size_t from, const Box* self) {
+            std::vector<Box> later;
+            for (size_t j = from; j < items.size(); ++j) {
+                const CSpyItem& part = *items[j];
+                if (part.IsVisible() || part.IsInInventory())
+                    continue;
+                const Box over = LaidOut(origin, part);
+                if (over.w == 0 || over.h == 0
+                    || (self && over.x == self->x && over.y == self->y && over.w == self->w
+                        && over.h == self->h))
+                    continue;
+                later.push_back(over);
+            }
+            return later;
+        };
+        std::vector<std::pair<Box, Box>> found;
+        for (const Box& over : laterParts(0, nullptr))
+            for (const Box& text : scene)
+                if (cut(text, over))
+                    found.emplace_back(text, over);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const CSpyItem& lettered = *items[i];
+            if (!lettered.IsVisible() || lettered.IsInInventory() || !lettered.GetMainObject())
+                continue;
+            const auto own = ownLettering.find(lettered.GetMainObject()->GetName());
+            if (own == ownLettering.end())
+                continue;
+            const Box place = LaidOut(origin, lettered);
+            for (const Box& over : laterParts(i + 1, &place))
+                for (Box text : own->second) {
+                    text.name = lettered.GetName() + " lettering";
+                    if (cut(text, over))
+                        found.emplace_back(text, over);
+                }
         }
         return found;
     }
@@ -227,7 +328,7 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomHasAControlOrNoteUnderTheMessageOrAPanelBu
 
 } // namespace
 
-TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePanelOrItsPlate)
+TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePanelOrItsParts)
 {
     const std::vector<Box> overlays = Overlays();
     size_t lettered = 0;
@@ -236,7 +337,9 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePane
         CRoomBase& room = FromGame(name);
         const std::vector<Box> lettering = Lettering(room);
         lettered += lettering.size();
-        std::vector<Box> over = ShownBySolving(room);
+        std::vector<Box> over = ControlsAndNotes(room, true);
+        const std::vector<Box> plates = ShownBySolving(room);
+        over.insert(over.end(), plates.begin(), plates.end());
         over.insert(over.end(), overlays.begin(), overlays.end());
         for (const Box& text : lettering)
             for (const Box& part : over)
@@ -247,15 +350,29 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePane
     EXPECT_GT(lettered, 40u);
 }
 
-// A text hint opens its balloon at one place for every room, near the room's top left corner:
-// each of a room's hints, in turn, leaves the room's lettering readable.
-TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheTextLetteredOnItsScene)
+// A box, a message or a button a room brings up over its scene and parts hides a text whole or
+// leaves it clear: no line is left cut by its edge.
+TEST_F(DemoLayoutClear, NoWorkshopRoomOpensABoxThatCutsThroughAText)
+{
+    for (const std::string& name : WorkshopRooms()) {
+        SCOPED_TRACE(name);
+        for (const auto& [text, over] : TextsCutLater(FromGame(name)))
+            ADD_FAILURE() << name << ": " << Describe(text) << " cut by " << Describe(over);
+    }
+}
+
+// A text hint opens its balloon at one place for every room, over the top left corner of the
+// room: each of a room's hints, in turn, leaves the room's texts readable (its scene's lettering,
+// the lettering of its parts and the texts it writes) and the task in the notepad beside it.
+TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheRoomsTextsOrItsTask)
 {
     size_t balloons = 0;
     for (const std::string& name : WorkshopRooms()) {
         SCOPED_TRACE(name);
         CRoomBase& room = FromGame(name);
-        const std::vector<Box> lettering = Lettering(room);
+        std::vector<Box> lettering = TextsShown(room);
+        lettering.push_back(Widget("PersonagesNotepads", "text"));
+        lettering.push_back(Widget("PersonagesNotepads", "text2"));
         CTipManager& tips = B().Dialogs().GetTipManager();
         for (int hint = 0; hint < 4 && room.IsHintAvailable(); ++hint) {
             room.ShowHint();
