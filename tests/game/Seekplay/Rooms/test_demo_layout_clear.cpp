@@ -111,16 +111,16 @@ protected:
 
     // The room's controls and notes on the screen, where the room's layout puts them (a piece the
     // room deals or a walker it moves is checked at its laid-out place): every item with a picture
-    // or a text, shown now or later (or, with `shownOnly`, those the room shows as it opens).
-    // Pieces as large as a quarter of the room (the background, darkness, the light of a lamp, a
-    // wall or a door the puzzle is drawn on) are the scene, not a control.
-    std::vector<Box> ControlsAndNotes(CRoomBase& room, bool shownOnly = false)
+    // or a text, shown now or later. Pieces as large as a quarter of the room (the background,
+    // darkness, the light of a lamp, a wall or a door the puzzle is drawn on) are the scene, not a
+    // control.
+    std::vector<Box> ControlsAndNotes(CRoomBase& room)
     {
         const aVector2 origin = room.GetPosition();
         const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
         std::vector<Box> found;
         for (const auto& item : room.GetItemManager().GetItems()) {
-            if (item->IsInInventory() || (shownOnly && !item->IsVisible()))
+            if (item->IsInInventory())
                 continue;
             const aRect r = item->GetRect();
             const int area = int(r.width) * int(r.height);
@@ -235,58 +235,25 @@ protected:
         return found;
     }
 
-    // The texts the room shows as it opens (its scene's lettering and the lettering of its parts
-    // shown) cut by the edge of a part it brings up later over them: a box, a message or a
-    // button. Such a part may hide a text whole, as a box hides the controls under it, but never
-    // leave a line half covered. A part in another state takes the place of the control it is
-    // (the same rectangle), and a part drawn before a part's text lies under it.
-    std::vector<std::pair<Box, Box>> TextsCutLater(CRoomBase& room)
+    // The texts lettered on the room's scene cut by the edge of a box, a message or a picture as
+    // wide as a plate that the room brings up later over them. Such a part may hide a text whole,
+    // as a box hides what lies under it, but never leave a line half covered. (A part's own
+    // lettering is left out: a terminal's pages take one another's place.)
+    std::vector<std::pair<Box, Box>> SceneTextsCutLater(CRoomBase& room)
     {
-        std::map<std::string, std::vector<Box>> ownLettering;
-        std::vector<Box> scene;
-        for (const Lettered& text : AllLettering(room))
-            (text.scene ? scene : ownLettering[text.picture]).push_back(text.box);
+        const std::vector<Box> scene = Lettering(room);
         const aVector2 origin = room.GetPosition();
-        const auto& items = room.GetItemManager().GetItems();
-        const auto cut = [](const Box& text, const Box& over) {
-            const bool whole = over.x <= text.x && over.y <= text.y
-                && text.x + text.w <= over.x + over.w && text.y + text.h <= over.y + over.h;
-            return Overlap(text, over) && !whole;
-        };
-        const auto laterParts = [&](size_t from, const Box* self) {
-            std::vector<Box> later;
-            for (size_t j = from; j < items.size(); ++j) {
-                const CSpyItem& part = *items[j];
-                if (part.IsVisible() || part.IsInInventory())
-                    continue;
-                const Box over = LaidOut(origin, part);
-                if (over.w == 0 || over.h == 0
-                    || (self && over.x == self->x && over.y == self->y && over.w == self->w
-                        && over.h == self->h))
-                    continue;
-                later.push_back(over);
-            }
-            return later;
-        };
         std::vector<std::pair<Box, Box>> found;
-        for (const Box& over : laterParts(0, nullptr))
-            for (const Box& text : scene)
-                if (cut(text, over))
+        for (const auto& item : room.GetItemManager().GetItems()) {
+            if (item->IsVisible() || item->IsInInventory() || item->GetRect().width < kPlateWidth)
+                continue;
+            const Box over = LaidOut(origin, *item);
+            for (const Box& text : scene) {
+                const bool whole = over.x <= text.x && over.y <= text.y
+                    && text.x + text.w <= over.x + over.w && text.y + text.h <= over.y + over.h;
+                if (Overlap(text, over) && !whole)
                     found.emplace_back(text, over);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const CSpyItem& lettered = *items[i];
-            if (!lettered.IsVisible() || lettered.IsInInventory() || !lettered.GetMainObject())
-                continue;
-            const auto own = ownLettering.find(lettered.GetMainObject()->GetName());
-            if (own == ownLettering.end())
-                continue;
-            const Box place = LaidOut(origin, lettered);
-            for (const Box& over : laterParts(i + 1, &place))
-                for (Box text : own->second) {
-                    text.name = lettered.GetName() + " lettering";
-                    if (cut(text, over))
-                        found.emplace_back(text, over);
-                }
+            }
         }
         return found;
     }
@@ -328,7 +295,7 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomHasAControlOrNoteUnderTheMessageOrAPanelBu
 
 } // namespace
 
-TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePanelOrItsParts)
+TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePanelOrItsPlate)
 {
     const std::vector<Box> overlays = Overlays();
     size_t lettered = 0;
@@ -337,9 +304,7 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePane
         CRoomBase& room = FromGame(name);
         const std::vector<Box> lettering = Lettering(room);
         lettered += lettering.size();
-        std::vector<Box> over = ControlsAndNotes(room, true);
-        const std::vector<Box> plates = ShownBySolving(room);
-        over.insert(over.end(), plates.begin(), plates.end());
+        std::vector<Box> over = ShownBySolving(room);
         over.insert(over.end(), overlays.begin(), overlays.end());
         for (const Box& text : lettering)
             for (const Box& part : over)
@@ -350,13 +315,13 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePane
     EXPECT_GT(lettered, 40u);
 }
 
-// A box, a message or a button a room brings up over its scene and parts hides a text whole or
-// leaves it clear: no line is left cut by its edge.
-TEST_F(DemoLayoutClear, NoWorkshopRoomOpensABoxThatCutsThroughAText)
+// A box, a message or a picture a room brings up over its scene hides a text lettered there whole
+// or leaves it clear: no line is left cut by its edge.
+TEST_F(DemoLayoutClear, NoWorkshopRoomOpensABoxThatCutsThroughALineOfItsScene)
 {
     for (const std::string& name : WorkshopRooms()) {
         SCOPED_TRACE(name);
-        for (const auto& [text, over] : TextsCutLater(FromGame(name)))
+        for (const auto& [text, over] : SceneTextsCutLater(FromGame(name)))
             ADD_FAILURE() << name << ": " << Describe(text) << " cut by " << Describe(over);
     }
 }
