@@ -66,6 +66,13 @@ TICKET = (125, 548, 90, 100)
 SOLVE = (320, 600, 180, 56)
 ANSWER = (150, 400, 545, 250)
 MESSAGE = (170, 430, 505, 130)
+# The box the theme is typed in (ANSWER) and the machine's message (MESSAGE) open over the slot,
+# SOLVE and the ticket hole: each caption there lies wholly under them or wholly clear, no line
+# left cut by their edges. "1 coin = 1 letter" stands above the slot, under both; the ticket
+# hole's caption right of the box's left edge; the slot's caption below the box.
+COUNT_INFO = (546, 482)
+SLOT_CAPTION = (530, 652)
+TICKETS_X = 96
 LIGHTS = {"Lights.y0": 70, "Lights.yN": 420, "Lights.dy": 50, "Lights.x1": 24, "Lights.x2": 805,
           "Lights.r": 8}
 LIGHT = (16, 16)
@@ -95,7 +102,7 @@ def draw_background():
     x, y, w, h = FRAME
     c.rect(x - 6, y - 6, x + w + 6, y + h + 6, (30, 14, 14, 255))
     font = art.BitmapFont(art.FONT_FOLDER)
-    font.draw(c, 530, 648, "Coins and tokens here", INK, 0.6)
+    font.draw(c, SLOT_CAPTION[0], SLOT_CAPTION[1], "Coins and tokens here", INK, 0.6)
     x, y, w, h = TRAY
     c.rect(x, y, x + w, y + h, (40, 18, 18, 255))
     font.draw(c, x + 4, y + h - 22, "Tray", INK, 0.6)
@@ -150,7 +157,7 @@ def draw_ticket_hole():
     c = art.Canvas(w, h)
     c.rect(0, 0, w, h, art.shade(art.BRASS, 0.6))
     c.rect(50, 6, 170, 14, (10, 6, 6, 255))
-    centred(c, "Tickets", 0.8, 40, INK)
+    art.BitmapFont(art.FONT_FOLDER).draw(c, TICKETS_X, 40, "Tickets", INK, 0.8)
     return c
 
 
@@ -175,7 +182,7 @@ def pictures():
         "caption_words": (draw_caption("Words"), "4444", (WORDS_X - 10, 70)),
         "caption_theme": (draw_caption("Common theme"), "4444", (WORDS_X - 10, 250)),
         "caption_buy": (draw_caption("Buy a letter"), "4444", (WORDS_X - 10, 330)),
-        "count_info": (draw_caption("1 coin = 1 letter", 0.6), "4444", (560, 430)),
+        "count_info": (draw_caption("1 coin = 1 letter", 0.6), "4444", COUNT_INFO),
         "ticket": (draw_ticket(), "4444", TICKET[:2]),
         # Kept in the inventory: the strip shows it within a slot.
         "ticket_icon": (art.inventory_icon(draw_ticket()), "4444", None),

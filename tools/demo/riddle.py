@@ -30,15 +30,18 @@ W, H = 845, 768
 TEXT = "OIL, TEA, JAM, CUP."
 WHAT_SYMBOL = 3
 ANSWER = "LAMP"
+# Each a line or two: the hints' balloon then ends above the paper.
 HINTS = [
-    "Count only the letters: commas, blanks and the full stop do not count.",
-    "Every third letter: the L of OIL comes first.",
-    "The A of JAM is not the third letter of anything: take the A of TEA.",
+    "Count letters only, not commas or blanks.",
+    "Every third letter: the L of OIL is first.",
+    "Take the A of TEA, not the A of JAM.",
 ]
 
 # Where things stand: the paper, the text field on it (x, y, width, height), the cell of each
-# symbol, the button and the plate.
-PAPER = (100, 130, 645, 440)
+# symbol, the button and the plate. The paper hangs below where the hints' balloon reaches
+# (it opens over the room's top left corner), so that a hint and the list it speaks of are
+# read together.
+PAPER = (100, 156, 645, 414)
 FIELD = (140, 180, 560, 300)
 CELL = (40, 48)
 BUTTON = (100, 584, 200, 56)

@@ -92,9 +92,11 @@ def style(quarter):
 # The balloon's picture is cut into a 3 x 3 grid of 32-pixel cells: the corners are drawn as they
 # are and the rest stretched. The pointer lies in one corner cell, its tip POINTER_X from the
 # balloon's side and POINTER_H above (or below) the balloon's body, as the layout's "balloon"
-# gives the code those two measures.
+# gives the code those two measures. The pointer stands on the balloon's very side: a puzzle
+# room's text hint points at (160, 60), beside the notepad, and its balloon then opens right of
+# the notepad's lines.
 CELL = 32
-POINTER_X = 24
+POINTER_X = 0
 POINTER_H = 20
 FILL = (24, 32, 48)
 EDGE = (136, 152, 188, 255)
@@ -118,9 +120,11 @@ def draw_balloon(quarter):
     c = art.Canvas(size, size)
     c.rect(0, POINTER_H, size, size, EDGE)
     c.rect(2, POINTER_H + 2, size - 2, size - 2, FILL)
-    # The pointer stays inside its corner cell, so that stretching the edges leaves it whole.
-    c.polygon([(POINTER_X, 0), (POINTER_X - 12, POINTER_H + 1), (CELL - 1, POINTER_H + 1)], EDGE)
-    c.polygon([(POINTER_X, 4), (POINTER_X - 9, POINTER_H + 3), (CELL - 3, POINTER_H + 3)], FILL)
+    # The pointer stays inside its corner cell, so that stretching the edges leaves it whole: its
+    # outer side goes straight up the balloon's side to the tip.
+    c.polygon([(POINTER_X, 0), (POINTER_X, POINTER_H + 1), (CELL - 1, POINTER_H + 1)], EDGE)
+    c.polygon([(POINTER_X + 2, 5), (POINTER_X + 2, POINTER_H + 3), (CELL - 6, POINTER_H + 3)],
+              FILL)
     return flipped(c, quarter & 1, quarter & 2)
 
 

@@ -222,9 +222,24 @@ void CLibraryDatabase::Enter(CSpyItem* entryItem)
             }
         }
     }
+    if (m_loggedIn)
+        CloseLoginForm();
     m_fields->SetFocus(m_loggedIn ? m_editName : m_editPass);
     if (cEditBox* focus = m_fields->GetFocus())
         focus->SetText(std::string());
+}
+
+// Once logged in, the password is no longer the player's to read: its field goes with its prompt
+// and button, emptied, so a save no longer holds what was typed. Also done on entering, for the
+// terminal that needs no password and for saves made while the field still showed.
+void CLibraryDatabase::CloseLoginForm()
+{
+    ShowItem(m_textPass, false);
+    ShowItem(m_okPass, false);
+    if (cEditBox* pass = Box(m_editPass)) {
+        pass->SetText(std::string());
+        pass->SetVisible(false);
+    }
 }
 
 void CLibraryDatabase::Leave()
@@ -351,8 +366,7 @@ void CLibraryDatabase::OnEntryAccepted()
 {
     if (!m_loggedIn) {
         m_loggedIn = true;
-        ShowItem(m_textPass, false);
-        ShowItem(m_okPass, false);
+        CloseLoginForm();
         ShowItem(m_textName, true);
         ShowItem(m_result, true);
         ShowItem(m_okName, true);

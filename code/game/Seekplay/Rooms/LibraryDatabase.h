@@ -110,6 +110,7 @@ private:
     const std::wstring* Text(const std::string& key) const;
     cEditBox* Box(CSpyItem* item) const;
     void CloseError();
+    void CloseLoginForm();
 
     bool m_needPassword = true;
     std::string m_namePrefix;

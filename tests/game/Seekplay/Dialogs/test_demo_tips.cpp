@@ -21,7 +21,7 @@ using spymain_test::SpyMainTest;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The layout's balloon: the pointer's distance from the balloon's side and its height.
-constexpr int kPointerX = 24;
+constexpr int kPointerX = 0;
 constexpr int kPointerHeight = 20;
 
 struct Box {
@@ -145,7 +145,7 @@ TEST_F(DemoTipsTest, EachQuarterHasABalloonPictureWithItsPointer)
         const int h = picture->getHeight();
         const int x = (quarter & 1) ? w - 1 - kPointerX : kPointerX;
         const int y = (quarter & 2) ? h - 3 : 2;
-        const int beside = (quarter & 1) ? w - 4 : 3;
+        const int beside = (quarter & 1) ? w - 1 - (kPointerX + 8) : kPointerX + 8;
         EXPECT_GE(picture->getPixel(x, y) >> 24, 0x80u) << quarter;
         EXPECT_EQ(picture->getPixel(beside, y) >> 24, 0u) << quarter;
     }

@@ -154,10 +154,16 @@ protected:
         return shown;
     }
 
-    // The texts lettered on the room's scene pictures, on the screen. The demo's writers list each
-    // picture's lettering ("_lettering.list" beside the image list: file, x, y, width, height) and
-    // the room's layout places the picture; a smaller picture's lettering is the item's own.
-    std::vector<Box> Lettering(CRoomBase& room)
+    // The texts the demo's writers lettered on the room's pictures ("_lettering.list" beside the
+    // image list: file, x, y, width, height), each at the place the room's layout gives its
+    // picture: the picture's name, the text's box on the screen, and whether the picture is the
+    // room's scene (as large as a quarter of the room) rather than an item's own.
+    struct Lettered {
+        std::string picture;
+        Box box;
+        bool scene = false;
+    };
+    std::vector<Lettered> AllLettering(CRoomBase& room)
     {
         const CRoomBase::Paths& paths = room.GetPaths();
         std::map<std::string, std::pair<int, int>> placed;
@@ -171,7 +177,7 @@ protected:
         }
         const aVector2 origin = room.GetPosition();
         const int roomArea = int(room.GetWidth()) * int(room.GetHeight());
-        std::vector<Box> found;
+        std::vector<Lettered> found;
         for (const std::string& list : { paths.imageList, paths.localImageList }) {
             const std::string folder = file_mangle(list.substr(0, list.rfind('/') + 1));
             std::istringstream lines(vexo_test::readFile(folder + "_lettering.list"));
@@ -180,11 +186,73 @@ protected:
             while (lines >> file >> x >> y >> w >> h) {
                 const std::string picture = file.substr(0, file.rfind('.'));
                 const auto place = placed.find(picture);
-                const auto [width, height] = PngSize(folder + file);
-                if (place == placed.end() || width * height * 4 < roomArea)
+                if (place == placed.end())
                     continue;
-                found.push_back({ picture + " lettering", int(origin.x) + place->second.first + x,
-                    int(origin.y) + place->second.second + y, w, h });
+                const auto [width, height] = PngSize(folder + file);
+                found.push_back({ picture,
+                    { picture + " lettering", int(origin.x) + place->second.first + x,
+                        int(origin.y) + place->second.second + y, w, h },
+                    width * height * 4 >= roomArea });
+            }
+        }
+        return found;
+    }
+
+    // The texts lettered on the room's scene pictures, on the screen: its title, the lines that
+    // say how to play, a note on the wall.
+    std::vector<Box> Lettering(CRoomBase& room)
+    {
+        std::vector<Box> found;
+        for (const Lettered& text : AllLettering(room))
+            if (text.scene)
+                found.push_back(text.box);
+        return found;
+    }
+
+    // The texts the player reads while the room is played as it opens: the scene's lettering,
+    // the lettering of the items shown, and the texts the room writes into its items.
+    std::vector<Box> TextsShown(CRoomBase& room)
+    {
+        std::vector<Box> found;
+        std::map<std::string, std::vector<Box>> ownLettering;
+        for (const Lettered& text : AllLettering(room))
+            (text.scene ? found : ownLettering[text.picture]).push_back(text.box);
+        for (const auto& item : room.GetItemManager().GetItems()) {
+            if (!item->IsVisible() || item->IsInInventory())
+                continue;
+            const std::string picture
+                = item->GetMainObject() ? item->GetMainObject()->GetName() : std::string();
+            const auto own = ownLettering.find(picture);
+            if (own != ownLettering.end())
+                for (Box box : own->second) {
+                    box.name = item->GetName() + " lettering";
+                    found.push_back(box);
+                }
+            const aRect r = item->GetRect();
+            if (!item->GetText().empty() && r.width > 0 && r.height > 0)
+                found.push_back(LaidOut(room.GetPosition(), *item));
+        }
+        return found;
+    }
+
+    // The texts lettered on the room's scene cut by the edge of a box, a message or a picture as
+    // wide as a plate that the room brings up later over them. Such a part may hide a text whole,
+    // as a box hides what lies under it, but never leave a line half covered. (A part's own
+    // lettering is left out: a terminal's pages take one another's place.)
+    std::vector<std::pair<Box, Box>> SceneTextsCutLater(CRoomBase& room)
+    {
+        const std::vector<Box> scene = Lettering(room);
+        const aVector2 origin = room.GetPosition();
+        std::vector<std::pair<Box, Box>> found;
+        for (const auto& item : room.GetItemManager().GetItems()) {
+            if (item->IsVisible() || item->IsInInventory() || item->GetRect().width < kPlateWidth)
+                continue;
+            const Box over = LaidOut(origin, *item);
+            for (const Box& text : scene) {
+                const bool whole = over.x <= text.x && over.y <= text.y
+                    && text.x + text.w <= over.x + over.w && text.y + text.h <= over.y + over.h;
+                if (Overlap(text, over) && !whole)
+                    found.emplace_back(text, over);
             }
         }
         return found;
@@ -247,15 +315,29 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomCoversTheTextLetteredOnItsSceneWithThePane
     EXPECT_GT(lettered, 40u);
 }
 
-// A text hint opens its balloon at one place for every room, near the room's top left corner:
-// each of a room's hints, in turn, leaves the room's lettering readable.
-TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheTextLetteredOnItsScene)
+// A box, a message or a picture a room brings up over its scene hides a text lettered there whole
+// or leaves it clear: no line is left cut by its edge.
+TEST_F(DemoLayoutClear, NoWorkshopRoomOpensABoxThatCutsThroughALineOfItsScene)
+{
+    for (const std::string& name : WorkshopRooms()) {
+        SCOPED_TRACE(name);
+        for (const auto& [text, over] : SceneTextsCutLater(FromGame(name)))
+            ADD_FAILURE() << name << ": " << Describe(text) << " cut by " << Describe(over);
+    }
+}
+
+// A text hint opens its balloon at one place for every room, over the top left corner of the
+// room: each of a room's hints, in turn, leaves the room's texts readable (its scene's lettering,
+// the lettering of its parts and the texts it writes) and the task in the notepad beside it.
+TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheRoomsTextsOrItsTask)
 {
     size_t balloons = 0;
     for (const std::string& name : WorkshopRooms()) {
         SCOPED_TRACE(name);
         CRoomBase& room = FromGame(name);
-        const std::vector<Box> lettering = Lettering(room);
+        std::vector<Box> lettering = TextsShown(room);
+        lettering.push_back(Widget("PersonagesNotepads", "text"));
+        lettering.push_back(Widget("PersonagesNotepads", "text2"));
         CTipManager& tips = B().Dialogs().GetTipManager();
         for (int hint = 0; hint < 4 && room.IsHintAvailable(); ++hint) {
             room.ShowHint();

@@ -235,6 +235,9 @@ TEST_F(LibraryDatabaseTest, ThePasswordIsComparedWithoutCaseOnBothSides)
     EXPECT_TRUE(m_room->IsNameBoxActive());
     EXPECT_TRUE(Box(1).IsVisible());
     EXPECT_EQ(m_room->GetFields()->GetFocus(), &Box(1));
+    // The login form is gone: the password field no longer shows, nor holds, what was typed.
+    EXPECT_FALSE(Box(0).IsVisible());
+    EXPECT_EQ(Box(0).GetText(), "");
     const CPersonage* veska = B().Personages().GetCurrentPersonage();
     ASSERT_NE(veska, nullptr);
     EXPECT_EQ(veska->GetRoomInfoConst("LibraryFixture")->roomTask, "ROOM_TASK2");
@@ -259,8 +262,34 @@ TEST_F(LibraryDatabaseTest, WithoutAPasswordTheNameScreenComesFirst)
     EXPECT_TRUE(m_room->IsNameBoxActive());
     EXPECT_TRUE(Box(1).IsVisible());
     EXPECT_EQ(m_room->GetFields()->GetFocus(), &Box(1));
+    // No login form to fill: no password field above the name field.
+    EXPECT_FALSE(Box(0).IsVisible());
     Submit("quarrow");
     EXPECT_TRUE(Shows("EXIT"));
+}
+
+// A save made while a logged-in terminal still showed the typed password: the room, entered again,
+// shows the name screen alone; a new game brings the login form back.
+TEST_F(LibraryDatabaseTest, ALoggedInTerminalEnteredAgainShowsNoPasswordField)
+{
+    ASSERT_NE(Small(), nullptr);
+    LogIn();
+    Box(0).SetText("opensesame");
+    Box(0).SetVisible(true);
+    m_room->Leave();
+    m_room->Enter(nullptr);
+    EXPECT_FALSE(Box(0).IsVisible());
+    EXPECT_EQ(Box(0).GetText(), "");
+    EXPECT_FALSE(Shows("TEXT_PASS"));
+    EXPECT_TRUE(Box(1).IsVisible());
+    EXPECT_EQ(m_room->GetFields()->GetFocus(), &Box(1));
+
+    m_room->Reset();
+    m_room->Enter(nullptr);
+    EXPECT_FALSE(m_room->IsLoggedIn());
+    EXPECT_TRUE(Box(0).IsVisible());
+    EXPECT_TRUE(Shows("TEXT_PASS"));
+    EXPECT_EQ(m_room->GetFields()->GetFocus(), &Box(0));
 }
 
 TEST_F(LibraryDatabaseTest, EntriesViewedBringExitARepeatCountsOnce)
