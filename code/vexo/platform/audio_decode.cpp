@@ -583,8 +583,8 @@ Pcm::Pcm(std::vector<float>&& samples)
             [](float f) { return int16_t(f * kScale); });
         std::vector<float>().swap(samples);
     } else {
+        // The room decoding reserved past the end is one chunk at most: not worth a copy.
         wide_ = std::move(samples);
-        wide_.shrink_to_fit(); // decoding reserves ahead
     }
 }
 
