@@ -77,14 +77,14 @@ size_t countLineFeeds(const uint8_t* data, size_t size)
 }
 
 // Calls visit(line, isFirst) for each line of a table file, as the line list splits them; an
-// unreadable file (logged by the file layer) has no lines. reserve(lineBreaks) is called first
-// with the number of line feeds, an upper bound of the entries to come.
+// unreadable file (logged by the file layer) has no lines. reserve(lines, bytes) is called first
+// with the number of line feeds plus one, an upper bound of the entries to come, and the file's size.
 template <class Reserve, class Visit>
 void forEachTableLine(const std::string& path, Reserve&& reserve, Visit&& visit)
 {
     uint32_t size = 0;
     const std::unique_ptr<uint8_t[]> data = file_readFullAndMalloc(path, size);
-    reserve(countLineFeeds(data.get(), data ? size : 0) + 1);
+    reserve(countLineFeeds(data.get(), data ? size : 0) + 1, data ? size_t(size) : 0);
     bool first = true;
     aStringList::ForEachLine(reinterpret_cast<const char*>(data.get()), size,
         [&](std::string_view line) {
@@ -155,8 +155,6 @@ std::string aLocaleServer::FullKey(const std::string& key, const std::string& gr
 
 void* aLocaleServer::Arena::NewBlock(size_t bytes)
 {
-    // Blocks of this size come from the allocator's pool, not fresh pages of their own.
-    constexpr size_t kBlock = 64 * 1024 - 64;
     // A large room (a referenced file's whole text) gets a block of its own, and the current
     // block goes on serving the small ones.
     if (bytes > kBlock / 4) {
@@ -164,10 +162,12 @@ void* aLocaleServer::Arena::NewBlock(size_t bytes)
         return m_blocks.back().get();
     }
     // Otherwise what is left of the current block, less than a quarter block, is given up.
-    m_blocks.push_back(std::unique_ptr<char[]>(new char[kBlock]));
+    const size_t size = std::max(bytes, m_nextBlock);
+    m_nextBlock = kBlock;
+    m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
     char* at = m_blocks.back().get();  // aligned for any fundamental type
     m_next = at + bytes;
-    m_end = at + kBlock;
+    m_end = at + size;
     return at;
 }
 
@@ -187,7 +187,13 @@ void aLocaleServer::Parse(Table& table)
     Arena& arena = table.arena;
     std::string unescaped;  // reused by every line
     int lineNumber = 0;
-    const auto reserve = [&](size_t lines) { m_texts.reserve(m_texts.size() + lines); };
+    const auto reserve = [&](size_t lines, size_t bytes) {
+        m_texts.reserve(m_texts.size() + lines);
+        // A line's text takes at most a wide character per byte and its key at most a byte per
+        // byte, plus the group and the padding before its text.
+        const size_t prefix = group.empty() ? 0 : group.size() + 1;
+        arena.Expect(bytes * sizeof(wchar_t) + lines * (prefix + alignof(wchar_t)));
+    };
     forEachTableLine(file, reserve, [&](std::string_view line, bool isFirst) {
         // Messages count the lines a reader sees in the file, which has no empty ones.
         if (!line.empty())
@@ -246,7 +252,7 @@ bool aLocaleServer::Unload(const std::string& file, const std::string& group)
     if (at == m_loaded.end())
         return false;
     std::string fullKey;
-    forEachTableLine(file, [](size_t) {}, [&](std::string_view line, bool isFirst) {
+    forEachTableLine(file, [](size_t, size_t) {}, [&](std::string_view line, bool isFirst) {
         bool bom = false;
         TableLine entry;
         if (splitLine(isFirst ? withoutBom(line, bom) : line, entry) != LineKind::Entry)

@@ -11,6 +11,7 @@
 
 #include "util/a_singleton.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -52,6 +53,9 @@ private:
         {
             return static_cast<T*>(ReserveBytes(count * sizeof(T), alignof(T)));
         }
+        // Sizes the next block for a table that needs at most `bytes` in all: most tables hold a
+        // few lines, and a whole block each would hold megabytes for nothing.
+        void Expect(size_t bytes) { m_nextBlock = std::min(kBlock, std::max<size_t>(bytes, 1)); }
         // Gives back the end of the room last reserved, of which only `used` objects are kept.
         template <class T>
         void Shrink(T* start, size_t reserved, size_t used)
@@ -75,7 +79,10 @@ private:
         }
         void* NewBlock(size_t bytes);
 
+        // Blocks of this size come from the allocator's pool, not fresh pages of their own.
+        static constexpr size_t kBlock = 64 * 1024 - 64;
         std::vector<std::unique_ptr<char[]>> m_blocks;
+        size_t m_nextBlock = kBlock;
         char* m_next = nullptr;
         char* m_end = nullptr;
     };

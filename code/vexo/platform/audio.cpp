@@ -23,7 +23,7 @@ constexpr size_t kOutFrameBytes = sizeof(float) * kMixChannels;
 
 struct SoundRec {
     std::shared_ptr<const std::vector<uint8_t>> data; // kept for streams, which decode while playing
-    std::shared_ptr<const std::vector<float>> pcm;    // samples: every frame, decoded once
+    std::shared_ptr<const detail::Pcm> pcm;           // samples: every frame, decoded once
     SoundMode mode = SoundMode::Sample;
     int rate = 0;
     int channels = 0;
@@ -389,12 +389,10 @@ Result System::createSound(std::shared_ptr<const std::vector<uint8_t>> data, Sou
     rec.frames = decoder->frames;
     rec.cutShort = decoder->cutShort;
     if (mode == SoundMode::Sample) {
-        auto pcm = std::make_shared<std::vector<float>>();
-        result = detail::decodeAll(*decoder, *pcm);
+        result = detail::decodeSample(*decoder, rec.pcm);
         if (result != Result::Ok)
             return result;
-        rec.frames = pcm->size() / size_t(rec.channels);
-        rec.pcm = std::move(pcm);
+        rec.frames = rec.pcm->size() / size_t(rec.channels);
     } else {
         rec.data = std::move(data);
     }

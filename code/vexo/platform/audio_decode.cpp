@@ -9,6 +9,7 @@
 #include <bit>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -246,7 +247,7 @@ private:
 
 class PcmDecoder final : public Decoder {
 public:
-    PcmDecoder(std::shared_ptr<const std::vector<float>> pcm, int pcmRate, int pcmChannels) : pcm_(std::move(pcm))
+    PcmDecoder(std::shared_ptr<const Pcm> pcm, int pcmRate, int pcmChannels) : pcm_(std::move(pcm))
     {
         rate = pcmRate;
         channels = pcmChannels;
@@ -256,7 +257,7 @@ public:
     {
         const size_t n = std::min<uint64_t>(wanted, frames - pos_);
         if (n > 0)
-            std::memcpy(out, pcm_->data() + pos_ * size_t(channels), n * size_t(channels) * sizeof(float));
+            pcm_->copy(pos_ * size_t(channels), n * size_t(channels), out);
         pos_ += n;
         return n;
     }
@@ -267,9 +268,10 @@ public:
         pos_ = frame;
         return true;
     }
+    std::shared_ptr<const Pcm> decoded() const override { return pcm_; }
 
 private:
-    std::shared_ptr<const std::vector<float>> pcm_;
+    std::shared_ptr<const Pcm> pcm_;
     uint64_t pos_ = 0;
 };
 
@@ -553,8 +555,7 @@ Result openWav(const std::vector<uint8_t>& data, std::unique_ptr<Decoder>& out)
         return result;
     if (pcm.samples.empty())
         return Result::ErrFormat;
-    out = pcmDecoder(
-        std::make_shared<std::vector<float>>(std::move(pcm.samples)), pcm.rate, pcm.channels);
+    out = pcmDecoder(std::make_shared<const Pcm>(std::move(pcm.samples)), pcm.rate, pcm.channels);
     out->cutShort = layout.cutShort;
     return Result::Ok;
 }
@@ -566,6 +567,37 @@ bool startsWith(const std::vector<uint8_t>& data, size_t offset, const char* tex
 }
 
 } // namespace
+
+Pcm::Pcm(std::vector<float>&& samples)
+{
+    constexpr float kScale = 32768.0f;
+    const bool sixteenBit = std::all_of(samples.begin(), samples.end(), [](float f) {
+        const float scaled = f * kScale; // exact: a power of two
+        // A negative zero would come back positive.
+        return scaled >= -32768.0f && scaled <= 32767.0f && scaled == std::trunc(scaled)
+            && !(scaled == 0.0f && std::signbit(f));
+    });
+    if (sixteenBit && !samples.empty()) {
+        narrow_.resize(samples.size());
+        std::transform(samples.begin(), samples.end(), narrow_.begin(),
+            [](float f) { return int16_t(f * kScale); });
+        std::vector<float>().swap(samples);
+    } else {
+        // The room decoding reserved past the end is one chunk at most: not worth a copy.
+        wide_ = std::move(samples);
+    }
+}
+
+void Pcm::copy(size_t from, size_t count, float* out) const
+{
+    if (narrow_.empty()) {
+        std::memcpy(out, wide_.data() + from, count * sizeof(float));
+        return;
+    }
+    const int16_t* in = narrow_.data() + from;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = float(in[i]) / 32768.0f;
+}
 
 Result openDecoder(std::shared_ptr<const std::vector<uint8_t>> data, std::unique_ptr<Decoder>& out)
 {
@@ -620,7 +652,19 @@ Result decodeAll(Decoder& decoder, std::vector<float>& pcm)
     return Result::Ok;
 }
 
-std::unique_ptr<Decoder> pcmDecoder(std::shared_ptr<const std::vector<float>> pcm, int rate, int channels)
+Result decodeSample(Decoder& decoder, std::shared_ptr<const Pcm>& out)
+{
+    out = decoder.decoded();
+    if (out)
+        return Result::Ok;
+    std::vector<float> samples;
+    const Result result = decodeAll(decoder, samples);
+    if (result == Result::Ok)
+        out = std::make_shared<const Pcm>(std::move(samples));
+    return result;
+}
+
+std::unique_ptr<Decoder> pcmDecoder(std::shared_ptr<const Pcm> pcm, int rate, int channels)
 {
     return std::make_unique<PcmDecoder>(std::move(pcm), rate, channels);
 }

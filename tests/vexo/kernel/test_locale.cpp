@@ -262,6 +262,33 @@ TEST_F(LocaleTest, LargeTablesKeepEveryTextWhateverItsLength)
     }
 }
 
+// A table's storage is sized from its file: single-byte texts take the most room per byte, and a
+// referenced text is not in the file at all. Every text still stands whole, before and after it.
+TEST_F(LocaleTest, SmallTablesKeepTextsOfEveryWidthAndReference)
+{
+    const std::string mid(10000, 'r');
+    dir.write("mid.txt", mid);
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::pair<std::string, std::wstring>> expected;
+    } cases[] = {
+        {"one short line", "K = \"x\"\n", {{"K", L"x"}}},
+        {"single-byte texts, no line feed at the end", "A = \"abcdefgh\"\nB = \"\\n\\n\"",
+            {{"A", L"abcdefgh"}, {"B", L"\n\n"}}},
+        {"a referenced text between short ones", "A = \"a\"\nRef file,\"mid.txt\"\nB = \"\xD0\x96\"\n",
+            {{"A", L"a"}, {"Ref", std::wstring(mid.begin(), mid.end())}, {"B", L"\x0416"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string group = "Room" + std::to_string(n);
+        server.Load(table("small" + std::to_string(n++) + ".txt", c.content), group);
+        for (const auto& [key, wide] : c.expected)
+            EXPECT_EQ(text(key, group), wide) << key;
+    }
+}
+
 TEST_F(LocaleTest, ReplacedAndUnloadedTextsLeaveNothingBehind)
 {
     const std::string a = table("a.txt", "Shared = \"from a\"\nOnlyA = \"a\"\nGone = \"g\"\n");

@@ -310,9 +310,48 @@ Decoded decode(const std::vector<uint8_t>& file)
     if (d.result == Result::Ok) {
         d.rate = decoder->rate;
         d.channels = decoder->channels;
-        d.result = detail::decodeAll(*decoder, d.samples);
+        std::shared_ptr<const detail::Pcm> pcm;
+        d.result = detail::decodeSample(*decoder, pcm);
+        if (d.result == Result::Ok) {
+            d.samples.resize(pcm->size());
+            pcm->copy(0, pcm->size(), d.samples.data());
+        }
     }
     return d;
+}
+
+// Samples kept as 16-bit integers come back as the very floats they were; anything a 16-bit
+// value cannot hold keeps the whole sound in floats.
+TEST(AudioDecode, SamplesKeptNarrowOnlyWhenEveryValueComesBackExactly)
+{
+    const struct {
+        const char* name;
+        std::vector<float> samples;
+        bool narrow;
+    } cases[] = {
+        {"16-bit values and both ends", {0.0f, 0.5f, -1.0f, 32767.0f / 32768.0f, -3.0f / 32768.0f}, true},
+        {"a finer value", {0.0f, 0.25f, 1.0f / 65536.0f}, false},
+        {"full scale positive, past 16 bits", {0.0f, 1.0f}, false},
+        {"a negative zero", {0.5f, -0.0f}, false},
+        {"not a number", {0.5f, std::nanf("")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const detail::Pcm pcm{std::vector<float>(c.samples)};
+        EXPECT_EQ(pcm.isNarrow(), c.narrow);
+        ASSERT_EQ(pcm.size(), c.samples.size());
+        std::vector<float> back(c.samples.size() - 1);
+        pcm.copy(1, back.size(), back.data());
+        for (size_t i = 0; i < back.size(); ++i)
+            EXPECT_EQ(std::memcmp(&back[i], &c.samples[i + 1], sizeof(float)), 0) << "sample " << i + 1;
+    }
+    // A 16-bit file's sample is kept narrow, and as the decoder holds it: no second copy.
+    std::unique_ptr<detail::Decoder> decoder;
+    ASSERT_EQ(detail::openDecoder(makeWav({0, 100, -32768, 32767}), decoder), Result::Ok);
+    std::shared_ptr<const detail::Pcm> kept;
+    ASSERT_EQ(detail::decodeSample(*decoder, kept), Result::Ok);
+    EXPECT_TRUE(kept->isNarrow());
+    EXPECT_EQ(kept, decoder->decoded());
 }
 
 std::vector<float> scaled(const std::vector<int16_t>& samples)

@@ -112,12 +112,10 @@ void CTreeHollow::Reset()
     if (hider && !m_overlay)
         a_log("CTreeHollow: room '%s', '%s' has no picture: nothing is holed", m_name.c_str(),
             kHider);
-    aImage::LockInfo lock;
-    if (m_overlay && m_overlay->lock(lock, nullptr, true)) {
-        if (lock.rect.width > 0 && lock.rect.height > 0)
-            m_baseAlpha = ToUnit(lock.GetColorAt(0, 0) >> 24);
-        m_overlay->unlock();
-    }
+    // One pixel's alpha, read without a lock: a lock keeps a copy of the whole darkness from the
+    // case's start, when only opening the hole needs one.
+    if (m_overlay && m_overlay->getWidth() > 0 && m_overlay->getHeight() > 0)
+        m_baseAlpha = ToUnit(m_overlay->getAlpha(0, 0));
     RestoreLightRect();
     m_lightMsgShown = false;
     m_moxaShown = false;
