@@ -35,7 +35,7 @@ TEST(FailureExits, ChildRunsTheProgram)
 }
 
 // One run of the program in its own process over its own per-user folders.
-struct ProgramRun {
+struct FailingProgramRun {
     vexo_test::TempDir dir;
     frontend_test::ProgramFolder folder;
     std::string dataHome = dir.path() + "data/";
@@ -43,7 +43,7 @@ struct ProgramRun {
     std::string log = userData + "vexo.log";
     std::string terminal = dir.path() + "stderr.txt";
 
-    ProgramRun() { fs::create_directories(dir.path() + "run"); }
+    FailingProgramRun() { fs::create_directories(dir.path() + "run"); }
 
     pid_t Start(std::vector<std::pair<std::string, std::string>> environment = {}) const
     {
@@ -63,7 +63,7 @@ struct ProgramRun {
 
 // Replaces the program folder's link to the game data with a tree of links to the same files,
 // so that one file can be swapped for a damaged copy.
-void MirrorGameData(const ProgramRun& run)
+void MirrorGameData(const FailingProgramRun& run)
 {
     const fs::path linked = run.folder.path() + "GameData";
     const fs::path source = fs::canonical(linked);
@@ -88,7 +88,7 @@ void WriteFile(const std::string& path, const std::string& content)
 
 TEST(FailureExits, MissingGameDataNamesTheFileOnTheTerminal)
 {
-    ProgramRun run;
+    FailingProgramRun run;
     fs::remove(run.folder.path() + "GameData");
     EXPECT_EQ(run.RunToEnd(), 1);
     const std::string line = "Error: cannot open \"" + run.folder.path()
@@ -106,7 +106,7 @@ TEST(FailureExits, AUserDataFolderThatCannotBeWrittenIsNamedOnTheTerminal)
     // system gives, which depends on how it was locked).
     for (const bool fileInTheWay : { true, false }) {
         SCOPED_TRACE(fileInTheWay);
-        ProgramRun run;
+        FailingProgramRun run;
         std::unique_ptr<vexo_test::Unwritable> locked;
         if (fileInTheWay) {
             WriteFile(run.dataHome + "Velmora", "not a folder");
@@ -147,7 +147,7 @@ TEST(FailureExits, ALayoutThatCannotBeReadIsNamedAndTheMediaBoxShown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ProgramRun run;
+        FailingProgramRun run;
         MirrorGameData(run);
         const std::string path = run.folder.path() + gui + c.file;
         WriteFile(path, c.damage(vexo_test::readFile(path)));
@@ -164,7 +164,7 @@ TEST(FailureExits, ALayoutThatCannotBeReadIsNamedAndTheMediaBoxShown)
 TEST(FailureExits, AnOpenGLTooOldForTheGameIsNamedWithBothVersions)
 {
     // Mesa offers the version it is told to: an older driver, on a display that answers.
-    ProgramRun run;
+    FailingProgramRun run;
     const pid_t child = run.Start({ { "MESA_GL_VERSION_OVERRIDE", "3.1" } });
     const int status = program_process::WaitForEnd(child);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
@@ -229,7 +229,7 @@ TEST(FailureExits, ALostDisplayEndsTheProgramInOrderWithExitCodeOne)
 {
     if (::system("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no Xvfb";
-    ProgramRun run;
+    FailingProgramRun run;
     VirtualScreen screen;
     ASSERT_FALSE(screen.Display().empty());
     const pid_t child = run.Start({ { "DISPLAY", screen.Display() }, { "SDL_VIDEODRIVER", "x11" } });

@@ -35,7 +35,7 @@ bool Load(CInventory& inventory, const Bytes& bytes)
     return !in.failed() && in.remaining() == 0;
 }
 
-Bytes Record(uint32_t count, uint32_t listed, const std::vector<std::string>& ids, uint32_t first,
+Bytes InventoryRecord(uint32_t count, uint32_t listed, const std::vector<std::string>& ids, uint32_t first,
     float offset)
 {
     aByteWriter out;
@@ -289,13 +289,13 @@ TEST_F(InventoryTest, RecordsRoundTrip)
     Build();
     const Bytes empty = Save(m_inventory);
     EXPECT_EQ(empty.size(), 16u);
-    EXPECT_EQ(empty, Record(0, 0, {}, 0, 0.f));
+    EXPECT_EQ(empty, InventoryRecord(0, 0, {}, 0, 0.f));
 
     Fill("ABCDE");
     Click("ArrowLeft");
     m_inventory.Update(0.04f);
     const Bytes saved = Save(m_inventory);
-    EXPECT_EQ(saved, Record(5, 5, {"Hall:A", "Hall:B", "Hall:C", "Hall:D", "Hall:E"}, 0,
+    EXPECT_EQ(saved, InventoryRecord(5, 5, {"Hall:A", "Hall:B", "Hall:C", "Hall:D", "Hall:E"}, 0,
                          m_inventory.GetSlideOffset()));
 
     CInventory loaded;
@@ -312,17 +312,17 @@ TEST_F(InventoryTest, SavedItemsThatAreGoneAreDroppedAndTheScrollResets)
 {
     Build();
     vexo_test::LogCapture log;
-    ASSERT_TRUE(Load(m_inventory, Record(3, 3, {"Hall:B", "Attic:Box", "Hall:Nothing"}, 1, 12.f)));
+    ASSERT_TRUE(Load(m_inventory, InventoryRecord(3, 3, {"Hall:B", "Attic:Box", "Hall:Nothing"}, 1, 12.f)));
     EXPECT_EQ(Held(), "B");
     EXPECT_TRUE(log.contains("CInventory::LoadSelf(). Not found 2 saved item(s)!"));
     EXPECT_EQ(m_inventory.GetFirstVisible(), 0u);
     EXPECT_EQ(m_inventory.GetSlideOffset(), 0.f);
 
     // A slide longer than the strip would never come to rest: the scroll resets too.
-    ASSERT_TRUE(Load(m_inventory, Record(2, 2, {"Hall:B", "Hall:C"}, 1, 83.f)));
+    ASSERT_TRUE(Load(m_inventory, InventoryRecord(2, 2, {"Hall:B", "Hall:C"}, 1, 83.f)));
     EXPECT_EQ(m_inventory.GetFirstVisible(), 0u);
     EXPECT_EQ(m_inventory.GetSlideOffset(), 0.f);
-    ASSERT_TRUE(Load(m_inventory, Record(2, 2, {"Hall:B", "Hall:C"}, 1, -82.f)));
+    ASSERT_TRUE(Load(m_inventory, InventoryRecord(2, 2, {"Hall:B", "Hall:C"}, 1, -82.f)));
     EXPECT_EQ(m_inventory.GetFirstVisible(), 0u) << "two items fit: the layout scrolls back";
     EXPECT_EQ(m_inventory.GetSlideOffset(), -82.f);
 }
@@ -334,7 +334,7 @@ TEST_F(InventoryTest, DamagedRecordsAreRefusedWhole)
     const Bytes genuine = Save(m_inventory);
     Bytes huge = genuine;
     std::memset(huge.data(), 0xFF, 8);
-    Bytes unterminated = Record(1, 1, {}, 0, 0.f);
+    Bytes unterminated = InventoryRecord(1, 1, {}, 0, 0.f);
     unterminated.resize(8);
     unterminated.insert(unterminated.end(), {'H', 'a', 'l', 'l', ':', 'A'});
     struct Case {
@@ -346,10 +346,10 @@ TEST_F(InventoryTest, DamagedRecordsAreRefusedWhole)
         {"counts only", Bytes(genuine.begin(), genuine.begin() + 8)},
         {"without its slide offset", Bytes(genuine.begin(), genuine.end() - 4)},
         {"counts beyond the bytes", huge},
-        {"counts that differ", Record(2, 1, {"Hall:A"}, 0, 0.f)},
+        {"counts that differ", InventoryRecord(2, 1, {"Hall:A"}, 0, 0.f)},
         {"an unterminated text", unterminated},
         {"an offset that is no number",
-            Record(1, 1, {"Hall:A"}, 0, std::numeric_limits<float>::quiet_NaN())},
+            InventoryRecord(1, 1, {"Hall:A"}, 0, std::numeric_limits<float>::quiet_NaN())},
     };
     for (const Case& c : cases) {
         vexo_test::LogCapture log;

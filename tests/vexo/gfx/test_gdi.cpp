@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGdiBlack = 0xFF000000;
+constexpr uint32_t kGdiRed = 0xFFFF0000;
 
 class GDITest : public vexo_test::GraphServerTest {
 protected:
@@ -25,7 +25,7 @@ protected:
         recorder().primitives.clear();
         // Made after the fixture's application and graphics server, which it draws through.
         m_gdi.emplace();
-        m_gdi->color = kRed;
+        m_gdi->color = kGdiRed;
     }
     void TearDown() override
     {
@@ -41,7 +41,7 @@ protected:
         const std::vector<uint32_t> pixels = frame();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                if (pixels[size_t(y) * kWidth + x] != kBlack)
+                if (pixels[size_t(y) * kWidth + x] != kGdiBlack)
                     result.insert({x, y});
         return result;
     }
@@ -86,13 +86,13 @@ TEST_F(GDITest, RectanglesLightTheirOwnPixels)
         {30, 30, 1, 1, true},
     };
     for (const auto& c : cases) {
-        recorder().clear(kBlack);
+        recorder().clear(kGdiBlack);
         m_gdi->drawRect(float(c.x), float(c.y), float(c.w), float(c.h), c.filled);
         EXPECT_EQ(lit(), box(c.x, c.y, c.w, c.h, c.filled))
             << c.x << ", " << c.y << " " << c.w << "x" << c.h << (c.filled ? " filled" : " outline");
     }
     // A 1x1 outline is a strip of zero length on the pixel: nothing lands anywhere else.
-    recorder().clear(kBlack);
+    recorder().clear(kGdiBlack);
     recorder().primitives.clear();
     m_gdi->drawRect(3, 4, 1, 1, false);
     ASSERT_EQ(recorder().primitives.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(GDITest, RectanglesLightTheirOwnPixels)
         EXPECT_EQ(p, std::make_pair(3, 4));
 
     // The short form is the same rectangle.
-    recorder().clear(kBlack);
+    recorder().clear(kGdiBlack);
     m_gdi->drawRectShort(aRect(5, 6, 3, 2), true);
     EXPECT_EQ(lit(), box(5, 6, 3, 2, true));
 }
@@ -116,13 +116,13 @@ TEST_F(GDITest, LinesAndQuadsInTheCurrentColour)
     m_gdi->drawLine(2, 5, 9, 5);
     EXPECT_EQ(m_gdi->getLastX(), 9.f);
     EXPECT_EQ(m_gdi->getLastY(), 5.f);
-    EXPECT_EQ(pixel(2, 5), kRed);
-    EXPECT_EQ(pixel(8, 5), kRed);
-    EXPECT_EQ(pixel(5, 4), kBlack);
-    EXPECT_EQ(pixel(5, 6), kBlack);
+    EXPECT_EQ(pixel(2, 5), kGdiRed);
+    EXPECT_EQ(pixel(8, 5), kGdiRed);
+    EXPECT_EQ(pixel(5, 4), kGdiBlack);
+    EXPECT_EQ(pixel(5, 6), kGdiBlack);
 
     // Corners in drawing order around the quad; filled covers the same pixels as a rectangle.
-    recorder().clear(kBlack);
+    recorder().clear(kGdiBlack);
     m_gdi->color = 0xFF00FF00;
     m_gdi->drawQuad(20, 10, 26, 10, 26, 14, 20, 14, true);
     EXPECT_EQ(lit(), box(20, 10, 6, 4, true));
@@ -173,7 +173,7 @@ TEST_F(GDITest, EllipseRimPointsFilledVersusOutlined)
         }
     }
     // The filled ellipse covers its centre and stays inside its bounds.
-    recorder().clear(kBlack);
+    recorder().clear(kGdiBlack);
     m_gdi->drawEllipse(30, 20, 10, 6, true);
     const auto pixels = lit();
     EXPECT_TRUE(pixels.count({30, 20}));
@@ -191,12 +191,12 @@ TEST_F(GDITest, RingBetweenTwoEllipses)
     ASSERT_EQ(recorder().primitives.size(), 1u);
     EXPECT_EQ(recorder().primitives[0].type, platform::Primitive::TriangleStrip);
     EXPECT_EQ(recorder().primitives[0].vertices.size(), 102u); // 2 x 50 + the first pair again
-    EXPECT_EQ(pixel(30 + 9, 24), kRed);  // in the band
-    EXPECT_EQ(pixel(30, 24), kBlack);    // the hole
-    EXPECT_EQ(pixel(30 + 14, 24), kBlack);
+    EXPECT_EQ(pixel(30 + 9, 24), kGdiRed);  // in the band
+    EXPECT_EQ(pixel(30, 24), kGdiBlack);    // the hole
+    EXPECT_EQ(pixel(30 + 14, 24), kGdiBlack);
 
     // Equal radii: a strip of zero area.
-    recorder().clear(kBlack);
+    recorder().clear(kGdiBlack);
     m_gdi->drawRing(30, 24, 8, 8, 30, 24, 8, 8);
     EXPECT_TRUE(lit().empty());
 }

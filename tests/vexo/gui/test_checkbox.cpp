@@ -12,9 +12,9 @@ namespace {
 using vexo_test::ControlHarness;
 using vexo_test::EventCounter;
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kCheckBlack = 0xFF000000;
+constexpr uint32_t kCheckRed = 0xFFFF0000;
+constexpr uint32_t kCheckGreen = 0xFF00FF00;
 
 // x of the first and last lit pixel on row `y` between x0 and x0 + width (−1 when none).
 std::pair<int, int> litSpan(ControlHarness& h, int x0, int y, int width)
@@ -22,7 +22,7 @@ std::pair<int, int> litSpan(ControlHarness& h, int x0, int y, int width)
     const std::vector<uint32_t> row = h.render(x0, y, width, 1);
     int first = -1, last = -1;
     for (int i = 0; i < width; ++i) {
-        if (row[size_t(i)] == kBlack)
+        if (row[size_t(i)] == kCheckBlack)
             continue;
         if (first < 0)
             first = x0 + i;
@@ -137,7 +137,7 @@ TEST(CheckboxDraw, BoxAtOneEndAndTheCaptionCentredInTheRest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);
         ControlHarness h(true);
-        h.addImage("box", 24, 24, std::vector<uint32_t>(24 * 24, kGreen));
+        h.addImage("box", 24, 24, std::vector<uint32_t>(24 * 24, kCheckGreen));
         const auto font = h.makeFont(10);
         h.load(std::string("checkbox chk\n{\n AreaRect 100 100 200 40\n NormalImage box\n"
                            " TextNormalColor ffff0000\n RightAlign ")
@@ -150,14 +150,14 @@ TEST(CheckboxDraw, BoxAtOneEndAndTheCaptionCentredInTheRest)
 
         // The box, centred vertically: rows 108..131.
         const auto boxRow = litSpan(h, 100, 120, 200);
-        EXPECT_EQ(h.renderPixel(c.boxLeft, 108), kGreen);
-        EXPECT_EQ(h.renderPixel(c.boxLeft + 23, 131), kGreen);
-        EXPECT_EQ(h.renderPixel(c.boxLeft, 107), kBlack);
-        EXPECT_EQ(h.renderPixel(c.boxLeft, 132), kBlack);
+        EXPECT_EQ(h.renderPixel(c.boxLeft, 108), kCheckGreen);
+        EXPECT_EQ(h.renderPixel(c.boxLeft + 23, 131), kCheckGreen);
+        EXPECT_EQ(h.renderPixel(c.boxLeft, 107), kCheckBlack);
+        EXPECT_EQ(h.renderPixel(c.boxLeft, 132), kCheckBlack);
         // The caption, centred vertically: rows 115..124.
-        EXPECT_EQ(h.renderPixel(c.captionLeft, 115), kRed);
-        EXPECT_EQ(h.renderPixel(c.captionLeft + 3, 124), kRed);
-        EXPECT_EQ(h.renderPixel(c.captionLeft - 1, 115), kBlack);
+        EXPECT_EQ(h.renderPixel(c.captionLeft, 115), kCheckRed);
+        EXPECT_EQ(h.renderPixel(c.captionLeft + 3, 124), kCheckRed);
+        EXPECT_EQ(h.renderPixel(c.captionLeft - 1, 115), kCheckBlack);
         // Nothing else on the middle row; the area is restored afterwards.
         EXPECT_EQ(boxRow.first, std::min(c.boxLeft, c.captionLeft));
         EXPECT_EQ(boxRow.second, std::max(c.boxLeft + 23, c.captionLeft + 3));
@@ -314,25 +314,25 @@ TEST(OptionButton, CaptionAtTheLeftAndTheOptionAtTheRight)
 
     // Before any click only the caption: x 105..108, rows 110..119 (centred).
     EXPECT_EQ(litSpan(h, 100, 110, 200), std::make_pair(105, 108));
-    EXPECT_EQ(h.renderPixel(105, 109), kBlack);
-    EXPECT_EQ(h.renderPixel(105, 119), kRed);
+    EXPECT_EQ(h.renderPixel(105, 109), kCheckBlack);
+    EXPECT_EQ(h.renderPixel(105, 119), kCheckRed);
 
     h.click(150, 110);
     h.moveTo(600, 600);
     // The option, right-aligned: 300 − 5 − 8 = 287.
     const std::vector<uint32_t> row = h.render(100, 110, 200, 1);
-    EXPECT_EQ(row[5], kRed);
-    EXPECT_EQ(row[186], kBlack);
-    EXPECT_EQ(row[187], kRed);
-    EXPECT_EQ(row[194], kRed);
-    EXPECT_EQ(row[195], kBlack);
+    EXPECT_EQ(row[5], kCheckRed);
+    EXPECT_EQ(row[186], kCheckBlack);
+    EXPECT_EQ(row[187], kCheckRed);
+    EXPECT_EQ(row[194], kCheckRed);
+    EXPECT_EQ(row[195], kCheckBlack);
 
     // Pushed: both move right by the offset, and down, in the pushed colour (white).
     h.press(150, 110);
     EXPECT_EQ(h.renderPixel(106, 112), 0xFFFFFFFFu);
-    EXPECT_EQ(h.renderPixel(105, 112), kBlack);
+    EXPECT_EQ(h.renderPixel(105, 112), kCheckBlack);
     EXPECT_EQ(h.renderPixel(288, 112), 0xFFFFFFFFu);
-    EXPECT_EQ(h.renderPixel(288, 111), kBlack);
+    EXPECT_EQ(h.renderPixel(288, 111), kCheckBlack);
     h.release();
 }
 

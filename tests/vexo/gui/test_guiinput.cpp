@@ -13,9 +13,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr uint8_t kLeft = 1;
-constexpr uint8_t kRight = 2;
-constexpr uint8_t kKeyA = 30;
+constexpr uint8_t kLeftButton = 1;
+constexpr uint8_t kRightButton = 2;
+constexpr uint8_t kScancodeA = 30;
 constexpr uint8_t kKeyF1 = 59;
 constexpr uint8_t kCtrl = 0x1D;
 constexpr uint8_t kShift = 0x2A;
@@ -119,7 +119,7 @@ TEST_F(InputTest, DisabledWidgetOnTopHidesTheOneBeneath)
     h.moveTo(20, 20);
     EXPECT_EQ(h.server->GetMouseOverWidget(), nullptr);
     EXPECT_EQ(taken(), Lines{});
-    press(kLeft);
+    press(kLeftButton);
     EXPECT_EQ(taken(), Lines{});
 
     // Under a disabled parent nothing is hovered either.
@@ -134,7 +134,7 @@ TEST_F(InputTest, PressMoveOffAndReleaseGivesNoClick)
 {
     h.moveTo(20, 20);
     taken();
-    press(kLeft);
+    press(kLeftButton);
     h.moveTo(300, 250); // off the button, still held: the button keeps the hover and the drag
     press(0); // the hover is looked for again in the release frame, after the MouseUp
     EXPECT_EQ(taken(true),
@@ -144,7 +144,7 @@ TEST_F(InputTest, PressMoveOffAndReleaseGivesNoClick)
 
     h.moveTo(20, 20);
     taken();
-    press(kLeft);
+    press(kLeftButton);
     press(0);
     EXPECT_EQ(taken(), (Lines{"Button MouseDown 0", "Button MouseUp 0", "Button Click"}));
 }
@@ -153,10 +153,10 @@ TEST_F(InputTest, OnlyOneMouseButtonIsTrackedAtATime)
 {
     h.moveTo(20, 20);
     taken();
-    press(kLeft);
-    press(kLeft | kRight); // the right button while the left is held: nothing
+    press(kLeftButton);
+    press(kLeftButton | kRightButton); // the right button while the left is held: nothing
     EXPECT_EQ(taken(), (Lines{"Button MouseDown 0"}));
-    press(kRight); // left let go: MouseUp now, the right button on the next frame
+    press(kRightButton); // left let go: MouseUp now, the right button on the next frame
     EXPECT_EQ(taken(), (Lines{"Button MouseUp 0", "Button Click"}));
     h.step();
     EXPECT_EQ(taken(), (Lines{"Button MouseDown 1"}));
@@ -190,7 +190,7 @@ TEST_F(InputTest, MouseArgumentsCarryPositionMovementModifiersAndWheel)
 TEST_F(InputTest, FocusMovesOnPressAndIsRefusedByWidgetsThatCannotTakeIt)
 {
     h.moveTo(20, 110);
-    press(kLeft);
+    press(kLeftButton);
     press(0);
     EXPECT_EQ(h.server->GetFocus(), h.find("Edit"));
     EXPECT_TRUE(h.find("Edit")->IsFocused());
@@ -198,7 +198,7 @@ TEST_F(InputTest, FocusMovesOnPressAndIsRefusedByWidgetsThatCannotTakeIt)
                            "Edit Click"}));
 
     h.moveTo(20, 20);
-    press(kLeft);
+    press(kLeftButton);
     press(0);
     EXPECT_EQ(h.server->GetFocus(), h.find("Edit")); // the button cannot take it
     taken();
@@ -249,7 +249,7 @@ TEST_F(InputTest, KeysGoToTheFocusWidgetWithTheirCharacters)
     h.server->SetFocus(h.find("Edit"));
     taken();
     keys({kShift});
-    keys({kShift, kKeyA});
+    keys({kShift, kScancodeA});
     EXPECT_EQ(h.probe("Edit")->lastKey.character, 'A');
     EXPECT_EQ(h.probe("Edit")->lastKey.modifiers, GUI::kModShift);
     keys({kShift});
@@ -258,7 +258,7 @@ TEST_F(InputTest, KeysGoToTheFocusWidgetWithTheirCharacters)
 
     // A disabled focus widget gets nothing.
     h.find("Edit")->SetEnabled(false);
-    keys({kKeyA});
+    keys({kScancodeA});
     keys({});
     EXPECT_EQ(taken(), Lines{});
 }
@@ -268,10 +268,10 @@ TEST_F(InputTest, KeysPressedUnderAHeldMouseButtonCountAfterItsRelease)
     h.server->SetFocus(h.find("Edit"));
     h.moveTo(20, 110);
     taken();
-    press(kLeft);
+    press(kLeftButton);
     taken();
-    keys({kKeyA});
-    keys({kKeyA});
+    keys({kScancodeA});
+    keys({kScancodeA});
     EXPECT_EQ(taken(), Lines{});
     press(0); // the release frame already sees the key as a new press
     EXPECT_EQ(taken(), (Lines{"Edit MouseUp 0", "Edit Click", "Edit KeyDown 30"}));
@@ -309,7 +309,7 @@ TEST_F(InputTest, HeldKeyRepeatsAfterTheDelayAtTheRate)
     taken();
     // Frames of 13 ms: the repeat after 0.3 s, then about every 0.05 s, never two in a frame.
     const float dt = 0.013f;
-    h.now.keys = {kKeyA};
+    h.now.keys = {kScancodeA};
     std::vector<float> downs;
     float t = 0.f;
     for (int frame = 0; frame < 77; ++frame, t += dt) {
@@ -333,7 +333,7 @@ TEST_F(InputTest, HeldKeyRepeatsAfterTheDelayAtTheRate)
     h.now.keys = {};
     h.step();
     taken();
-    h.now.keys = {kKeyA};
+    h.now.keys = {kScancodeA};
     int repeats = 0;
     for (int frame = 0; frame < 10; ++frame) {
         h.step(0.07f);
@@ -348,7 +348,7 @@ TEST_F(InputTest, MouseAutoRepeatOnlyInsideWidgetsThatAskForIt)
     h.load("probe Spin\n{\n    AreaRect 600 400 50 50\n    MouseAutoRepeat 1\n}\n", "spin.agui", false);
     h.moveTo(610, 410);
     taken();
-    h.now.buttons = kLeft;
+    h.now.buttons = kLeftButton;
     auto downsOver = [&](int frames) {
         int downs = 0;
         for (int i = 0; i < frames; ++i) {
@@ -368,7 +368,7 @@ TEST_F(InputTest, MouseAutoRepeatOnlyInsideWidgetsThatAskForIt)
     // The button has no auto-repeat: one MouseDown however long it is held.
     h.moveTo(20, 20);
     taken();
-    h.now.buttons = kLeft;
+    h.now.buttons = kLeftButton;
     int downs = 0;
     for (int i = 0; i < 10; ++i) {
         h.step(0.07f);
@@ -385,7 +385,7 @@ TEST_F(InputTest, MultiClickCountsPressesInsideTheClickTime)
     h.moveTo(20, 20);
     taken();
     for (int i = 0; i < 3; ++i) {
-        press(kLeft);
+        press(kLeftButton);
         press(0);
     }
     EXPECT_EQ(taken(), (Lines{"Button MouseDown 0", "Button MouseUp 0", "Button Click",
@@ -393,7 +393,7 @@ TEST_F(InputTest, MultiClickCountsPressesInsideTheClickTime)
                            "Button MouseDown 0", "Button TripleClick", "Button MouseUp 0"}));
     // Moving between presses starts a new series.
     h.moveTo(21, 21);
-    press(kLeft);
+    press(kLeftButton);
     press(0);
     EXPECT_EQ(taken(), (Lines{"Button MouseDown 0", "Button MouseUp 0", "Button Click"}));
 }
@@ -419,7 +419,7 @@ TEST_F(InputTest, ModalWidgetBlocksMouseAndHotkeysBelowIt)
 TEST_F(InputTest, DeletedAndReinitialisedWidgetsAreForgotten)
 {
     h.moveTo(20, 110);
-    press(kLeft);
+    press(kLeftButton);
     press(0);
     ASSERT_EQ(h.server->GetFocus(), h.find("Edit"));
     h.server->InitWidgets();

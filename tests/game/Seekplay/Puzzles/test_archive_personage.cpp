@@ -32,7 +32,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr float kStep = vexo_test::RoomClassBuilder::kStep;
 
 // Rooms 1 to 3 show doors 1 and 2 on the top line; the route leaves rooms 1 and 2 by door 2.
-const char* const kThreeRooms = "[Room1]\ndoors = 12\nleftSteps = 1\nrightSteps = 1\n"
+const char* const kPersonageRooms = "[Room1]\ndoors = 12\nleftSteps = 1\nrightSteps = 1\n"
                                 "[Room2]\ndoors = 12\nleftSteps = 1\nrightSteps = 1\n"
                                 "[Room3]\ndoors = 12\nleftSteps = 1\nrightSteps = 1\n";
 // Four rooms of three doors; the route leaves rooms 1 and 2 by door 2.
@@ -133,7 +133,7 @@ protected:
 
 TEST_F(ArchivePersonageTest, HeroineComesInThroughRoomOnesFirstDoorWithItsLeafFading)
 {
-    Make(kThreeRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
+    Make(kPersonageRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
     EXPECT_EQ(m_veska->GetRoomId(), 1);
     EXPECT_EQ(Clips(m_veska->GetQueue()),
         (std::vector<std::string> { "COME_FROM_DOOR_ANIM_VESKA", "FACE_TO_LEFT_ANIM_VESKA" }));
@@ -155,7 +155,7 @@ TEST_F(ArchivePersonageTest, HeroineComesInThroughRoomOnesFirstDoorWithItsLeafFa
 
 TEST_F(ArchivePersonageTest, WithHerCompanionSheWaitsFourSecondsAndTakesNoClick)
 {
-    Make(kThreeRooms, "speedVeska = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n");
+    Make(kPersonageRooms, "speedVeska = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n");
     EXPECT_TRUE(m_veska->HasCompanion());
     EXPECT_EQ(Clips(m_veska->GetQueue()),
         (std::vector<std::string> {
@@ -172,7 +172,7 @@ TEST_F(ArchivePersonageTest, WithHerCompanionSheWaitsFourSecondsAndTakesNoClick)
 
 TEST_F(ArchivePersonageTest, SheTurnsAndWalksToTheClickAndAMoveTheSameWayGoesOn)
 {
-    Make(kThreeRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
+    Make(kPersonageRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
     ASSERT_TRUE(RunUntil([this] { return Standing(); }, 30));
     ASSERT_TRUE(Click(*m_veska, 360, 190));
     EXPECT_EQ(Clips(m_veska->GetQueue()),
@@ -196,7 +196,7 @@ TEST_F(ArchivePersonageTest, SheTurnsAndWalksToTheClickAndAMoveTheSameWayGoesOn)
 
 TEST_F(ArchivePersonageTest, AClickDuringADoorExitTurnsHerBackOutOfTheDoor)
 {
-    Make(kThreeRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
+    Make(kPersonageRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
     ASSERT_TRUE(RunUntil([this] { return Standing(); }, 30));
     ASSERT_TRUE(ClickDoor(1)); // she stands at its point
     const std::string out = "OUT_TO_DOOR_ANIM_VESKA";
@@ -224,7 +224,7 @@ TEST_F(ArchivePersonageTest, AClickDuringADoorExitTurnsHerBackOutOfTheDoor)
 
 TEST_F(ArchivePersonageTest, WithoutASpeedHerMovesEndAtOnce)
 {
-    Make(kThreeRooms, "correctRoute = 2 2\n");
+    Make(kPersonageRooms, "correctRoute = 2 2\n");
     EXPECT_TRUE(m_log->contains("speedVeska is no positive speed"));
     ASSERT_TRUE(RunUntil([this] { return Standing(); }, 30));
     ASSERT_TRUE(Click(*m_veska, 100, 201));
@@ -237,7 +237,7 @@ TEST_F(ArchivePersonageTest, WithoutASpeedHerMovesEndAtOnce)
 
 TEST_F(ArchivePersonageTest, SheWalksTheRouteAndLeavesTheMazeByTheLastCorrectDoor)
 {
-    Make(kThreeRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
+    Make(kPersonageRooms, "speedVeska = 200\ncorrectRoute = 2 2\n");
     ASSERT_TRUE(RunUntil([this] { return Standing(); }, 30));
     ASSERT_TRUE(ClickDoor(2));
     ASSERT_TRUE(RunUntil([this] { return Standing(); }, 200));
@@ -257,7 +257,7 @@ TEST_F(ArchivePersonageTest, SheWalksTheRouteAndLeavesTheMazeByTheLastCorrectDoo
 
 TEST_F(ArchivePersonageTest, AnchorPointsPinTheClipsAndBadOnesAreLeftOut)
 {
-    Make(kThreeRooms, "speedVeska = 200\n");
+    Make(kPersonageRooms, "speedVeska = 200\n");
     m_roomIni = aOptionsFile(m_dir.write("anchors.ini",
         "[VeskaAnimationPoint]\nanim1 = STAY_LEFT_ANIM_VESKA 10 40\nanim2 = ONLY_A_NAME\n"
         "anim3 = STAY_RIGHT_ANIM_VESKA 4 x\nanim4 = STAY_LEFT_ANIM_VESKA 0 0\n"
@@ -274,7 +274,7 @@ TEST_F(ArchivePersonageTest, AnchorPointsPinTheClipsAndBadOnesAreLeftOut)
 
 TEST_F(ArchivePersonageTest, CompanionWalksAheadAndWaitsUnseenUntilSheComes)
 {
-    Make(kThreeRooms, "speedVeska = 200\nspeedOrrin = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n",
+    Make(kPersonageRooms, "speedVeska = 200\nspeedOrrin = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n",
         true);
     EXPECT_EQ(Clips(m_orrin->GetQueue()),
         (std::vector<std::string> { "COME_FROM_DOOR_ANIM_ORRIN", "FACE_TO_LEFT_ANIM_ORRIN" }));
@@ -340,7 +340,7 @@ TEST_F(ArchivePersonageTest, CompanionFetchesHerAfterTwoWrongRoomsInARow)
 
 TEST_F(ArchivePersonageTest, NoFetchWhereNoDoorCanBeTaken)
 {
-    Make(std::string(kThreeRooms) + "[Room4]\ndoors = 1\n",
+    Make(std::string(kPersonageRooms) + "[Room4]\ndoors = 1\n",
         "speedOrrin = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n", true);
     ASSERT_TRUE(RunUntil([this] { return m_orrin->IsWaiting(); }, 200));
     m_maze->ShowRoom(3, 0, 0);
@@ -355,7 +355,7 @@ TEST_F(ArchivePersonageTest, NoFetchWhereNoDoorCanBeTaken)
 
 TEST_F(ArchivePersonageTest, RecordsRoundTripAndRefuseWhatNoSaveHolds)
 {
-    Make(kThreeRooms, "speedVeska = 200\nspeedOrrin = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n",
+    Make(kPersonageRooms, "speedVeska = 200\nspeedOrrin = 200\nwithOrrin = 1\ncorrectRoute = 2 2\n",
         true);
     Run(120);
     ASSERT_TRUE(Click(*m_veska, 360, 201));

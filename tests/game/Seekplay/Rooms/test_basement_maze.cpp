@@ -25,15 +25,15 @@ using room_class_test::RoomClassTest;
 
 constexpr float kFrame = 0.04f;
 constexpr int kCell = 16;
-uint32_t g_ticks = 20240601;
-uint32_t HeldTicks() { return g_ticks; }
+uint32_t g_mazeTicks = 20240601;
+uint32_t MazeHeldTicks() { return g_mazeTicks; }
 
 class BasementMazeTest : public RoomClassTest {
 protected:
     void SetUp() override
     {
         RoomClassTest::SetUp();
-        B().Resources().SetTickFunction(&HeldTicks);
+        B().Resources().SetTickFunction(&MazeHeldTicks);
         m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
         ASSERT_NE(m_maze, nullptr);
     }

@@ -26,7 +26,7 @@ namespace {
 using room_class_test::RoomClassTest;
 using Bytes = std::vector<uint8_t>;
 
-constexpr const char* kOwner = "CLibraryArchivesMaze";
+constexpr const char* kMazeOwner = "CLibraryArchivesMaze";
 constexpr const char* kSmall = "ArchiveMazeSmall";
 
 // Six rooms of three top-line doors (the hall's door 3 stands on the bottom line); each route
@@ -301,11 +301,11 @@ TEST_F(LibraryArchivesMazeTest, RecordsRoundTripAndAreRefusedWhole)
         ASSERT_FALSE(maze.GetHeroine()->GetQueue().empty());
         room_record_test::ExpectRoundTrip(maze);
         const Bytes record = B().Save();
-        room_record_test::ExpectEveryCutRefused(maze, record, kOwner, m_log.get());
+        room_record_test::ExpectEveryCutRefused(maze, record, kMazeOwner, m_log.get());
         const size_t own = OwnStart(record);
         room_record_test::ExpectFlipsRefused(maze, record,
             { { own, 7 }, { own + 4, 2 }, { own + 8, 0x80 }, { own + 9, 2 }, { own + 20, 0x7F } },
-            kOwner, m_log.get());
+            kMazeOwner, m_log.get());
     }
 }
 

@@ -26,7 +26,7 @@ namespace {
 using room_class_test::RoomClassTest;
 using vexo_test::RoomFiles;
 
-constexpr const char* kOwner = "CMotelCrimeScene";
+constexpr const char* kMotelOwner = "CMotelCrimeScene";
 
 // A motel with every item of the room (unless bare), a limit of 10 seconds, one pulse point and a
 // grid of 200 x 200 cells; the settings given replace those.
@@ -545,21 +545,21 @@ TEST_F(MotelTest, DamagedRecordsAreRefusedWhole)
     Hush(*motel);
     const std::vector<uint8_t> gas = B().Save();
     const size_t own = BasePart(*motel);
-    room_record_test::ExpectEveryCutRefused(*motel, gas, kOwner, m_log.get());
+    room_record_test::ExpectEveryCutRefused(*motel, gas, kMotelOwner, m_log.get());
     room_record_test::ExpectFlipsRefused(*motel, gas,
         { { own, 3 }, { own + 3, 0x80 }, { own + 4, 2 },
             // the cloud's puff count beyond the bytes
             { own + 8, 0x7F } },
-        kOwner, m_log.get());
+        kMotelOwner, m_log.get());
 
     BreakByTable();
     ClearTheAir(*motel);
     Hush(*motel);
     const std::vector<uint8_t> evidence = B().Save();
-    room_record_test::ExpectEveryCutRefused(*motel, evidence, kOwner, m_log.get());
+    room_record_test::ExpectEveryCutRefused(*motel, evidence, kMotelOwner, m_log.get());
     // phase, cloud present, evidence started, a clue flag.
     room_record_test::ExpectFlipsRefused(
-        *motel, evidence, { { own, 0xFF }, { own + 5, 2 }, { own + 7, 2 } }, kOwner, m_log.get());
+        *motel, evidence, { { own, 0xFF }, { own + 5, 2 }, { own + 7, 2 } }, kMotelOwner, m_log.get());
 }
 
 } // namespace

@@ -28,7 +28,7 @@ namespace {
 using room_class_test::RoomClassTest;
 using vexo_test::RoomFiles;
 
-constexpr const char* kRoom = "RepairLamp";
+constexpr const char* kLampRoom = "RepairLamp";
 
 // The close-up's items, every one a picture of its own; `missing` are left out.
 RoomFiles Lamp(bool sounds, const std::vector<std::string>& missing = {})
@@ -82,7 +82,7 @@ class RepairLampTest : public RoomClassTest {
 protected:
     CRepairLamp& Build(bool sounds, const std::vector<std::string>& missing = {})
     {
-        auto* lamp = dynamic_cast<CRepairLamp*>(B().Build(kRoom, kRoom, Lamp(sounds, missing)));
+        auto* lamp = dynamic_cast<CRepairLamp*>(B().Build(kLampRoom, kLampRoom, Lamp(sounds, missing)));
         if (!lamp)
             throw std::runtime_error("the lamp was not built");
         return *lamp;
@@ -90,7 +90,7 @@ protected:
     aSoundBase* Sound(const std::string& name)
     {
         aSoundManager* sounds = B().Resources().GetSoundManager();
-        return sounds->Exists(name, kRoom) ? sounds->GetSound(name, kRoom) : nullptr;
+        return sounds->Exists(name, kLampRoom) ? sounds->GetSound(name, kLampRoom) : nullptr;
     }
     // Frames until neither the hatch's nor the repair sound plays.
     void WaitQuiet()
@@ -313,7 +313,7 @@ TEST_F(RepairLampTest, ItsRecordLoadsWholeOrIsRefused)
 
 TEST_F(RepairLampTest, TheDemoLampIsRepairedByThreeClicks)
 {
-    auto* lamp = dynamic_cast<CRepairLamp*>(&FromGame(kRoom));
+    auto* lamp = dynamic_cast<CRepairLamp*>(&FromGame(kLampRoom));
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->GetLamp().GetCurves().size(), 3u);
     ASSERT_TRUE(B().ClickItem("PICK_DOOR_CLOSE"));
