@@ -11,6 +11,7 @@
 #include "Seekplay/Dialogs/TipManager.h"
 #include "gui/a_widget.h"
 #include "kernel/a_file.h"
+#include "platform/image_codec.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,79 @@ protected:
         return found;
     }
 
+    // The texts lettered on the scene pictures shown as the room opens, each with the pictures
+    // the room draws over it then (the items shown after it, in the order the items are drawn):
+    // each picture read from the room's image folders, at the place the room's layout gives it.
+    struct Shown {
+        Box box;
+        platform::image_codec::Picture picture;
+    };
+    std::vector<std::pair<Box, std::vector<const Shown*>>> SceneTextsUnderPictures(
+        CRoomBase& room, std::vector<Shown>& pictures)
+    {
+        std::map<std::string, std::vector<Box>> sceneLettering;
+        for (const Lettered& text : AllLettering(room))
+            if (text.scene)
+                sceneLettering[text.picture].push_back(text.box);
+        const CRoomBase::Paths& paths = room.GetPaths();
+        std::vector<std::pair<Box, size_t>> texts; // each text and the pictures drawn before it
+        pictures.clear();
+        pictures.reserve(room.GetItemManager().GetItems().size());
+        for (const auto& item : room.GetItemManager().GetItems()) {
+            if (!item->IsVisible() || item->IsInInventory() || !item->GetMainObject())
+                continue;
+            const std::string picture = item->GetMainObject()->GetName();
+            const auto scene = sceneLettering.find(picture);
+            if (scene != sceneLettering.end()) {
+                for (const Box& text : scene->second)
+                    texts.emplace_back(text, pictures.size());
+                continue;
+            }
+            for (const std::string& list : { paths.imageList, paths.localImageList }) {
+                const std::string bytes = vexo_test::readFile(
+                    file_mangle(list.substr(0, list.rfind('/') + 1)) + picture + ".png");
+                if (bytes.empty())
+                    continue;
+                platform::image_codec::DecodeResult decoded
+                    = platform::image_codec::decode(bytes.data(), bytes.size());
+                if (decoded.ok
+                    && decoded.picture.format == platform::image_codec::PixelFormat::A8R8G8B8)
+                    pictures.push_back(
+                        { LaidOut(room.GetPosition(), *item), std::move(decoded.picture) });
+                break;
+            }
+        }
+        std::vector<std::pair<Box, std::vector<const Shown*>>> found;
+        for (const auto& [text, drawnBefore] : texts) {
+            std::vector<const Shown*> over;
+            for (size_t i = drawnBefore; i < pictures.size(); ++i)
+                over.push_back(&pictures[i]);
+            found.emplace_back(text, std::move(over));
+        }
+        return found;
+    }
+
+    // How many pixels of the text's box the picture, laid at its box, covers with paint the text
+    // cannot be read through.
+    static int CoveredPixels(const Box& text, const Shown& over)
+    {
+        int covered = 0;
+        const int x0 = std::max(text.x, over.box.x);
+        const int y0 = std::max(text.y, over.box.y);
+        const int x1 = std::min(text.x + text.w, over.box.x + int(over.picture.width));
+        const int y1 = std::min(text.y + text.h, over.box.y + int(over.picture.height));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint32_t argb = 0;
+                std::copy_n(&over.picture.pixels[size_t(y - over.box.y) * over.picture.pitch()
+                                + size_t(x - over.box.x) * 4],
+                    4, reinterpret_cast<uint8_t*>(&argb));
+                if ((argb >> 24) >= 0x80)
+                    ++covered;
+            }
+        return covered;
+    }
+
     // The texts lettered on the room's scene pictures, on the screen: its title, the lines that
     // say how to play, a note on the wall.
     std::vector<Box> Lettering(CRoomBase& room)
@@ -324,6 +398,27 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomOpensABoxThatCutsThroughALineOfItsScene)
         for (const auto& [text, over] : SceneTextsCutLater(FromGame(name)))
             ADD_FAILURE() << name << ": " << Describe(text) << " cut by " << Describe(over);
     }
+}
+
+// What stands over a room's scene as it opens (a pipe, a field, a slot's frame) may lie across a
+// text lettered on the scene where its picture is clear, but never paints over the text: the
+// pictures are read as the game draws them, so a part whose box only reaches over a text is not
+// taken for one that hides it.
+TEST_F(DemoLayoutClear, NoWorkshopRoomOpensWithAPicturePaintedOverTheTextOfItsScene)
+{
+    size_t pictures = 0;
+    for (const std::string& name : WorkshopRooms()) {
+        SCOPED_TRACE(name);
+        std::vector<Shown> shown;
+        for (const auto& [text, over] : SceneTextsUnderPictures(FromGame(name), shown))
+            for (const Shown* picture : over)
+                if (const int covered = CoveredPixels(text, *picture))
+                    ADD_FAILURE() << name << ": " << Describe(text) << " painted over by "
+                                  << Describe(picture->box) << " (" << covered << " pixels)";
+        pictures += shown.size();
+    }
+    // The pictures were found and read.
+    EXPECT_GT(pictures, 100u);
 }
 
 // A text hint opens its balloon at one place for every room, over the top left corner of the
