@@ -95,7 +95,7 @@ public:
     {
         for (const std::string& room : rooms)
             if (!room.empty()) {
-                MirrorPictures(room);
+                MirrorFolders(room);
                 RegisterPictures(room);
             }
     }
@@ -114,7 +114,7 @@ public:
         m_updatesSeen = m_renderer->updates;
         m_lastRoom = rooms[index];
         if (!rooms[index].empty()) {
-            MirrorPictures(rooms[index]);
+            MirrorFolders(rooms[index]);
             RegisterPictures(rooms[index]);
             return builder.BuildFromGame(rooms[index], roomIni);
         }
@@ -272,7 +272,7 @@ private:
 
     // The mirror of the room's picture and sound folders, made once (see the banner): the room's
     // own list is empty there, and the mirror's list names its pictures or sounds.
-    void MirrorPictures(const std::string& room)
+    void MirrorFolders(const std::string& room)
     {
         if (!m_mirrored.insert(room).second)
             return;
@@ -308,12 +308,8 @@ private:
         const std::filesystem::path sounds = MirrorRoot() / room / kSoundFolder / kMirrorList;
         if (std::filesystem::exists(sounds)) {
             // Into the effects' channel group, as the room would queue them.
-            CResManager& resources = builder.Resources();
-            resources.GetSoundManager()->AddListToTask(sounds.string(), room, "~SFX~");
-            resources.BeginLoading();
-            for (int step = 0; step < 100000 && !resources.IsLoadingDone(); ++step)
-                resources.LoadStep();
-            resources.ClearTasks();
+            builder.Resources().GetSoundManager()->AddListToTask(sounds.string(), room, "~SFX~");
+            builder.LoadQueued();
         }
     }
 

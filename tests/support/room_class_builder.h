@@ -162,6 +162,17 @@ inline std::string FindDemoRoomOfClass(const std::string& gameRoot, const std::s
 
 class RoomClassBuilder {
 public:
+    // Every queued load, then the queues emptied, as the game empties them before it queues a
+    // case: a load starts over from the first task queued, and the next would walk (and the
+    // queues keep) every room built before.
+    void LoadQueued()
+    {
+        m_resources->BeginLoading();
+        for (int step = 0; step < 100000 && !m_resources->IsLoadingDone(); ++step)
+            m_resources->LoadStep();
+        m_resources->ClearTasks();
+    }
+
     static constexpr float kStep = 0.04f;
     static constexpr int32_t kSaveKind = 255;
     static constexpr int kWidth = 1024;
@@ -629,17 +640,6 @@ private:
         m_investigation.reset();
         m_watched.clear();
         ForgetObserved();
-    }
-
-    // Every queued load, then the queues emptied, as the game empties them before it queues a
-    // case: a load starts over from the first task queued, and the next would walk (and the
-    // queues keep) every room built before.
-    void LoadQueued()
-    {
-        m_resources->BeginLoading();
-        for (int step = 0; step < 100000 && !m_resources->IsLoadingDone(); ++step)
-            m_resources->LoadStep();
-        m_resources->ClearTasks();
     }
 
     // The names of the sounds of a sound list (file names without their extension).
