@@ -3,6 +3,7 @@
 #include "kernel/a_fileserver.h"
 #include "kernel/a_folderindex.h"
 #include "platform/files.h"
+#include "util/a_bytestream.h"
 #include "util/a_log.h"
 
 #include <zzip/zzip.h>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -97,6 +99,9 @@ public:
     // Reads the whole content (null for an empty file). False when it cannot be read completely,
     // logged with the reason.
     bool readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data, uint32_t& size);
+    // The same read into the storage place(length) answers (null: out of memory), which is not
+    // asked for an empty file; `size` is the length read.
+    template <class Place> bool readAllInto(const std::string& real, Place place, uint32_t& size);
     // The byte count of a real file, or the uncompressed size of a member; -1 when unknown.
     int64_t size() const;
 
@@ -309,8 +314,24 @@ int64_t OpenFile::size() const
 
 bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data, uint32_t& size)
 {
-    size = 0;
     data.reset();
+    std::unique_ptr<uint8_t[]> buffer;
+    const bool read = readAllInto(
+        real,
+        [&buffer](size_t length) {
+            buffer.reset(new (std::nothrow) uint8_t[length]);
+            return buffer.get();
+        },
+        size);
+    if (read)
+        data = std::move(buffer);
+    return read;
+}
+
+template <class Place>
+bool OpenFile::readAllInto(const std::string& real, Place place, uint32_t& size)
+{
+    size = 0;
     int64_t length = 0;
     if (m_fd >= 0) {
         length = m_fileSize;
@@ -334,18 +355,18 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
     if (length == 0)
         return true;
 
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
+    uint8_t* const buffer = place(static_cast<size_t>(length));
     if (!buffer) {
         a_log("file_read. Out of memory: %s", real.c_str());
         return false;
     }
     int64_t done = 0;
     if (m_fd >= 0) {
-        done = platform::readDescriptor(m_fd, buffer.get(), static_cast<size_t>(length));
+        done = platform::readDescriptor(m_fd, buffer, static_cast<size_t>(length));
     } else {
         while (done < length) {
             const zzip_ssize_t n =
-                zzip_file_read(m_member, buffer.get() + done, static_cast<zzip_size_t>(length - done));
+                zzip_file_read(m_member, buffer + done, static_cast<zzip_size_t>(length - done));
             if (n <= 0)
                 break;
             done += n;
@@ -355,7 +376,6 @@ bool OpenFile::readAll(const std::string& real, std::unique_ptr<uint8_t[]>& data
         a_log("file_read. Damaged or truncated file: %s", real.c_str());
         return false;
     }
-    data = std::move(buffer);
     size = static_cast<uint32_t>(length);
     return true;
 }
@@ -459,6 +479,28 @@ std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint3
         return nullptr;
     }
     return data;
+}
+
+bool file_readFullInto(const std::string& path, aByteWriter& into)
+{
+    const size_t before = into.size();
+    const std::string real = file_mangle(path);
+    const std::lock_guard<std::mutex> guard(archiveCache().lock);
+    OpenFile file;
+    uint32_t size = 0;
+    const auto place = [&into](size_t length) -> uint8_t* {
+        try {
+            return into.grow(length);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    };
+    if (!file.open(real, true) || !file.readAllInto(real, place, size)) {
+        into.truncate(before);
+        a_log("file_readFullAndMalloc. Error open file: %s", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool file_canOpen(const std::string& path)

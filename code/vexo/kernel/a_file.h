@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class aByteWriter;
+
 // Orders text by ASCII letters without regard to case (the order of assigns, cached archives and
 // the resource registries, whose lookups run by the thousand when a room is built: inline).
 struct aCaselessLess {
@@ -60,6 +62,10 @@ std::string file_getExt(const std::string& path);
 // The whole file through the archive-aware open; null and size 0 when it cannot be opened
 // (logged), null when it is empty.
 std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint32_t& size);
+// The same whole file appended to the writer's bytes: a writer kept between reads reuses its
+// storage instead of faulting in fresh pages. False, logged alike, with the writer as it was when
+// the file cannot be read whole.
+bool file_readFullInto(const std::string& path, aByteWriter& into);
 // The archive-aware open succeeds.
 bool file_canOpen(const std::string& path);
 // False for an empty path; true for a real folder, for a folder packed as an archive, or when an

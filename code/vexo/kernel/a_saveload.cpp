@@ -15,6 +15,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VEXO_SEAL_AVX2 1
+#endif
 
 namespace {
 
@@ -172,8 +176,73 @@ void scrambleRange(uint8_t* data, size_t from, size_t to)
 // each piece before scrambling it, a load unscrambles it first.
 enum class Seal { kChecksumThenScramble, kUnscrambleThenChecksum };
 
+#if defined(VEXO_SEAL_AVX2)
+// The same walk 32 bytes at a time with the processor's 256-bit instructions, checksum and
+// scramble of each block together, so the bytes are loaded and stored once. The bytes after the
+// last whole block are done first, byte-wise, as the walk runs from the end.
+__attribute__((target("avx2"))) uint32_t sealWide(uint8_t* data, size_t length, Seal order)
+{
+    constexpr size_t kWide = 32;
+    const size_t whole = length / kWide * kWide;
+    ChecksumState state;
+    if (order == Seal::kUnscrambleThenChecksum)
+        scrambleRange(data, whole, length);
+    checksumPiece(data + whole, length - whole, state);
+    if (order == Seal::kChecksumThenScramble)
+        scrambleRange(data, whole, length);
+
+    // The keys of one 256-byte block before its block number is added, eight 32-byte lanes.
+    __m256i blockKeys[kBlock / kWide];
+    for (size_t w = 0; w < kBlock / kWide; ++w)
+        blockKeys[w] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kBlockKeys.data()) + w);
+    const __m256i constant = _mm256_set1_epi8(static_cast<char>(kScrambleConstant));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i runningLanes = _mm256_set1_epi8(static_cast<char>(state.running));
+    __m256i sums = _mm256_setzero_si256();
+    for (size_t at = whole; at > 0;) {
+        at -= kWide;
+        const __m256i key = _mm256_xor_si256(
+            _mm256_add_epi8(blockKeys[at % kBlock / kWide],
+                _mm256_set1_epi8(static_cast<char>(static_cast<uint8_t>(at / kBlock)))),
+            constant);
+        __m256i* place = reinterpret_cast<__m256i*>(data + at);
+        const __m256i stored = _mm256_loadu_si256(place);
+        const __m256i plain
+            = order == Seal::kUnscrambleThenChecksum ? _mm256_xor_si256(stored, key) : stored;
+        _mm256_storeu_si256(place, _mm256_xor_si256(stored, key));
+        // The running XOR after each byte within each 16-byte half, then the upper half's whole
+        // XOR into the lower half's lanes.
+        __m256i x = plain;
+        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 1));
+        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 2));
+        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 4));
+        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 8));
+        x = _mm256_xor_si256(
+            x, _mm256_permute2x128_si256(_mm256_shuffle_epi8(x, zero), zero, 0x81));
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_xor_si256(x, runningLanes), zero));
+        runningLanes = _mm256_xor_si256(
+            runningLanes, _mm256_broadcastb_epi8(_mm256_castsi256_si128(x)));
+    }
+    const __m128i halves
+        = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    const uint64_t total = static_cast<uint64_t>(_mm_cvtsi128_si64(halves))
+        + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    return state.sum + static_cast<uint32_t>(total);
+}
+
+bool hasWideInstructions()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order)
 {
+#if defined(VEXO_SEAL_AVX2)
+    if (hasWideInstructions())
+        return sealWide(data, length, order);
+#endif
     constexpr size_t kPiece = 16 * 1024; // a multiple of the scramble's block
     ChecksumState state;
     for (size_t end = length; end > 0;) {
@@ -204,10 +273,10 @@ void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
 
 void SaveLoadSystem::release()
 {
-    // The save buffer keeps its storage: the next save is about as large, and growing it again
-    // would copy it at each doubling and fault in fresh pages.
+    // The buffer keeps its storage: the next pass is about as large, and growing it again would
+    // copy it at each doubling and fault in fresh pages.
     m_out.truncate(0);
-    m_file.reset();
+    m_file = nullptr;
     m_fileSize = 0;
     m_records.clear();
     m_count = 0;
@@ -264,36 +333,29 @@ bool SaveLoadSystem::Finish()
 bool SaveLoadSystem::Load(const std::string& path, int32_t kind)
 {
     release();
-    uint32_t size = 0;
-    std::unique_ptr<uint8_t[]> data = file_readFullAndMalloc(path, size);
-    const size_t length = data ? size : 0;
-    return accept(std::move(data), length, kind, path);
+    return accept(file_readFullInto(path, m_out), kind, path);
 }
 
 bool SaveLoadSystem::LoadFromMemory(const uint8_t* data, size_t size, int32_t kind,
     const std::string& path)
 {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
-    return accept(std::move(copy), size, kind, path);
+    release();
+    m_out.writeBytes(data, size);
+    return accept(true, kind, path);
 }
 
-bool SaveLoadSystem::accept(std::unique_ptr<uint8_t[]> file, size_t size, int32_t kind,
-    const std::string& path)
+bool SaveLoadSystem::accept(bool read, int32_t kind, const std::string& path)
 {
-    release();
-    m_file = std::move(file);
-    m_fileSize = size;
-    bool ok = m_file && m_fileSize >= kHeaderSize + kChecksumSize;
+    m_fileSize = m_out.size();
+    bool ok = read && m_fileSize >= kHeaderSize + kChecksumSize;
     if (ok) {
+        uint8_t* file = m_out.data();
         const size_t body = m_fileSize - kChecksumSize;
-        const uint32_t sum
-            = checksumAndScramble(m_file.get(), body, Seal::kUnscrambleThenChecksum);
-        scrambleRange(m_file.get(), body, m_fileSize);
-        const int32_t fileKind = static_cast<int32_t>(readLE32(m_file.get()));
-        ok = (kind == -1 || fileKind == kind) && sum == readLE32(m_file.get() + body)
-            && indexRecords();
+        const uint32_t sum = checksumAndScramble(file, body, Seal::kUnscrambleThenChecksum);
+        scrambleRange(file, body, m_fileSize);
+        const int32_t fileKind = static_cast<int32_t>(readLE32(file));
+        m_file = file;
+        ok = (kind == -1 || fileKind == kind) && sum == readLE32(file + body) && indexRecords();
     }
     if (!ok) {
         release();
@@ -310,7 +372,7 @@ bool SaveLoadSystem::accept(std::unique_ptr<uint8_t[]> file, size_t size, int32_
 // file: a matching checksum only proves the file is ours, not that it is whole.
 bool SaveLoadSystem::indexRecords()
 {
-    aByteReader in(m_file.get(), m_fileSize - kChecksumSize);
+    aByteReader in(m_file, m_fileSize - kChecksumSize);
     in.skip(4); // kind
     const uint32_t count = in.readU32();
     if (count > in.remaining() / kMinRecordSize)
@@ -350,7 +412,7 @@ bool SaveLoadSystem::LoadEntity(SaveLoadEntity& entity)
         return false;
     Record& record = *found;
     record.taken = true;
-    aByteReader in(m_file.get() + record.offset, record.length);
+    aByteReader in(m_file + record.offset, record.length);
     const int refusedBefore = m_refused;
     entity.LoadSelf(*this, in);
     if (m_refused != refusedBefore)

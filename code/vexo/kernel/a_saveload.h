@@ -114,16 +114,18 @@ private:
         bool refused = false; // damaged, or refused by its entity
     };
 
-    // Takes over the file's bytes and unscrambles, checks and indexes them.
-    bool accept(std::unique_ptr<uint8_t[]> file, size_t size, int32_t kind, const std::string& path);
+    // Unscrambles, checks and indexes the file's bytes, read into m_out.
+    bool accept(bool read, int32_t kind, const std::string& path);
     bool indexRecords();
     void release();
 
     State m_state = kIdle;
     std::string m_path;      // of the save being written
-    aByteWriter m_out;       // the save being written
+    // The save being written, or the file loaded. One buffer kept for both between passes: the
+    // next pass needs about as much, and fresh storage would be faulted in page by page.
+    aByteWriter m_out;
     uint32_t m_count = 0;    // records written so far
-    std::unique_ptr<uint8_t[]> m_file; // the loaded file, unscrambled
+    const uint8_t* m_file = nullptr; // the loaded file, unscrambled, in m_out
     size_t m_fileSize = 0;
     // By name, each name once; the names are viewed in the loaded file's bytes.
     std::vector<Record> m_records;

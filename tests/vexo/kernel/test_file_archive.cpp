@@ -6,6 +6,7 @@
 #include "support/scoped_env.h"
 #include "support/test_support.h"
 #include "support/zip_writer.h"
+#include "util/a_bytestream.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -63,6 +64,9 @@ TEST_F(FileArchive, FileTwoFoldersBelowPackedFolder)
     EXPECT_EQ(readText("home:GameData\\Images\\Sub\\s.txt"), "stored");
     EXPECT_EQ(readText("HOME:gamedata/images/sub/S.TXT"), "stored");
     EXPECT_EQ(file_getSize("home:GameData/Images/Sub/x.png"), 5000);
+    aByteWriter into;
+    ASSERT_TRUE(file_readFullInto("home:GameData/Images/Sub/x.png", into));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(into.data()), into.size()), content);
 
     aFile file("home:GameData/Images/Sub/s.txt");
     ASSERT_TRUE(file.IsValid());

@@ -4,6 +4,7 @@
 #include "kernel/a_file.h"
 #include "kernel/a_fileserver.h"
 #include "support/test_support.h"
+#include "util/a_bytestream.h"
 
 #include <filesystem>
 
@@ -138,6 +139,30 @@ TEST(FileFunctions, ReadingRealFiles)
     EXPECT_FALSE(file_canOpen(dir.file("Text"))); // a folder is not a file
     EXPECT_EQ(file_getSize(dir.file("missing.txt")), 0);
     EXPECT_TRUE(log.contains("file_getSize. Error open file: " + dir.file("missing.txt")));
+}
+
+// Reading into a writer appends the file to what it holds; a file that cannot be read leaves the
+// writer as it was and logs the line the other read logs.
+TEST(FileFunctions, ReadingIntoAWriterAppends)
+{
+    TempDir dir;
+    dir.write("Text/A.txt", "hello");
+    dir.write("empty.txt", "");
+    aByteWriter into;
+    into.writeBytes("ab", 2);
+    const auto text = [&into] { return std::string(reinterpret_cast<const char*>(into.data()), into.size()); };
+    LogCapture log;
+
+    EXPECT_TRUE(file_readFullInto(dir.file("text/a.TXT"), into));
+    EXPECT_EQ(text(), "abhello");
+    EXPECT_TRUE(file_readFullInto(dir.file("empty.txt"), into));
+    EXPECT_EQ(text(), "abhello");
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_FALSE(file_readFullInto(dir.file("missing.txt"), into));
+    EXPECT_FALSE(file_readFullInto(dir.file("Text"), into)); // a folder is not a file
+    EXPECT_EQ(text(), "abhello");
+    EXPECT_TRUE(log.contains("file_readFullAndMalloc. Error open file: " + dir.file("missing.txt")));
 }
 
 } // namespace

@@ -223,16 +223,19 @@ TEST(SaveLoadSystem, SavesPayloadsLargerThanAFixedBuffer)
     EXPECT_TRUE(entity.loaded == big);
 }
 
-// A save is sealed and opened in pieces from its end, and its buffer is used again by the next
-// save: files of lengths around and across the pieces must be exactly the body with its checksum,
-// scrambled as a whole, whatever the same container wrote before.
+// A save is sealed and opened in blocks and pieces from its end, and one buffer serves every save
+// and load of the container: files of lengths around and across the blocks and pieces must be
+// exactly the body with its checksum, scrambled as a whole, whatever the same container wrote or
+// read before.
 TEST(SaveLoadSystem, LargeSavesAreSealedAsAWhole)
 {
     TempDir dir;
     std::vector<std::string> journal;
     SaveLoadSystem system;
-    // Body lengths (the payload's plus 14) below, at and above one and three pieces of 16 KB.
-    for (const size_t length : {70001, 16384 - 17, 16384 - 14, 16384 - 13, 3, 49152 - 13, 40000}) {
+    // Body lengths (the payload's plus 14) below, at and above one and three pieces of 16 KB,
+    // around blocks of 32 bytes, and across the scramble's wrap after 65,536 bytes.
+    for (const size_t length : {70001, 16384 - 17, 16384 - 14, 16384 - 13, 3, 49152 - 13, 40000,
+             18, 19, 49, 50, 0, 65536 - 14, 65536 + 32 - 14, 65536 + 33 - 14}) {
         Bytes payload(length);
         for (size_t i = 0; i < length; ++i)
             payload[i] = static_cast<uint8_t>(i * 7 + (i >> 9) + length);
