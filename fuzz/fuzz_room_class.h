@@ -82,6 +82,10 @@ public:
             return made;
         })
     {
+        // The resource manager's clock held still: rooms that seed their own random numbers from
+        // it (the basement maze) are built the same way on every run, so that a fault an input
+        // finds comes back when it is run again, and the seeds written are the same each time.
+        builder.Resources().SetTickFunction(&HeldTicks);
         for (const auto& [key, creator] : aObjFactory<CRoomBase>::Registry()) {
             (void)creator;
             keys.push_back(key);
@@ -196,6 +200,8 @@ public:
     std::vector<std::string> rooms;
 
 private:
+    static uint32_t HeldTicks() { return 1; }
+
     static std::string Locations() { return std::string(VEXO_DEMO_DIR) + "/GameData/_Locations/"; }
 
     // The kind folder of a demo room ("Rooms/", "Puzzles/", ...), "" when it is in none.
