@@ -82,6 +82,10 @@ public:
             return made;
         })
     {
+        // The resource manager's clock held still: rooms that seed their own random numbers from
+        // it (the basement maze) are built the same way on every run, so that a fault an input
+        // finds comes back when it is run again, and the seeds written are the same each time.
+        builder.Resources().SetTickFunction(&HeldTicks);
         for (const auto& [key, creator] : aObjFactory<CRoomBase>::Registry()) {
             (void)creator;
             keys.push_back(key);
@@ -116,7 +120,8 @@ public:
         if (!rooms[index].empty()) {
             MirrorFolders(rooms[index]);
             RegisterPictures(rooms[index]);
-            return builder.BuildFromGame(rooms[index], roomIni);
+            return builder.BuildFromGame(
+                rooms[index], PlaceRoomIni(rooms[index], roomIni) ? nullptr : roomIni);
         }
         vexo_test::RoomFiles files = TextRoom();
         if (roomIni)
@@ -195,6 +200,8 @@ public:
     std::vector<std::string> rooms;
 
 private:
+    static uint32_t HeldTicks() { return 1; }
+
     static std::string Locations() { return std::string(VEXO_DEMO_DIR) + "/GameData/_Locations/"; }
 
     // The kind folder of a demo room ("Rooms/", "Puzzles/", ...), "" when it is in none.
@@ -215,7 +222,7 @@ private:
         Registered& registered = m_registered[room];
         aImageManager& images = *builder.Resources().GetImageManager();
         for (const char* folder : kPictureFolders) {
-            const std::filesystem::path list = MirrorRoot() / room / folder / kMirrorList;
+            const std::filesystem::path list = MirrorOf(room) / folder / kMirrorList;
             if (!std::filesystem::exists(list))
                 continue;
             registered.lists.push_back(list.string());
@@ -271,7 +278,8 @@ private:
     }
 
     // The mirror of the room's picture and sound folders, made once (see the banner): the room's
-    // own list is empty there, and the mirror's list names its pictures or sounds.
+    // own list is empty there, and the mirror's list names its pictures or sounds. The rest of
+    // the room's folder is linked to the game's.
     void MirrorFolders(const std::string& room)
     {
         if (!m_mirrored.insert(room).second)
@@ -279,38 +287,95 @@ private:
         const std::string kind = KindOf(room);
         if (kind.empty())
             return;
-        for (const char* folder : kMirroredFolders) {
-            const bool pictures = std::string(folder) != kSoundFolder;
-            const std::filesystem::path real = Locations() + kind + room + "/" + folder;
-            if (!std::filesystem::is_directory(real))
+        LinkLocations();
+        const std::filesystem::path real = Locations() + kind + room;
+        const std::filesystem::path mirror = MirrorOf(room);
+        std::filesystem::remove(mirror);
+        std::filesystem::create_directories(mirror);
+        for (const auto& entry : std::filesystem::directory_iterator(real)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_directory()
+                || std::find(std::begin(kMirroredFolders), std::end(kMirroredFolders), name)
+                    == std::end(kMirroredFolders)) {
+                std::filesystem::create_symlink(entry.path(), mirror / name);
                 continue;
-            const std::filesystem::path mirror = MirrorRoot() / room / folder;
-            std::filesystem::create_directories(mirror);
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(real)) {
-                const std::filesystem::path to = mirror / entry.path().lexically_relative(real);
-                if (entry.is_directory()) {
+            }
+            const bool pictures = name != kSoundFolder;
+            for (const auto& inner : std::filesystem::recursive_directory_iterator(entry.path())) {
+                const std::filesystem::path to
+                    = mirror / name / inner.path().lexically_relative(entry.path());
+                if (inner.is_directory()) {
                     std::filesystem::create_directories(to);
                     continue;
                 }
-                const std::string bytes = vexo_test::readFile(entry.path().string());
-                if (entry.path().parent_path() == real
-                    && entry.path().filename() == (pictures ? kRoomList : kRoomSoundList)) {
-                    std::ofstream(mirror / kMirrorList, std::ios::binary) << bytes;
+                std::filesystem::create_directories(to.parent_path());
+                const std::string bytes = vexo_test::readFile(inner.path().string());
+                if (inner.path().parent_path() == entry.path()
+                    && inner.path().filename() == (pictures ? kRoomList : kRoomSoundList)) {
+                    std::ofstream(mirror / name / kMirrorList, std::ios::binary) << bytes;
                     std::ofstream(to, std::ios::binary);
                     continue;
                 }
                 std::ofstream(to, std::ios::binary) << (pictures ? Decoded(bytes) : bytes);
             }
-            aFileServer::Get()->redirectFolder(
-                "gamedata:_Locations/" + kind + room + "/" + folder + "/", mirror.string() + "/");
         }
         // The sounds are registered here, once per process: the room's unload leaves them too.
-        const std::filesystem::path sounds = MirrorRoot() / room / kSoundFolder / kMirrorList;
+        const std::filesystem::path sounds = mirror / kSoundFolder / kMirrorList;
         if (std::filesystem::exists(sounds)) {
             // Into the effects' channel group, as the room would queue them.
             builder.Resources().GetSoundManager()->AddListToTask(sounds.string(), room, "~SFX~");
             builder.LoadQueued();
         }
+    }
+
+    // The game's folder of rooms as the mirror's: each kind folder's rooms (and anything else
+    // there) linked to the game's until MirrorFolders makes a room's own, and the game's path
+    // sent there by one redirection. The file server looks through every redirection for every
+    // path it opens, so one for the whole folder costs far less than three for each room.
+    void LinkLocations()
+    {
+        if (m_linked)
+            return;
+        m_linked = true;
+        const std::filesystem::path root = MirrorRoot() / "_Locations";
+        std::filesystem::create_directories(root);
+        for (const auto& top : std::filesystem::directory_iterator(Locations())) {
+            const std::filesystem::path to = root / top.path().filename();
+            if (!top.is_directory()) {
+                std::filesystem::create_symlink(top.path(), to);
+                continue;
+            }
+            std::filesystem::create_directories(to);
+            for (const auto& entry : std::filesystem::directory_iterator(top.path()))
+                std::filesystem::create_symlink(entry.path(), to / entry.path().filename());
+        }
+        aFileServer::Get()->redirectFolder("gamedata:_Locations/", root.string() + "/");
+    }
+
+    // The room's room.ini in its mirror: the given text, or (after an input gave one) the link to
+    // the game's file again. Written there rather than redirected by the builder, which would
+    // add a redirection for each room. False when the room has no folder of its own there.
+    bool PlaceRoomIni(const std::string& room, const std::string* roomIni)
+    {
+        // Only inside a folder of the mirror's own: through a link it would be the game's file.
+        const std::filesystem::path ini = MirrorOf(room) / "room.ini";
+        if (!std::filesystem::is_directory(ini.parent_path())
+            || std::filesystem::is_symlink(ini.parent_path()))
+            return false;
+        if (roomIni) {
+            std::filesystem::remove(ini);
+            std::ofstream(ini, std::ios::binary) << *roomIni;
+        } else if (!std::filesystem::is_symlink(ini)) {
+            std::filesystem::remove(ini);
+            std::filesystem::create_symlink(Locations() + KindOf(room) + room + "/room.ini", ini);
+        }
+        return true;
+    }
+
+    // Where the mirror holds a room of the game folder.
+    static std::filesystem::path MirrorOf(const std::string& room)
+    {
+        return MirrorRoot() / "_Locations" / KindOf(room) / room;
     }
 
     // The picture file as an uncompressed DDS of its decoded pixels; any other file (and a
@@ -371,6 +436,7 @@ private:
     static constexpr const char* kMirrorList = "_mirror.list";
 
     std::set<std::string> m_mirrored;
+    bool m_linked = false;
     struct Registered {
         std::vector<std::string> lists; // what they were registered from
         std::vector<std::pair<aImage*, std::vector<uint32_t>>> pristine; // of a room that writes
@@ -398,6 +464,25 @@ private:
     }
 };
 
+// libFuzzer's flags that suit these targets, put before the command line's own (libFuzzer reads
+// its flags after LLVMFuzzerInitialize, and of a flag given twice the last wins). Each class's
+// code runs for a small share of the inputs only, so for a long time nearly every feature counts
+// as rare under the default threshold, and the entropic schedule's search of its rare features
+// for each feature an input touches took as long as the input itself; a feature seen a few times
+// already is rare no more.
+inline void DefaultFlags(int* argc, char*** argv)
+{
+    static const char* const kFlags[] = { "-entropic_feature_frequency_threshold=4" };
+    // Kept for the runner, which reads the flags from here (never freed).
+    static std::vector<char*>* const args = new std::vector<char*>(*argv, *argv + 1);
+    for (const char* flag : kFlags)
+        args->push_back(const_cast<char*>(flag));
+    args->insert(args->end(), *argv + 1, *argv + *argc);
+    args->push_back(nullptr);
+    *argc = static_cast<int>(args->size() - 1);
+    *argv = args->data();
+}
+
 // The room's whole save (the room and its children) as the save container writes it, taken once,
 // and its load: a fuzzed record may have changed what the room's next input finds, and this puts
 // everything back. Either failing ends the target: the genuine save must always load.
@@ -410,9 +495,10 @@ inline std::vector<uint8_t> TakeWholeSave(CRoomBase& room, const std::string& ta
     saver.SaveEntity(room);
     if (!saver.Finish())
         std::abort();
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> save { std::istreambuf_iterator<char>(file),
-        std::istreambuf_iterator<char>() };
+    // Read in one piece: the tree hollow's save is megabytes, a fifth of a second byte by byte.
+    std::vector<uint8_t> save(std::filesystem::file_size(path));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(save.data()), static_cast<std::streamsize>(save.size()));
     std::filesystem::remove(path);
     return save;
 }

@@ -97,9 +97,10 @@ void writeSeeds(const std::filesystem::path& folder)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+    vexo_fuzz::DefaultFlags(argc, argv);
     fixture().classes.Prepare();
     return 0;
 }

@@ -2,7 +2,7 @@
 // class (fuzz_room_class.h), the second a section of the room.ini its room is built from (in file
 // order; one past the last adds a section named after the class), and the rest stands in for that
 // section's lines. [Room] keeps its Class line, so that the room is still made. The room is then
-// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 30 frames
+// built afresh through the game's path (AfterLoadInit, Reset, Enter) and plays 12 frames
 // of clicks, drags and keys that the input places; the runner's timeout catches a room that
 // never ends a frame.
 //
@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int kFrames = 30;
+// Half a second of play: a few clicks or a drag and what they start. The settings are what this
+// target varies; thirty frames were a third of an input's time.
+constexpr int kFrames = 12;
 
 // A room.ini cut into its sections: the text before the first, then each header with its lines.
 struct Sections {
@@ -104,9 +106,10 @@ void writeSeeds(const std::filesystem::path& folder)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     vexo_fuzz::initialize(writeSeeds, vexo_fuzz::Devices::Headless);
+    vexo_fuzz::DefaultFlags(argc, argv);
     classes().Prepare();
     return 0;
 }

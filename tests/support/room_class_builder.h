@@ -313,11 +313,17 @@ public:
         DropRoom();
         const std::string kind = KindOf(roomName);
         // A file path redirected as a folder sends exactly that file elsewhere: to the given
-        // text, or back to the game's own file.
+        // text, or back to the game's own file after an earlier build sent it away. The file
+        // server looks through every redirection for every path, so none is made without need.
         const std::string own = "gamedata:_Locations/" + kind + roomName + "/room.ini";
-        m_files->redirectFolder(own,
-            roomIni ? WriteReal(m_scratch.path() + "ini/" + roomName + ".ini", *roomIni)
-                    : m_root + "/GameData/_Locations/" + kind + roomName + "/room.ini");
+        if (roomIni) {
+            m_files->redirectFolder(
+                own, WriteReal(m_scratch.path() + "ini/" + roomName + ".ini", *roomIni));
+            m_iniSent.insert(own);
+        } else if (m_iniSent.count(own)) {
+            m_files->redirectFolder(
+                own, m_root + "/GameData/_Locations/" + kind + roomName + "/room.ini");
+        }
         Place place = CaseOf(roomName, kind);
         std::string settings = "[Personages]\nPersonagesList = Veska\nStartPersonages = Veska\n";
         if (!place.caseName.empty()) {
@@ -736,6 +742,8 @@ private:
     CRoomBase* m_room = nullptr;
     Place m_place;
     std::vector<std::string> m_globalSounds;
+    // The room.ini paths a build has sent to a text of its own.
+    std::set<std::string> m_iniSent;
     std::vector<Watched> m_watched;
     std::vector<std::string> m_soundsPlayed;
     std::vector<std::string> m_messages;

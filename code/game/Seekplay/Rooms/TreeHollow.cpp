@@ -349,6 +349,8 @@ void CTreeHollow::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     aImage::LockInfo lock;
     if (!m_overlay || !m_overlay->lock(lock, nullptr, true))
         return;
+    // Four bytes a pixel, megabytes in all: room made once rather than by doubling.
+    out.reserve(out.size() + size_t(lock.rect.width) * size_t(lock.rect.height) * 4);
     for (int32_t y = 0; y < lock.rect.height; ++y) {
         const uint32_t* row = lock.pixels + static_cast<ptrdiff_t>(y) * lock.pitch;
         for (int32_t x = 0; x < lock.rect.width; ++x)
