@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogMainMenu::Init()";
+constexpr const char* kDialogMainMenuOwner = "CDialogMainMenu::Init()";
 
 } // namespace
 
@@ -41,21 +41,21 @@ void CDialogMainMenu::Init()
 {
     if (m_state != 0 || m_created)
         return;
-    m_window = FindWidget(nullptr, "MainMenu", true, kOwner);
+    m_window = FindWidget(nullptr, "MainMenu", true, kDialogMainMenuOwner);
     if (m_window) {
         m_window->SetNotifyRender(true);
-        m_userName = FindWidget(m_window, "UserName", true, kOwner);
-        m_background = FindWidget(m_window, "Background", true, kOwner);
-        m_play = FindWidget(m_window, "Play", true, kOwner);
-        m_options = FindWidget(m_window, "Options", true, kOwner);
-        m_credits = FindWidget(m_window, "Credits", true, kOwner);
-        m_moreGames = FindWidget(m_window, "MoreGames", true, kOwner);
-        m_exit = FindWidget(m_window, "Exit", true, kOwner);
-        m_changeProfile = FindWidget(m_window, "ChangeProfile", true, kOwner);
+        m_userName = FindWidget(m_window, "UserName", true, kDialogMainMenuOwner);
+        m_background = FindWidget(m_window, "Background", true, kDialogMainMenuOwner);
+        m_play = FindWidget(m_window, "Play", true, kDialogMainMenuOwner);
+        m_options = FindWidget(m_window, "Options", true, kDialogMainMenuOwner);
+        m_credits = FindWidget(m_window, "Credits", true, kDialogMainMenuOwner);
+        m_moreGames = FindWidget(m_window, "MoreGames", true, kDialogMainMenuOwner);
+        m_exit = FindWidget(m_window, "Exit", true, kDialogMainMenuOwner);
+        m_changeProfile = FindWidget(m_window, "ChangeProfile", true, kDialogMainMenuOwner);
         // Shown and hidden with the buttons; looked up here so that a layout without them is
         // reported once and not at every switch.
-        m_logo = FindWidget(m_window, "logo", true, kOwner);
-        m_welcome = FindWidget(m_window, "Welcome", true, kOwner);
+        m_logo = FindWidget(m_window, "logo", true, kDialogMainMenuOwner);
+        m_welcome = FindWidget(m_window, "Welcome", true, kDialogMainMenuOwner);
     }
     if (m_background)
         m_background->SetNotifyRender(true);

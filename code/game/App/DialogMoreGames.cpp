@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogMoreGames::Init()";
+constexpr const char* kDialogMoreGamesOwner = "CDialogMoreGames::Init()";
 
 } // namespace
 
@@ -49,11 +49,11 @@ void CDialogMoreGames::Init()
     if (m_state != 0)
         return;
     // A direct child of the root: the main menu's button deeper down has the same name.
-    m_window = FindWidget(nullptr, "MoreGames", false, kOwner);
+    m_window = FindWidget(nullptr, "MoreGames", false, kDialogMoreGamesOwner);
     if (m_window) {
-        m_back = FindWidget(m_window, "back", true, kOwner);
-        m_download1 = FindWidget(m_window, "download1", true, kOwner);
-        m_download2 = FindWidget(m_window, "download2", true, kOwner);
+        m_back = FindWidget(m_window, "back", true, kDialogMoreGamesOwner);
+        m_download1 = FindWidget(m_window, "download1", true, kDialogMoreGamesOwner);
+        m_download2 = FindWidget(m_window, "download2", true, kDialogMoreGamesOwner);
     }
     BindEvent(m_back, GUI::Widget::EventClick, kResultBack);
     BindEvent(m_download1, GUI::Widget::EventClick, kResultPage1);

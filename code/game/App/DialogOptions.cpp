@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogOptions::Init()";
+constexpr const char* kDialogOptionsOwner = "CDialogOptions::Init()";
 
 // The control of that name and class under the window; a widget of another class counts as
 // missing (logged).
@@ -22,10 +22,11 @@ template <class T>
 T* FindControl(GUI::Widget* window, const std::string& name,
     GUI::Widget* (*find)(GUI::Widget*, const std::string&, bool, const char*))
 {
-    GUI::Widget* widget = find(window, name, true, kOwner);
+    GUI::Widget* widget = find(window, name, true, kDialogOptionsOwner);
     T* control = dynamic_cast<T*>(widget);
     if (widget && !control)
-        a_log("%s: widget \"%s\" is not a %s", kOwner, name.c_str(), T::GetClassStaticName());
+        a_log("%s: widget \"%s\" is not a %s", kDialogOptionsOwner, name.c_str(),
+            T::GetClassStaticName());
     return control;
 }
 
@@ -46,7 +47,7 @@ void CDialogOptions::Init()
     if (m_resources && m_resources->GetSoundManager())
         m_testSound = m_resources->GetSoundManager()->GetSound(kTestSound);
 
-    m_window = FindWidget(nullptr, "OptionsMenu", true, kOwner);
+    m_window = FindWidget(nullptr, "OptionsMenu", true, kDialogOptionsOwner);
     if (m_window) {
         m_window->SetNotifyRender(true);
         m_soundVolume = FindControl<GUI::Slider>(m_window, "sound_vol", &FindWidget);
@@ -57,8 +58,10 @@ void CDialogOptions::Init()
     }
     BindEvent(m_window, GUI::Widget::EventBeginRender, 2);
 
-    GUI::Widget* apply = m_window ? FindWidget(m_window, "btn_apply", true, kOwner) : nullptr;
-    GUI::Widget* cancel = m_window ? FindWidget(m_window, "btn_cancel", true, kOwner) : nullptr;
+    GUI::Widget* apply
+        = m_window ? FindWidget(m_window, "btn_apply", true, kDialogOptionsOwner) : nullptr;
+    GUI::Widget* cancel
+        = m_window ? FindWidget(m_window, "btn_cancel", true, kDialogOptionsOwner) : nullptr;
     using Binder = GUI::_memberBinder<CDialogOptions>;
     BindHandler(apply, GUI::Widget::EventClick, new Binder(&CDialogOptions::OnApply, this));
     BindHandler(m_musicVolume, GUI::Slider::EventPositionChanged,

@@ -41,7 +41,7 @@ constexpr ImageList kFirstImageLists[] = {
 constexpr ImageList kMoreGamesImages = { "language:Images/MoreGames/_images.list", "MoreGames" };
 constexpr const char* kParticleList = "particles:_particles.list";
 constexpr const char* kSoundList = "sounds:_sounds.list";
-constexpr const char* kSoundGroup = "~SFX~";
+constexpr const char* kGameShellSoundGroup = "~SFX~";
 constexpr const char* kPlaylist = "music:playlist.txt";
 
 aMusicManager* MusicOf(const CResManager* resources)
@@ -49,7 +49,7 @@ aMusicManager* MusicOf(const CResManager* resources)
     return resources ? resources->GetMusicManager() : nullptr;
 }
 
-const aInputServer* Input()
+const aInputServer* ShellInput()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetInputServer() : nullptr;
@@ -318,7 +318,7 @@ void CGameShell::UpdateCredits(float dt)
     // Only the menu's background runs behind the credits: no GUI input reaches its buttons.
     menu.Update(dt);
     const bool finished = !m_credits || m_credits->Update(dt);
-    const aInputServer* input = Input();
+    const aInputServer* input = ShellInput();
     const bool clicked = input && input->GetMouseButtonState(0) == INPUT_RELEASED;
     if (!finished && !clicked)
         return;
@@ -361,7 +361,7 @@ void CGameShell::AddResourceLists()
     for (const ImageList& list : kFirstImageLists)
         images->AddListToTask(list.path, list.group, "");
     m_resources->GetParticleManager()->AddListToTask(kParticleList, "", "");
-    m_resources->GetSoundManager()->AddListToTask(kSoundList, "", kSoundGroup);
+    m_resources->GetSoundManager()->AddListToTask(kSoundList, "", kGameShellSoundGroup);
     images->AddListToTask(kMoreGamesImages.path, kMoreGamesImages.group, "");
     const CGameIni* settings = CGameIni::getSingleton();
     if (settings && settings->m_music)

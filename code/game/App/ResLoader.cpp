@@ -47,7 +47,7 @@ GUI::Server* Gui()
     return GUI::Server::getSingleton();
 }
 
-aInputServer* Input()
+aInputServer* LoaderInput()
 {
     aApplication* app = aApplication::Get();
     return app ? app->GetInputServer() : nullptr;
@@ -183,7 +183,7 @@ int CResLoader::Update(float dt)
     if (m_state != kLoading)
         return m_state;
 
-    aInputServer* input = Input();
+    aInputServer* input = LoaderInput();
     const bool windowed = IsWindowed();
     if (input && input->IsSystemCursorShown() != windowed)
         input->ShowSystemCursor(windowed, false);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kSectionName = "splash";
-constexpr const char* kSoundGroup = "~SFX~";
+constexpr const char* kSplashManagerSoundGroup = "~SFX~";
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // The keys that skip a splash.
 constexpr int kKeyEscape = aKey::kEscape;
@@ -34,7 +34,7 @@ uint32_t ReadColor(const aOptionsFile& ini, const char* key)
 
 // A time that is negative or not a number at all would run a fade backwards or poison the
 // alpha; it reads as 0, with a log line.
-float ReadTime(const aOptionsFile& ini, const char* key, size_t splash)
+float ReadSplashTime(const aOptionsFile& ini, const char* key, size_t splash)
 {
     const std::string text = ini.GetString(key);
     const float value = static_cast<float>(std::atof(text.c_str()));
@@ -89,10 +89,10 @@ void SplashManager::Load(const std::string& settingsPath)
         item.centered = ini.GetInt("centered") != 0;
         item.fadeInColor = ReadColor(ini, "fadeincolor");
         item.fadeOutColor = ReadColor(ini, "fadeoutcolor");
-        item.fadeInTime = ReadTime(ini, "fadeintime", number);
-        item.fadeOutTime = ReadTime(ini, "fadeouttime", number);
+        item.fadeInTime = ReadSplashTime(ini, "fadeintime", number);
+        item.fadeOutTime = ReadSplashTime(ini, "fadeouttime", number);
         item.skip = ini.GetInt("skip");
-        item.showTime = ReadTime(ini, "showtime", number);
+        item.showTime = ReadSplashTime(ini, "showtime", number);
         m_items.push_back(std::move(item));
     }
 }
@@ -154,7 +154,7 @@ void SplashManager::StartItem(int index)
     m_sound.reset();
     if (!m_current.sound.empty()) {
         m_sound = std::make_unique<aSound>();
-        m_sound->Load(m_current.sound, kSoundGroup, true);
+        m_sound->Load(m_current.sound, kSplashManagerSoundGroup, true);
         m_sound->SetVolume(m_volume);
         m_sound->Play(false, false);
     }

@@ -15,7 +15,7 @@ namespace {
 
 // Seconds from the script: a negative or unreadable time would run a timer backwards or never
 // end a fade, so it reads as 0.
-float ReadTime(const std::string& key, const std::string& value)
+float ReadTrajectoryTime(const std::string& key, const std::string& value)
 {
     const float seconds = static_cast<float>(std::atof(value.c_str()));
     if (seconds >= 0.f)
@@ -141,13 +141,13 @@ void TrPos::LoadParams(const std::string& name, const std::string& value)
     if (name == "Position")
         ReadPoint(value, m_x, m_y);
     else if (name == "FadeUpTime")
-        m_fadeUp = ReadTime(name, value);
+        m_fadeUp = ReadTrajectoryTime(name, value);
     else if (name == "FadeDnTime")
-        m_fadeDown = ReadTime(name, value);
+        m_fadeDown = ReadTrajectoryTime(name, value);
     else if (name == "PeriodShow")
-        m_show = ReadTime(name, value);
+        m_show = ReadTrajectoryTime(name, value);
     else if (name == "PeriodAfterDn")
-        m_afterDown = ReadTime(name, value);
+        m_afterDown = ReadTrajectoryTime(name, value);
 }
 
 void TrPos::Reset()
@@ -258,7 +258,7 @@ void TrCascadePos::Load(aOptionsFile& script)
 {
     ReadPoint(script.GetString("Position"), m_x, m_y);
     const int32_t count = script.HasKey("ItemsCount") ? script.GetInt("ItemsCount") : 1;
-    m_pause = ReadTime("Pause", script.GetString("Pause"));
+    m_pause = ReadTrajectoryTime("Pause", script.GetString("Pause"));
     // Every item reads the same keys of the same section, so one load serves them all.
     TrPos item;
     item.Load(script);
@@ -274,7 +274,7 @@ void TrCascadePos::LoadParams(const std::string& name, const std::string& value)
     else if (name == "ItemsCount")
         SetItemsCount(StrToIntSat(value.c_str()));
     else if (name == "Pause")
-        m_pause = ReadTime(name, value);
+        m_pause = ReadTrajectoryTime(name, value);
 }
 
 void TrCascadePos::Reset()

@@ -16,7 +16,7 @@
 
 namespace {
 
-aGraphServer* CurrentGraphServer()
+aGraphServer* InventoryGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -83,7 +83,7 @@ void CInventory::Update(float dt)
 
 void CInventory::Render()
 {
-    aGraphServer* graph = CurrentGraphServer();
+    aGraphServer* graph = InventoryGraphServer();
     if (!graph)
         return;
     const aRect saved = graph->getClipRect();

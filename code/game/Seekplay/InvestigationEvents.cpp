@@ -34,7 +34,7 @@ aSoundBase* FindSound(CResManager* resources, const std::string& name)
     return sounds->GetSound(name);
 }
 
-const aImage* FindImage(CResManager* resources, const std::string& name)
+const aImage* FindEventImage(CResManager* resources, const std::string& name)
 {
     aImageManager* images = resources ? resources->GetImageManager() : nullptr;
     if (name.empty() || !images)
@@ -101,7 +101,7 @@ bool CInvestigation::OnEvent(CSpyEventBase* event, const std::string& context)
         if (m_dialogs) {
             CDialogItemIdent& dialog = m_dialogs->GetItemIdent();
             dialog.SetTextByKey(e.m_textId, context);
-            dialog.SetNpcImage(FindImage(m_resources, e.m_npcImage));
+            dialog.SetNpcImage(FindEventImage(m_resources, e.m_npcImage));
         }
         if (e.m_isDelItem && personage)
             personage->GetInventory().RemoveItem(e.GetItemInInventory());
@@ -175,7 +175,7 @@ bool CInvestigation::OnEvent(CSpyEventBase* event, const std::string& context)
         if (m_dialogs) {
             CDialogEventForItem& dialog = m_dialogs->GetEventForItem();
             dialog.SetTextByKey(e.m_textId, context);
-            dialog.SetNpcImage(FindImage(m_resources, e.m_npcImage));
+            dialog.SetNpcImage(FindEventImage(m_resources, e.m_npcImage));
             dialog.Show();
         }
         PlaySound(m_soundDialogShow);

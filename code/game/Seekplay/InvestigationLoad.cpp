@@ -30,13 +30,13 @@
 namespace {
 
 // Whether the file opens, on disk or inside a folder's archive.
-bool CanOpen(const std::string& path)
+bool CanOpenInvestigationFile(const std::string& path)
 {
     const aFileServer* files = aFileServer::Get();
     return files ? files->exists(path, true) : file_canOpen(path);
 }
 
-int ScreenWidth()
+int InvestigationScreenWidth()
 {
     const aApplication* app = aApplication::Get();
     const aGraphServer* graph = app ? app->GetGraphServer() : nullptr;
@@ -83,7 +83,7 @@ float PauseTime(const aOptionsFile& settings)
     return seconds;
 }
 
-aMusicManager* Music(CResManager* resources)
+aMusicManager* InvestigationMusic(CResManager* resources)
 {
     return resources ? resources->GetMusicManager() : nullptr;
 }
@@ -105,7 +105,7 @@ void CInvestigation::OneTimeInit(
     m_resources = CResManager::getSingleton();
     m_events.SetInvestigation(this);
     m_tipEvents.Init(dialogs, this);
-    m_roomArea = aRect(static_cast<int16_t>(ScreenWidth() - kRoomAreaWidth), 0,
+    m_roomArea = aRect(static_cast<int16_t>(InvestigationScreenWidth() - kRoomAreaWidth), 0,
         static_cast<uint16_t>(kRoomAreaWidth), static_cast<uint16_t>(kRoomAreaHeight));
     m_frameWindow = std::make_shared<GUI::Window>("");
     m_state = kWired;
@@ -129,7 +129,7 @@ void CInvestigation::Load(const std::string& baseFolder, const std::string& name
     m_settings.Load(m_folder + SpyNames::kInvestigationIni);
 
     m_startRoom = m_settings.GetStringDef("Main", "StartRoom", "");
-    m_music = m_settings.GetStringDef("Main", "Music", "");
+    m_music = m_settings.GetStringDef("Main", "InvestigationMusic", "");
 
     if (m_rooms)
         m_rooms->LoadInvestigation(*this);
@@ -138,13 +138,13 @@ void CInvestigation::Load(const std::string& baseFolder, const std::string& name
         && m_settings.GetString("Main", "InternalLanguage") == m_gameSettings->language;
 
     aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr;
-    if (texts && CanOpen(SpyNames::kInvCommonTexts))
+    if (texts && CanOpenInvestigationFile(SpyNames::kInvCommonTexts))
         texts->Load(SpyNames::kInvCommonTexts, m_name);
     m_textFile = m_localTexts
         ? m_folder + SpyNames::kInvestigationLocaleFolder + SpyNames::kInvestigationTexts
         : std::string(SpyNames::kInvestigationsLanguageRoot) + m_name + "/"
             + SpyNames::kInvestigationTexts;
-    if (texts && CanOpen(m_textFile))
+    if (texts && CanOpenInvestigationFile(m_textFile))
         texts->Load(m_textFile, m_name);
     // A key the case's own texts lack (the game's messages, such as a failed save) is the
     // language's main text.
@@ -209,7 +209,7 @@ bool CInvestigation::Link()
             m_folder, m_evidenceBox, dynamic_cast<CInvCards*>(m_cardsRoom));
 
     const std::string events = m_folder + SpyNames::kEventsIni;
-    if (CanOpen(events))
+    if (CanOpenInvestigationFile(events))
         m_events.AddEvents(events);
 
     aSoundManager* sounds = m_resources->GetSoundManager();
@@ -343,7 +343,7 @@ void CInvestigation::Exit()
     if (m_currentRoom)
         m_currentRoom->Leave();
     m_currentRoom = nullptr;
-    if (aMusicManager* music = Music(m_resources)) {
+    if (aMusicManager* music = InvestigationMusic(m_resources)) {
         std::string group;
         if (!m_music.empty() && music->GetCurrentTrack(group) == m_music)
             music->Stop(true);
@@ -370,9 +370,9 @@ void CInvestigation::Unload()
     }
 
     if (aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr) {
-        if (CanOpen(SpyNames::kInvCommonTexts))
+        if (CanOpenInvestigationFile(SpyNames::kInvCommonTexts))
             texts->Unload(SpyNames::kInvCommonTexts, m_name);
-        if (!m_textFile.empty() && CanOpen(m_textFile))
+        if (!m_textFile.empty() && CanOpenInvestigationFile(m_textFile))
             texts->Unload(m_textFile, m_name);
         texts->SetMainFallback(m_name, false);
     }
@@ -393,7 +393,7 @@ void CInvestigation::Unload()
 
 void CInvestigation::PlayCaseMusic()
 {
-    if (aMusicManager* music = Music(m_resources))
+    if (aMusicManager* music = InvestigationMusic(m_resources))
         music->SwitchTrack(
             m_music, m_musicVolume ? *m_musicVolume : 1.f, true, true, std::string());
 }

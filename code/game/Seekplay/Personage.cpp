@@ -21,7 +21,7 @@
 namespace {
 
 // Whether the file opens, on disk or inside a folder's archive.
-bool CanOpen(const std::string& path)
+bool CanOpenPersonageFile(const std::string& path)
 {
     const aFileServer* files = aFileServer::Get();
     return files ? files->exists(path, true) : file_canOpen(path);
@@ -35,7 +35,7 @@ constexpr size_t kMinItemRecord = kMinIdentity + kMinItemInfo;
 constexpr size_t kMinRoomRecord = 1 + 4 + 3 + 1 + 4 + 4; // name, visits, texts, flag, two sequences
 
 // A saved count that the bytes left cannot hold fails the reader.
-bool CountFits(aByteReader& in, uint32_t count, size_t minPayload)
+bool PersonageCountFits(aByteReader& in, uint32_t count, size_t minPayload)
 {
     if (in.failed() || count > in.remaining() / minPayload) {
         in.fail();
@@ -99,9 +99,9 @@ const aSectionReader::Keys& ItemKeys()
         "HideCursorInRoom", "AddScoreOnPick", "AddScoreOnApplyItem" };
     return keys;
 }
-enum ItemKey {
+enum PersonageItemKey {
     kAbout,
-    kClickUse,
+    kPersonageClickUse,
     kSuccessApply,
     kBadUse,
     kUseTo,
@@ -114,7 +114,7 @@ enum ItemKey {
     kAddScoreOnApplyItem,
 };
 
-constexpr size_t kItemKeyCount = kAddScoreOnApplyItem + 1;
+constexpr size_t kPersonageItemKeyCount = kAddScoreOnApplyItem + 1;
 
 // As the INI reader reads numbers: atoi, and a flag is a number other than 0.
 int32_t ReadInt(std::string_view value)
@@ -163,7 +163,7 @@ void CPersonage::CItemInfo::LoadSelf(aByteReader& in)
     loaded.about = in.readString();
     loaded.clickUse = in.readString();
     const uint32_t count = in.readU32();
-    if (!CountFits(in, count, kMinIdentity))
+    if (!PersonageCountFits(in, count, kMinIdentity))
         return;
     loaded.useTo.clear();
     loaded.useTo.reserve(count);
@@ -231,7 +231,7 @@ bool CPersonage::LoadRoomAiData(const std::string& folder, const std::string& ro
         return false;
     }
     const std::string path = folder + m_name + ".ai";
-    if (!CanOpen(path))
+    if (!CanOpenPersonageFile(path))
         return false;
 
     // Read once, parsed in place and kept: the records' script texts are views into it.
@@ -306,17 +306,17 @@ void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
     std::vector<std::string_view>& steps)
 {
     // The first pair of each key counts.
-    std::array<const std::string_view*, kItemKeyCount> values {};
+    std::array<const std::string_view*, kPersonageItemKeyCount> values {};
     for (const auto& [key, value] : section.keys) {
         const int at = ItemKeys().Find(key);
         if (at >= 0 && !values[static_cast<size_t>(at)])
             values[static_cast<size_t>(at)] = &value;
     }
-    const auto text = [&](ItemKey key, std::string_view& to) {
+    const auto text = [&](PersonageItemKey key, std::string_view& to) {
         to = values[key] ? KeepScriptText(*values[key], fileText) : std::string_view();
     };
     const auto list
-        = [&](ItemKey key, std::string_view name) -> const std::vector<std::string_view>& {
+        = [&](PersonageItemKey key, std::string_view name) -> const std::vector<std::string_view>& {
         steps.clear();
         if (values[key])
             PersonageScript::SplitValueViews(*values[key], file, name, steps);
@@ -329,17 +329,18 @@ void CPersonage::ReadItemSection(const aOptionsFile::Views::Section& section,
     if (m_items.size() == known)
         info = CItemInfo();
     text(kAbout, info.scriptAbout);
-    text(kClickUse, info.scriptClickUse);
+    text(kPersonageClickUse, info.scriptClickUse);
     text(kSuccessApply, info.scriptSuccessApply);
     text(kBadUse, info.scriptBadUse);
     if (values[kUseTo])
         info.scriptUseTo = PersonageScript::ParseUseTo(*values[kUseTo], file, "UseTo", steps);
-    const auto readSteps = [&](ItemKey key, std::string_view name, std::vector<CItemScript>& to) {
-        const std::vector<std::string_view>& read = list(key, name);
-        to.reserve(to.size() + read.size());
-        for (const std::string_view step : read)
-            PersonageScript::ParseItemScriptStep(step, m_name, to.emplace_back());
-    };
+    const auto readSteps
+        = [&](PersonageItemKey key, std::string_view name, std::vector<CItemScript>& to) {
+              const std::vector<std::string_view>& read = list(key, name);
+              to.reserve(to.size() + read.size());
+              for (const std::string_view step : read)
+                  PersonageScript::ParseItemScriptStep(step, m_name, to.emplace_back());
+          };
     readSteps(kChangeItemInfoAtUse, "ChangeItemInfoAtUse", info.useSteps);
     readSteps(kChangeItemInfoAtPick, "ChangeItemInfoAtPick", info.pickSteps);
     for (const std::string_view step : list(kChangeStateAtUse, "ChangeStateAtUse"))
@@ -417,7 +418,7 @@ void CPersonage::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
     TextMap texts;
     uint32_t count = in.readU32();
-    if (CountFits(in, count, kMinTextEntry))
+    if (PersonageCountFits(in, count, kMinTextEntry))
         for (uint32_t i = 0; i < count && !in.failed(); ++i) {
             std::string key = in.readString();
             texts[std::move(key)] = in.readString();
@@ -425,7 +426,7 @@ void CPersonage::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
     ItemInfoMap items = m_items;
     count = in.readU32();
-    if (CountFits(in, count, kMinItemRecord))
+    if (PersonageCountFits(in, count, kMinItemRecord))
         for (uint32_t i = 0; i < count && !in.failed(); ++i) {
             const SItemFullId id = ReadIdentity(in);
             items[id].LoadSelf(in);
@@ -433,7 +434,7 @@ void CPersonage::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
     RoomInfoMap rooms = m_rooms;
     count = in.readU32();
-    if (CountFits(in, count, kMinRoomRecord))
+    if (PersonageCountFits(in, count, kMinRoomRecord))
         for (uint32_t i = 0; i < count && !in.failed(); ++i) {
             const std::string room = in.readString();
             rooms[room].LoadSelf(in);

@@ -14,7 +14,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool IsBlank(char c)
+bool IsScriptBlank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -32,7 +32,7 @@ BracketCount ReadBracketCount(std::string_view text)
 {
     BracketCount count;
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsScriptBlank(text[i]))
         ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         count.negative = text[i++] == '-';
@@ -214,7 +214,7 @@ uint32_t ParseUnsigned(std::string_view text)
 {
     size_t i = 0;
     const auto at = [&text](size_t pos) { return pos < text.size() ? text[pos] : '\0'; };
-    while (IsBlank(at(i)))
+    while (IsScriptBlank(at(i)))
         ++i;
     bool negative = false;
     if (at(i) == '+' || at(i) == '-')

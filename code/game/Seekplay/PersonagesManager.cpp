@@ -17,14 +17,14 @@
 
 namespace {
 
-const char* const kSection = "Personages";
+const char* const kPersonagesManagerSection = "Personages";
 
 // Smallest payloads, for checking saved counts against the bytes left before anything grows.
 constexpr size_t kMinName = 1; // an empty string
 constexpr size_t kMinPool = 1 + 4; // an empty room name and no levels
 constexpr size_t kMinLevel = 4 + 4; // the level and an empty group sequence
 
-bool CountFits(aByteReader& in, uint32_t count, size_t minPayload)
+bool PersonagesCountFits(aByteReader& in, uint32_t count, size_t minPayload)
 {
     if (in.failed() || count > in.remaining() / minPayload) {
         in.fail();
@@ -33,7 +33,7 @@ bool CountFits(aByteReader& in, uint32_t count, size_t minPayload)
     return true;
 }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name)
+bool NamesContain(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -87,7 +87,7 @@ bool CPersonagesManager::CreatePersonages(
     m_rooms = rooms;
 
     Names listed;
-    settings.GetList(kSection, "PersonagesList", listed);
+    settings.GetList(kPersonagesManagerSection, "PersonagesList", listed);
     for (const std::string& name : listed) {
         // The name becomes part of script paths and of the personage's record name.
         if (!StrIsOnePathComponent(name)) {
@@ -108,7 +108,7 @@ bool CPersonagesManager::CreatePersonages(
     }
 
     Names start;
-    settings.GetList(kSection, "StartPersonages", start);
+    settings.GetList(kPersonagesManagerSection, "StartPersonages", start);
     for (const std::string& name : start) {
         if (GetPersonage(name))
             m_startPersonages.push_back(name);
@@ -186,14 +186,14 @@ CPersonage* CPersonagesManager::GetPersonage(const std::string& name) const
 
 bool CPersonagesManager::IsListed(const std::string& name) const
 {
-    return Contains(m_names, name);
+    return NamesContain(m_names, name);
 }
 
 bool CPersonagesManager::AddActivePersonage(const std::string& name)
 {
     if (!IsListed(name))
         return false;
-    if (!Contains(m_activePersonages, name))
+    if (!NamesContain(m_activePersonages, name))
         m_activePersonages.push_back(name);
     return true;
 }
@@ -209,7 +209,7 @@ bool CPersonagesManager::RemoveActivePersonage(const std::string& name)
 
 void CPersonagesManager::SetCurrentPersonage(const std::string& name)
 {
-    if (!Contains(m_activePersonages, name))
+    if (!NamesContain(m_activePersonages, name))
         return;
     // The active list holds only existing personages; the test keeps play from ever losing its
     // personage should that change.
@@ -334,7 +334,7 @@ void CPersonagesManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
     Names active;
     uint32_t count = in.readU32();
-    if (CountFits(in, count, kMinName)) {
+    if (PersonagesCountFits(in, count, kMinName)) {
         active.reserve(count);
         for (uint32_t i = 0; i < count && !in.failed(); ++i)
             active.push_back(in.readString());
@@ -343,12 +343,12 @@ void CPersonagesManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     // Each named pool is read from empty; pools the payload does not name stay as they are.
     ISpyPools pools;
     count = in.readU32();
-    if (CountFits(in, count, kMinPool))
+    if (PersonagesCountFits(in, count, kMinPool))
         for (uint32_t i = 0; i < count && !in.failed(); ++i) {
             ISpyPool& pool = pools[in.readString()];
             pool.clear();
             const uint32_t levels = in.readU32();
-            if (!CountFits(in, levels, kMinLevel))
+            if (!PersonagesCountFits(in, levels, kMinLevel))
                 break;
             for (uint32_t l = 0; l < levels && !in.failed(); ++l) {
                 const uint32_t level = in.readU32();

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int32_t kOpt = CSpyEventBase::kOptional;
 constexpr int32_t kReq = CSpyEventBase::kRequired;
-constexpr int32_t kOff = CSpyEventBase::kUnused;
+constexpr int32_t kSpyEventsOff = CSpyEventBase::kUnused;
 
 } // namespace
 
@@ -25,7 +25,7 @@ void EAddScore::ReadOwnKeys(const aOptionsFile& file)
 void EBackVisible::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOpt, kOff, kOpt, kOff, kOpt);
+    SetKeyModes(kOpt, kSpyEventsOff, kOpt, kSpyEventsOff, kOpt);
 }
 
 void EBackVisible::ReadOwnKeys(const aOptionsFile& file)
@@ -103,13 +103,13 @@ void EEventForItem::ReadOwnKeys(const aOptionsFile& file)
 void EInvestigationClose::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOff, kOff, kOpt, kOpt, kOff);
+    SetKeyModes(kSpyEventsOff, kSpyEventsOff, kOpt, kOpt, kSpyEventsOff);
 }
 
 void EInvestigationWin::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOff, kOff, kOpt, kOpt, kOff);
+    SetKeyModes(kSpyEventsOff, kSpyEventsOff, kOpt, kOpt, kSpyEventsOff);
 }
 
 void EInvestigationWin::ReadOwnKeys(const aOptionsFile& file)
@@ -139,7 +139,7 @@ void ELocationFinish::ReadOwnKeys(const aOptionsFile& file)
 void EMagicStarsChanger::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOff, kOff, kOff, kOpt, kOpt);
+    SetKeyModes(kSpyEventsOff, kSpyEventsOff, kSpyEventsOff, kOpt, kOpt);
 }
 
 void EMagicStarsChanger::ReadOwnKeys(const aOptionsFile& file)
@@ -152,7 +152,7 @@ void EMagicStarsChanger::ReadOwnKeys(const aOptionsFile& file)
 void EMapVisible::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOpt, kOff, kOpt, kOff, kOpt);
+    SetKeyModes(kOpt, kSpyEventsOff, kOpt, kSpyEventsOff, kOpt);
 }
 
 void EMapVisible::ReadOwnKeys(const aOptionsFile& file)
@@ -198,7 +198,7 @@ void EPlayFlash::ReadOwnKeys(const aOptionsFile& file)
 void EPuzzleComplete::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOpt, kOff, kOpt, kOff, kOpt);
+    SetKeyModes(kOpt, kSpyEventsOff, kOpt, kSpyEventsOff, kOpt);
 }
 
 void EPuzzleComplete::ReadOwnKeys(const aOptionsFile& file)
@@ -209,7 +209,7 @@ void EPuzzleComplete::ReadOwnKeys(const aOptionsFile& file)
 void ESearchFinish::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kReq, kOff, kOpt, kOpt, kOpt);
+    SetKeyModes(kReq, kSpyEventsOff, kOpt, kOpt, kOpt);
 }
 
 void ESearchFinish::ReadOwnKeys(const aOptionsFile& file)
@@ -229,7 +229,7 @@ void ESetTaskCompleted::ReadOwnKeys(const aOptionsFile& file)
 void EShowIntro::SetContext(CInvestigation* investigation, CSpyEventsManager* manager)
 {
     CSpyEventBase::SetContext(investigation, manager);
-    SetKeyModes(kOpt, kOff, kOpt, kOff, kOpt);
+    SetKeyModes(kOpt, kSpyEventsOff, kOpt, kSpyEventsOff, kOpt);
 }
 
 void EShowIntro::ReadOwnKeys(const aOptionsFile& file)

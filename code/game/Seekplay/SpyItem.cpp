@@ -46,7 +46,7 @@ static_assert(offsetof(CSpyItem::FixedFields, flashMode) == 6
 static_assert(std::endian::native == std::endian::little,
     "the fixed fields are copied as the record's little-endian bytes");
 
-aGraphServer* CurrentGraphServer()
+aGraphServer* ItemGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -74,20 +74,50 @@ int32_t FlashModeOf(std::string_view value)
 
 // The keys of an item's section, in the order OneTimeInit applies them. Rooms hold thousands of
 // items: each section is read in one walk over its keys, not in a search per key.
-enum ItemKey : int {
-    kKeyObject, kKeyDiffLevel, kKeyIsISpyItem, kKeyISpyGroup, kKeyGroup, kKeyVisible,
-    kKeyIsQuestItem, kKeyNotVanishOnApply, kKeyHighlightOnMouseHover, kKeyFlash, kKeyMagicStars,
-    kKeyHighlightForLocked, kKeyAutoLockAfterOneUse, kKeyAutoActivateOnUnlock,
-    kKeyAutoActivateOnAnimFinish, kKeyAutoPickItem, kKeyObjectOnMouseHover,
-    kKeyObjectOnItemLocked, kKeyUsedItem, kKeyIsWinItem, kKeyDepFromAccessItem,
-    kKeyDepFromAccessGroup, kKeyDepFromVisibleItem, kKeyDepFromVisibleGroup,
-    kKeyDepFromInvisibleItem, kKeyDepFromInvisibleGroup, kKeyAutoRestartAnim,
-    kKeyStartAnimOnUnlock, kKeyCursorHotSpot, kKeyDisableCheat, kKeyUserData,
-    kKeySoundOnClickUse, kKeySoundOnBadClickUse, kKeySoundOnApplyItem, kKeySoundOnBadApplyItem,
-    kKeySoundOnUnlock, kKeySoundOnPick, kKeySoundOnPlayAnim, kKeyLoopAnimSound, kItemKeyCount
+enum SpyItemKey : int {
+    kKeyObject,
+    kKeyDiffLevel,
+    kKeyIsISpyItem,
+    kKeyISpyGroup,
+    kKeyGroup,
+    kKeyVisible,
+    kKeyIsQuestItem,
+    kKeyNotVanishOnApply,
+    kKeyHighlightOnMouseHover,
+    kKeyFlash,
+    kKeyMagicStars,
+    kKeyHighlightForLocked,
+    kKeyAutoLockAfterOneUse,
+    kKeyAutoActivateOnUnlock,
+    kKeyAutoActivateOnAnimFinish,
+    kKeyAutoPickItem,
+    kKeyObjectOnMouseHover,
+    kKeyObjectOnItemLocked,
+    kKeyUsedItem,
+    kKeyIsWinItem,
+    kKeyDepFromAccessItem,
+    kKeyDepFromAccessGroup,
+    kKeyDepFromVisibleItem,
+    kKeyDepFromVisibleGroup,
+    kKeyDepFromInvisibleItem,
+    kKeyDepFromInvisibleGroup,
+    kKeyAutoRestartAnim,
+    kKeyStartAnimOnUnlock,
+    kKeyCursorHotSpot,
+    kKeyDisableCheat,
+    kKeyUserData,
+    kKeySoundOnClickUse,
+    kKeySoundOnBadClickUse,
+    kKeySoundOnApplyItem,
+    kKeySoundOnBadApplyItem,
+    kKeySoundOnUnlock,
+    kKeySoundOnPick,
+    kKeySoundOnPlayAnim,
+    kKeyLoopAnimSound,
+    kSpyItemItemKeyCount
 };
 
-// The names of the item keys, in the order of ItemKey.
+// The names of the item keys, in the order of SpyItemKey.
 const aSectionReader::Keys& ItemKeyNames()
 {
     static const aSectionReader::Keys names{"Object", "DiffLevel", "IsISpyItem", "ISpyGroup",
@@ -99,7 +129,7 @@ const aSectionReader::Keys& ItemKeyNames()
         "StartAnimOnUnlock", "CursorHotSpot", "DisableCheat", "UserData", "SoundOnClickUse",
         "SoundOnBadClickUse", "SoundOnApplyItem", "SoundOnBadApplyItem", "SoundOnUnlock",
         "SoundOnPick", "SoundOnPlayAnim", "LoopAnimSound"};
-    A_ASSERT(names.Count() == kItemKeyCount, "CSpyItem::OneTimeInit");
+    A_ASSERT(names.Count() == kSpyItemItemKeyCount, "CSpyItem::OneTimeInit");
     return names;
 }
 
@@ -111,7 +141,7 @@ aNamePool& StandaloneTexts()
     return *pool;
 }
 
-void PlayOnce(aSoundBase* sound)
+void PlayItemSoundOnce(aSoundBase* sound)
 {
     if (sound)
         sound->Play(false, false);
@@ -590,7 +620,7 @@ float CSpyItem::GetGlowFactor() const
 
 void CSpyItem::RenderGlow(CSpyObject* shown, float factor)
 {
-    aGraphServer* graph = CurrentGraphServer();
+    aGraphServer* graph = ItemGraphServer();
     if (graph)
         graph->setBlendMode(1);
     const uint32_t color = shown->GetColor();
@@ -641,7 +671,7 @@ bool CSpyItem::ClickUse()
 {
     if (IsLocked())
         return false;
-    PlayOnce(m_soundClickUse);
+    PlayItemSoundOnce(m_soundClickUse);
     if (m_winItem == kWinOnClickUse)
         m_fixed.winConditionMet = true;
     if (m_autoLockAfterOneUse)
@@ -653,7 +683,7 @@ bool CSpyItem::ApplyItem(const std::string& itemName)
 {
     if (m_fixed.disabled || m_fixed.usedItemApplied || itemName != m_usedItem)
         return false;
-    PlayOnce(m_soundApply);
+    PlayItemSoundOnce(m_soundApply);
     m_fixed.usedItemApplied = true;
     return true;
 }
@@ -664,7 +694,7 @@ void CSpyItem::Unlock(bool withSound)
         return;
     m_fixed.locked = false;
     if (withSound)
-        PlayOnce(m_soundUnlock);
+        PlayItemSoundOnce(m_soundUnlock);
     if (m_winItem == kWinUnlocked)
         m_fixed.winConditionMet = true;
 }

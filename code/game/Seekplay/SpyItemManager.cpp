@@ -24,14 +24,14 @@
 namespace {
 
 // The first block of the items' storage; a room's build grows it a few times at most.
-constexpr size_t kFirstStorageBlock = 16 * 1024;
+constexpr size_t kSpyItemManagerFirstStorageBlock = 16 * 1024;
 // The items' texts are a few bytes for each item: the first block of their storage.
 constexpr size_t kTextBlock = 4 * 1024;
 
 } // namespace
 
 CSpyItemManager::CSpyItemManager()
-    : m_storage(kFirstStorageBlock)
+    : m_storage(kSpyItemManagerFirstStorageBlock)
     , m_texts(kTextBlock)
 {
 }
@@ -385,7 +385,7 @@ void MergeExtension(SectionList& items, const SectionList& ext, const CSpyObjMan
 }
 
 // The values of a section's object keys, each that of the key's first pair; "" without one.
-struct ObjectKeys {
+struct ItemObjectKeys {
     std::string_view object; // Object
     std::string_view hover; // ObjectOnMouseHover
     std::string_view locked; // ObjectOnItemLocked
@@ -393,13 +393,13 @@ struct ObjectKeys {
 
 // The final file's layout asks each section for its object keys several times: one walk over the
 // pairs answers them all.
-ObjectKeys ReadObjectKeys(const ItemSection& section)
+ItemObjectKeys ReadObjectKeys(const ItemSection& section)
 {
     static constexpr std::string_view kObject = "Object";
     static constexpr std::string_view kHover = "ObjectOnMouseHover";
     static constexpr std::string_view kLocked = "ObjectOnItemLocked";
     static_assert(kHover.size() == kLocked.size());
-    ObjectKeys keys;
+    ItemObjectKeys keys;
     bool object = false;
     bool hover = false;
     bool locked = false;
@@ -436,7 +436,7 @@ public:
         m_keys.reserve(sections.size());
         std::vector<std::string_view> names;
         for (size_t i = 0; i < sections.size(); ++i) {
-            const ObjectKeys& keys = m_keys.emplace_back(ReadObjectKeys(sections[i]));
+            const ItemObjectKeys& keys = m_keys.emplace_back(ReadObjectKeys(sections[i]));
             names.clear();
             SplitListViews(keys.object, names);
             m_listSize[i] = names.size();
@@ -455,7 +455,7 @@ public:
         return kOwned(slot) ? &slot.section : nullptr;
     }
     size_t ListSize(size_t section) const { return m_listSize[section]; }
-    const ObjectKeys& Keys(size_t section) const { return m_keys[section]; }
+    const ItemObjectKeys& Keys(size_t section) const { return m_keys[section]; }
 
 private:
     static constexpr size_t kNoOwner = SIZE_MAX;
@@ -479,7 +479,7 @@ private:
     std::vector<OwnerSlot> m_owner; // by object name
     size_t m_owned = 0;
     std::vector<size_t> m_listSize; // by section index
-    std::vector<ObjectKeys> m_keys; // by section index
+    std::vector<ItemObjectKeys> m_keys; // by section index
 };
 
 // One section of the final item file: a merged section under its own name; for an object of a
@@ -506,7 +506,7 @@ std::vector<FinalEntry> FinalEntries(
             entries.push_back({FinalEntry::kNoSection, &objectName});
             continue;
         }
-        const ObjectKeys& owner = owners.Keys(*ownerIndex);
+        const ItemObjectKeys& owner = owners.Keys(*ownerIndex);
         // Hover and locked objects are shown by their item, never items of their own.
         if (owner.hover == objectName || owner.locked == objectName)
             continue;

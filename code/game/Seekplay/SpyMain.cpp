@@ -38,7 +38,7 @@ bool DirExists(const std::string& path)
     return files ? files->dirExists(path, true) : file_dirExists(path);
 }
 
-int ScreenWidth()
+int MainScreenWidth()
 {
     const aApplication* app = aApplication::Get();
     const aGraphServer* graph = app ? app->GetGraphServer() : nullptr;
@@ -161,7 +161,7 @@ void CSpyMain::ResetGlobalRooms()
     m_nextCasePending = false;
     m_listIndex = -1;
     const aVector2 position(
-        static_cast<float>(ScreenWidth() - CInvestigation::kRoomAreaWidth), 0.f);
+        static_cast<float>(MainScreenWidth() - CInvestigation::kRoomAreaWidth), 0.f);
     for (const char* name : { SpyNames::kGlobalMap, SpyNames::kInvCards })
         if (m_rooms.HasRoom(name)) {
             CRoomBase* room = m_rooms.GetRoom(name);

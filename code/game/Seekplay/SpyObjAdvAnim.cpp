@@ -9,7 +9,8 @@ namespace {
 
 // A copy of the manager's animation, or null when the manager or the animation is missing (the
 // manager logs the name). The "_icon" form is asked for only when it exists.
-std::shared_ptr<aAdvAnim> CopyAnim(const std::string& name, const std::string& group, bool optional)
+std::shared_ptr<aAdvAnim> CopyAdvAnim(
+    const std::string& name, const std::string& group, bool optional)
 {
     const CResManager* res = CResManager::getSingleton();
     aAdvAnimManager* anims = res ? res->GetAdvAnimManager() : nullptr;
@@ -19,7 +20,7 @@ std::shared_ptr<aAdvAnim> CopyAnim(const std::string& name, const std::string& g
     return found ? std::make_shared<aAdvAnim>(*found) : nullptr;
 }
 
-std::shared_ptr<aAdvAnim> CopyOf(const std::shared_ptr<aAdvAnim>& anim)
+std::shared_ptr<aAdvAnim> CopyOfAdvAnim(const std::shared_ptr<aAdvAnim>& anim)
 {
     return anim ? std::make_shared<aAdvAnim>(*anim) : nullptr;
 }
@@ -73,10 +74,10 @@ void CSpyObjAdvAnim::Init(const std::string& name, const std::string& roomName,
     const aSectionView& section, const std::string& roomFolder)
 {
     CSpyObject::Init(name, roomName, section, roomFolder);
-    m_anim = CopyAnim(name, roomName, false);
+    m_anim = CopyAdvAnim(name, roomName, false);
     // A loaded animation plays only when its file asked for AutoStart.
     m_autoPlay = m_anim && m_anim->IsPlaying() && !m_anim->paused;
-    m_icon = CopyAnim(name + "_icon", roomName, true);
+    m_icon = CopyAdvAnim(name + "_icon", roomName, true);
 }
 
 void CSpyObjAdvAnim::CopyFrom(const CSpyObject& other)
@@ -85,8 +86,8 @@ void CSpyObjAdvAnim::CopyFrom(const CSpyObject& other)
         return;
     CSpyObject::CopyFrom(other);
     if (const auto* anim = dynamic_cast<const CSpyObjAdvAnim*>(&other)) {
-        m_anim = CopyOf(anim->m_anim);
-        m_icon = CopyOf(anim->m_icon);
+        m_anim = CopyOfAdvAnim(anim->m_anim);
+        m_icon = CopyOfAdvAnim(anim->m_icon);
         m_autoPlay = anim->m_autoPlay;
     }
 }

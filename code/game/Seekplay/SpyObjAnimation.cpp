@@ -15,7 +15,8 @@ namespace {
 // A copy of the manager's animation, or null when the manager or the animation is missing (the
 // manager logs the name). The "_icon" form is asked for only when it exists, so its absence stays
 // silent.
-std::shared_ptr<aAnim> CopyAnim(const std::string& name, const std::string& group, bool optional)
+std::shared_ptr<aAnim> CopyPlainAnim(
+    const std::string& name, const std::string& group, bool optional)
 {
     const CResManager* res = CResManager::getSingleton();
     CAnimManager* anims = res ? res->GetAnimManager() : nullptr;
@@ -25,7 +26,7 @@ std::shared_ptr<aAnim> CopyAnim(const std::string& name, const std::string& grou
     return found ? std::make_shared<aAnim>(*found) : nullptr;
 }
 
-std::shared_ptr<aAnim> CopyOf(const std::shared_ptr<aAnim>& anim)
+std::shared_ptr<aAnim> CopyOfPlainAnim(const std::shared_ptr<aAnim>& anim)
 {
     return anim ? std::make_shared<aAnim>(*anim) : nullptr;
 }
@@ -39,8 +40,8 @@ void CSpyObjAnimation::Init(const std::string& name, const std::string& roomName
     const aSectionView& section, const std::string& roomFolder)
 {
     CSpyObject::Init(name, roomName, section, roomFolder);
-    m_anim = CopyAnim(name, roomName, false);
-    m_icon = CopyAnim(name + "_icon", roomName, true);
+    m_anim = CopyPlainAnim(name, roomName, false);
+    m_icon = CopyPlainAnim(name + "_icon", roomName, true);
 }
 
 void CSpyObjAnimation::CopyFrom(const CSpyObject& other)
@@ -49,8 +50,8 @@ void CSpyObjAnimation::CopyFrom(const CSpyObject& other)
         return;
     CSpyObject::CopyFrom(other);
     if (const auto* anim = dynamic_cast<const CSpyObjAnimation*>(&other)) {
-        m_anim = CopyOf(anim->m_anim);
-        m_icon = CopyOf(anim->m_icon);
+        m_anim = CopyOfPlainAnim(anim->m_anim);
+        m_icon = CopyOfPlainAnim(anim->m_icon);
     }
 }
 

@@ -23,12 +23,12 @@
 namespace {
 
 // The first block of the objects' storage; a room's build grows it a few times at most.
-constexpr size_t kFirstStorageBlock = 16 * 1024;
+constexpr size_t kSpyObjManagerFirstStorageBlock = 16 * 1024;
 
 } // namespace
 
 CSpyObjManager::CSpyObjManager()
-    : m_storage(kFirstStorageBlock)
+    : m_storage(kSpyObjManagerFirstStorageBlock)
 {
 }
 CSpyObjManager::~CSpyObjManager() = default;

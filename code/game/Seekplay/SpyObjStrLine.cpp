@@ -16,9 +16,9 @@ namespace {
 
 // The single-precision 5/9 by which the zoom scales the font: at zoom 1, 1 the line is drawn at
 // 10/9 of its font size.
-constexpr float kZoomToFontSize = 0.5555555f;
+constexpr float kSpyObjStrLineZoomToFontSize = 0.5555555f;
 
-int32_t horzFormatOf(const std::string& word)
+int32_t lineHorzFormatOf(const std::string& word)
 {
     if (word == "center")
         return CSpyObjStrLine::kFormatCenterX;
@@ -27,7 +27,7 @@ int32_t horzFormatOf(const std::string& word)
     return CSpyObjStrLine::kFormatLeft;
 }
 
-int32_t vertFormatOf(const std::string& word)
+int32_t lineVertFormatOf(const std::string& word)
 {
     if (word == "center")
         return CSpyObjStrLine::kFormatCenterY;
@@ -95,8 +95,8 @@ void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName,
     if (!m_font)
         a_log("CSpyObjStrLine::Init(). Font '%s' not exist!", m_settings.fontName.c_str());
     ReadTextKeys(section, m_settings.keys);
-    m_settings.horzFormat = horzFormatOf(section.GetStringDef("HorzFormat", std::string()));
-    m_settings.vertFormat = vertFormatOf(section.GetStringDef("VertFormat", std::string()));
+    m_settings.horzFormat = lineHorzFormatOf(section.GetStringDef("HorzFormat", std::string()));
+    m_settings.vertFormat = lineVertFormatOf(section.GetStringDef("VertFormat", std::string()));
 }
 
 void CSpyObjStrLine::Render()
@@ -118,8 +118,8 @@ void CSpyObjStrLine::RenderText()
         return;
     m_font->color = a_scaleAlpha(m_settings.textColor, m_current.alpha);
     m_font->setAngle(m_current.angle);
-    m_font->setSize(
-        (m_current.zoom.x + m_current.zoom.y) * kZoomToFontSize * m_settings.keys.fontSize);
+    m_font->setSize((m_current.zoom.x + m_current.zoom.y) * kSpyObjStrLineZoomToFontSize
+        * m_settings.keys.fontSize);
     const float horzBorder = static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x;
     const float vertBorder = static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y;
     float x = m_current.position.x + horzBorder;

@@ -15,10 +15,10 @@ A_OBJ_REGISTER(CSpyObject, CSpyObjText);
 namespace {
 
 // The single-precision 5/9 by which the zoom scales the font and the line spacing.
-constexpr float kZoomToFontSize = 0.5555555f;
+constexpr float kSpyObjTextZoomToFontSize = 0.5555555f;
 
 // The widget's formatting code of a HorzFormat word; other words keep `code`.
-int32_t horzFormatOf(const std::string& word, int32_t code)
+int32_t textHorzFormatOf(const std::string& word, int32_t code)
 {
     if (word == "left")
         return GUI::StaticText::kFormatLeft;
@@ -31,7 +31,7 @@ int32_t horzFormatOf(const std::string& word, int32_t code)
     return code;
 }
 
-int32_t vertFormatOf(const std::string& word, int32_t code)
+int32_t textVertFormatOf(const std::string& word, int32_t code)
 {
     if (word == "top")
         return GUI::StaticText::kFormatTop;
@@ -133,9 +133,9 @@ void CSpyObjText::Init(const std::string& name, const std::string& roomName,
     m_settings.fontName = section.GetStringDef("Font", std::string());
     m_lineSpacing = 0.f;
     ReadWholeFloat(section, "LineSpacing", m_lineSpacing);
-    m_settings.horzFormat = horzFormatOf(
+    m_settings.horzFormat = textHorzFormatOf(
         section.GetStringDef("HorzFormat", std::string()), GUI::StaticText::kFormatLeft);
-    m_settings.vertFormat = vertFormatOf(
+    m_settings.vertFormat = textVertFormatOf(
         section.GetStringDef("VertFormat", std::string()), GUI::StaticText::kFormatTop);
     const std::string_view* wordWrap = section.Find("WordWrap");
     m_wordWrap = (wordWrap ? StrToIntSat(*wordWrap) : 1) != 0;
@@ -207,7 +207,7 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     CSpyObjImage::SetZoom(zoomX, zoomY, false);
     const float growX = static_cast<float>(m_width) * m_current.zoom.x - m_area.x;
     const float growY = static_cast<float>(m_height) * m_current.zoom.y - m_area.y;
-    const float scale = (m_current.zoom.x + m_current.zoom.y) * kZoomToFontSize;
+    const float scale = (m_current.zoom.x + m_current.zoom.y) * kSpyObjTextZoomToFontSize;
     if (m_widget) {
         m_widget->SetFontSize(m_settings.keys.fontSize * scale);
         m_widget->SetLineSpacing(m_lineSpacing * scale);
@@ -227,10 +227,12 @@ void CSpyObjText::SizeWidget()
         return;
     // Saturated: borders wider than the area leave an empty widget, not a wrapped-around size.
     const float width = m_area.x
-        - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x + kZoomToFontSize;
+        - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x
+        + kSpyObjTextZoomToFontSize;
     m_widget->SetWidth(a_saturate<uint16_t>(width));
     const float height = m_area.y
-        - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y + kZoomToFontSize;
+        - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y
+        + kSpyObjTextZoomToFontSize;
     m_widget->SetHeight(a_saturate<uint16_t>(height));
 }
 

@@ -133,9 +133,9 @@ int ObjectKeyOf(std::string_view name)
 }
 
 // The first value of each object key in the section, read as the INI reader's queries read them.
-class ObjectKeys {
+class SpyObjectKeys {
 public:
-    explicit ObjectKeys(const aSectionView& section)
+    explicit SpyObjectKeys(const aSectionView& section)
     {
         for (const auto& [name, value] : section.Keys()) {
             const int key = ObjectKeyOf(name);
@@ -260,7 +260,7 @@ void CSpyObject::Init(const std::string& name, const std::string& roomName,
     m_roomName = roomName;
     // Only videos read files of the room folder: the video kind keeps it.
     (void)roomFolder;
-    const ObjectKeys keys(section);
+    const SpyObjectKeys keys(section);
     // Required: the reader logs a missing key, which reads as 0.
     const int32_t x = keys.Find(kKeyX) ? keys.Int(kKeyX, 0) : StrToIntSat(section.GetString("X"));
     const int32_t y = keys.Find(kKeyY) ? keys.Int(kKeyY, 0) : StrToIntSat(section.GetString("Y"));

@@ -18,7 +18,8 @@
 
 namespace {
 
-const char* const kDashLine = "-----------------------------------------------------------------";
+const char* const kGraphserverDashLine
+    = "-----------------------------------------------------------------";
 const char* const kSystemFontName = "__system__";
 // The format number the log gives a 32-bit desktop (X8R8G8B8).
 constexpr int kDesktopFormat = 22;
@@ -193,13 +194,13 @@ void aGraphServer::releaseDevice()
 
 void aGraphServer::logAdapter() const
 {
-    a_logText(kDashLine);
+    a_logText(kGraphserverDashLine);
     a_log("Adapter: %s %d MB", m_renderer->rendererName().c_str(), getVideoMemory());
     unsigned version[4];
     parseDriverVersion(m_renderer->versionString(), version);
     a_log("Driver:  %s, version %u.%u.%u.%u", m_renderer->vendorName().c_str(), version[0],
         version[1], version[2], version[3]);
-    a_logText(kDashLine);
+    a_logText(kGraphserverDashLine);
 }
 
 void aGraphServer::logDisplayModes() const
@@ -247,7 +248,7 @@ void aGraphServer::logCaps()
     a_log("                Square only: %s", yesNo(false));
     a_log("               Alpha pixels: %s", yesNo(true));
     a_log("        Max primitive count: %i", INT_MAX);
-    a_logText(kDashLine);
+    a_logText(kGraphserverDashLine);
     a_log("%s", "");
 }
 

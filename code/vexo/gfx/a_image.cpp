@@ -17,7 +17,7 @@ using Format = aImage::Format;
 
 namespace {
 
-aGraphServer* graphServer()
+aGraphServer* imageGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -25,7 +25,7 @@ aGraphServer* graphServer()
 
 platform::Renderer* renderer()
 {
-    const aGraphServer* server = graphServer();
+    const aGraphServer* server = imageGraphServer();
     return server ? server->getRenderer() : nullptr;
 }
 
@@ -351,7 +351,7 @@ aImage::ImageData::~ImageData()
 
 Format aImage::ImageData::activeFormat() const
 {
-    const aGraphServer* server = graphServer();
+    const aGraphServer* server = imageGraphServer();
     return server && !server->isHiColor() ? m_format16 : m_format32;
 }
 
@@ -565,7 +565,7 @@ void aImage::ImageData::reload()
         a_log("aImage. Error, aApplication object not created!");
         return;
     }
-    if (!graphServer()) {
+    if (!imageGraphServer()) {
         a_log("aImage. Error, aGraphServer object not created!");
         return;
     }
@@ -783,7 +783,7 @@ void aImage::drawHolder(const TextureHolder& holder, float x, float y, const aRe
 void aImage::draw(float x, float y, const aRect& source, uint32_t color, const float* scale,
     float rotation, const float* center, bool subRect) const
 {
-    aGraphServer* server = graphServer();
+    aGraphServer* server = imageGraphServer();
     if (!server || !m_data->m_main.texture || source.width == 0 || source.height == 0)
         return;
     const uint32_t modulated = modulate(color, *server);

@@ -65,7 +65,7 @@ aParticleSystem::Color argbToColor(unsigned int argb)
         float((argb >> 24) & 0xFF) / 255.f };
 }
 
-aGraphServer* graphServer()
+aGraphServer* particlesGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -663,7 +663,7 @@ void aParticleSystem::render()
 {
     if (!m_texture || !m_live)
         return;
-    aGraphServer* server = graphServer();
+    aGraphServer* server = particlesGraphServer();
     platform::Renderer* renderer = server ? server->getRenderer() : nullptr;
     if (!renderer)
         return;

@@ -14,7 +14,7 @@ namespace GUI {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kButtonPi = 3.1415927f;
 
 aImage* findImage(const std::string& name)
 {
@@ -336,7 +336,7 @@ void ImageButton::DrawStateImage() const
     const aRect dest = GetAbsoluteRect();
     const float alpha = GetAlpha(false);
     const uint32_t color = WhiteWithAlpha(alpha);
-    const float angle = m_angle * kPi / 180.f;
+    const float angle = m_angle * kButtonPi / 180.f;
 
     if (m_disabledImage && !IsEnabled(false)) {
         DrawImageRect(m_disabledImage.get(), m_disabledRect, dest, color, angle, m_centerInUse);

@@ -19,16 +19,16 @@ namespace {
 
 // Key codes in the input server's numbering.
 enum : int {
-    kKeyBackspace = 14,
+    kEditboxKeyBackspace = 14,
     kKeyA = 30,
     kKeyX = 45,
-    kKeyC = 46,
-    kKeyV = 47,
-    kKeyHome = 199,
+    kEditboxKeyC = 46,
+    kEditboxKeyV = 47,
+    kEditboxKeyHome = 199,
     kKeyLeft = 203,
     kKeyRight = 205,
-    kKeyEnd = 207,
-    kKeyDelete = 211,
+    kEditboxKeyEnd = 207,
+    kEditboxKeyDelete = 211,
 };
 
 // The keypad keys type digits whatever the key dispatch made of them.
@@ -456,7 +456,7 @@ bool Editbox::HandleClipboardKey(const KeybEventArgs& args)
         SetSelection(0, length);
         SetCaretPos(length);
         return true;
-    case kKeyC:
+    case kEditboxKeyC:
     case kKeyX: {
         // Without a selection there is nothing to copy: the user's clipboard and the text stay.
         ClampToText();
@@ -468,7 +468,7 @@ bool Editbox::HandleClipboardKey(const KeybEventArgs& args)
             DeleteForward(args.modifiers);
         return true;
     }
-    case kKeyV:
+    case kEditboxKeyV:
         Paste();
         return true;
     default:
@@ -479,12 +479,20 @@ bool Editbox::HandleClipboardKey(const KeybEventArgs& args)
 void Editbox::OnKeyDown(KeybEventArgs& args)
 {
     switch (args.scancode) {
-    case kKeyBackspace: Backspace(args.modifiers); break;
-    case kKeyHome: CaretHome(args.modifiers); break;
+    case kEditboxKeyBackspace:
+        Backspace(args.modifiers);
+        break;
+    case kEditboxKeyHome:
+        CaretHome(args.modifiers);
+        break;
     case kKeyLeft: CaretLeft(args.modifiers); break;
     case kKeyRight: CaretRight(args.modifiers); break;
-    case kKeyEnd: CaretEnd(args.modifiers); break;
-    case kKeyDelete: DeleteForward(args.modifiers); break;
+    case kEditboxKeyEnd:
+        CaretEnd(args.modifiers);
+        break;
+    case kEditboxKeyDelete:
+        DeleteForward(args.modifiers);
+        break;
     default:
         if (!HandleClipboardKey(args)) {
             if (const wchar_t ch = TypedChar(args))

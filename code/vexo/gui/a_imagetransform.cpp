@@ -6,7 +6,7 @@ namespace GUI {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kImagetransformPi = 3.1415927f;
 
 } // namespace
 
@@ -31,7 +31,7 @@ void ImageTransform::ApplyProperties()
 
 float ImageTransform::GetAngleRadians() const
 {
-    return m_angle * kPi / 180.f;
+    return m_angle * kImagetransformPi / 180.f;
 }
 
 } // namespace GUI

@@ -18,19 +18,19 @@ namespace {
 
 // Key codes in the input server's numbering.
 enum : int {
-    kKeyBackspace = 14,
+    kMemoKeyBackspace = 14,
     kKeyY = 21,
     kKeyReturn = 28,
     kKeyZ = 44,
-    kKeyC = 46,
-    kKeyV = 47,
-    kKeyHome = 199,
+    kMemoKeyC = 46,
+    kMemoKeyV = 47,
+    kMemoKeyHome = 199,
     kKeyUp = 200,
     kKeyPageUp = 201,
-    kKeyEnd = 207,
+    kMemoKeyEnd = 207,
     kKeyDown = 208,
     kKeyPageDown = 209,
-    kKeyDelete = 211,
+    kMemoKeyDelete = 211,
 };
 
 uint32_t withAlphaByte(uint32_t argb, float alpha)
@@ -382,10 +382,10 @@ void Memo::OnKeyDown(KeybEventArgs& args)
         ? static_cast<int>(std::clamp(static_cast<double>(GetHeight()) / height, 0.0, static_cast<double>(INT_MAX)))
         : 0;
     switch (args.scancode) {
-    case kKeyBackspace:
-    case kKeyC:
-    case kKeyV:
-    case kKeyDelete:
+    case kMemoKeyBackspace:
+    case kMemoKeyC:
+    case kMemoKeyV:
+    case kMemoKeyDelete:
         m_dirty = true;
         break;
     case kKeyY:
@@ -402,11 +402,11 @@ void Memo::OnKeyDown(KeybEventArgs& args)
     case kKeyReturn:
         InsertChar(L'\n');
         break;
-    case kKeyHome:
+    case kMemoKeyHome:
         if (ctrl)
             Editbox::CaretHome(args.modifiers);
         break;
-    case kKeyEnd:
+    case kMemoKeyEnd:
         if (ctrl)
             Editbox::CaretEnd(args.modifiers);
         break;

@@ -11,7 +11,7 @@ namespace GUI {
 
 namespace {
 
-constexpr float kDefaultFps = 40.f;
+constexpr float kMousecursorDefaultFps = 40.f;
 
 // Truncates toward zero; values past the int range (damaged layout text) saturate instead of
 // being undefined.
@@ -47,7 +47,7 @@ void MouseCursor::EndFillProperties()
     PropertySet::EndFillProperties();
 
     const int frames = m_numFrames.assigned ? ParseInt(m_numFrames.value) : 1;
-    const float fps = m_fps.assigned ? ParseFloat(m_fps.value) : kDefaultFps;
+    const float fps = m_fps.assigned ? ParseFloat(m_fps.value) : kMousecursorDefaultFps;
     float frameW = 1.f;
     float frameH = 1.f;
     if (m_frameSize.assigned)

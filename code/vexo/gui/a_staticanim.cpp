@@ -13,7 +13,7 @@ namespace GUI {
 
 namespace {
 
-constexpr float kDefaultFps = 40.f;
+constexpr float kStaticanimDefaultFps = 40.f;
 
 // A cell size from the layout as a sprite dimension: truncated, and kept to what a sprite holds
 // so that a negative or huge value cannot wrap around.
@@ -64,7 +64,7 @@ void StaticAnim::EndFillProperties()
 
     const uint32_t mode
         = m_propAnimType.assigned ? ParseAnimType(m_propAnimType.value) : aAnim::kLoop;
-    const float fps = m_propFPS.assigned ? ParseFloat(m_propFPS.value) : kDefaultFps;
+    const float fps = m_propFPS.assigned ? ParseFloat(m_propFPS.value) : kStaticanimDefaultFps;
     const int frames = m_propNumFrames.assigned ? ParseInt(m_propNumFrames.value) : 1;
     // A count below 1 cuts no cells; it must not reach the modulo below.
     const uint16_t count = uint16_t(std::clamp(frames, 0, 65535));

@@ -24,7 +24,8 @@
 namespace {
 
 constexpr const char* kEngineVersion = "v1.7";
-constexpr const char* kDashLine = "-----------------------------------------------------------------";
+constexpr const char* kApplicationDashLine
+    = "-----------------------------------------------------------------";
 constexpr const char* kCrashLine = "== !!! == !!! == !!! == !!! == !!! == !!! == !!! == !!! == !!! ==";
 // A running loader thread holds frames to at least this long (seconds).
 constexpr float kLoaderFrameTime = 1.f / 30.f;
@@ -183,7 +184,7 @@ void aApplication::OpenLog()
     m_frameTimer.Reset();
     a_logWriteRaw("\n\n\n\n\n");
     a_log("vexo Engine %s started", kEngineVersion);
-    a_log("%s", kDashLine);
+    a_log("%s", kApplicationDashLine);
     a_log("Application: %s", m_name.c_str());
     a_log("Launched on: %.2u.%.2u.%.4u, %.2u:%.2u:%.2u", static_cast<unsigned>(local.tm_mday),
         static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_year + 1900),
@@ -225,12 +226,12 @@ void aApplication::LogSystemInfo()
     for (const platform::sysinfo::Mount& mount : platform::sysinfo::drives(m_exeFolder))
         a_log("             Drive %s: %s", mount.mountPoint.c_str(),
             platform::sysinfo::describe(mount).c_str());
-    a_log("%s", kDashLine);
+    a_log("%s", kApplicationDashLine);
 }
 
 int aApplication::Shutdown()
 {
-    a_log("%s", kDashLine);
+    a_log("%s", kApplicationDashLine);
     a_log("vexo Engine stopped");
     a_logText("");
     a_logClose();

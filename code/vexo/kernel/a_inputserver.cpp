@@ -36,7 +36,7 @@ bool applicationActive()
     return !app || app->IsActive();
 }
 
-const aGraphServer* graphServer()
+const aGraphServer* inputGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -121,7 +121,7 @@ void aInputServer::UpdateMouse(uint32_t dtMs)
 
     // Presses outside the back buffer (on the bars around it) do not count; releases count
     // anywhere, so a button is never left held.
-    const aGraphServer* gs = graphServer();
+    const aGraphServer* gs = inputGraphServer();
     const int width = gs ? gs->getBackBufferWidth() : 0;
     const int height = gs ? gs->getBackBufferHeight() : 0;
     const int16_t cx = static_cast<int16_t>(m_cursorX);
@@ -159,7 +159,7 @@ void aInputServer::UpdateMouse(uint32_t dtMs)
 
 void aInputServer::UpdateCursorPos()
 {
-    const aGraphServer* gs = graphServer();
+    const aGraphServer* gs = inputGraphServer();
     const platform::Renderer* renderer = gs ? gs->getRenderer() : nullptr;
     if (!renderer) {
         m_cursorX = m_mouse.x;
@@ -241,7 +241,7 @@ void aInputServer::SetMousePos(int32_t x, int32_t y)
 {
     m_cursorX = x;
     m_cursorY = y;
-    const aGraphServer* gs = graphServer();
+    const aGraphServer* gs = inputGraphServer();
     platform::Window* window = gs ? gs->getWindow() : nullptr;
     const platform::Renderer* renderer = gs ? gs->getRenderer() : nullptr;
     if (!window || !renderer)

@@ -210,7 +210,8 @@ bool aObjFactoryRegister()
 #define A_OBJ_CONCAT(a, b) A_OBJ_CONCAT_INNER(a, b)
 
 // At namespace scope in the class's translation unit: registers Class in the registry of Base
-// before main. Works with qualified class names (SpyEvents::EJumpToRoom).
-#define A_OBJ_REGISTER(Base, Class)                                                              \
-    [[maybe_unused]] static const bool A_OBJ_CONCAT(s_aObjFactoryRegistered_, __LINE__)          \
+// before main. Works with qualified class names (SpyEvents::EJumpToRoom). The flag is named by a
+// counter, not by the line: files compiled together in one unit may register on the same line.
+#define A_OBJ_REGISTER(Base, Class)                                                                \
+    [[maybe_unused]] static const bool A_OBJ_CONCAT(s_aObjFactoryRegistered_, __COUNTER__)         \
         = aObjFactoryRegister<Base, Class>()

@@ -20,7 +20,7 @@ constexpr size_t kScratchChars = 1023;
 
 const char* const kIncorrectFile = "aOptionsFile. Incorrect file: %s";
 
-bool isBlank(char c)
+bool isOptionsBlank(char c)
 {
     return c == ' ';
 }
@@ -331,7 +331,7 @@ bool aOptionsFile::Views::ParseLine(std::string_view line, aIncludeStack& includ
     }
 
     size_t pos = 0;
-    while (pos < line.size() && isBlank(line[pos]))
+    while (pos < line.size() && isOptionsBlank(line[pos]))
         ++pos;
     if (pos == line.size() || line[pos] == ';')
         return correct;

@@ -17,8 +17,8 @@ namespace {
 
 // Everything the handler touches is set up beforehand in static storage: at the time of the
 // crash the heap may be the very thing that is broken.
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
+constexpr int kCrashSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+constexpr int kCrashSignalCount = int(sizeof(kCrashSignals) / sizeof(kCrashSignals[0]));
 constexpr std::size_t kAltStackSize = std::size_t(1) << 20;
 constexpr int kMaxFrames = 128;
 
@@ -30,7 +30,7 @@ struct State {
     Callback callback = nullptr;
     ExceptionText describe = nullptr;
     bool installed = false;
-    struct sigaction previous[kSignalCount] = {};
+    struct sigaction previous[kCrashSignalCount] = {};
     std::terminate_handler previousTerminate = nullptr;
     void* altStack = nullptr;
 };
@@ -93,7 +93,7 @@ const char* signalName(int signal)
     }
 }
 
-void writeAll(int fd, const char* text, std::size_t length)
+void writeAllText(int fd, const char* text, std::size_t length)
 {
     while (length > 0) {
         const ssize_t n = write(fd, text, length);
@@ -106,7 +106,10 @@ void writeAll(int fd, const char* text, std::size_t length)
     }
 }
 
-void writeText(int fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
+void writeText(int fd, const char* text)
+{
+    writeAllText(fd, text, std::strlen(text));
+}
 
 void makeFileName(char* out, std::size_t capacity)
 {
@@ -241,8 +244,8 @@ void install(const std::string& folder, Callback callback, ExceptionText describ
     action.sa_sigaction = onSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &action, &g_state.previous[i]);
+    for (int i = 0; i < kCrashSignalCount; ++i)
+        sigaction(kCrashSignals[i], &action, &g_state.previous[i]);
     g_state.previousTerminate = std::set_terminate(onTerminate);
     g_state.installed = true;
 }
@@ -251,8 +254,8 @@ void uninstall()
 {
     if (!g_state.installed)
         return;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &g_state.previous[i], nullptr);
+    for (int i = 0; i < kCrashSignalCount; ++i)
+        sigaction(kCrashSignals[i], &g_state.previous[i], nullptr);
     std::set_terminate(g_state.previousTerminate);
     g_state.callback = nullptr;
     g_state.describe = nullptr;

@@ -167,7 +167,7 @@ std::string findCaseless(const std::string& folder, const std::string& name, Fol
     return match;
 }
 
-bool writeAll(int fd, const void* data, size_t length)
+bool writeAllBytes(int fd, const void* data, size_t length)
 {
     const char* at = static_cast<const char*>(data);
     while (length > 0) {
@@ -382,7 +382,7 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t length
     bool ok = true;
     if (::stat(path.c_str(), &old) == 0)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, data, length) && ::fsync(fd) == 0;
+    ok = ok && writeAllBytes(fd, data, length) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -398,7 +398,7 @@ CreateResult writeNewFile(const std::string& path, const void* data, size_t leng
     const int fd = createExclusive(path);
     if (fd < 0)
         return errno == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
-    bool ok = writeAll(fd, data, length);
+    bool ok = writeAllBytes(fd, data, length);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(path.c_str());

@@ -14,15 +14,16 @@ namespace platform::stop_signals {
 
 namespace {
 
-constexpr int kSignals[] = { SIGTERM, SIGINT };
-constexpr int kSignalCount = static_cast<int>(sizeof kSignals / sizeof kSignals[0]);
+constexpr int kStopSignalsSignals[] = { SIGTERM, SIGINT };
+constexpr int kStopSignalsSignalCount
+    = static_cast<int>(sizeof kStopSignalsSignals / sizeof kStopSignalsSignals[0]);
 // More children than this at once is not something the game does; beyond it, later ones are not
 // told apart from a box's helper.
 constexpr int kMaxKnownChildren = 64;
 
 volatile std::sig_atomic_t g_signal = 0;
 bool g_installed = false;
-struct sigaction g_previous[kSignalCount];
+struct sigaction g_previous[kStopSignalsSignalCount];
 
 // What the handler reads while a box is up; written before the depth is raised above 0.
 std::atomic<int> g_blockingDepth{0};
@@ -118,8 +119,8 @@ void install()
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &action, &g_previous[i]);
+    for (int i = 0; i < kStopSignalsSignalCount; ++i)
+        sigaction(kStopSignalsSignals[i], &action, &g_previous[i]);
     g_installed = true;
 }
 
@@ -127,8 +128,8 @@ void uninstall()
 {
     if (!g_installed)
         return;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < kStopSignalsSignalCount; ++i)
+        sigaction(kStopSignalsSignals[i], &g_previous[i], nullptr);
     g_installed = false;
 }
 

@@ -10,7 +10,7 @@ using platform::audio::Result;
 
 namespace {
 
-platform::audio::System* soundSystem()
+platform::audio::System* groupSoundSystem()
 {
     return aFModEngine::Get().GetSystem();
 }
@@ -18,7 +18,7 @@ platform::audio::System* soundSystem()
 // The system for a group that was made; a null handle would address the master group instead.
 platform::audio::System* systemFor(const aFmodChannelsGroup& group)
 {
-    return group.Exists() ? soundSystem() : nullptr;
+    return group.Exists() ? groupSoundSystem() : nullptr;
 }
 
 std::recursive_mutex& registryLock()
@@ -40,7 +40,7 @@ std::map<std::string, aFmodMainChannelsGroup>& topGroups()
 aFmodChannelsGroup::~aFmodChannelsGroup()
 {
     if (Exists())
-        if (platform::audio::System* system = soundSystem())
+        if (platform::audio::System* system = groupSoundSystem())
             system->releaseGroup(m_group);
 }
 
@@ -107,7 +107,7 @@ float aFmodChannelsGroup::GetPitch()
 
 void aFmodChannelsGroup::CreateGroup(const std::string& name, Group parent)
 {
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = groupSoundSystem();
     if (Exists() || !system)
         return;
     if (!aFModEngine::Check(
@@ -133,7 +133,7 @@ void aFmodMainChannelsGroup::MoveChannel(Channel channel, const std::string& sub
     aFmodChannelsGroup& target = m_subGroups.try_emplace(subGroup).first->second;
     if (!target.Exists())
         target.CreateGroup(subGroup, GetHandle());
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = groupSoundSystem();
     if (channel.slot == 0 || !system)
         return;
 
@@ -169,7 +169,7 @@ aFmodMainChannelsGroup* a_getChannelsGroup(const std::string& name)
 
 aFmodMainChannelsGroup* a_makeChannelsGroup(const std::string& name)
 {
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = groupSoundSystem();
     if (!system)
         return nullptr;
     std::lock_guard<std::recursive_mutex> guard(registryLock());

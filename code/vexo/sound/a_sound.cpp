@@ -9,7 +9,7 @@ using platform::audio::SoundMode;
 
 namespace {
 
-platform::audio::System* soundSystem()
+platform::audio::System* soundsSoundSystem()
 {
     return aFModEngine::Get().GetSystem();
 }
@@ -31,7 +31,7 @@ bool onChannel(Result result, const char* operation)
 std::shared_ptr<aSound::aFModSample> openSound(
     std::shared_ptr<const std::vector<uint8_t>> data, bool stream, const char* operation)
 {
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = soundsSoundSystem();
     if (!system)
         return nullptr;
     platform::audio::Sound sound;
@@ -46,7 +46,7 @@ std::shared_ptr<aSound::aFModSample> openSound(
 
 aSound::aFModSample::~aFModSample()
 {
-    if (platform::audio::System* system = soundSystem())
+    if (platform::audio::System* system = soundsSoundSystem())
         check(system->releaseSound(m_sound), "aSound::aFModSample::~aFModSample");
 }
 
@@ -74,7 +74,7 @@ aSound::~aSound()
 
 bool aSound::Load(const std::string& path, const std::string& topGroup, bool stream)
 {
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = soundsSoundSystem();
     if (!system)
         return false;
     Unload();
@@ -120,7 +120,7 @@ void aSound::Unload()
 void aSound::Play(bool loop, bool multiChannel)
 {
     m_loop = loop;
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = soundsSoundSystem();
     if (!m_sample || !system)
         return;
     if (m_stream && multiChannel) {
@@ -155,7 +155,7 @@ bool aSound::IsPlaying()
 
 platform::audio::System* aSound::ChannelSystem() const
 {
-    return m_sample && m_channel.slot != 0 ? soundSystem() : nullptr;
+    return m_sample && m_channel.slot != 0 ? soundsSoundSystem() : nullptr;
 }
 
 void aSound::Stop()
@@ -215,7 +215,7 @@ void aSound::SetPriority(unsigned priority)
 uint32_t aSound::GetLength()
 {
     uint32_t ms = 0;
-    platform::audio::System* system = soundSystem();
+    platform::audio::System* system = soundsSoundSystem();
     if (!m_sample || !system || !check(system->getLength(m_sample->Get(), ms), "aSound::GetLength"))
         return 0;
     return ms;

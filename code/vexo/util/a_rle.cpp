@@ -7,7 +7,7 @@
 namespace {
 
 constexpr size_t kGroup = 64;       // bytes in one packed group and the longest run or literal
-constexpr size_t kHeaderSize = 8;   // total length and uncompressed length
+constexpr size_t kRleHeaderSize = 8; // total length and uncompressed length
 constexpr uint8_t kZeroRun = 0x00;
 constexpr uint8_t kRepeatRun = 0x40;
 constexpr uint8_t kLiteral = 0x80;
@@ -132,12 +132,12 @@ void RleCompress(aByteWriter& out, size_t begin)
 {
     A_ASSERT(begin <= out.size(), "RleCompress");
     const size_t length = out.size() - begin;
-    A_ASSERT(length <= UINT32_MAX - kHeaderSize - length / kGroup - 1, "RleCompress");
+    A_ASSERT(length <= UINT32_MAX - kRleHeaderSize - length / kGroup - 1, "RleCompress");
 
     // The tokens go to a scratch writer sized for the worst case (one extra byte per 64), so it
     // never reallocates; the block then replaces the input.
     aByteWriter block;
-    block.reserve(kHeaderSize + length + length / kGroup + 1);
+    block.reserve(kRleHeaderSize + length + length / kGroup + 1);
     block.writeU32(0);
     block.writeU32(static_cast<uint32_t>(length));
 
@@ -173,11 +173,11 @@ std::vector<uint8_t> RleDecompress(aByteReader& in)
 {
     const uint32_t total = in.readU32();
     const uint32_t length = in.readU32();
-    if (in.failed() || total < kHeaderSize || total - kHeaderSize > in.remaining()) {
+    if (in.failed() || total < kRleHeaderSize || total - kRleHeaderSize > in.remaining()) {
         in.fail();
         return {};
     }
-    aByteReader tokens = in.sub(total - kHeaderSize);
+    aByteReader tokens = in.sub(total - kRleHeaderSize);
     // No token yields more than 64 bytes, so a larger claim is a lie; refuse it before allocating.
     if (length > static_cast<uint64_t>(tokens.remaining()) * kGroup) {
         in.fail();

@@ -39,7 +39,10 @@ constexpr wchar_t kReplacement = 0xFFFD;
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The C locale's white space, which is what strtoul skips.
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlankChar(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 template <class Char>
 void splitInto(const std::basic_string<Char>& text, std::vector<std::basic_string<Char>>& out,
@@ -211,7 +214,7 @@ std::string StrFromUInt(uint32_t value) { return std::to_string(value); }
 uint32_t StrToULong(const std::string& text)
 {
     size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isBlankChar(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -238,7 +241,7 @@ float StrToFloat(const std::string& text)
 {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    while (begin < end && isBlank(*begin))
+    while (begin < end && isBlankChar(*begin))
         ++begin;
     if (begin < end && *begin == '+')
         ++begin;

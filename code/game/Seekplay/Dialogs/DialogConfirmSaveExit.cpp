@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogConfirmSaveExit::Init()";
+constexpr const char* kDialogConfirmSaveExitOwner = "CDialogConfirmSaveExit::Init()";
 
 } // namespace
 
@@ -17,8 +17,8 @@ void CDialogConfirmSaveExit::Init()
 {
     if (m_state != 0)
         return;
-    InitWindow("ConfirmSaveExit", kOwner);
-    BindButton("btn_yes", 3, kOwner);
-    BindButton("btn_no", 4, kOwner);
+    InitWindow("ConfirmSaveExit", kDialogConfirmSaveExitOwner);
+    BindButton("btn_yes", 3, kDialogConfirmSaveExitOwner);
+    BindButton("btn_no", 4, kDialogConfirmSaveExitOwner);
     CDialogBase::Init();
 }

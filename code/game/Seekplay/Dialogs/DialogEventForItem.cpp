@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogEventForItem::Init()";
+constexpr const char* kDialogEventForItemOwner = "CDialogEventForItem::Init()";
 
 } // namespace
 
@@ -20,9 +20,9 @@ void CDialogEventForItem::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("EventForItem", kOwner)) {
-        BindButton("Continue", 3, kOwner);
-        m_text = FindWidget(m_window, "text", true, kOwner);
+    if (InitWindow("EventForItem", kDialogEventForItemOwner)) {
+        BindButton("Continue", 3, kDialogEventForItemOwner);
+        m_text = FindWidget(m_window, "text", true, kDialogEventForItemOwner);
     }
     CDialogBase::Init();
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogHelpPers::Init()";
+constexpr const char* kDialogHelpPersOwner = "CDialogHelpPers::Init()";
 
 } // namespace
 
@@ -19,10 +19,11 @@ void CDialogHelpPers::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("PersonagesHelp", kOwner)) {
-        BindButton("Continue", 3, kOwner);
+    if (InitWindow("PersonagesHelp", kDialogHelpPersOwner)) {
+        BindButton("Continue", 3, kDialogHelpPersOwner);
         for (size_t i = 0; i < kPersonages.size(); ++i)
-            m_boxes[i] = FindWidget(nullptr, std::string(kPersonages[i]) + "Box", true, kOwner);
+            m_boxes[i] = FindWidget(
+                nullptr, std::string(kPersonages[i]) + "Box", true, kDialogHelpPersOwner);
     }
     CDialogBase::Init();
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogHint::Init()";
+constexpr const char* kDialogHintOwner = "CDialogHint::Init()";
 
 // No balloon has been shown yet: no mouse position equals it.
 constexpr int32_t kNoPoint = INT32_MIN;
@@ -38,9 +38,9 @@ void CDialogHint::Init()
 {
     if (m_state != 0)
         return;
-    m_window = FindWidget(nullptr, "Hint", true, kOwner);
+    m_window = FindWidget(nullptr, "Hint", true, kDialogHintOwner);
     if (m_window) {
-        m_text = FindWidget(m_window, "text", true, kOwner);
+        m_text = FindWidget(m_window, "text", true, kDialogHintOwner);
         m_window->SetNotifyRender(true);
         BindEvent(m_window, GUI::Widget::EventBeginRender, 2);
         m_layoutWidth = m_window->GetWidth();

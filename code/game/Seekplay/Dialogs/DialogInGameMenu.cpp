@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogInGameMenu::Init()";
+constexpr const char* kDialogInGameMenuOwner = "CDialogInGameMenu::Init()";
 
 } // namespace
 
@@ -17,10 +17,10 @@ void CDialogInGameMenu::Init()
 {
     if (m_state != 0)
         return;
-    InitWindow("InGameMenu", kOwner);
-    BindButton("resume", 3, kOwner);
-    BindButton("options", 4, kOwner);
-    BindButton("exit", 5, kOwner);
-    BindButton("help", 6, kOwner);
+    InitWindow("InGameMenu", kDialogInGameMenuOwner);
+    BindButton("resume", 3, kDialogInGameMenuOwner);
+    BindButton("options", 4, kDialogInGameMenuOwner);
+    BindButton("exit", 5, kDialogInGameMenuOwner);
+    BindButton("help", 6, kDialogInGameMenuOwner);
     CDialogBase::Init();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogInvCard::Init()";
+constexpr const char* kDialogInvCardOwner = "CDialogInvCard::Init()";
 
 } // namespace
 
@@ -21,12 +21,12 @@ void CDialogInvCard::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("InvCard", kOwner)) {
-        BindButton("Continue", 3, kOwner);
-        GUI::Widget* area = FindWidget(m_window, "InvCardArea", true, kOwner);
+    if (InitWindow("InvCard", kDialogInvCardOwner)) {
+        BindButton("Continue", 3, kDialogInvCardOwner);
+        GUI::Widget* area = FindWidget(m_window, "InvCardArea", true, kDialogInvCardOwner);
         m_cardArea = dynamic_cast<GUI::StaticImage*>(area);
         if (area && !m_cardArea)
-            a_log("%s: widget \"%s\" is not an image", kOwner, "InvCardArea");
+            a_log("%s: widget \"%s\" is not an image", kDialogInvCardOwner, "InvCardArea");
     }
     CDialogBase::Init();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogItemIdent::Init()";
+constexpr const char* kDialogItemIdentOwner = "CDialogItemIdent::Init()";
 
 } // namespace
 
@@ -21,13 +21,13 @@ void CDialogItemIdent::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("ItemIdent", kOwner)) {
-        BindButton("Continue", 3, kOwner);
-        m_dialogWindow = FindWidget(m_window, "DialogWindow", true, kOwner);
+    if (InitWindow("ItemIdent", kDialogItemIdentOwner)) {
+        BindButton("Continue", 3, kDialogItemIdentOwner);
+        m_dialogWindow = FindWidget(m_window, "DialogWindow", true, kDialogItemIdentOwner);
         if (m_dialogWindow)
-            m_text = FindWidget(m_dialogWindow, "text", true, kOwner);
-        FindWidget(m_window, "NPC", true, kOwner);
-        FindWidget(m_window, "IdentItem", true, kOwner);
+            m_text = FindWidget(m_dialogWindow, "text", true, kDialogItemIdentOwner);
+        FindWidget(m_window, "NPC", true, kDialogItemIdentOwner);
+        FindWidget(m_window, "IdentItem", true, kDialogItemIdentOwner);
     }
     CDialogBase::Init();
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogMessage::Init()";
+constexpr const char* kDialogMessageOwner = "CDialogMessage::Init()";
 
 bool FitsLayout(int32_t coordinate)
 {
@@ -45,17 +45,17 @@ void CDialogMessage::Init()
 {
     if (m_state != 0)
         return;
-    m_window = FindWidget(nullptr, "Message", true, kOwner);
+    m_window = FindWidget(nullptr, "Message", true, kDialogMessageOwner);
     if (m_window) {
-        m_text = FindWidget(m_window, "text", true, kOwner);
-        m_icon = FindWidget(m_window, "PersIcon", true, kOwner);
+        m_text = FindWidget(m_window, "text", true, kDialogMessageOwner);
+        m_icon = FindWidget(m_window, "PersIcon", true, kDialogMessageOwner);
         m_window->SetNotifyRender(true);
         m_layoutX = m_window->GetArea().x;
         m_layoutY = m_window->GetArea().y;
         m_layoutAlpha = m_window->GetAlpha(true);
         BindEvent(m_window, GUI::Widget::EventBeginRender, 2);
         // A click anywhere on the message closes it: its own button would only be in the way.
-        if (GUI::Widget* close = FindWidget(m_window, "Close", true, kOwner))
+        if (GUI::Widget* close = FindWidget(m_window, "Close", true, kDialogMessageOwner))
             close->SetVisible(false);
         BindHandler(m_window, GUI::Widget::EventClick,
             new GUI::_memberBinder<CDialogMessage>(&CDialogMessage::OnClick, this));

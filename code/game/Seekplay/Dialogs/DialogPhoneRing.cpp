@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogPhoneRing::Init()";
+constexpr const char* kDialogPhoneRingOwner = "CDialogPhoneRing::Init()";
 
 } // namespace
 
@@ -21,10 +21,10 @@ void CDialogPhoneRing::Init()
 {
     if (m_state != 0)
         return;
-    m_window = FindWidget(nullptr, "PhoneRing", true, kOwner);
+    m_window = FindWidget(nullptr, "PhoneRing", true, kDialogPhoneRingOwner);
     if (m_window) {
         m_window->SetNotifyRender(true);
-        BindCommon("PhoneDialogText", kOwner);
+        BindCommon("PhoneDialogText", kDialogPhoneRingOwner);
         BindHandler(m_window, GUI::Widget::EventBeginRender,
             new GUI::_memberBinder<CDialogPhoneRing>(&CDialogPhoneRing::OnBeginRender, this));
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogPickEvidence::Init()";
+constexpr const char* kDialogPickEvidenceOwner = "CDialogPickEvidence::Init()";
 
 // Layout areas are 16-bit; a fit never wraps a size round.
 uint16_t Size16(int32_t value)
@@ -34,20 +34,20 @@ void CDialogPickEvidence::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("PickEvidence", kOwner)) {
-        BindButton("Continue", 3, kOwner);
+    if (InitWindow("PickEvidence", kDialogPickEvidenceOwner)) {
+        BindButton("Continue", 3, kDialogPickEvidenceOwner);
         m_parts[kWindow] = m_window;
-        GUI::Widget* panel = FindWidget(m_window, "panel", true, kOwner);
+        GUI::Widget* panel = FindWidget(m_window, "panel", true, kDialogPickEvidenceOwner);
         m_parts[kPanel] = panel;
         if (panel) {
-            m_parts[kItemBox] = FindWidget(panel, "item_box", true, kOwner);
-            m_parts[kOverStyle] = FindWidget(panel, "over_style", true, kOwner);
-            m_parts[kTextWindow] = FindWidget(panel, "text_window", true, kOwner);
+            m_parts[kItemBox] = FindWidget(panel, "item_box", true, kDialogPickEvidenceOwner);
+            m_parts[kOverStyle] = FindWidget(panel, "over_style", true, kDialogPickEvidenceOwner);
+            m_parts[kTextWindow] = FindWidget(panel, "text_window", true, kDialogPickEvidenceOwner);
         }
         if (GUI::Widget* textWindow = m_parts[kTextWindow]) {
             m_parts[kTextWindowOverStyle]
-                = FindWidget(textWindow, "text_window_over_style", true, kOwner);
-            m_parts[kText] = FindWidget(textWindow, "text", true, kOwner);
+                = FindWidget(textWindow, "text_window_over_style", true, kDialogPickEvidenceOwner);
+            m_parts[kText] = FindWidget(textWindow, "text", true, kDialogPickEvidenceOwner);
         }
         m_complete = true;
         for (size_t i = 0; i < kPartCount; ++i) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogPickItem::Init()";
+constexpr const char* kDialogPickItemOwner = "CDialogPickItem::Init()";
 
 } // namespace
 
@@ -19,10 +19,10 @@ void CDialogPickItem::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("PickItem", kOwner)) {
-        BindButton("Continue", 3, kOwner);
-        m_itemArea = FindWidget(m_window, "ItemArea", true, kOwner);
-        FindWidget(m_window, "text", true, kOwner);
+    if (InitWindow("PickItem", kDialogPickItemOwner)) {
+        BindButton("Continue", 3, kDialogPickItemOwner);
+        m_itemArea = FindWidget(m_window, "ItemArea", true, kDialogPickItemOwner);
+        FindWidget(m_window, "text", true, kDialogPickItemOwner);
     }
     CDialogBase::Init();
 }

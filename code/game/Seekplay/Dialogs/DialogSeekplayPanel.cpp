@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogSeekplayPanel::Init()";
+constexpr const char* kDialogSeekplayPanelOwner = "CDialogSeekplayPanel::Init()";
 constexpr const char* kWindow = "SeekplayInterface";
 constexpr const char* kScoreText = "game_score";
 constexpr const char* kInvestigationText = "investigation";
@@ -145,10 +145,11 @@ void CDialogSeekplayPanel::Init()
 {
     if (m_state != 0)
         return;
-    m_window = FindWidget(nullptr, kWindow, true, kOwner);
+    m_window = FindWidget(nullptr, kWindow, true, kDialogSeekplayPanelOwner);
     if (m_window) {
-        const auto find
-            = [this](const char* name) { return FindWidget(m_window, name, true, kOwner); };
+        const auto find = [this](const char* name) {
+            return FindWidget(m_window, name, true, kDialogSeekplayPanelOwner);
+        };
         m_gamePanel = find("GamePanel");
         m_blockWidget = find("BlockWidget");
         m_continuePanel = find("ContinueBtnPanel");

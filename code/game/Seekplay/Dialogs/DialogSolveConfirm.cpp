@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogSolveConfirm::Init()";
+constexpr const char* kDialogSolveConfirmOwner = "CDialogSolveConfirm::Init()";
 
 } // namespace
 
@@ -17,8 +17,8 @@ void CDialogSolveConfirm::Init()
 {
     if (m_state != 0)
         return;
-    InitWindow("SolveConfirm", kOwner);
-    BindButton("Yes", 3, kOwner);
-    BindButton("No", 4, kOwner);
+    InitWindow("SolveConfirm", kDialogSolveConfirmOwner);
+    BindButton("Yes", 3, kDialogSolveConfirmOwner);
+    BindButton("No", 4, kDialogSolveConfirmOwner);
     CDialogBase::Init();
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-GUI::StaticImage* FindImage(GUI::Widget* window, const std::string& name, const char* owner)
+GUI::StaticImage* FindStaticImage(GUI::Widget* window, const std::string& name, const char* owner)
 {
     GUI::Widget* widget = window ? window->FindChild(name, true) : nullptr;
     auto* image = dynamic_cast<GUI::StaticImage*>(widget);
@@ -46,10 +46,10 @@ void SetAlpha(GUI::Widget* widget, float alpha)
 void SDialogSide::Bind(GUI::Widget* window, const std::string& sidePrefix, const char* owner)
 {
     prefix = sidePrefix;
-    photo = FindImage(window, prefix + "PersPhoto", owner);
-    photoGray = FindImage(window, prefix + "PersPhotoGray", owner);
-    name = FindImage(window, prefix + "PersName", owner);
-    nameGray = FindImage(window, prefix + "PersNameGray", owner);
+    photo = FindStaticImage(window, prefix + "PersPhoto", owner);
+    photoGray = FindStaticImage(window, prefix + "PersPhotoGray", owner);
+    name = FindStaticImage(window, prefix + "PersName", owner);
+    nameGray = FindStaticImage(window, prefix + "PersNameGray", owner);
     fading = nullptr;
 }
 

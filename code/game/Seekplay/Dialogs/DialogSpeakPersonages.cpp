@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogSpeakPersonages::Init()";
+constexpr const char* kDialogSpeakPersonagesOwner = "CDialogSpeakPersonages::Init()";
 
 } // namespace
 
@@ -17,13 +17,14 @@ void CDialogSpeakPersonages::Init()
     if (m_state != 0)
         return;
     // Nothing is bound to BeginRender: the state stays 2 while shown.
-    m_window = FindWidget(nullptr, "PersDialog", true, kOwner);
+    m_window = FindWidget(nullptr, "PersDialog", true, kDialogSpeakPersonagesOwner);
     if (m_window) {
         m_window->SetNotifyRender(true);
-        BindCommon("DialogText", kOwner);
-        m_bigTextBack = FindWidget(m_window, "BigTextBack", true, kOwner);
+        BindCommon("DialogText", kDialogSpeakPersonagesOwner);
+        m_bigTextBack = FindWidget(m_window, "BigTextBack", true, kDialogSpeakPersonagesOwner);
         if (m_bigTextBack)
-            m_bigText = FindWidget(m_bigTextBack, "DialogTextBig", true, kOwner);
+            m_bigText
+                = FindWidget(m_bigTextBack, "DialogTextBig", true, kDialogSpeakPersonagesOwner);
     }
     CDialogBase::Init();
 }

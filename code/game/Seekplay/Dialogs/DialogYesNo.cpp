@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDialogYesNo::Init()";
+constexpr const char* kDialogYesNoOwner = "CDialogYesNo::Init()";
 
 } // namespace
 
@@ -19,10 +19,10 @@ void CDialogYesNo::Init()
 {
     if (m_state != 0)
         return;
-    if (InitWindow("DialogYesNo", kOwner)) {
-        BindButton("Yes", 3, kOwner);
-        BindButton("No", 4, kOwner);
-        m_text = FindWidget(m_window, "text", true, kOwner);
+    if (InitWindow("DialogYesNo", kDialogYesNoOwner)) {
+        BindButton("Yes", 3, kDialogYesNoOwner);
+        BindButton("No", 4, kDialogYesNoOwner);
+        m_text = FindWidget(m_window, "text", true, kDialogYesNoOwner);
     }
     CDialogBase::Init();
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr const char* kOwner = "CDlgFlashPlayer::Init()";
+constexpr const char* kDlgFlashPlayerOwner = "CDlgFlashPlayer::Init()";
 
-aMusicManager* Music()
+aMusicManager* FlashMusic()
 {
     const CResManager* resources = CResManager::getSingleton();
     return resources ? resources->GetMusicManager() : nullptr;
@@ -29,15 +29,15 @@ void CDlgFlashPlayer::Init()
 {
     if (m_state != 0)
         return;
-    m_window = FindWidget(nullptr, "FlashPlayer", true, kOwner);
+    m_window = FindWidget(nullptr, "FlashPlayer", true, kDlgFlashPlayerOwner);
     if (m_window) {
-        m_skip = FindWidget(m_window, "skip", true, kOwner);
+        m_skip = FindWidget(m_window, "skip", true, kDlgFlashPlayerOwner);
         BindHandler(m_skip, GUI::Widget::EventClick,
             new GUI::_memberBinder<CDlgFlashPlayer>(&CDlgFlashPlayer::OnSkip, this));
-        m_finish = FindWidget(m_window, "finish", true, kOwner);
+        m_finish = FindWidget(m_window, "finish", true, kDlgFlashPlayerOwner);
         BindHandler(m_finish, GUI::Widget::EventClick,
             new GUI::_memberBinder<CDlgFlashPlayer>(&CDlgFlashPlayer::OnFinish, this));
-        m_render = FindWidget(m_window, "FlashRender", true, kOwner);
+        m_render = FindWidget(m_window, "FlashRender", true, kDlgFlashPlayerOwner);
         if (m_render) {
             m_render->SetNotifyRender(true);
             BindHandler(m_render, GUI::Widget::EventEndRender,
@@ -78,7 +78,7 @@ bool CDlgFlashPlayer::PlayFlash(
             m_rememberedGroup.clear();
             m_ownTrack.clear();
             m_ownGroup.clear();
-            if (aMusicManager* music = Music()) {
+            if (aMusicManager* music = FlashMusic()) {
                 m_rememberedTrack = music->GetCurrentTrack(m_rememberedGroup);
                 music->Pause(true);
                 if (!musicTrack.empty() && music->Play(musicTrack, musicGroup, true, true)) {
@@ -115,7 +115,7 @@ void CDlgFlashPlayer::Hide()
 {
     if (IsVisible() && m_player) {
         m_player.reset();
-        if (aMusicManager* music = Music()) {
+        if (aMusicManager* music = FlashMusic()) {
             // The cut-scene's own track would otherwise play on beside the resumed one.
             std::string group;
             if (!m_ownTrack.empty() && music->GetCurrentTrack(group) == m_ownTrack

@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr const char* kOwner = "ScenePlayer::Init()";
+constexpr const char* kScenePlayerOwner = "ScenePlayer::Init()";
 
 GUI::Widget* Find(GUI::Widget* parent, const char* name)
 {
     GUI::Widget* widget = parent ? parent->FindChild(name, true) : nullptr;
     if (!widget)
-        a_log("%s: widget \"%s\" not found", kOwner, name);
+        a_log("%s: widget \"%s\" not found", kScenePlayerOwner, name);
     return widget;
 }
 
-void SetVisible(GUI::Widget* widget, bool visible)
+void SetSceneWidgetVisible(GUI::Widget* widget, bool visible)
 {
     if (widget)
         widget->SetVisible(visible);
@@ -134,7 +134,7 @@ void ScenePlayer::Stop()
     if (!m_active)
         return;
     m_active = false;
-    SetVisible(m_window, false);
+    SetSceneWidgetVisible(m_window, false);
     aMusicManager* music = m_resources ? m_resources->GetMusicManager() : nullptr;
     if (m_musicTrack.empty() || !music)
         return;
@@ -172,10 +172,10 @@ float ScenePlayer::FadeTime(const char* property) const
 void ScenePlayer::UpdateButtons()
 {
     const int32_t last = m_pageCount - 1;
-    SetVisible(m_finish, m_targetPage == last);
-    SetVisible(m_skip, m_skippable && m_targetPage != last);
-    SetVisible(m_prev, m_targetPage > 0);
-    SetVisible(m_next, m_targetPage < last);
+    SetSceneWidgetVisible(m_finish, m_targetPage == last);
+    SetSceneWidgetVisible(m_skip, m_skippable && m_targetPage != last);
+    SetSceneWidgetVisible(m_prev, m_targetPage > 0);
+    SetSceneWidgetVisible(m_next, m_targetPage < last);
 }
 
 bool ScenePlayer::InputThisFrame()

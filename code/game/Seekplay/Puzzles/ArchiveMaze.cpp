@@ -22,9 +22,9 @@ constexpr const char* kRightStepsKey = "rightSteps";
 constexpr const char* kForegroundKey = "foreGndItems";
 constexpr const char* kEnterSoundKey = "enterSound";
 constexpr const char* kRouteKey = "correctRoute";
-constexpr int32_t kLastDoor = static_cast<int32_t>(CArchiveMaze::kDoorsPerRoom) - 1;
+constexpr int32_t kArchiveMazeLastDoor = static_cast<int32_t>(CArchiveMaze::kDoorsPerRoom) - 1;
 
-bool IsBlank(char c)
+bool IsMazeBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -70,7 +70,7 @@ void CArchiveMazeRoom::Load()
                 = door ? items.FindItem(name + CArchiveMaze::kDoorBackground) : nullptr;
             if (background)
                 m_doors.emplace_back(door, background);
-            else if (!IsBlank(c))
+            else if (!IsMazeBlank(c))
                 missing += c;
         }
         if (!missing.empty())
@@ -105,10 +105,10 @@ std::vector<int32_t> CArchiveMazeRoom::GetDoorNumbers() const
         for (size_t i = prefix.size(); i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
             number = number * 10 + (name[i] - '0');
             // A number beyond the four bits of a door would name a door of another room.
-            if (number > kLastDoor)
+            if (number > kArchiveMazeLastDoor)
                 break;
         }
-        if (number > 0 && number <= kLastDoor)
+        if (number > 0 && number <= kArchiveMazeLastDoor)
             numbers.push_back(number);
     }
     return numbers;
@@ -180,7 +180,7 @@ void CArchiveMaze::ParseRoute()
     size_t at = 0;
     for (int32_t k = 1;; ++k) {
         const CArchiveMazeRoom* room = FindRoom(k);
-        while (at < route->size() && IsBlank((*route)[at]))
+        while (at < route->size() && IsMazeBlank((*route)[at]))
             ++at;
         if (!room || at >= route->size())
             break;
@@ -233,7 +233,7 @@ void CArchiveMaze::Relink(const CArchiveMazeRoom& shown, int32_t departureDoor, 
         const uint32_t back = DoorKey(m_currentRoom, departureDoor);
         const uint32_t arrival = DoorKey(id, arrivalDoor);
         // Only doors the rooms have: a link to no door would make a record the maze refuses.
-        const auto inRange = [](int32_t door) { return door >= 1 && door <= kLastDoor; };
+        const auto inRange = [](int32_t door) { return door >= 1 && door <= kArchiveMazeLastDoor; };
         if (inRange(departureDoor) && inRange(arrivalDoor) && IsDoorOf(back) && IsDoorOf(arrival)) {
             m_links[back] = arrival;
             m_links[arrival] = back;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kPuzzleData = "PuzzleData";
+constexpr const char* kArchivePersonagePuzzleData = "PuzzleData";
 // The shortest step record: four floats, direction, phase, an empty clip name, blocking, start
 // frame, target room, two doors, wait, reserved.
 constexpr size_t kMinStepBytes = 4 * 4 + 4 + 4 + 1 + 1 + 4 * 4 + 4 + 1;
@@ -68,7 +68,7 @@ std::string DoorItem(int32_t door)
     return CArchiveMaze::kDoorPrefix + std::to_string(door);
 }
 
-bool Contains(const std::string& text, const char* part)
+bool PersonageTextContains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -125,14 +125,15 @@ bool CArchivePersonage::IsInDisplayedRoom() const
 
 float CArchivePersonage::ReadSpeed(const aOptionsFile& roomExt, const char* key) const
 {
-    const aOptionsFile::Section* data = CArchiveMaze::FindSection(roomExt, kPuzzleData);
+    const aOptionsFile::Section* data
+        = CArchiveMaze::FindSection(roomExt, kArchivePersonagePuzzleData);
     const std::string* value = data ? data->Find(key) : nullptr;
     const float speed = value ? static_cast<float>(std::atof(value->c_str())) : 0.f;
     if (speed > 0.f && InReach(speed))
         return speed;
     a_log("CArchivePersonage: room '%s', [%s] %s is no positive speed: its walker's moves end "
           "at once",
-        m_room.GetName().c_str(), kPuzzleData, key);
+        m_room.GetName().c_str(), kArchivePersonagePuzzleData, key);
     return 0.f;
 }
 
@@ -177,7 +178,7 @@ void CArchivePersonage::HideAllClips(const std::string& suffix)
 {
     const std::string mark = kClipMark + suffix;
     for (const auto& item : m_room.GetItemManager().GetItems())
-        if (item->IsVisible() && Contains(item->GetName(), mark.c_str()))
+        if (item->IsVisible() && PersonageTextContains(item->GetName(), mark.c_str()))
             item->SetVisible(false);
 }
 
@@ -390,8 +391,9 @@ void CArchivePersonage::UpdateDoorClipFade(float dt)
     CSpyItem* clip = Clip(m_fades.doorClip);
     if (!clip)
         return;
-    const bool comingIn = Contains(m_fades.doorClip, CArchiveWalkPlanner::kComeFromDoor);
-    const bool goingOut = Contains(m_fades.doorClip, CArchiveWalkPlanner::kOutToDoor);
+    const bool comingIn
+        = PersonageTextContains(m_fades.doorClip, CArchiveWalkPlanner::kComeFromDoor);
+    const bool goingOut = PersonageTextContains(m_fades.doorClip, CArchiveWalkPlanner::kOutToDoor);
     if (!comingIn && !goingOut) {
         m_fades.doorClip.clear();
         return;
@@ -555,7 +557,8 @@ CArchiveVeska::CArchiveVeska(CRoomBase& room, const aOptionsFile& settings,
     m_roomId = 1;
     LoadAnimationPoints("VeskaAnimationPoint");
     m_speed = ReadSpeed(roomExt, "speedVeska");
-    const aOptionsFile::Section* data = CArchiveMaze::FindSection(roomExt, kPuzzleData);
+    const aOptionsFile::Section* data
+        = CArchiveMaze::FindSection(roomExt, kArchivePersonagePuzzleData);
     const std::string* withOrrin = data ? data->Find("withOrrin") : nullptr;
     m_withCompanion = withOrrin && std::atoi(withOrrin->c_str()) > 0;
     if (const CArchiveMazeRoom* first = maze.FindRoom(1)) {
@@ -766,7 +769,7 @@ CArchiveOrrin::CArchiveOrrin(CRoomBase& room, const aOptionsFile& settings,
     , m_archives(archives)
 {
     m_roomId = 1;
-    if (CArchiveMaze::FindSection(roomExt, kPuzzleData))
+    if (CArchiveMaze::FindSection(roomExt, kArchivePersonagePuzzleData))
         m_speed = ReadSpeed(roomExt, "speedOrrin");
     LoadAnimationPoints("OrrinAnimationPoint");
     if (const CArchiveMazeRoom* first = maze.FindRoom(1)) {

@@ -27,7 +27,8 @@ constexpr float kCatchAbove = 160.f;
 constexpr float kCatchTaller = 190.f;
 // The nearest door of a point is searched from this distance on.
 constexpr double kFarthestDoor = 1000000.0;
-constexpr int32_t kLastDoor = static_cast<int32_t>(CArchiveMaze::kDoorsPerRoom) - 1;
+constexpr int32_t kArchiveWalkPlannerLastDoor
+    = static_cast<int32_t>(CArchiveMaze::kDoorsPerRoom) - 1;
 
 bool IsNowhere(const aVector2& point)
 {
@@ -134,7 +135,8 @@ bool SArchiveWalkStep::Load(aByteReader& in, const CArchiveMaze* maze)
     if (!ReadFloat(in, read.wait))
         return false;
     read.reserved = in.readU8();
-    const auto isDoor = [](int32_t door) { return door >= 0 && door <= kLastDoor; };
+    const auto isDoor
+        = [](int32_t door) { return door >= 0 && door <= kArchiveWalkPlannerLastDoor; };
     const bool fits = IsFacing(read.direction) && read.teleportPhase >= kNoTeleport
         && read.teleportPhase <= kFadeOut && read.startFrame >= 0 && read.targetRoom >= 0
         && (!maze || read.targetRoom == 0 || maze->FindRoom(read.targetRoom))
@@ -267,7 +269,7 @@ int32_t CArchiveWalkPlanner::NearestDoor(const aVector2& point) const
     int32_t nearest = 0;
     double best = kFarthestDoor;
     // Door numbers end where a door key's four bits do.
-    for (int32_t n = 1; n <= kLastDoor; ++n) {
+    for (int32_t n = 1; n <= kArchiveWalkPlannerLastDoor; ++n) {
         CSpyItem* door = m_room->GetItemManager().FindItem(DoorName(n));
         if (!door)
             break;

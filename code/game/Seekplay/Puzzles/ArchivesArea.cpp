@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSection = "ArchivesArea";
+const char* const kArchivesAreaSection = "ArchivesArea";
 
 // The record of the line with exactly that coordinate (the first of equal ones), or null.
 const SArchivesTrackLine* FindLine(const std::vector<SArchivesTrackLine>& lines, float coordinate)
@@ -34,7 +34,7 @@ bool OnMainLine(const std::vector<SArchivesTrackLine>& lines, float coordinate)
     return false;
 }
 
-int32_t IndexOf(const std::vector<SArchivesTrackLine>& lines, const SArchivesTrackLine* line)
+int32_t TrackLineIndex(const std::vector<SArchivesTrackLine>& lines, const SArchivesTrackLine* line)
 {
     return line ? static_cast<int32_t>(line - lines.data()) : -1;
 }
@@ -117,7 +117,7 @@ void CArchivesArea::BuildLines(
 
 void CArchivesArea::LoadParameters()
 {
-    if (!m_room || !m_settings.SelectSection(kSection))
+    if (!m_room || !m_settings.SelectSection(kArchivesAreaSection))
         return;
     const std::string& room = m_room->GetName();
     m_parametersLoaded = false;
@@ -184,8 +184,8 @@ archives::Cell CArchivesArea::GetCellAt(const SArchivesPlatform& platform) const
     const SArchivesTrackLine* column = FindLine(m_columnLines, platform.x);
     if (!row || !column || row->IsMiddle() == column->IsMiddle())
         return {};
-    const int32_t i = IndexOf(m_rowLines, row);
-    const int32_t j = IndexOf(m_columnLines, column);
+    const int32_t i = TrackLineIndex(m_rowLines, row);
+    const int32_t j = TrackLineIndex(m_columnLines, column);
     archives::Cell cell;
     cell.row = i == 0 ? -1 : (i - 1) / 2;
     cell.column = j == static_cast<int32_t>(m_columnLines.size()) - 1 ? -1 : j / 2;

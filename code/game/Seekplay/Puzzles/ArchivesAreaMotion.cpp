@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kSection = "ArchivesArea";
+const char* const kArchivesAreaMotionSection = "ArchivesArea";
 // The seed of the other platforms' stop times.
 constexpr int32_t kStopTimeSeed = 10000;
 // Seconds before a platform that found no way (or was stopped by a collision) tries again.
@@ -50,7 +50,7 @@ float DrawStopTime(float minTime, float maxTime)
     return static_cast<float>(minTime + r / 32767.0 * (maxTime - minTime));
 }
 
-int16_t Trunc16(float value)
+int16_t TruncMotion16(float value)
 {
     return a_saturate<int16_t>(static_cast<double>(value));
 }
@@ -61,7 +61,7 @@ int16_t Trunc16(float value)
 
 aVector2 CArchivesArea::ReadAnchor(const std::string& name)
 {
-    if (!m_settings.SelectSection(kSection))
+    if (!m_settings.SelectSection(kArchivesAreaMotionSection))
         return {};
     const std::string key = name + "Point";
     // A missing key is logged by the settings file.
@@ -477,10 +477,10 @@ bool CArchivesArea::PlatformsTouch(const SArchivesPlatform& a, const SArchivesPl
     const int32_t widthB = bodyB ? bodyB->GetWidthInt() : 0;
     const int32_t heightB = bodyB ? bodyB->GetHeightInt() : 0;
     // The first box grown by one pixel on every side.
-    const int32_t leftA = Trunc16(a.x - a.GetAnchor().x - 1.f);
-    const int32_t topA = Trunc16(a.y - a.GetAnchor().y - 1.f);
-    const int32_t leftB = Trunc16(b.x - b.GetAnchor().x);
-    const int32_t topB = Trunc16(b.y - b.GetAnchor().y);
+    const int32_t leftA = TruncMotion16(a.x - a.GetAnchor().x - 1.f);
+    const int32_t topA = TruncMotion16(a.y - a.GetAnchor().y - 1.f);
+    const int32_t leftB = TruncMotion16(b.x - b.GetAnchor().x);
+    const int32_t topB = TruncMotion16(b.y - b.GetAnchor().y);
     return leftA < leftB + widthB && topA < topB + heightB && leftB < leftA + widthA + 2
         && topB < topA + heightA + 2;
 }
@@ -499,8 +499,8 @@ void CArchivesArea::ApproachUntilTouching(SArchivesPlatform& p, SArchivesPlatfor
 
 void CArchivesArea::OnClick(float x, float y)
 {
-    const int32_t sx = Trunc16(x);
-    const int32_t sy = Trunc16(y);
+    const int32_t sx = TruncMotion16(x);
+    const int32_t sy = TruncMotion16(y);
     if (sx < m_display.x || sx >= m_display.x + m_display.width || sy < m_display.y
         || sy >= m_display.y + m_display.height)
         return;

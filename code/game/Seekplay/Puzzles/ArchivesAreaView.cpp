@@ -47,7 +47,7 @@ uint32_t ColorByte(float value)
     return static_cast<uint32_t>(0.5f + 255.f * value);
 }
 
-int32_t Trunc16(double value)
+int32_t TruncView16(double value)
 {
     return a_saturate<int16_t>(value);
 }
@@ -388,8 +388,8 @@ void CArchivesArea::Render(aGDI& painter) const
         const auto drawCentred = [&](const CSpyItem& item, const aVector2& at) {
             const int32_t w = item.GetWidthInt();
             const int32_t h = item.GetHeightInt();
-            archives::DrawClipped(item, Trunc16(originX + at.x - w / 2),
-                Trunc16(originY + at.y - h / 2), w, h, m_display, color);
+            archives::DrawClipped(item, TruncView16(originX + at.x - w / 2),
+                TruncView16(originY + at.y - h / 2), w, h, m_display, color);
         };
         const size_t last = m_routeVisualiser.size() - 1;
         for (size_t i = 0; i < last; ++i)
@@ -432,8 +432,8 @@ void CArchivesArea::Render(aGDI& painter) const
             // The picture keeps the offset it has from the body item in the room's layout.
             const aVector2 shift = body ? body->GetPosition() - view->GetPosition() : aVector2();
             const aVector2& anchor = p.GetAnchor();
-            archives::DrawClipped(*view, Trunc16(originX + p.x - anchor.x - shift.x),
-                Trunc16(originY + p.y - anchor.y - shift.y), view->GetWidthInt(),
+            archives::DrawClipped(*view, TruncView16(originX + p.x - anchor.x - shift.x),
+                TruncView16(originY + p.y - anchor.y - shift.y), view->GetWidthInt(),
                 view->GetHeightInt(), m_display, color);
         }
     }

@@ -16,10 +16,20 @@
 
 namespace {
 
-const char* const kSection = "ArchivesArea";
+const char* const kArchivesBackgroundSection = "ArchivesArea";
 
 // In the order the walls are looked up; DrawBase draws the sides first, then the corners.
-enum Wall { kUpLeft, kUp, kUpRight, kRight, kDownRight, kDown, kDownLeft, kLeft, kWallCount };
+enum Wall {
+    kWallUpLeft,
+    kWallUp,
+    kWallUpRight,
+    kWallRight,
+    kWallDownRight,
+    kWallDown,
+    kWallDownLeft,
+    kWallLeft,
+    kWallCount
+};
 const char* const kWallNames[kWallCount] = { "WALL_UP_LEFT", "WALL_UP", "WALL_UP_RIGHT",
     "WALL_RIGHT", "WALL_DOWN_RIGHT", "WALL_DOWN", "WALL_DOWN_LEFT", "WALL_LEFT" };
 
@@ -71,10 +81,10 @@ void DrawClipped(const CSpyItem& item, int32_t x, int32_t y, int32_t width, int3
 
 bool ReadDisplayRect(const aOptionsFile& settings, aRect& rect)
 {
-    if (!settings.HasKey(kSection, "DisplayRect"))
+    if (!settings.HasKey(kArchivesBackgroundSection, "DisplayRect"))
         return false;
     std::vector<std::string> words;
-    settings.GetList(kSection, "DisplayRect", words);
+    settings.GetList(kArchivesBackgroundSection, "DisplayRect", words);
     if (words.size() != 4)
         return false;
     rect = aRect(a_saturate<int16_t>(std::atof(words[0].c_str())),
@@ -112,7 +122,7 @@ void CArchivesBooks::Build(const aOptionsFile& settings)
     for (const char c : m_room.GetName())
         m_drawState = (m_drawState ^ static_cast<uint8_t>(c)) * 16777619u;
     aOptionsFile ini = settings;
-    if (ini.SelectSection(kSection)) {
+    if (ini.SelectSection(kArchivesBackgroundSection)) {
         m_rows = ini.GetIntDef("Rows", 0);
         m_cols = ini.GetIntDef("Cols", 0);
         archives::ReadDisplayRect(ini, m_display);
@@ -137,7 +147,7 @@ void CArchivesBooks::Build(const aOptionsFile& settings)
 void CArchivesBooks::CollectBookItems(const aOptionsFile& settings)
 {
     aOptionsFile ini = settings;
-    const bool hasSection = ini.SelectSection(kSection);
+    const bool hasSection = ini.SelectSection(kArchivesBackgroundSection);
     for (int n = 1;; ++n) {
         const std::string name = "#N_BOOKS" + std::to_string(n);
         CSpyItem* item = Lookup(m_room, name);
@@ -213,7 +223,7 @@ CArchivesBackground::~CArchivesBackground() = default;
 void CArchivesBackground::Build(const aOptionsFile& settings)
 {
     aOptionsFile ini = settings;
-    if (ini.SelectSection(kSection)) {
+    if (ini.SelectSection(kArchivesBackgroundSection)) {
         m_rows = ini.GetUIntDef("Rows", 0);
         m_cols = ini.GetUIntDef("Cols", 0);
     }
@@ -264,17 +274,17 @@ void CArchivesBackground::DrawBase() const
         const int32_t right = static_cast<int32_t>(m_width) - fw;
         const int32_t bottom = static_cast<int32_t>(m_height) - fh;
         for (int32_t j = 1; j <= rows; ++j)
-            DrawTile(*m_walls[kLeft], 0, j * fh, fw, fh, color);
+            DrawTile(*m_walls[kWallLeft], 0, j * fh, fw, fh, color);
         for (int32_t i = 1; i <= cols; ++i)
-            DrawTile(*m_walls[kUp], i * fw, 0, fw, fh, color);
+            DrawTile(*m_walls[kWallUp], i * fw, 0, fw, fh, color);
         for (int32_t j = 1; j <= rows; ++j)
-            DrawTile(*m_walls[kRight], right, j * fh, fw, fh, color);
+            DrawTile(*m_walls[kWallRight], right, j * fh, fw, fh, color);
         for (int32_t i = 1; i <= cols; ++i)
-            DrawTile(*m_walls[kDown], i * fw, bottom, fw, fh, color);
-        DrawTile(*m_walls[kUpLeft], 0, 0, fw, fh, color);
-        DrawTile(*m_walls[kUpRight], right, 0, fw, fh, color);
-        DrawTile(*m_walls[kDownRight], right, bottom, fw, fh, color);
-        DrawTile(*m_walls[kDownLeft], 0, bottom, fw, fh, color);
+            DrawTile(*m_walls[kWallDown], i * fw, bottom, fw, fh, color);
+        DrawTile(*m_walls[kWallUpLeft], 0, 0, fw, fh, color);
+        DrawTile(*m_walls[kWallUpRight], right, 0, fw, fh, color);
+        DrawTile(*m_walls[kWallDownRight], right, bottom, fw, fh, color);
+        DrawTile(*m_walls[kWallDownLeft], 0, bottom, fw, fh, color);
     }
     if (m_bookcase && archives::PictureOf(*m_bookcase)) {
         const int32_t bw = m_bookcase->GetWidthInt();

@@ -36,7 +36,7 @@ float LineAbove(const std::vector<SArchivesTrackLine>& lines, float value)
     return at == lines.end() ? value : at->coordinate;
 }
 
-float Distance(float ax, float ay, float bx, float by)
+float RouteDistance(float ax, float ay, float bx, float by)
 {
     const float dx = ax - bx;
     const float dy = ay - by;
@@ -346,7 +346,7 @@ void CArchivesRouter::BuildRoute(const SArchivesPlatform& platform, const aVecto
                     && IsBlocked(platform, { node.x, node.y }, next, node.remaining[i]);
             if (node.blocked[i])
                 continue;
-            const float distance = Distance(next.x, next.y, tx, ty);
+            const float distance = RouteDistance(next.x, next.y, tx, ty);
             if (best == 0 || distance < bestDistance) {
                 best = i + 1;
                 bestDistance = distance;
@@ -519,8 +519,8 @@ void CArchivesArea::RoutePlatformToCell(SArchivesPlatform& platform, archives::C
     aVector2 lower;
     if (!m_router || !ReadingPositions(m_rowLines, m_columnLines, cell, left, lower))
         return;
-    const bool lowerNearer = Distance(lower.x, lower.y, platform.x, platform.y)
-        < Distance(left.x, left.y, platform.x, platform.y);
+    const bool lowerNearer = RouteDistance(lower.x, lower.y, platform.x, platform.y)
+        < RouteDistance(left.x, left.y, platform.x, platform.y);
     m_router->BuildRoute(platform, lowerNearer ? lower : left, platform.route, true);
 }
 
@@ -543,7 +543,7 @@ void CArchivesArea::ShowRouteHint(const std::vector<archives::Cell>& cells)
         if (!ReadingPositions(m_rowLines, m_columnLines, cell, positions[0], positions[1]))
             continue;
         for (const aVector2& position : positions) {
-            const float distance = Distance(position.x, position.y, rover->x, rover->y);
+            const float distance = RouteDistance(position.x, position.y, rover->x, rover->y);
             if (distance < nearest) {
                 nearest = distance;
                 target = position;
@@ -576,7 +576,7 @@ void CArchivesArea::ShowRouteHint(const std::vector<archives::Cell>& cells)
     constexpr float kHintSpacing = 14.f;
     double length = 0.0;
     for (size_t i = 1; i < steps.size(); ++i)
-        length += Distance(steps[i - 1].x, steps[i - 1].y, steps[i].x, steps[i].y);
+        length += RouteDistance(steps[i - 1].x, steps[i - 1].y, steps[i].x, steps[i].y);
     const size_t most = static_cast<size_t>(length / kHintSpacing) + 2;
     m_routeVisualiser.clear();
     m_routeVisualiser.push_back({ steps.front().x, steps.front().y });
@@ -588,7 +588,7 @@ void CArchivesArea::ShowRouteHint(const std::vector<archives::Cell>& cells)
         while (segment < steps.size()) {
             const SArchivesRouteStep& a = steps[segment - 1];
             const SArchivesRouteStep& b = steps[segment];
-            segmentLength = Distance(a.x, a.y, b.x, b.y);
+            segmentLength = RouteDistance(a.x, a.y, b.x, b.y);
             if (at < segmentStart + segmentLength)
                 break;
             segmentStart += segmentLength;

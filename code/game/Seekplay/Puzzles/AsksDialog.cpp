@@ -26,7 +26,7 @@ constexpr const char* kClickSound = "menu_click";
 // The smallest slot of a record: an empty key and its selector word.
 constexpr size_t kMinSlotBytes = 1 + 4;
 
-std::string Numbered(const char* format, int n)
+std::string NumberedText(const char* format, int n)
 {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
@@ -63,11 +63,11 @@ void CAsksDialog::Init()
     if (!m_dialogItem)
         return;
     for (int n = 1;; ++n) {
-        const std::string lineName = Numbered(kLineFormat, n);
+        const std::string lineName = NumberedText(kLineFormat, n);
         CSpyItem* line = m_items->HasItem(lineName) ? m_items->GetItem(lineName) : nullptr;
         if (!line)
             break;
-        const std::string selectorName = Numbered(kSelectorFormat, n);
+        const std::string selectorName = NumberedText(kSelectorFormat, n);
         CSpyItem* selector
             = m_items->HasItem(selectorName) ? m_items->GetItem(selectorName) : nullptr;
         if (selector)

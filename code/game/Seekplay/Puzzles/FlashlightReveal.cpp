@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr uint32_t kColourBits = 0x00FFFFFFu;
+constexpr uint32_t kFlashlightRevealColourBits = 0x00FFFFFFu;
 
 // Both rectangles overlap strictly: touching edges do not count.
-bool Overlap(const aRect& a, const aRect& b)
+bool RevealRectsOverlap(const aRect& a, const aRect& b)
 {
     return a.x < b.x + b.width && a.y < b.y + b.height && b.x < a.x + a.width
         && b.y < a.y + a.height;
@@ -70,8 +70,8 @@ bool CFlashlightReveal::SRevealImage::Init(
         const uint32_t word = (*initial)[i];
         const uint32_t alpha = word >> 24;
         const uint32_t litAlpha = alpha >= reduction ? alpha - reduction : 0;
-        (*lit)[i] = (word & kColourBits) | (litAlpha << 24);
-        (*shown)[i] = word & kColourBits;
+        (*lit)[i] = (word & kFlashlightRevealColourBits) | (litAlpha << 24);
+        (*shown)[i] = word & kFlashlightRevealColourBits;
     }
     x = px;
     y = py;
@@ -98,7 +98,7 @@ void CFlashlightReveal::SRevealImage::Reveal(float mx, float my, float radius)
             const float dx = mx - (float(c) + x);
             const float d = std::sqrt(dx * dx + dy2);
             const uint32_t lw = litWords[base + c];
-            const uint32_t want = d < radius ? lw : (lw & kColourBits);
+            const uint32_t want = d < radius ? lw : (lw & kFlashlightRevealColourBits);
             if (shownWords[base + c] != want) {
                 shownWords[base + c] = want;
                 changed = true;
@@ -140,7 +140,7 @@ void CFlashlightReveal::SRevealImage::Darken()
     if (!shown)
         return;
     for (uint32_t& word : *shown)
-        word &= kColourBits;
+        word &= kFlashlightRevealColourBits;
     Upload(*shown);
 }
 
@@ -217,7 +217,7 @@ void CFlashlightReveal::Update(float mx, float my, CSpyItemManager& items)
         }
         const CSpyObject* main = item->GetMainObject();
         const aRect r = main ? main->GetRect() : aRect(0, 0, 0, 0);
-        if (!Overlap(area, r) || !item->IsVisible())
+        if (!RevealRectsOverlap(area, r) || !item->IsVisible())
             continue;
         record.Reveal(mx, my, m_radius);
         record.UploadIfDirty();

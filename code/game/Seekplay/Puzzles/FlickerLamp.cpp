@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "FLATSETUP";
+constexpr const char* kFlickerLampSetup = "FLATSETUP";
 constexpr const char* kCurve = "FLAT";
 constexpr const char* kAmplitudes = "ampl";
 // What a pause shortened below nothing becomes.
@@ -27,8 +27,8 @@ float ReadLimit(
     const float value = ini.GetFloatDef(key, 0.f);
     if (std::isfinite(value) && (mayBeNegative || value >= 0.f))
         return value;
-    a_log("CFlickerLamp: room '%s', [%s] %s = '%s' refused: not a %snumber", owner.c_str(), kSetup,
-        key, ini.GetString(key).c_str(), mayBeNegative ? "" : "positive ");
+    a_log("CFlickerLamp: room '%s', [%s] %s = '%s' refused: not a %snumber", owner.c_str(),
+        kFlickerLampSetup, key, ini.GetString(key).c_str(), mayBeNegative ? "" : "positive ");
     return 0.f;
 }
 
@@ -69,7 +69,7 @@ bool UsableCurve(const CFlickerLamp::SCurve& curve)
 void CFlickerLamp::ReadSettings(aOptionsFile& ini, const std::string& owner)
 {
     m_owner = owner;
-    if (ini.SelectSection(kSetup)) {
+    if (ini.SelectSection(kFlickerLampSetup)) {
         m_speed = ReadLimit(ini, "speed", false, owner);
         m_step = ReadLimit(ini, "step", true, owner);
         m_pauseMin = ReadLimit(ini, "pauseMIN", false, owner);

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr const char* kSection = "FlyManager";
+constexpr const char* kFlyManagerSection = "FlyManager";
 // A fly's smallest form: type, an empty reference, three floats, two flags and a float.
 constexpr size_t kMinFlyBytes = 4 + 2 + 3 * 4 + 2 + 4;
-constexpr float kRandMax = 32767.f;
+constexpr float kFlyManagerRandMax = 32767.f;
 
 aAdvAnim* AnimOf(const CSpyItem* item)
 {
@@ -62,7 +62,7 @@ aAdvAnim* FlyManager::SFly::GetAnim() const
 
 void FlyManager::SFly::RandomizeDelay()
 {
-    delay = timerMin + static_cast<float>(a_rand()) * (timerMax - timerMin) / kRandMax;
+    delay = timerMin + static_cast<float>(a_rand()) * (timerMax - timerMin) / kFlyManagerRandMax;
 }
 
 void FlyManager::SFly::Update(float dt, float minSpeed, float fraction)
@@ -103,7 +103,7 @@ void FlyManager::LoadSettings(aOptionsFile& ini)
 {
     m_flies.clear();
     m_startSpeeds.clear();
-    if (!ini.SelectSection(kSection) || !ini.HasKey("Animations"))
+    if (!ini.SelectSection(kFlyManagerSection) || !ini.HasKey("Animations"))
         return;
     m_globalAnimationSpeed = ini.GetFloatDef("GlobalAnimationSpeed", 1.f);
     uint16_t width = 1;

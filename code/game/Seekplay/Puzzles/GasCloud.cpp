@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr float kRandMax = static_cast<float>(A_RAND_MAX);
+constexpr float kGasCloudRandMax = static_cast<float>(A_RAND_MAX);
 
 // A uniform draw in 0..1.
 float Unit()
 {
-    return static_cast<float>(a_rand()) / kRandMax;
+    return static_cast<float>(a_rand()) / kGasCloudRandMax;
 }
 
-float Distance(const aVector2& a, const aVector2& b)
+float CloudDistance(const aVector2& a, const aVector2& b)
 {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
@@ -168,7 +168,7 @@ void CGasCloud::Build(
                 SGasPuff puff;
                 puff.image = image;
                 puff.basePivot = pivot;
-                puff.baseAngle = static_cast<float>(a_rand()) * kPi / kRandMax;
+                puff.baseAngle = static_cast<float>(a_rand()) * kPi / kGasCloudRandMax;
                 puff.baseScale = 1.f + Unit();
                 puff.baseAlpha = 0.5f + 0.5f * Unit();
                 puff.baseBrightness = 0.7f + 0.3f * Unit();
@@ -181,7 +181,7 @@ void CGasCloud::Build(
                 }
                 const auto index = static_cast<int32_t>(m_puffs.size());
                 for (SPulsePoint& point : m_points)
-                    if (Distance(point.position, puff.position) <= point.radius)
+                    if (CloudDistance(point.position, puff.position) <= point.radius)
                         point.puffs.push_back(index);
                 m_puffs.push_back(std::move(puff));
             }
@@ -242,7 +242,7 @@ void CGasCloud::StartClearing()
         puff.path.addPoint(puff.screen.x, puff.screen.y);
         puff.path.addPoint(m_clearScreen.x, m_clearScreen.y);
         puff.path.start();
-        puff.travelDistance = Distance(puff.screen, m_clearScreen);
+        puff.travelDistance = CloudDistance(puff.screen, m_clearScreen);
         puff.delay = kFlyDelay * Unit();
         // Standing on the clear point it has nowhere to go: it is gone at once.
         if (!(puff.travelDistance > 0.f)) {
@@ -278,7 +278,7 @@ void CGasCloud::StepFlying(SGasPuff& puff, float dt)
         return;
     }
     puff.path.getPosition(puff.screen.x, puff.screen.y);
-    const float ratio = Distance(puff.screen, m_clearScreen) / puff.travelDistance;
+    const float ratio = CloudDistance(puff.screen, m_clearScreen) / puff.travelDistance;
     puff.scale = puff.baseScale * ratio * 1.5f;
     puff.alpha = puff.baseAlpha * ratio;
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // The smallest entry a record can hold: an empty name's zero byte, count, found and slot.
-constexpr size_t kMinEntryBytes = 1 + 4 + 1 + 4;
+constexpr size_t kISpyItemsPanelMinEntryBytes = 1 + 4 + 1 + 4;
 
 // The entry's name as the task names it: the group's own, else its first item's.
 std::string EntryName(const CFindItemsGroup& group)
@@ -222,7 +222,7 @@ bool CSpyItemsPanel::ReadRecord(aByteReader& in, Record& record) const
             return refuse();
 
     size_t entries = 0;
-    if (!record_fields::ReadCount(in, kMinEntryBytes, entries))
+    if (!record_fields::ReadCount(in, kISpyItemsPanelMinEntryBytes, entries))
         return false;
     std::string last;
     for (size_t i = 0; i < entries; ++i) {

@@ -20,7 +20,7 @@
 namespace {
 
 // An entry's smallest form: an empty reference (two zero bytes), the rate and the flag.
-constexpr size_t kMinEntryBytes = 2 + 4 + 1;
+constexpr size_t kItemsFaderMinEntryBytes = 2 + 4 + 1;
 
 // One step of a fade; true when it finished. The direction takes no branch: a room fades items in
 // and out side by side, in an order no predictor follows.
@@ -151,7 +151,7 @@ bool cItemsFader::ReadRecord(aByteReader& in, const cLoadContext& context, Recor
     in.readFlag(record.defaultFadeOut);
     const int32_t count = in.readI32();
     if (in.failed() || !std::isfinite(record.defaultRate) || count < 0
-        || static_cast<size_t>(count) > in.remaining() / kMinEntryBytes) {
+        || static_cast<size_t>(count) > in.remaining() / kItemsFaderMinEntryBytes) {
         in.fail();
         return false;
     }

@@ -30,7 +30,7 @@ bool IsTypable(char c)
 }
 
 // The alpha is the room's, which a loaded record may set to anything: taken within 0 to 1.
-uint32_t WithAlpha(uint32_t color, float alpha)
+uint32_t LetterWithAlpha(uint32_t color, float alpha)
 {
     const float within = alpha > 0.f ? std::min(alpha, 1.f) : 0.f;
     const auto a = static_cast<uint32_t>(static_cast<float>(color >> 24) * within);
@@ -503,7 +503,7 @@ void CLetterBoard::DrawGroup(const SGroup& group, float alpha)
     const float h = CellHeight();
     for (size_t i = 0; i < group.cells.size(); ++i) {
         const SCell& cell = group.cells[i];
-        const uint32_t color = WithAlpha(ColorOf(group, i), alpha);
+        const uint32_t color = LetterWithAlpha(ColorOf(group, i), alpha);
         m_font.color = color;
         m_gdi.color = color;
 

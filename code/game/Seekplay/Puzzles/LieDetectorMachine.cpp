@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr const char* kSection = "LieDetector";
+constexpr const char* kLieDetectorMachineSection = "LieDetector";
 constexpr const char* kSound = "polygraph";
-constexpr double kRandMax = 32767.0;
+constexpr double kLieDetectorMachineRandMax = 32767.0;
 // The longest a reaction lasts, seconds.
 constexpr double kMaxReaction = 4.0;
 // Seeds of the machine's draws.
@@ -34,7 +34,7 @@ constexpr size_t kMinTrackBytes = 4 * 5 + 1 + 4 + 4;
 
 double Fraction(int value)
 {
-    return static_cast<double>(value) / kRandMax;
+    return static_cast<double>(value) / kLieDetectorMachineRandMax;
 }
 
 // The number of samples a track of the band holds; 0 for a count it cannot hold.
@@ -209,7 +209,7 @@ CLieDetectorMachine::~CLieDetectorMachine() = default;
 
 void CLieDetectorMachine::ReadParams(aOptionsFile& roomIni)
 {
-    if (!roomIni.SelectSection(kSection)) {
+    if (!roomIni.SelectSection(kLieDetectorMachineSection)) {
         a_log("Ini file has not lie detector parameters.");
         return;
     }

@@ -19,7 +19,7 @@ struct LoadedRef {
     bool named = false;
 };
 
-LoadedRef ReadRef(aByteReader& in, const cLoadContext& context)
+LoadedRef ReadMenuRef(aByteReader& in, const cLoadContext& context)
 {
     LoadedRef ref;
     aByteReader names = in;
@@ -209,8 +209,8 @@ bool cMenu::ReadRecord(aByteReader& in, const cLoadContext& context, Record& rec
     record.entries.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size() && !in.failed(); ++i) {
         Record::EntryRefs refs;
-        refs.item = ReadRef(in, context).item;
-        const LoadedRef pressed = ReadRef(in, context);
+        refs.item = ReadMenuRef(in, context).item;
+        const LoadedRef pressed = ReadMenuRef(in, context);
         refs.pressed = pressed.item;
         refs.pressedNamed = pressed.named;
         record.entries.push_back(refs);

@@ -19,7 +19,7 @@ struct Step {
 };
 // Up, right, down, left, up-right, down-right, down-left, up-left: the index is what a work byte
 // stores, and index ^ 2 (orthogonal) or the diagonal opposite is the way back.
-constexpr Step kSteps[8]
+constexpr Step kPathfinderSteps[8]
     = { { -1, 0 }, { 0, 1 }, { 1, 0 }, { 0, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 }, { -1, -1 } };
 constexpr uint8_t kOpposite[8] = { 2, 3, 0, 1, 6, 7, 4, 5 };
 
@@ -75,8 +75,8 @@ bool aPathfinder::Init(const aPathfindMap* map, uint8_t directions, uint8_t weig
         DirectionEntry& entry = m_directions[size_t(d)];
         entry.code = static_cast<uint8_t>((d << 5) | kReached);
         entry.stepCost = d < 4 ? average : static_cast<uint16_t>(average * m_diagonalFactor);
-        entry.keyOffset = kSteps[d].row * rowKey + kSteps[d].column;
-        entry.indexOffset = kSteps[d].row * w + kSteps[d].column;
+        entry.keyOffset = kPathfinderSteps[d].row * rowKey + kPathfinderSteps[d].column;
+        entry.indexOffset = kPathfinderSteps[d].row * w + kPathfinderSteps[d].column;
         entry.opposite = kOpposite[d];
     }
     // The two orthogonal cells a diagonal step passes between, as offsets from the entered cell.
@@ -275,8 +275,8 @@ template <bool Footprint> void aPathfinder::Search()
                 continue;
             work[neighbour] = static_cast<uint8_t>(byte | entry.code);
             touched[touchedCount++] = neighbour;
-            const int32_t nextRow = int32_t(row) + kSteps[d].row;
-            const int32_t nextColumn = int32_t(column) + kSteps[d].column;
+            const int32_t nextRow = int32_t(row) + kPathfinderSteps[d].row;
+            const int32_t nextColumn = int32_t(column) + kPathfinderSteps[d].column;
             const uint16_t gNext = static_cast<uint16_t>(g + (byte & 15) * entry.stepCost);
             const uint16_t f = static_cast<uint16_t>(
                 gNext + std::abs(toY - nextRow) + std::abs(toX - nextColumn));

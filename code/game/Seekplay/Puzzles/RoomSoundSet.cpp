@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kOwner = "CRoomSounds";
+constexpr const char* kRoomSoundSetOwner = "CRoomSounds";
 
 // A setting of whole seconds: absent is 0; text that is no whole number of 0 or more is logged
 // and read as 0.
@@ -35,8 +35,8 @@ int32_t ReadSeconds(const aOptionsFile& ini, const std::string& room, const char
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()
         || value < 0) {
-        a_log("%s: room '%s', [%s] %s = '%s' is no whole number of seconds: 0 is used", kOwner,
-            room.c_str(), CRoomSounds::kSection, key, text.c_str());
+        a_log("%s: room '%s', [%s] %s = '%s' is no whole number of seconds: 0 is used",
+            kRoomSoundSetOwner, room.c_str(), CRoomSounds::kSection, key, text.c_str());
         return 0;
     }
     return value;
@@ -212,8 +212,8 @@ void CRoomSounds::Read(
         for (const std::string& name : names) {
             aSoundBase* sound = lookup ? lookup(name) : nullptr;
             if (!sound)
-                a_log("%s: room '%s', [%s] %s names no sound '%s': it is left out", kOwner,
-                    roomName.c_str(), kSection, key.c_str(), name.c_str());
+                a_log("%s: room '%s', [%s] %s names no sound '%s': it is left out",
+                    kRoomSoundSetOwner, roomName.c_str(), kSection, key.c_str(), name.c_str());
             sounds.push_back(sound);
         }
         m_sets[room] = std::make_unique<CRoomSoundSet>(std::move(sounds), m_waits);

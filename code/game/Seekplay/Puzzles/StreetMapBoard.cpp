@@ -27,7 +27,7 @@ float HeightOf(const aImage* image)
     return image ? static_cast<float>(image->getHeight()) : 0.f;
 }
 
-float Distance(const aVector2& a, const aVector2& b)
+float BoardDistance(const aVector2& a, const aVector2& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
@@ -218,7 +218,7 @@ void CStreetMapBoard::StartMarking()
         (street.pathFrom.x + street.pathTo.x) * 0.5f, (street.pathFrom.y + street.pathTo.y) * 0.5f);
     StartPath(m_ruler.path, rest, middle);
     m_ruler.start = rest;
-    m_ruler.length = Distance(rest, middle);
+    m_ruler.length = BoardDistance(rest, middle);
     m_ruler.progress = 0.f;
     const float rulerWidth = WidthOf(m_linerImage);
     m_ruler.point = aVector2(kRulerRestX - rulerWidth * 0.5f, kRulerRestY);
@@ -270,7 +270,7 @@ void CStreetMapBoard::PenStep(float dt)
     // A stroke picture of no height cannot be stretched to any length.
     const float strokeHeight = HeightOf(m_strokeImage);
     if (strokeHeight > 0.f)
-        m_pen.strokeScale.y = Distance(m_pen.strokeOrigin, at) / strokeHeight;
+        m_pen.strokeScale.y = BoardDistance(m_pen.strokeOrigin, at) / strokeHeight;
 }
 
 void CStreetMapBoard::RulerStep(float dt)
@@ -289,7 +289,7 @@ void CStreetMapBoard::RulerStep(float dt)
         m_ruler.point = at;
         // A ruler that has no way to go is there already.
         m_ruler.progress = m_ruler.length > 0.f
-            ? std::clamp(Distance(m_ruler.start, at) / m_ruler.length, 0.f, 1.f)
+            ? std::clamp(BoardDistance(m_ruler.start, at) / m_ruler.length, 0.f, 1.f)
             : 1.f;
     }
     m_ruler.point.x -= WidthOf(m_linerImage) * 0.5f;
@@ -302,7 +302,8 @@ void CStreetMapBoard::Render(float roomAlpha) const
         for (const auto& [name, street] : m_streets) {
             if (!street.marked && !InkedByPartner(name, street))
                 continue;
-            const float scale[2] = { 1.f, Distance(street.pathFrom, street.pathTo) / strokeHeight };
+            const float scale[2]
+                = { 1.f, BoardDistance(street.pathFrom, street.pathTo) / strokeHeight };
             const float centre[2] = { 0.f, 0.f };
             m_strokeImage->draw(
                 street.pathFrom.x, street.pathFrom.y, kStrokeColor, scale, street.angle, centre);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kPuzzleData = "PuzzleData";
+constexpr const char* kWetPaintItemsPuzzleData = "PuzzleData";
 constexpr const char* kWetItemsKey = "WetItems";
 
 // The item of the room, or null without a line when either is missing.
@@ -87,8 +87,8 @@ void CWetPaintItems::Init()
 {
     if (m_initialised || m_disabled || !m_personage)
         return;
-    if (m_roomIni && m_roomIni->HasKey(kPuzzleData, kWetItemsKey))
-        m_roomIni->GetList(kPuzzleData, kWetItemsKey, m_wetPatterns);
+    if (m_roomIni && m_roomIni->HasKey(kWetPaintItemsPuzzleData, kWetItemsKey))
+        m_roomIni->GetList(kWetPaintItemsPuzzleData, kWetItemsKey, m_wetPatterns);
 
     FindItemsGroups* task = Task();
     m_wetItems.clear();

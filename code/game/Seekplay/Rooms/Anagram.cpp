@@ -21,20 +21,20 @@ A_OBJ_REGISTER(CRoomBase, Anagram);
 
 namespace {
 
-constexpr const char* kSlotPrefix = "LET";
+constexpr const char* kAnagramSlotPrefix = "LET";
 constexpr const char* kCloneSuffix = "Clone";
 constexpr const char* kFinalMessage = "VESKA_FINALMSG";
 constexpr const char* kHintText = "HINT";
 // The tip balloon of the hint.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
+constexpr int32_t kAnagramHintX = 160;
+constexpr int32_t kAnagramHintY = 60;
 constexpr int32_t kHintOption = 1;
 // A row's letters stand this many of their widths apart.
 constexpr float kLetterSpacing = 1.25f;
 
 std::string SlotName(int32_t number)
 {
-    return kSlotPrefix + std::to_string(number);
+    return kAnagramSlotPrefix + std::to_string(number);
 }
 
 CSpyObjStrLine* LineOf(const CSpyItem& item)
@@ -42,7 +42,7 @@ CSpyObjStrLine* LineOf(const CSpyItem& item)
     return dynamic_cast<CSpyObjStrLine*>(item.GetMainObject());
 }
 
-void SetTextColor(const CSpyItem& item, uint32_t argb)
+void SetLetterColor(const CSpyItem& item, uint32_t argb)
 {
     if (CSpyObjStrLine* line = LineOf(item))
         line->SetTextColor(argb);
@@ -354,19 +354,19 @@ void Anagram::UpdateMouse(float dt)
         m_selected = item;
         const CSpyObjStrLine* line = LineOf(*item);
         m_savedColor = line ? line->GetTextColor() : 0;
-        SetTextColor(*item, kSelectedText);
+        SetLetterColor(*item, kSelectedText);
         PlaySound(m_chooseSound);
         return;
     }
     if (m_selected == item) {
-        SetTextColor(*item, kNormalText);
+        SetLetterColor(*item, kNormalText);
         m_selected = nullptr;
         PlaySound(m_chooseSound);
         return;
     }
     CSpyItem* selected = m_selected;
-    SetTextColor(*item, kNormalText);
-    SetTextColor(*selected, kNormalText);
+    SetLetterColor(*item, kNormalText);
+    SetLetterColor(*selected, kNormalText);
     const aVector2 focusedAt = item->GetPosition();
     const aVector2 selectedAt = selected->GetPosition();
     StartFly(item, selectedAt);
@@ -428,7 +428,7 @@ void Anagram::CheckSolved()
     if (!all || !m_flyItems.empty())
         return;
     for (const auto& letter : m_letters) {
-        SetTextColor(*letter->item, kSolvedText);
+        SetLetterColor(*letter->item, kSolvedText);
         letter->item->SetDisabled(true);
     }
     m_finished = m_solved = true;
@@ -444,7 +444,7 @@ void Anagram::AutoSolve()
     for (const auto& letter : m_letters) {
         if (!letter->positions.empty())
             letter->item->SetPosition(letter->positions.front(), false);
-        SetTextColor(*letter->item, kSolvedText);
+        SetLetterColor(*letter->item, kSolvedText);
     }
     CheckSolved();
 }
@@ -464,7 +464,8 @@ void Anagram::ShowHint()
     const aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr;
     const std::wstring* text = texts ? texts->Find(kHintText, m_name) : nullptr;
     if (text && m_dialogs)
-        m_dialogs->GetTipManager().ShowUserTip(*text, kHintX, kHintY, -1, -1, kHintOption);
+        m_dialogs->GetTipManager().ShowUserTip(
+            *text, kAnagramHintX, kAnagramHintY, -1, -1, kHintOption);
 }
 
 // ---- Record -------------------------------------------------------------------------------------

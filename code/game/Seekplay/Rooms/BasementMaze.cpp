@@ -30,10 +30,10 @@ constexpr const char* kNoteRats = "#N_RATS";
 constexpr const char* kNoteSteam = "#N_STEAM";
 constexpr const char* kNoteKiller = "#N_KILLER";
 constexpr const char* kArrest = "#H_AREST";
-constexpr const char* kComplete = "PUZZLE_COMPLITE";
+constexpr const char* kBasementMazeComplete = "PUZZLE_COMPLITE";
 constexpr const char* kKillers[] = { "#H_ANI10I", "#H_ANI11I", "#H_ANI12I", "#H_ANI13I" };
 constexpr int32_t kMaxDistance = 8000;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kBasementMazePi = std::numbers::pi_v<float>;
 // The warning sounds while this many seconds of the countdown are left.
 constexpr float kWarnFrom = 3.f;
 constexpr float kWarnTo = 2.f;
@@ -46,7 +46,7 @@ aVector2 Vector(const std::pair<float, float>& pair)
 }
 
 // Each one's left edge strictly left of the other's right edge, and likewise for the tops.
-bool Overlap(const aRect& a, const aRect& b)
+bool MazeRectsOverlap(const aRect& a, const aRect& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height
         && b.y < a.y + a.height;
@@ -675,7 +675,7 @@ bool CBasementMaze::RatsTouchWalker() const
         const aRect box(static_cast<int16_t>(at.x + static_cast<float>(rw / 2)),
             static_cast<int16_t>(at.y + static_cast<float>(rh / 2)), static_cast<uint16_t>(rw),
             static_cast<uint16_t>(rh));
-        if (Overlap(walker, box))
+        if (MazeRectsOverlap(walker, box))
             return true;
     }
     return false;
@@ -708,7 +708,7 @@ void CBasementMaze::PutPickedItemToInventory()
     if (item && item->IsName(kArrest)) {
         item->SetVisible(false);
         item->SetDisabled(false);
-        if (CSpyItem* complete = FindItem(kComplete))
+        if (CSpyItem* complete = FindItem(kBasementMazeComplete))
             complete->SetVisible(true);
         m_state = kPlaying;
         return;
@@ -841,14 +841,14 @@ bool CBasementMaze::TouchesAlarm() const
         return false;
     const aRect alarmRect = GetItemRect(*alarm);
     const aRect walkerRect = GetItemRect(*current);
-    if (!Overlap(walkerRect, alarmRect))
+    if (!MazeRectsOverlap(walkerRect, alarmRect))
         return false;
     const int32_t w = walkerRect.width;
     const int32_t h = walkerRect.height;
     const aRect feet(static_cast<int16_t>(walkerRect.x + w / 3),
         static_cast<int16_t>(walkerRect.y + 2 * (h / 4) - 20), static_cast<uint16_t>(w / 3),
         static_cast<uint16_t>(h / 4));
-    return Overlap(alarmRect, feet);
+    return MazeRectsOverlap(alarmRect, feet);
 }
 
 void CBasementMaze::KeyWalk()
@@ -897,7 +897,7 @@ void CBasementMaze::Win()
     m_walker.PlaceLight();
     for (CSpyItem* item : { m_walker.light, m_walker.region })
         if (item)
-            item->SetAngle(-kPi, false);
+            item->SetAngle(-kBasementMazePi, false);
     m_walker.state = cMazeWalker::kFrozen;
     if (m_killer) {
         m_fader.StopItem(m_killer);
@@ -1008,7 +1008,7 @@ void CBasementMaze::RenderItems()
                 rat.eyes->Render();
     // What the player must pick or read is drawn over the dark: a note under the light, or the
     // arrest under the black of the end, would be clicked blind.
-    for (const char* name : { kNoteRats, kNoteSteam, kNoteKiller, kArrest, kComplete })
+    for (const char* name : { kNoteRats, kNoteSteam, kNoteKiller, kArrest, kBasementMazeComplete })
         if (CSpyItem* item = FindItem(name); item && item->IsVisible())
             item->Render();
     if (m_lightOffPending && m_resources)

@@ -74,7 +74,7 @@ void RenderWithAlpha(CSpyItem& item, float alpha)
     item.SetAlpha(own, false);
 }
 
-aGraphServer* GraphServer()
+aGraphServer* CarouselGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -87,7 +87,7 @@ bool Finite(std::initializer_list<float> values)
 
 // A count of a record, or -1 (the reader failed) for one below 0, above `most`, or more than the
 // bytes left can hold at minBytes each.
-int32_t ReadCount(aByteReader& in, size_t minBytes, int32_t most)
+int32_t ReadCarouselCount(aByteReader& in, size_t minBytes, int32_t most)
 {
     const int32_t n = in.readI32();
     if (in.failed() || n < 0 || n > most || static_cast<size_t>(n) > in.remaining() / minBytes) {
@@ -451,7 +451,7 @@ void Carousel::ShowHint()
 
 void Carousel::RenderItems()
 {
-    aGraphServer* graph = GraphServer();
+    aGraphServer* graph = CarouselGraphServer();
     const aRect clip = graph ? graph->getClipRect() : aRect();
     for (CSpyItem* item : m_items.GetDrawOrder()) {
         if (item->IsVisible()) {
@@ -543,7 +543,7 @@ bool Carousel::ReadShelf(aByteReader& in, const cLoadContext& context, CBooks::S
     shelf.rect.y = in.readI16();
     shelf.rect.width = in.readU16();
     shelf.rect.height = in.readU16();
-    const int32_t books = ReadCount(in, kMinBookBytes, INT32_MAX);
+    const int32_t books = ReadCarouselCount(in, kMinBookBytes, INT32_MAX);
     if (books < 0 || !Finite({ shelf.length, shelf.speed, shelf.targetSpeed, shelf.currentSpeed }))
         return false;
     shelf.books.resize(static_cast<size_t>(books));
@@ -568,7 +568,7 @@ void Carousel::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         int32_t otherISpyLeft = 0;
     } own;
     const auto read = [this, &own](aByteReader& part, const cLoadContext& context) {
-        const int32_t shelves = ReadCount(part, kMinShelfBytes, kMaxShelves);
+        const int32_t shelves = ReadCarouselCount(part, kMinShelfBytes, kMaxShelves);
         if (shelves < 0)
             return false;
         own.shelves.resize(static_cast<size_t>(shelves));

@@ -16,7 +16,7 @@ A_OBJ_REGISTER(CRoomBase, cCrimeLabButtles);
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kCrimeLabButtlesOptions = "Options";
 constexpr const char* kLabelPrefix = "T";
 constexpr const char* kAboutPrefix = "MESSAGE_ABOUT_";
 // The bottles' flash modes.
@@ -70,9 +70,9 @@ void cCrimeLabButtles::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
             m_name.c_str(), kAnalysisRoom, room->GetClassName().c_str(),
             cCrimeLabMain::GetClassStaticName());
 
-    if (!m_roomExtIni.SelectSection(kOptions)) {
+    if (!m_roomExtIni.SelectSection(kCrimeLabButtlesOptions)) {
         a_log("cCrimeLabButtles : room '%s' has no [%s] in room_ext.ini: no bottles",
-            m_name.c_str(), kOptions);
+            m_name.c_str(), kCrimeLabButtlesOptions);
         return;
     }
     m_suffix = m_roomExtIni.GetStringDef("prefix", std::string());
@@ -96,7 +96,7 @@ void cCrimeLabButtles::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     if (m_shuffleOrder.size() > winOrder.size())
         a_log("cCrimeLabButtles : room '%s', [%s] shuffleOrder has %zu names and winOrder %zu: "
               "the names past the bottles are not used",
-            m_name.c_str(), kOptions, m_shuffleOrder.size(), winOrder.size());
+            m_name.c_str(), kCrimeLabButtlesOptions, m_shuffleOrder.size(), winOrder.size());
 }
 
 void cCrimeLabButtles::ReleaseItemRefs()

@@ -21,7 +21,7 @@ constexpr const char* kResults = "LAB_RESULTS_IN";
 constexpr const char* kContinue = "CONTINUE_ON";
 constexpr const char* kSubstanceFound = "SUBSTANCE_FOUND";
 constexpr const char* kProcessing = "PROCESSING";
-constexpr const char* kComplete = "COMPLETE";
+constexpr const char* kCrimeLabMainComplete = "COMPLETE";
 
 } // namespace
 
@@ -126,7 +126,7 @@ void cCrimeLabMain::Step(float dt)
         ++m_steps;
     if (m_steps > m_targetCount) {
         ShowItem(m_results, true);
-        m_monitor->SetText(RoomText(kComplete));
+        m_monitor->SetText(RoomText(kCrimeLabMainComplete));
         return;
     }
     m_monitor->SetText(m_monitor->GetText() + L".");

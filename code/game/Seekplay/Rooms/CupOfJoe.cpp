@@ -32,11 +32,11 @@ constexpr const char* kGroupNamesSection = "GroupNames";
 constexpr const char* kOptionsSection = "Options";
 constexpr const char* kTestSection = "Test";
 constexpr const char* kFontFile = "fonts:Font_CapOJoe.ini";
-constexpr const char* kWinItem = "PUZZLE_WIN";
+constexpr const char* kCupOfJoeWinItem = "PUZZLE_WIN";
 constexpr size_t kGroupCount = 7;
 constexpr size_t kRowCount = 5;
 constexpr float kBoardScale = 0.9f;
-constexpr float kPi = 3.14159274f;
+constexpr float kCupOfJoePi = 3.14159274f;
 constexpr uint32_t kBoxColor = 0x00FF00;
 constexpr uint32_t kOutOfTokensTint = 0xFFFF0000;
 constexpr const char* kCaptions[]
@@ -50,7 +50,7 @@ constexpr size_t kMinBoxBytes = 12;
 
 // A count of a record, or -1 (the reader failed) for one below 0 or more than the bytes left can
 // hold at minBytes each.
-int32_t ReadCount(aByteReader& in, size_t minBytes)
+int32_t ReadCupCount(aByteReader& in, size_t minBytes)
 {
     const int32_t n = in.readI32();
     if (in.failed() || n < 0 || static_cast<size_t>(n) > in.remaining() / minBytes) {
@@ -70,13 +70,13 @@ std::string MaskOf(const std::string& word)
     return mask;
 }
 
-bool Contains(const std::string& text, uint8_t c)
+bool TextHasByte(const std::string& text, uint8_t c)
 {
     return text.find(static_cast<char>(c)) != std::string::npos;
 }
 
 // A level of 0..1 as an alpha byte; levels from a record may lie anywhere, or be no number.
-uint32_t AlphaByte(float level)
+uint32_t CupAlphaByte(float level)
 {
     const float value = level * 255.f;
     return value >= 0.f ? static_cast<uint32_t>(std::min(value, 255.f)) : 0u;
@@ -518,7 +518,7 @@ bool CCupOfJoe::IsFreeCandidate(int32_t index, const STheme& theme) const
         return false;
     const uint8_t letter = static_cast<uint8_t>(m_alphabet[static_cast<size_t>(index)]);
     const auto alphabet = m_board.GetGroups().find(kAlphabetGroup);
-    if (Contains(theme.excluded, letter) || alphabet == m_board.GetGroups().end()
+    if (TextHasByte(theme.excluded, letter) || alphabet == m_board.GetGroups().end()
         || static_cast<size_t>(index) >= alphabet->second->cells.size()
         || !(alphabet->second->cells[static_cast<size_t>(index)].flags & CLetterBoard::kAvailable))
         return false;
@@ -543,7 +543,7 @@ void CCupOfJoe::OpenFreeLetters(const STheme& theme)
     for (const char c : theme.freeFirst) {
         if (owed <= 0)
             break;
-        if (Contains(theme.excluded, static_cast<uint8_t>(c)))
+        if (TextHasByte(theme.excluded, static_cast<uint8_t>(c)))
             continue;
         OpenAlphabetIndex(m_board.FindChar(kAlphabetGroup, static_cast<uint8_t>(c)), owed);
     }
@@ -562,7 +562,7 @@ void CCupOfJoe::OpenFreeLetters(const STheme& theme)
         }
         const int32_t index = a_rand() % length;
         if (index != previous
-            && !Contains(
+            && !TextHasByte(
                 theme.excluded, static_cast<uint8_t>(m_alphabet[static_cast<size_t>(index)])))
             OpenAlphabetIndex(index, owed);
         previous = index;
@@ -846,7 +846,7 @@ void CCupOfJoe::FlashCaptions()
 void CCupOfJoe::PutPickedItemToInventory()
 {
     if (m_state == kItemPicked && m_pickedItem && m_pickedItem->GetName() == "TICKET")
-        if (CSpyItem* win = FindItem(kWinItem))
+        if (CSpyItem* win = FindItem(kCupOfJoeWinItem))
             win->SetVisible(true);
     CRoomBase::PutPickedItemToInventory();
 }
@@ -904,10 +904,10 @@ void CCupOfJoe::UpdateMachine(float dt)
     if (m_coin)
         MoveCoin(dt);
     if (m_answerMenu.IsVisible())
-        m_answerMenu.Update(dt * kPi);
+        m_answerMenu.Update(dt * kCupOfJoePi);
     if (m_messageMenu.IsVisible()) {
         if (CSpyItem* background = m_messageMenu.GetBackground())
-            background->Update(dt * kPi);
+            background->Update(dt * kCupOfJoePi);
         if (!m_cursorItem && LeftPressed() && m_state == kPlaying) {
             m_messageMenu.SetVisible(false);
             Play("cupojoe_close_msg");
@@ -930,7 +930,8 @@ void CCupOfJoe::UpdateMachine(float dt)
     ColourLightItems(m_right, m_leftCount);
     for (size_t i = 0; i < 3; ++i)
         if (m_lamps[i])
-            m_lamps[i]->SetColor(AlphaByte(m_slotLamps.GetBrightness(i)) << 24 | 0xFFFFFFu, false);
+            m_lamps[i]->SetColor(
+                CupAlphaByte(m_slotLamps.GetBrightness(i)) << 24 | 0xFFFFFFu, false);
 }
 
 void CCupOfJoe::ColourLightItems(const cAnimatedLights& chain, size_t first)
@@ -938,7 +939,7 @@ void CCupOfJoe::ColourLightItems(const cAnimatedLights& chain, size_t first)
     const size_t count = chain.GetLights().size();
     for (size_t i = 0; i < count && first + i < m_lightItems.size(); ++i) {
         const uint32_t c = static_cast<uint32_t>(0x22 + 32 * i) & 0xFF;
-        const uint32_t alpha = AlphaByte(chain.GetBrightness(i));
+        const uint32_t alpha = CupAlphaByte(chain.GetBrightness(i));
         m_lightItems[first + i]->SetColor(
             alpha << 24 | ((c - 0x23) & 0xFF) << 16 | ((c + 0x44) & 0xFF) << 8 | c, false);
     }
@@ -1164,7 +1165,7 @@ void CCupOfJoe::RenderItems()
     const float roomAlpha = m_alpha >= 0.f ? std::min(m_alpha, 1.f) : 0.f;
     if (m_boxLife > 0.f && std::isfinite(m_boxLife))
         for (const SBox& box : m_boxes) {
-            const uint32_t a = AlphaByte((1.f - box.age / m_boxLife) * roomAlpha);
+            const uint32_t a = CupAlphaByte((1.f - box.age / m_boxLife) * roomAlpha);
             m_board.DrawCellBox(box.x, box.y, a << 24 | kBoxColor);
         }
     m_board.Render(roomAlpha);
@@ -1192,7 +1193,7 @@ void CCupOfJoe::RenderItems()
     }
     if (m_warning && m_resources) {
         aGDI& gdi = m_resources->GetGDI();
-        gdi.color = AlphaByte(roomAlpha * 0.5f) << 24;
+        gdi.color = CupAlphaByte(roomAlpha * 0.5f) << 24;
         gdi.drawRectShort(m_roomRect, true);
     }
 }
@@ -1346,7 +1347,7 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         own.ticketSpeed = part.readF32();
         if (!part.readFlag(own.ticketMoving))
             return false;
-        const int32_t boxes = ReadCount(part, kMinBoxBytes);
+        const int32_t boxes = ReadCupCount(part, kMinBoxBytes);
         for (int32_t i = 0; i < boxes; ++i) {
             SBox box;
             box.x = part.readF32();
@@ -1372,10 +1373,10 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             || !part.readFlag(own.messageSeen)
             || !part.readFlag(own.lost))
             return false;
-        const int32_t themes = ReadCount(part, kMinThemeBytes);
+        const int32_t themes = ReadCupCount(part, kMinThemeBytes);
         for (int32_t t = 0; t < themes; ++t) {
             STheme theme;
-            const int32_t pairs = ReadCount(part, kMinPairBytes);
+            const int32_t pairs = ReadCupCount(part, kMinPairBytes);
             // Every theme holds one word per group of the board.
             if (pairs != static_cast<int32_t>(m_groupNames.size()))
                 return false;
@@ -1393,7 +1394,7 @@ void CCupOfJoe::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         }
         if (!part.readFlag(own.startCoinsOwed))
             return false;
-        const int32_t history = ReadCount(part, 2);
+        const int32_t history = ReadCupCount(part, 2);
         // The shuffle's end searches for an index not in the history: one must be left over.
         if (part.failed() || history >= std::max<int32_t>(themes, 1))
             return false;

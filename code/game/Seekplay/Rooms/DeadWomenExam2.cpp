@@ -11,7 +11,7 @@ A_OBJ_REGISTER(CRoomBase, CDeadWomenExam2);
 namespace {
 
 constexpr const char* kLegs = "CLUE_LEGS";
-constexpr const char* kCard = "CARD";
+constexpr const char* kDeadWomenExam2Card = "CARD";
 constexpr const char* kShowLegs = "SHOW_LEGS";
 constexpr const char* kShowCard = "SHOW_CARD";
 constexpr const char* kLegsShowed = "ISSHOWED_LEGS";
@@ -48,8 +48,8 @@ void CDeadWomenExam2::AfterSceneFrame(bool paused)
             "room '" + m_name + "' finds no card '" + kCardItem + "': it counts as not taken");
     if (!taken || taken->IsVisible())
         return;
-    m_scene.Forget(kCard);
-    if (CSpyItem* card = Named(kCard))
+    m_scene.Forget(kDeadWomenExam2Card);
+    if (CSpyItem* card = Named(kDeadWomenExam2Card))
         card->SetVisible(false);
     m_cardDone = true;
 }
@@ -92,7 +92,7 @@ void CDeadWomenExam2::UpdateMouseWithItem(float dt)
     const CFlashClueScene::SFlashClue found = *clue;
     if (focused->IsName(kLegs))
         TwoClicks(found, kShowLegs, IsShown(kLegsShowed));
-    else if (focused->IsName(kCard))
+    else if (focused->IsName(kDeadWomenExam2Card))
         TwoClicks(found, kShowCard, !m_cardDone && IsShown(kCardShowed));
     else if (!found.textID.empty())
         m_scene.PickClue(*this, focused->GetName());
@@ -101,8 +101,8 @@ void CDeadWomenExam2::UpdateMouseWithItem(float dt)
 void CDeadWomenExam2::UpdateHintTargets()
 {
     CRoomBase::UpdateHintTargets();
-    for (const char* clue : { kCard, kLegs }) {
-        const char* shown = clue == kCard ? kShowCard : kShowLegs;
+    for (const char* clue : { kDeadWomenExam2Card, kLegs }) {
+        const char* shown = clue == kDeadWomenExam2Card ? kShowCard : kShowLegs;
         const CSpyItem* marker = FindItem(shown);
         if (marker && !marker->IsVisible())
             m_hintLists[0].push_back(clue);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kTemplate = "#N_DUMMY_ITEM";
 constexpr const char* kSymbolPrefix = "#N_FIRSTLINE_SYMBOL_";
-constexpr const char* kSlotPrefix = "#N_SECONDLINE_SYMBOL_";
+constexpr const char* kDecodingRiddleSlotPrefix = "#N_SECONDLINE_SYMBOL_";
 constexpr const char* kResetButton = "CONTINUE_BTN";
 constexpr const char* kFree = "0";
 constexpr const char* kPlaced = "1";
@@ -30,19 +30,19 @@ const std::wstring kEmptySlot = L"_";
 constexpr int kLineGap = 5;
 constexpr int kSlotsGap = 30;
 // The tip balloon of the hints.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
-constexpr int32_t kHintAlignment = 1;
+constexpr int32_t kDecodingRiddleHintX = 160;
+constexpr int32_t kDecodingRiddleHintY = 60;
+constexpr int32_t kDecodingRiddleHintAlignment = 1;
 
 // The characters that are no letters of the text.
 constexpr std::wstring_view kNotLetters = L" .,!?@'`#$;%^&*(){}_[]|";
 
-bool Contains(const std::string& name, const char* part)
+bool RiddleNameContains(const std::string& name, const char* part)
 {
     return name.find(part) != std::string::npos;
 }
 
-void SetTextColor(CSpyItem& item, uint32_t argb)
+void SetRiddleTextColor(CSpyItem& item, uint32_t argb)
 {
     CSpyObject* object = item.GetMainObject();
     if (auto* line = dynamic_cast<CSpyObjStrLine*>(object))
@@ -63,7 +63,7 @@ uint32_t GetTextColor(const CSpyItem& item)
 
 void SetColors(CSpyItem& item, uint32_t text, uint32_t color)
 {
-    SetTextColor(item, text);
+    SetRiddleTextColor(item, text);
     item.SetColor(color, false);
 }
 
@@ -148,7 +148,7 @@ void CDecodingRiddle::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_slots.clear();
     if (GetItem(kTemplate)) {
         MakeItems(m_symbols, kSymbolPrefix, m_text.size());
-        MakeItems(m_slots, kSlotPrefix, m_arrangedText.size());
+        MakeItems(m_slots, kDecodingRiddleSlotPrefix, m_arrangedText.size());
     }
     m_resetSound = GetSound("click_reset_button");
     m_printSound = GetSound("symbol_print");
@@ -334,7 +334,7 @@ void CDecodingRiddle::FreeSymbolIn(const CSpyItem& slot) const
 {
     if (CSpyItem* symbol = SymbolNamed(slot.GetUserData())) {
         symbol->SetUserData(kFree);
-        SetTextColor(*symbol, kNormalText);
+        SetRiddleTextColor(*symbol, kNormalText);
     }
 }
 
@@ -369,7 +369,7 @@ void CDecodingRiddle::Place(CSpyItem& symbol)
     SetNormal(*m_selected);
     m_blinkTimer = 0.f;
     symbol.SetUserData(kPlaced);
-    SetTextColor(symbol, kPlacedText);
+    SetRiddleTextColor(symbol, kPlacedText);
 
     // The next empty slot after this one, else the first empty one.
     const size_t from = SlotNumber(m_selected);
@@ -402,7 +402,7 @@ bool CDecodingRiddle::ClickAtFocusedItem()
     if (item->IsName(kResetButton)) {
         PlayRestarted(m_resetSound);
         ClearAnswer();
-    } else if (Contains(name, kSymbolPrefix) && m_selected && IsLetter(item->GetText())) {
+    } else if (RiddleNameContains(name, kSymbolPrefix) && m_selected && IsLetter(item->GetText())) {
         if (!m_solving)
             PlayRestarted(m_printSound);
         if (item->GetUserData() == kPlaced) {
@@ -414,7 +414,7 @@ bool CDecodingRiddle::ClickAtFocusedItem()
         Place(*item);
         if (!m_solving && Check())
             Solve();
-    } else if (Contains(name, kSlotPrefix) && item != m_selected) {
+    } else if (RiddleNameContains(name, kDecodingRiddleSlotPrefix) && item != m_selected) {
         if (m_selected)
             SetNormal(*m_selected);
         Select(item);
@@ -501,7 +501,8 @@ void CDecodingRiddle::ShowHint()
     const std::wstring* text
         = texts ? texts->Find(m_hintKeys[m_hintIndex], std::string()) : nullptr;
     if (text && m_dialogs)
-        m_dialogs->GetTipManager().ShowUserTip(*text, kHintX, kHintY, -1, -1, kHintAlignment);
+        m_dialogs->GetTipManager().ShowUserTip(*text, kDecodingRiddleHintX, kDecodingRiddleHintY,
+            -1, -1, kDecodingRiddleHintAlignment);
     m_hintIndex = static_cast<uint8_t>((m_hintIndex + 1u) % m_hintKeys.size());
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kFormSection = "CellsManager";
 constexpr const char* kOwnSection = "DemoPuzzle";
-constexpr const char* kCellPrefix = "empty_cellmenu_";
+constexpr const char* kDemoPuzzleCellPrefix = "empty_cellmenu_";
 constexpr const char* kPlacedSuffix = "_ON";
 constexpr int kMaxLamps = 32;
 constexpr float kStripSpeed = 40.f; // pixels per second
@@ -207,7 +207,7 @@ void CDemoPuzzle::UpdateMouse(float dt)
         const std::string& name = item->GetName();
         const bool button = std::any_of(m_menu.GetEntries().begin(), m_menu.GetEntries().end(),
             [item](const cMenu::Entry& entry) { return entry.item == item || entry.pressed == item; });
-        if (button || name.rfind(kCellPrefix, 0) == 0)
+        if (button || name.rfind(kDemoPuzzleCellPrefix, 0) == 0)
             return;
         if (m_fields) {
             for (const cEditBox& box : m_fields->GetBoxes()) {

@@ -13,16 +13,16 @@ A_OBJ_REGISTER(CRoomBase, CDressingRoom);
 namespace {
 
 constexpr const char* kThing = "THING";
-constexpr const char* kOff = "_OFF";
+constexpr const char* kDressingRoomOff = "_OFF";
 constexpr const char* kUp = "_UP";
 constexpr const char* kTask = "TASK_";
 constexpr const char* kMannequin = "MANEKEN";
-constexpr const char* kStart = "STARTPUZZLE";
+constexpr const char* kDressingRoomStart = "STARTPUZZLE";
 
 // "THING3_OFF" -> "THING3".
 std::string ThingOf(const std::string& offName)
 {
-    return offName.substr(0, offName.size() - std::char_traits<char>::length(kOff));
+    return offName.substr(0, offName.size() - std::char_traits<char>::length(kDressingRoomOff));
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void CDressingRoom::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_things.clear();
     for (int32_t n = 1;; ++n) {
         const std::string name = kThing + std::to_string(n);
-        if (!FindItem(name + kOff))
+        if (!FindItem(name + kDressingRoomOff))
             break;
         Thing thing;
         thing.item = FindItem(name);
@@ -55,7 +55,7 @@ void CDressingRoom::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
             m_roomExtIni.GetList(name, "blockItems", thing.blockItems);
         if (m_roomExtIni.HasKey(name, "prevsItems"))
             m_roomExtIni.GetList(name, "prevsItems", thing.prevsItems);
-        m_things.emplace(name + kOff, std::move(thing));
+        m_things.emplace(name + kDressingRoomOff, std::move(thing));
     }
     // Every thing is known only now: a name may point at a later one.
     for (auto& [offName, thing] : m_things) {
@@ -68,7 +68,7 @@ void CDressingRoom::KeepThingNames(
     const std::string& thing, const char* key, std::vector<std::string>& names)
 {
     const auto dropped = std::remove_if(names.begin(), names.end(), [&](const std::string& name) {
-        if (name != thing && m_things.count(name + kOff))
+        if (name != thing && m_things.count(name + kDressingRoomOff))
             return false;
         a_log("CDressingRoom : room '%s', [%s] %s names '%s', which is %s: left out",
             m_name.c_str(), thing.c_str(), key, name.c_str(),
@@ -97,14 +97,14 @@ void CDressingRoom::Reset()
     }
     m_carriedName.clear();
     m_cursorName.clear();
-    const CSpyItem* start = FindItem(kStart);
+    const CSpyItem* start = FindItem(kDressingRoomStart);
     m_started = start && start->IsVisible();
 }
 
 int32_t CDressingRoom::Update(float dt, bool paused)
 {
     if (!paused) {
-        const CSpyItem* start = FindItem(kStart);
+        const CSpyItem* start = FindItem(kDressingRoomStart);
         m_started = start && start->IsVisible();
     }
     return CRoomBase::Update(dt, paused);
@@ -112,7 +112,7 @@ int32_t CDressingRoom::Update(float dt, bool paused)
 
 bool CDressingRoom::Lying(const std::string& thingName) const
 {
-    const CSpyItem* item = FindItem(thingName + kOff);
+    const CSpyItem* item = FindItem(thingName + kDressingRoomOff);
     return item && item->IsVisible();
 }
 

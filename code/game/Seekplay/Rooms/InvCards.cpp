@@ -18,7 +18,7 @@ constexpr const char* kCloserPrefix = "CLOSE";
 constexpr const char* kBigImagesFolder = "BigImages/";
 constexpr const char* kBigImageExtensions[] = { "jng", "jpg", "png" };
 
-bool CanOpen(const std::string& path)
+bool CanOpenCardsFile(const std::string& path)
 {
     const aFileServer* files = aFileServer::Get();
     return files ? files->exists(path, true) : file_canOpen(path);
@@ -167,7 +167,7 @@ std::shared_ptr<aImage> CInvCards::GetBigImage(const std::string& card)
     for (const char* extension : kBigImageExtensions) {
         for (const std::string& folder : m_bigImageFolders) {
             const std::string path = folder + name + "." + extension;
-            if (!CanOpen(path))
+            if (!CanOpenCardsFile(path))
                 continue;
             auto image = std::make_shared<aImage>(
                 path, aImage::Format::A4R4G4B4, aImage::Format::A8R8G8B8);

@@ -25,8 +25,8 @@ A_OBJ_REGISTER(CRoomBase, CJigsawCD);
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.f * kPi;
+constexpr float kJigsawCDPi = std::numbers::pi_v<float>;
+constexpr float kJigsawCDTwoPi = 2.f * kJigsawCDPi;
 constexpr uint32_t kPlacedColor = 0xFFC8C8C8;
 constexpr const char* kHintMessage = "CDERROR";
 
@@ -35,11 +35,11 @@ float WrapAngle(float angle)
 {
     if (!std::isfinite(angle))
         return 0.f;
-    angle = std::fmod(angle, kTwoPi);
+    angle = std::fmod(angle, kJigsawCDTwoPi);
     if (angle < 0.f)
-        angle += kTwoPi;
+        angle += kJigsawCDTwoPi;
     // An angle just below 0 rounds up to 2π itself.
-    return angle < kTwoPi ? angle : 0.f;
+    return angle < kJigsawCDTwoPi ? angle : 0.f;
 }
 
 // One sound-state record, checked and kept as its bytes.
@@ -272,7 +272,8 @@ void CJigsawCD::Reset()
         return;
     CRoomBase::Reset();
     for (int32_t n = 1; n <= m_count; ++n) {
-        const float angle = static_cast<float>(a_rand()) * kPi / static_cast<float>(A_RAND_MAX);
+        const float angle
+            = static_cast<float>(a_rand()) * kJigsawCDPi / static_cast<float>(A_RAND_MAX);
         if (CSpyItem* cd = FindItem(SlotKey(n)))
             cd->SetAngle(angle, false);
     }

@@ -20,15 +20,15 @@ A_OBJ_REGISTER(CRoomBase, CJigsawPaper);
 
 namespace {
 
-constexpr const char* kOptions = "OPTIONS";
-constexpr const char* kWinItem = "ASSEMBLE_COMPLETE";
+constexpr const char* kJigsawPaperOptions = "OPTIONS";
+constexpr const char* kJigsawPaperWinItem = "ASSEMBLE_COMPLETE";
 // The lock pulse: seconds, then the zooms at its start, peak and end.
 constexpr float kPulseSeconds = 0.4f;
 constexpr float kPulseStartZoom = 1.f;
 constexpr float kPulsePeakZoom = 1.4f;
 constexpr float kPulseEndZoom = 1.f;
 // A quarter turn, radians, as the right button adds it.
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kJigsawPaperQuarterTurn = 1.5707964f;
 constexpr float kHalfPi = 3.14159265f * 0.5f;
 // A piece counts as upright above this cosine of its angle (about 8 degrees).
 constexpr float kUprightCosine = 0.99f;
@@ -102,7 +102,7 @@ void CJigsawPaper::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_prefix.clear();
     m_piecesToLock = 0;
     int32_t count = 0;
-    if (m_roomIni.SelectSection(kOptions)) {
+    if (m_roomIni.SelectSection(kJigsawPaperOptions)) {
         count = m_roomIni.GetInt("count");
         m_piecesToLock = m_roomIni.GetInt("mPiecesToLock");
         if (m_roomIni.HasKey("prefix"))
@@ -279,7 +279,7 @@ void CJigsawPaper::Complete()
 {
     PlaySound(m_completedSound);
     m_won = true;
-    CompletePuzzle(kWinItem);
+    CompletePuzzle(kJigsawPaperWinItem);
 }
 
 void CJigsawPaper::Fix(CSpyItem& piece)
@@ -355,7 +355,7 @@ void CJigsawPaper::UpdateMouseWithItem(float dt)
         return;
     if (Input().GetButtonState(1) == INPUT_PRESSED) {
         // Not wrapped: four quarter turns make a whole turn, which counts as upright.
-        piece->SetAngle(piece->GetAngle() + kQuarterTurn, false);
+        piece->SetAngle(piece->GetAngle() + kJigsawPaperQuarterTurn, false);
         PlaySound(m_rotateSound);
         return;
     }

@@ -22,7 +22,7 @@ A_OBJ_REGISTER(CRoomBase, CLawArchives);
 
 namespace {
 
-const char* const kSection = "ArchivesArea";
+const char* const kLawArchivesSection = "ArchivesArea";
 const char* const kFirstInset = "FIRST_INSET";
 const char* const kWarning = "#N_WARNING";
 const char* const kFound1972 = "YEAR1972_FOUND";
@@ -55,7 +55,7 @@ void CLawArchives::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     LoadCells();
     m_foundSound = GetSound("rover_found_needed");
     m_solvingSpeed = 0.f;
-    if (m_roomIni.SelectSection(kSection)) {
+    if (m_roomIni.SelectSection(kLawArchivesSection)) {
         const float speed = m_roomIni.GetFloatDef("PlatformSpeedSolving", 0.f);
         if (std::isfinite(speed))
             m_solvingSpeed = speed;

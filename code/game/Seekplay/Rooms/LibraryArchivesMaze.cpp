@@ -19,14 +19,14 @@ A_OBJ_REGISTER(CRoomBase, CLibraryArchivesMaze);
 
 namespace {
 
-constexpr const char* kOwner = "CLibraryArchivesMaze";
+constexpr const char* kLibraryArchivesMazeOwner = "CLibraryArchivesMaze";
 
-std::string Numbered(const char* prefix, int32_t n)
+std::string NumberedName(const char* prefix, int32_t n)
 {
     return prefix + std::to_string(n);
 }
 
-bool Contains(const std::string& text, const char* part)
+bool MazeTextContains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -97,15 +97,16 @@ void CLibraryArchivesMaze::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* ca
     const auto sound = [this](const char* name) {
         aSoundBase* found = GetSound(name);
         if (!found)
-            a_log("%s: room '%s' has no sound '%s': it stays silent", kOwner, m_name.c_str(), name);
+            a_log("%s: room '%s' has no sound '%s': it stays silent", kLibraryArchivesMazeOwner,
+                m_name.c_str(), name);
         return found;
     };
     m_doorOpen = sound("maze_door_open");
     m_doorClose = sound("maze_door_close");
     m_wrongWay = sound("maze_wrong_way");
     if (!FindItem(SpyNames::kWinPuzzle))
-        a_log("%s: room '%s' has no item '%s': its end shows nothing", kOwner, m_name.c_str(),
-            SpyNames::kWinPuzzle);
+        a_log("%s: room '%s' has no item '%s': its end shows nothing", kLibraryArchivesMazeOwner,
+            m_name.c_str(), SpyNames::kWinPuzzle);
 }
 
 void CLibraryArchivesMaze::Reset()
@@ -248,7 +249,7 @@ void CLibraryArchivesMaze::UpdateAlone(float dt)
             m_messageShown = false;
             m_secondMessageShown = false;
             for (int32_t n = 1; n < displayed; ++n) {
-                CSpyItem* check = FindItem(Numbered(kCheckedPrefix, n));
+                CSpyItem* check = FindItem(NumberedName(kCheckedPrefix, n));
                 if (check && !check->IsVisible()) {
                     check->SetAlpha(1.f, false);
                     check->SetVisible(true);
@@ -343,7 +344,7 @@ void CLibraryArchivesMaze::Restart()
     if (m_dialogs)
         m_dialogs->HideDialogs();
     for (int32_t n = 1;; ++n) {
-        CSpyItem* check = FindItem(Numbered(kCheckedPrefix, n));
+        CSpyItem* check = FindItem(NumberedName(kCheckedPrefix, n));
         if (!check)
             break;
         check->SetVisible(false);
@@ -387,13 +388,13 @@ void CLibraryArchivesMaze::Replay(aSoundBase* sound)
 
 void CLibraryArchivesMaze::OnAnimStart(const SArchiveWalkStep& step, CArchivePersonage& walker)
 {
-    if (Contains(step.clip, CArchiveWalkPlanner::kOutToDoor) && walker.IsInDisplayedRoom())
+    if (MazeTextContains(step.clip, CArchiveWalkPlanner::kOutToDoor) && walker.IsInDisplayedRoom())
         Replay(m_doorOpen);
 }
 
 void CLibraryArchivesMaze::OnAnimEnd(const std::string& clip, CArchivePersonage& walker)
 {
-    if (Contains(clip, CArchiveWalkPlanner::kComeFromDoor) && walker.IsInDisplayedRoom())
+    if (MazeTextContains(clip, CArchiveWalkPlanner::kComeFromDoor) && walker.IsInDisplayedRoom())
         Replay(m_doorClose);
 }
 
@@ -411,7 +412,7 @@ CSpyItem* CLibraryArchivesMaze::FindDoorAt(const aVector2& point)
     const auto px = static_cast<int32_t>(std::floor(point.x));
     const auto py = static_cast<int32_t>(std::floor(point.y));
     for (int32_t n = 1;; ++n) {
-        CSpyItem* door = FindItem(Numbered(CArchiveMaze::kDoorPrefix, n));
+        CSpyItem* door = FindItem(NumberedName(CArchiveMaze::kDoorPrefix, n));
         if (!door)
             return nullptr;
         if (!door->IsVisible())
@@ -427,7 +428,7 @@ CSpyItem* CLibraryArchivesMaze::FindDoorAt(const aVector2& point)
 void CLibraryArchivesMaze::ShowCheckItems()
 {
     for (int32_t n = 1;; ++n) {
-        CSpyItem* check = FindItem(Numbered(kCheckedPrefix, n));
+        CSpyItem* check = FindItem(NumberedName(kCheckedPrefix, n));
         if (!check)
             return;
         if (!check->IsVisible()) {
@@ -440,7 +441,7 @@ void CLibraryArchivesMaze::ShowCheckItems()
 void CLibraryArchivesMaze::RestoreDoors()
 {
     for (int32_t n = 1;; ++n) {
-        CSpyItem* door = FindItem(Numbered(CArchiveMaze::kDoorPrefix, n));
+        CSpyItem* door = FindItem(NumberedName(CArchiveMaze::kDoorPrefix, n));
         if (!door)
             return;
         door->SetAlpha(1.f, false);
@@ -607,5 +608,5 @@ void CLibraryArchivesMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         m_lastSeenRoom = m_maze->GetCurrentRoom();
         ShowPuzzlePanel();
     };
-    LoadRoomRecord(system, in, kOwner, { read, apply });
+    LoadRoomRecord(system, in, kLibraryArchivesMazeOwner, { read, apply });
 }

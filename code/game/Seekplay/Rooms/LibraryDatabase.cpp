@@ -19,12 +19,12 @@ A_OBJ_REGISTER(CRoomBase, CLibraryDatabase);
 
 namespace {
 
-constexpr const char* kOptions = "options";
+constexpr const char* kLibraryDatabaseOptions = "options";
 constexpr const char* kEditPass = "EDIT_PASS";
 constexpr const char* kEditName = "EDIT_NAME";
 constexpr const char* kExit = "EXIT";
 constexpr const char* kInv9 = "INV9";
-constexpr const char* kComplete = "PUZZLE_COMPLITE";
+constexpr const char* kLibraryDatabaseComplete = "PUZZLE_COMPLITE";
 constexpr uint16_t kMaxTyped = 30;
 
 // Only A-Z change, as typed text is lowered.
@@ -126,7 +126,7 @@ void CLibraryDatabase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_mustViewCount = 0;
     m_namePrefix.clear();
     m_resultPrefix.clear();
-    if (m_roomExtIni.SelectSection(kOptions)) {
+    if (m_roomExtIni.SelectSection(kLibraryDatabaseOptions)) {
         if (m_roomExtIni.HasKey("needpass"))
             m_needPassword = m_roomExtIni.GetIntDef("needpass", 0) != 0;
         int32_t count = m_roomExtIni.GetIntDef("count", 0);
@@ -414,7 +414,8 @@ void CLibraryDatabase::Solve()
 {
     m_solved = true;
     m_loggedIn = true;
-    CompletePuzzle(FindItem(kComplete) ? std::string(kComplete) : std::string());
+    CompletePuzzle(
+        FindItem(kLibraryDatabaseComplete) ? std::string(kLibraryDatabaseComplete) : std::string());
 }
 
 // ---- Record -------------------------------------------------------------------------------------

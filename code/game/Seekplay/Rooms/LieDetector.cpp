@@ -29,9 +29,9 @@ constexpr const char* kLastDone = "VeskaMessage2";
 // The room questions the first two subjects; a third is loaded but never questioned.
 constexpr int32_t kPlayedSubjects = 2;
 // The tip balloon of the hint.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
-constexpr int32_t kHintAlignment = 1;
+constexpr int32_t kLieDetectorHintX = 160;
+constexpr int32_t kLieDetectorHintY = 60;
+constexpr int32_t kLieDetectorHintAlignment = 1;
 
 std::string SubjectSection(int32_t number)
 {
@@ -424,8 +424,8 @@ void CLieDetector::ShowHint()
     CRoomBase::ShowHint();
     if (m_dialogs && m_resources)
         m_dialogs->GetTipManager().ShowUserTip(
-            m_resources->GetLocaleServer()->GetString("Hint", m_name), kHintX, kHintY, -1, -1,
-            kHintAlignment);
+            m_resources->GetLocaleServer()->GetString("Hint", m_name), kLieDetectorHintX,
+            kLieDetectorHintY, -1, -1, kLieDetectorHintAlignment);
 }
 
 // ---- Record -------------------------------------------------------------------------------------

@@ -20,7 +20,7 @@ A_OBJ_REGISTER(CRoomBase, CMapPuzzle2);
 
 namespace {
 
-constexpr const char* kBackground = "BACKGROUND";
+constexpr const char* kMapPuzzleBackground = "BACKGROUND";
 constexpr const char* kMapArea = "MAP_AREA";
 constexpr const char* kMarkerShadow = "#S_MARKER_BLUE";
 constexpr const char* kMarker = "MARKER_BLUE";
@@ -305,7 +305,7 @@ void CMapPuzzle::RenderItem(const char* name)
 
 void CMapPuzzle::RenderItems()
 {
-    for (const char* name : { kBackground, kMapArea, m_variant.listItem })
+    for (const char* name : { kMapPuzzleBackground, kMapArea, m_variant.listItem })
         RenderItem(name);
     m_board.Render(m_alpha);
     // During a stroke the board draws the pen in the hand instead.

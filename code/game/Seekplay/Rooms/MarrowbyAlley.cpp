@@ -16,7 +16,7 @@ A_OBJ_REGISTER(CRoomBase, CMarrowbyAlleyExam);
 
 namespace {
 
-constexpr const char* kLight = "LIGHT";
+constexpr const char* kMarrowbyAlleyLight = "LIGHT";
 constexpr const char* kLightSuffix = "_LIGHT";
 constexpr const char* kArea = "AREA";
 constexpr const char* kLamp = "LAMP";
@@ -64,7 +64,7 @@ std::string NextMarker(const std::string& marker)
     return std::string();
 }
 
-void SetVisible(CSpyItem* item, bool visible)
+void SetAlleyItemVisible(CSpyItem* item, bool visible)
 {
     if (item && item->IsVisible() != visible)
         item->SetVisible(visible);
@@ -105,10 +105,10 @@ void CMarrowbyAlley::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
 
     m_lights.clear();
     m_records.clear();
-    if (CSpyItem* light = FindItem(kLight))
+    if (CSpyItem* light = FindItem(kMarrowbyAlleyLight))
         m_lights.push_back(light);
     // Said once here; the frames then pass over what is missing.
-    for (const char* name : { kLight, kArea, kLamp })
+    for (const char* name : { kMarrowbyAlleyLight, kArea, kLamp })
         if (!FindItem(name))
             a_log("CMarrowbyAlley: room '%s' has no item '%s'", m_name.c_str(), name);
     ReadThings();
@@ -218,7 +218,7 @@ int32_t CMarrowbyAlley::Update(float dt, bool paused)
 void CMarrowbyAlley::UpdateLights(float dt)
 {
     const uint32_t alpha = CFlickerLamp::ToAlpha(m_lamp.Update(dt), m_alpha);
-    const CSpyItem* first = FindItem(kLight);
+    const CSpyItem* first = FindItem(kMarrowbyAlleyLight);
     for (CSpyItem* light : m_lights) {
         const uint32_t color = (first ? first : light)->GetColor();
         light->SetColor((color & 0x00FFFFFFu) | (alpha << 24), false);
@@ -256,13 +256,13 @@ void CMarrowbyAlley::SwapCarriedLook()
     const SItemRec& rec = found->second;
     if (MouseIn(kArea)) {
         if (m_cursorItem != rec.areaItem) {
-            SetVisible(rec.item, false);
-            SetVisible(rec.areaItem, true);
+            SetAlleyItemVisible(rec.item, false);
+            SetAlleyItemVisible(rec.areaItem, true);
             SetItemOnCursor(rec.areaItem, rec.areaItem, nullptr);
         }
     } else if (m_cursorItem != rec.item) {
-        SetVisible(rec.areaItem, false);
-        SetVisible(rec.item, true);
+        SetAlleyItemVisible(rec.areaItem, false);
+        SetAlleyItemVisible(rec.item, true);
         SetItemOnCursor(rec.item, rec.item, nullptr);
     }
 }
@@ -311,7 +311,7 @@ void CMarrowbyAlley::PickUp(const std::string& key)
     HideShadow(rec.item);
     HideShadow(rec.areaItem);
     m_carried = key;
-    SetVisible(rec.itemLight, false);
+    SetAlleyItemVisible(rec.itemLight, false);
 }
 
 void CMarrowbyAlley::TakeBack()
@@ -322,7 +322,7 @@ void CMarrowbyAlley::TakeBack()
     PlayOnce(m_takeSound);
     HideShadow(rec.areaItem);
     HideShadow(rec.item);
-    SetVisible(rec.areaLight, false);
+    SetAlleyItemVisible(rec.areaLight, false);
     m_placements.pop_back();
     if (!m_placed.empty())
         m_placed.pop_back();
@@ -424,8 +424,8 @@ void CMarrowbyAlley::Skip()
             = FindItem("I" + names[i] + (i == 0 ? std::string() : "_" + Join(before)));
         if (!rec || !slot)
             continue;
-        SetVisible(rec->item, false);
-        SetVisible(rec->itemLight, false);
+        SetAlleyItemVisible(rec->item, false);
+        SetAlleyItemVisible(rec->itemLight, false);
         rec->areaItem->SetPosition(slot->GetPosition(), true);
         ShowOnTop(rec->areaItem, m_items, true);
         if (rec->areaLight) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kMazeWalkerPi = std::numbers::pi_v<float>;
 
 bool IsStandingIndex(int32_t index)
 {
@@ -28,9 +28,10 @@ float cMazeWalker::LightAngle(int32_t animation)
     if (animation < 0 || animation > 15)
         return 0.f;
     // Up, right, down, left; then the diagonals from up-right round.
-    static constexpr std::array<float, 4> kStraight { 0.f, -kPi / 2.f, -kPi, -3.f * kPi / 2.f };
-    static constexpr std::array<float, 4> kDiagonal { -kPi / 4.f, -3.f * kPi / 4.f,
-        -5.f * kPi / 4.f, -7.f * kPi / 4.f };
+    static constexpr std::array<float, 4> kStraight { 0.f, -kMazeWalkerPi / 2.f, -kMazeWalkerPi,
+        -3.f * kMazeWalkerPi / 2.f };
+    static constexpr std::array<float, 4> kDiagonal { -kMazeWalkerPi / 4.f,
+        -3.f * kMazeWalkerPi / 4.f, -5.f * kMazeWalkerPi / 4.f, -7.f * kMazeWalkerPi / 4.f };
     return animation < 8 ? kStraight[size_t(animation % 4)] : kDiagonal[size_t(animation % 4)];
 }
 
@@ -101,12 +102,12 @@ void cMazeWalker::SetAnimation(int32_t index)
 int32_t cMazeWalker::GetDirection() const
 {
     static constexpr std::array<int32_t, 9> kSectors { 3, 11, 0, 8, 1, 9, 2, 10, 3 };
-    const float turned = heading + kPi;
-    if (turned >= 0.f && turned < kPi / 8.f)
+    const float turned = heading + kMazeWalkerPi;
+    if (turned >= 0.f && turned < kMazeWalkerPi / 8.f)
         return kSectors[0];
     for (size_t i = 1; i < kSectors.size(); ++i) {
-        const float from = kPi / 8.f + static_cast<float>(i - 1) * kPi / 4.f;
-        if (turned >= from && turned < from + kPi / 4.f)
+        const float from = kMazeWalkerPi / 8.f + static_cast<float>(i - 1) * kMazeWalkerPi / 4.f;
+        if (turned >= from && turned < from + kMazeWalkerPi / 4.f)
             return kSectors[i];
     }
     a_log("DormHallway - Unknown direction %f", static_cast<double>(turned));

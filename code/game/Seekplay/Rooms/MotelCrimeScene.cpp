@@ -25,7 +25,7 @@ A_OBJ_REGISTER(CRoomBase, CMotelCrimeScene);
 
 namespace {
 
-constexpr const char* kOwner = "CMotelCrimeScene";
+constexpr const char* kMotelCrimeSceneOwner = "CMotelCrimeScene";
 constexpr const char* kTimer = "TIMER";
 constexpr const char* kAutoFrame = "AUTOFRAME";
 constexpr const char* kPulsePrefix = "WIN";
@@ -61,8 +61,8 @@ float ReadNonNegative(const aOptionsFile& ini, const std::string& room, const st
     const float value = ini.GetFloatDef(key, def);
     if (std::isfinite(value) && value >= 0.f)
         return value;
-    a_log("%s: room '%s', [%s] %s = %g is no time, speed or size: %g used", kOwner, room.c_str(),
-        section.c_str(), key, static_cast<double>(value), static_cast<double>(def));
+    a_log("%s: room '%s', [%s] %s = %g is no time, speed or size: %g used", kMotelCrimeSceneOwner,
+        room.c_str(), section.c_str(), key, static_cast<double>(value), static_cast<double>(def));
     return def;
 }
 
@@ -142,12 +142,12 @@ void CMotelCrimeScene::SetUpCloud(aOptionsFile& ext, const std::string& room,
     const auto cell = [](int32_t size) { return size > 0 && size <= UINT16_MAX; };
     if (frame.size() < 2 || !cell(frame[0]) || !cell(frame[1])) {
         a_log("%s: room '%s', [%s] frame is not two cell sizes of 1 to %d: the gas has no puffs",
-            kOwner, room.c_str(), kAutoFrame, UINT16_MAX);
+            kMotelCrimeSceneOwner, room.c_str(), kAutoFrame, UINT16_MAX);
         return;
     }
     if (count > std::numeric_limits<int16_t>::max()) {
         a_log("%s: room '%s', [%s] count = %d puffs a cell is too many: the gas has no puffs",
-            kOwner, room.c_str(), kAutoFrame, count);
+            kMotelCrimeSceneOwner, room.c_str(), kAutoFrame, count);
         return;
     }
     cloud.Build(static_cast<uint16_t>(frame[0]), static_cast<uint16_t>(frame[1]),
@@ -159,8 +159,8 @@ void CMotelCrimeScene::FindItems()
     const auto find = [this](const std::string& name) {
         CSpyItem* item = FindItem(name);
         if (!item)
-            a_log("%s: room '%s' has no item '%s': its step is left out", kOwner, m_name.c_str(),
-                name.c_str());
+            a_log("%s: room '%s' has no item '%s': its step is left out", kMotelCrimeSceneOwner,
+                m_name.c_str(), name.c_str());
         return item;
     };
     m_fixed.startPuzzle = find("START_PUZZLE");
@@ -188,8 +188,8 @@ aImage* CMotelCrimeScene::PuffImage() const
     aImageManager* images = m_resources ? m_resources->GetImageManager() : nullptr;
     if (images && images->Exists(kPuffImage, m_name))
         return images->GetImage(kPuffImage, m_name);
-    a_log("%s: room '%s' has no image '%s': the gas is not drawn", kOwner, m_name.c_str(),
-        kPuffImage);
+    a_log("%s: room '%s' has no image '%s': the gas is not drawn", kMotelCrimeSceneOwner,
+        m_name.c_str(), kPuffImage);
     return nullptr;
 }
 
@@ -621,5 +621,5 @@ void CMotelCrimeScene::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         LoadSoundState(sounds, m_breakSound);
         ShowPuzzlePanel();
     };
-    LoadRoomRecord(system, in, kOwner, { read, apply });
+    LoadRoomRecord(system, in, kMotelCrimeSceneOwner, { read, apply });
 }

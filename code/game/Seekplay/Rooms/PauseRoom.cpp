@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "SETUPINV";
+constexpr const char* kPauseRoomSetup = "SETUPINV";
 
 } // namespace
 
@@ -23,7 +23,7 @@ void CPauseRoom::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     if (m_state != kLoaded)
         return;
     m_investigationNumber = 0;
-    const bool found = m_roomExtIni.SelectSection(kSetup);
+    const bool found = m_roomExtIni.SelectSection(kPauseRoomSetup);
     if (found)
         m_investigationNumber = m_roomExtIni.GetIntDef("inv", 0);
     ReadSetup(found);

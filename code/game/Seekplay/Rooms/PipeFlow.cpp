@@ -21,16 +21,16 @@ A_OBJ_REGISTER(CRoomBase, CPipeFlow);
 
 namespace {
 
-constexpr const char* kPuzzleData = "PuzzleData";
-constexpr const char* kStart = "N_START";
+constexpr const char* kPipeFlowPuzzleData = "PuzzleData";
+constexpr const char* kPipeFlowStart = "N_START";
 constexpr const char* kEnd = "N_END";
 constexpr const char* kResetYellow = "#N_RESET_BUTTON_YELLOW";
 constexpr const char* kResetRed = "#N_RESET_BUTTON_RED";
 constexpr const char* kSlushAnim = "SLUSH_ANIM";
 // The tip balloon of the hint.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
-constexpr int32_t kHintAlignment = 1;
+constexpr int32_t kPipeFlowHintX = 160;
+constexpr int32_t kPipeFlowHintY = 60;
+constexpr int32_t kPipeFlowHintAlignment = 1;
 
 // Stalled frames in a row, one count however many pipe rooms there are; never saved.
 uint8_t g_stalledFrames = 0;
@@ -49,7 +49,7 @@ uint8_t CPipeFlow::GetStallCount()
 
 float CPipeFlow::ReadSpeed(const char* key)
 {
-    m_roomIni.SelectSection(kPuzzleData);
+    m_roomIni.SelectSection(kPipeFlowPuzzleData);
     const float speed = m_roomIni.GetFloatDef(key, 0.f);
     if (std::isfinite(speed) && speed > 0.f)
         return speed;
@@ -60,7 +60,7 @@ float CPipeFlow::ReadSpeed(const char* key)
 void CPipeFlow::ReadUnlockToSolve()
 {
     m_unlockToSolve.clear();
-    if (!m_roomIni.SelectSection(kPuzzleData))
+    if (!m_roomIni.SelectSection(kPipeFlowPuzzleData))
         return;
     StrSplitWhitespace(m_roomIni.GetStringDef("UnlockToSolve", std::string()), m_unlockToSolve);
 }
@@ -72,7 +72,7 @@ void CPipeFlow::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     CRoomBase::AfterLoadInit(evidenceBox, cards);
     if (m_state != kLoaded)
         return;
-    if (m_roomIni.SelectSection(kPuzzleData))
+    if (m_roomIni.SelectSection(kPipeFlowPuzzleData))
         m_flowSpeedSolving = ReadSpeed("FlowSpeedSolving");
     ReadUnlockToSolve();
     m_liquidSound = GetSound("pipe_liquid_move");
@@ -98,7 +98,7 @@ void CPipeFlow::Reset()
     if (!MayAct(Slot::Reset))
         return;
     CRoomBase::Reset();
-    if (m_roomIni.SelectSection(kPuzzleData))
+    if (m_roomIni.SelectSection(kPipeFlowPuzzleData))
         m_flowSpeed = ReadSpeed("FlowSpeed");
     m_won = false;
     m_solving = false;
@@ -123,7 +123,7 @@ void CPipeFlow::RestartFlow(bool keepValves)
 {
     if (!m_storage)
         return;
-    if (CSpyItem* start = FindItem(kStart))
+    if (CSpyItem* start = FindItem(kPipeFlowStart))
         m_storage->Start(pipeflow::RoomPoint(*start));
     CSpyItem* end = FindItem(kEnd);
     if (!end)
@@ -333,7 +333,8 @@ void CPipeFlow::ShowHint()
     if (!m_dialogs)
         return;
     const std::wstring text = m_resources ? m_resources->GetString("Hint", m_name) : std::wstring();
-    m_dialogs->GetTipManager().ShowUserTip(text, kHintX, kHintY, -1, -1, kHintAlignment);
+    m_dialogs->GetTipManager().ShowUserTip(
+        text, kPipeFlowHintX, kPipeFlowHintY, -1, -1, kPipeFlowHintAlignment);
     if (m_hintShown) {
         // The Hints button took one; only the first hint in the room costs it.
         CDialogSeekplayPanel& panel = m_dialogs->GetPanel();

@@ -20,11 +20,11 @@ A_OBJ_REGISTER(CRoomBase, CPoliceComputer);
 
 namespace {
 
-constexpr const char* kWinItem = "PUZZLE_COMPLITE";
+constexpr const char* kPoliceComputerWinItem = "PUZZLE_COMPLITE";
 constexpr const char* kInv5 = "INV5";
 constexpr const char* kErr = "ERR";
 constexpr const char* kCellsSection = "CellsManager";
-constexpr const char* kCellPrefix = "empty_cellmenu_";
+constexpr const char* kPoliceComputerCellPrefix = "empty_cellmenu_";
 constexpr const char* kGrayed = "_GRAYED";
 constexpr uint16_t kNameLength = 20;
 constexpr float kCaretSize = 0.8f;
@@ -334,7 +334,7 @@ bool CPoliceComputer::EveryTaskSolved() const
 
 void CPoliceComputer::Complete()
 {
-    CompletePuzzle(kWinItem);
+    CompletePuzzle(kPoliceComputerWinItem);
 }
 
 int32_t CPoliceComputer::Update(float dt, bool paused)
@@ -398,7 +398,7 @@ bool CPoliceComputer::IsTerminalItem(const CSpyItem* item) const
 {
     if (!item)
         return false;
-    if (item == m_editText || item->GetName().rfind(kCellPrefix, 0) == 0)
+    if (item == m_editText || item->GetName().rfind(kPoliceComputerCellPrefix, 0) == 0)
         return true;
     for (const cMenu* page :
         { &m_mainMenu, &m_enterNameMenu, &m_profileMenu, &m_errorMenu, &m_resultMenu }) {

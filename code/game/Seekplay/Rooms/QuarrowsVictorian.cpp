@@ -11,7 +11,7 @@ A_OBJ_REGISTER(CRoomBase, CQuarrowsVictorian);
 
 namespace {
 
-constexpr const char* kSteps = "#N_STEPS";
+constexpr const char* kQuarrowsVictorianSteps = "#N_STEPS";
 
 } // namespace
 
@@ -50,7 +50,8 @@ void CQuarrowsVictorian::Enter(CSpyItem* entryItem)
 
 bool CQuarrowsVictorian::ClickAtFocusedItem()
 {
-    m_listOnLeave = !(m_focusedItem && m_focusedItem->GetName().find(kSteps) != std::string::npos);
+    m_listOnLeave = !(m_focusedItem
+        && m_focusedItem->GetName().find(kQuarrowsVictorianSteps) != std::string::npos);
     return CRoomBase::ClickAtFocusedItem();
 }
 

@@ -13,7 +13,7 @@ A_OBJ_REGISTER(CRoomBase, CRepairLamp);
 
 namespace {
 
-constexpr const char* kLight = "LIGHT";
+constexpr const char* kRepairLampLight = "LIGHT";
 constexpr const char* kLightOpen = "LIGHT_1";
 constexpr const char* kDoorClose = "DOOR_CLOSE";
 constexpr const char* kDoorOpen = "DOOR_OPEN";
@@ -34,7 +34,7 @@ void StopIfPlaying(aSoundBase* sound)
         sound->Stop();
 }
 
-void SetVisible(CSpyItem* item, bool visible)
+void SetLampItemVisible(CSpyItem* item, bool visible)
 {
     if (item && item->IsVisible() != visible)
         item->SetVisible(visible);
@@ -54,7 +54,7 @@ void CRepairLamp::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_fixSound = GetSound("alley_light_fix");
     m_lamp.ReadSettings(m_roomExtIni, m_name);
     // Said once here; the frames then pass over what is missing.
-    for (const char* name : { kLight, kLightOpen, kPickLighter, SpyNames::kWinPuzzle })
+    for (const char* name : { kRepairLampLight, kLightOpen, kPickLighter, SpyNames::kWinPuzzle })
         if (!FindItem(name))
             a_log("CRepairLamp: room '%s' has no item '%s'", m_name.c_str(), name);
 }
@@ -74,7 +74,7 @@ void CRepairLamp::Reset()
     if (!MayAct(Slot::Reset))
         return;
     CRoomBase::Reset();
-    m_light = FindItem(kLight);
+    m_light = FindItem(kRepairLampLight);
     m_fixed = false;
     m_winShown = false;
     m_stepsLeft = kSteps;
@@ -86,7 +86,7 @@ void CRepairLamp::Reset()
 
 void CRepairLamp::Show(const char* name, bool visible)
 {
-    SetVisible(FindItem(name), visible);
+    SetLampItemVisible(FindItem(name), visible);
 }
 
 int32_t CRepairLamp::Update(float dt, bool paused)
@@ -102,7 +102,7 @@ int32_t CRepairLamp::Update(float dt, bool paused)
         const CSpyItem* door = FindItem(kDoorOpen);
         const bool over
             = door && door->IsVisible() && m_focusedItem && m_focusedItem->IsName(kPickLighter);
-        SetVisible(m_lighter, over);
+        SetLampItemVisible(m_lighter, over);
     } else if (m_fixed && !m_winShown && !Playing(m_fixSound)) {
         ShowWin();
     }
@@ -143,7 +143,7 @@ void CRepairLamp::ClickLighter()
     m_lamp.ShortenPauses(kShortenBy);
     Show(("STEP_" + std::to_string(m_stepsLeft)).c_str(), true);
     --m_stepsLeft;
-    SetVisible(m_lighter, false);
+    SetLampItemVisible(m_lighter, false);
     if (m_stepsLeft > 0) {
         ++m_lighterNumber;
         m_lighter = FindItem(kLighter + std::to_string(m_lighterNumber));
@@ -165,9 +165,9 @@ void CRepairLamp::SetDoorOpen(bool open)
     Show(kDoorClose, !open);
     Show(kDoorOpen, open);
     Show(kLighter, open);
-    SetVisible(m_light, false);
-    m_light = FindItem(open ? kLightOpen : kLight);
-    SetVisible(m_light, true);
+    SetLampItemVisible(m_light, false);
+    m_light = FindItem(open ? kLightOpen : kRepairLampLight);
+    SetLampItemVisible(m_light, true);
     Show(kPickLighter, open);
     PlayOnce(m_openSound);
 }

@@ -23,7 +23,7 @@ bool IsOverInterface(CDialogsManager* dialogs, int32_t x, int32_t y)
     return dialogs->GetPanel().IsPointOverPanel(x, y);
 }
 
-aGraphServer* GraphServer()
+aGraphServer* FrameGraphServer()
 {
     const aApplication* app = aApplication::Get();
     return app ? app->GetGraphServer() : nullptr;
@@ -89,7 +89,7 @@ void CRoomBase::Render()
 {
     if (!IsActive() && m_state != kReset)
         return;
-    aGraphServer* graph = GraphServer();
+    aGraphServer* graph = FrameGraphServer();
 
     CInputSource& input = Input();
     if (int32_t mouseX = 0, mouseY = 0; input.GetMousePos(mouseX, mouseY)) {

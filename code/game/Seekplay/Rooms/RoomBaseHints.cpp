@@ -24,7 +24,7 @@ constexpr float kHintSeconds = 4.f;
 constexpr float kHintFadeSeconds = 0.4f;
 constexpr float kRingMinRadius = 60.f;
 constexpr int kSkipMaxPasses = 16;
-constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kRoomBaseHintsTwoPi = 6.28318530717958647692f;
 
 bool IsDoorClass(const CSpyItem& item)
 {
@@ -248,12 +248,12 @@ void CRoomBase::RenderHintRings()
     }
     for (const auto& [item, time] : m_runningHints) {
         const HintRing ring = HintRingAt(*item, star->getWidth(), star->getHeight(), time);
-        const float step = kTwoPi / static_cast<float>(ring.count);
+        const float step = kRoomBaseHintsTwoPi / static_cast<float>(ring.count);
         for (int i = 0; i < ring.count; ++i) {
             const float angle = time + static_cast<float>(i) * step;
             star->draw(ring.centreX + std::cos(angle) * ring.radius,
                 ring.centreY + std::sin(angle) * ring.radius, ring.color, nullptr,
-                kTwoPi * 0.5f - angle, nullptr);
+                kRoomBaseHintsTwoPi * 0.5f - angle, nullptr);
         }
     }
 }

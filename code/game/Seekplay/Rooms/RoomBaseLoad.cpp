@@ -32,7 +32,7 @@
 namespace {
 
 // Whether the file opens, on disk or inside a folder's archive.
-bool CanOpen(const std::string& path)
+bool CanOpenRoomFile(const std::string& path)
 {
     const aFileServer* files = aFileServer::Get();
     return files ? files->exists(path, true) : file_canOpen(path);
@@ -77,7 +77,7 @@ enum HintKey {
     kInvTaskClick,
     kInvTaskUse,
     kQuest,
-    kClickUse,
+    kRoomBaseLoadClickUse,
     kLocked,
     kMagicStarsDoors,
     kOneClickItems,
@@ -174,7 +174,7 @@ void ReadRoomExtHints(aOptionsFile& ext, const CSpyItemManager& items,
     hints.invTaskClickItems = keys.Bool(kInvTaskClick, true);
     hints.invTaskUseItems = keys.Bool(kInvTaskUse, true);
     hints.questItems = keys.Bool(kQuest, true);
-    hints.clickUseItems = keys.Bool(kClickUse, true);
+    hints.clickUseItems = keys.Bool(kRoomBaseLoadClickUse, true);
     hints.lockedItems = keys.Bool(kLocked, true);
     hints.magicStarsDoors = keys.Bool(kMagicStarsDoors, true);
     hints.oneClickItems.clear();
@@ -205,7 +205,7 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
     m_paths.invRoomFolder = investigationRoomFolder;
     m_roomExtIni.Clear();
     const std::string extPath = m_paths.invRoomFolder + SpyNames::kRoomExtIni;
-    if (CanOpen(extPath))
+    if (CanOpenRoomFile(extPath))
         m_roomExtIni.Load(extPath);
 
     // The room's own translation is used only for exactly the language the game runs in.
@@ -242,26 +242,26 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
         for (size_t i = 0; i < imageLists.size(); ++i) {
             // The room's own list is handed over untested: its absence is the resource layer's
             // to report.
-            m_queued.imageLists[i] = i == 0 || CanOpen(*imageLists[i]);
+            m_queued.imageLists[i] = i == 0 || CanOpenRoomFile(*imageLists[i]);
             if (m_queued.imageLists[i])
                 images.AddListToTask(*imageLists[i], m_name, std::string());
         }
-        m_queued.animations = CanOpen(m_paths.animationFile);
+        m_queued.animations = CanOpenRoomFile(m_paths.animationFile);
         if (m_queued.animations)
             m_resources->GetAnimManager()->AddFileToQueue(m_paths.animationFile, m_name);
-        m_queued.advAnims = CanOpen(m_paths.advAnimList);
+        m_queued.advAnims = CanOpenRoomFile(m_paths.advAnimList);
         if (m_queued.advAnims)
             m_resources->GetAdvAnimManager()->AddListToTask(
                 m_paths.advAnimList, m_name, std::string());
-        m_queued.particles = CanOpen(m_paths.particleList);
+        m_queued.particles = CanOpenRoomFile(m_paths.particleList);
         if (m_queued.particles)
             m_resources->GetParticleManager()->AddListToTask(
                 m_paths.particleList, m_name, std::string());
         aSoundManager& sounds = *m_resources->GetSoundManager();
-        m_queued.sounds = CanOpen(m_paths.soundList);
+        m_queued.sounds = CanOpenRoomFile(m_paths.soundList);
         if (m_queued.sounds)
             sounds.AddListToTask(m_paths.soundList, m_name, SpyNames::kSfxGroup);
-        if (CanOpen(m_paths.ambientFile)) {
+        if (CanOpenRoomFile(m_paths.ambientFile)) {
             const SGameSettings* settings
                 = m_roomsManager ? m_roomsManager->GetSettings() : nullptr;
             if (settings && settings->ambient)
@@ -272,7 +272,7 @@ void CRoomBase::Create(const std::string& roomName, const std::string& investiga
         aLocaleServer& texts = *m_resources->GetLocaleServer();
         const auto textFiles = TextFiles(m_paths);
         for (size_t i = 0; i < textFiles.size(); ++i) {
-            m_queued.texts[i] = CanOpen(textFiles[i]);
+            m_queued.texts[i] = CanOpenRoomFile(textFiles[i]);
             if (m_queued.texts[i])
                 texts.Load(textFiles[i], m_name);
         }
@@ -314,7 +314,7 @@ void CRoomBase::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_ambience.CreateSounds();
 
     const std::string eventsPath = m_paths.invRoomFolder + SpyNames::kEventsIni;
-    if (CanOpen(eventsPath))
+    if (CanOpenRoomFile(eventsPath))
         m_events.AddEvents(eventsPath);
 
     // The defaults of a room.ini without them, also when the room was loaded before.

@@ -29,7 +29,7 @@ float FlyZoomFactor(float progress)
     return progress - 1.f;
 }
 
-uint32_t WithAlpha(uint32_t argb, uint32_t alpha)
+uint32_t PickWithAlpha(uint32_t argb, uint32_t alpha)
 {
     return (argb & 0x00FFFFFFu) | (alpha << 24);
 }
@@ -131,7 +131,7 @@ void CRoomBase::UpdateFlyingItems(float dt)
                 const uint32_t defaultAlpha = item->GetDefaultColor() >> 24;
                 const auto alpha = static_cast<uint32_t>(
                     static_cast<float>(defaultAlpha) * (kFlyEnd - it->progress));
-                item->SetColor(WithAlpha(item->GetColor(), alpha), false);
+                item->SetColor(PickWithAlpha(item->GetColor(), alpha), false);
             }
         }
         if (it->progress <= kFlyEnd) {

@@ -38,7 +38,7 @@ constexpr size_t kMinFlyingBytes = 4 + 1;
 // The smallest scale SetScale keeps; the rest of the room divides by it.
 constexpr float kMinScale = 0.01f;
 
-SRoomRecord::ItemRef ReadRef(aByteReader& in)
+SRoomRecord::ItemRef ReadItemRef(aByteReader& in)
 {
     SRoomRecord::ItemRef ref;
     ref.item = in.readString();
@@ -76,13 +76,13 @@ bool SRoomRecord::Read(SaveLoadSystem& system, aByteReader& in)
     rect.height = in.readU16();
     in.readFlag(cursorVisibleInRoom);
     in.readFlag(cursorVisibleOutside);
-    cursorItem = ReadRef(in);
-    bigCursorItem = ReadRef(in);
+    cursorItem = ReadItemRef(in);
+    bigCursorItem = ReadItemRef(in);
     if (in.readFlag(hasCursorOffset) && hasCursorOffset) {
         cursorOffsetX = in.readF32();
         cursorOffsetY = in.readF32();
     }
-    entryItem = ReadRef(in);
+    entryItem = ReadItemRef(in);
     if (in.failed())
         return false;
     // Rooms are saved once they are reset; an earlier state has no items to play with.
@@ -98,7 +98,7 @@ bool SRoomRecord::Read(SaveLoadSystem& system, aByteReader& in)
     runningHints.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         Hint hint;
-        hint.item = ReadRef(in);
+        hint.item = ReadItemRef(in);
         hint.seconds = in.readF32();
         runningHints.push_back(std::move(hint));
     }

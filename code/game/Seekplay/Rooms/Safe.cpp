@@ -27,19 +27,19 @@ constexpr const char* kKeyEnter = "#N_KEY_ENTER";
 constexpr const char* kDisplay = "#N_DISPLAY";
 constexpr const char* kDisplay2 = "#N_DISPLAY2";
 constexpr const char* kDoorOpened = "DOOR_OPENED";
-constexpr const char* kBackground = "BACKGROUND";
+constexpr const char* kSafeBackground = "BACKGROUND";
 constexpr const char* kContent = "SAFE_CONTENT";
 // The number keys, in the order their captions are read.
 constexpr const char kKeyDigits[] = "1234567890";
 // The cells stand this far in from the display's left edge.
 constexpr int kDisplayInset = 10;
 // The Enter caption is turned a quarter to the left and sits this far up from the key's centre.
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kSafeQuarterTurn = 1.5707964f;
 constexpr float kEnterCaptionLift = 3.f;
 // The tip balloon of the hints.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
-constexpr int32_t kHintAlignment = 1;
+constexpr int32_t kSafeHintX = 160;
+constexpr int32_t kSafeHintY = 60;
+constexpr int32_t kSafeHintAlignment = 1;
 
 } // namespace
 
@@ -245,7 +245,7 @@ void CSafe::OpenSafe()
                 item.SetVisible(true);
                 if (win)
                     win->SetVisible(true);
-            } else if (name != kBackground && name != SpyNames::kWinPuzzle
+            } else if (name != kSafeBackground && name != SpyNames::kWinPuzzle
                 && name.find(kContent) == std::string::npos) {
                 item.SetVisible(false);
             }
@@ -338,7 +338,7 @@ void CSafe::Render()
         const std::wstring caption = RoomText("keyEnter");
         font.setSize(1.f);
         font.color = kEnterCaptionColor;
-        font.setAngle(kQuarterTurn);
+        font.setAngle(kSafeQuarterTurn);
         float width = 0.f;
         float height = 0.f;
         font.getStringSize(width, height, caption);
@@ -366,7 +366,7 @@ void CSafe::ShowHint()
         return;
     if (m_dialogs)
         m_dialogs->GetTipManager().ShowUserTip(
-            m_hints.front(), kHintX, kHintY, -1, -1, kHintAlignment);
+            m_hints.front(), kSafeHintX, kSafeHintY, -1, -1, kSafeHintAlignment);
     m_hints.pop_front();
 }
 

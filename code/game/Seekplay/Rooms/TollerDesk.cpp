@@ -18,17 +18,17 @@ A_OBJ_REGISTER(CRoomBase, CTollerDesk);
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kTollerDeskOptions = "Options";
 constexpr const char* kLetterOpener = "LETTER_OPENER";
-constexpr const char* kLock = "LOCK";
+constexpr const char* kTollerDeskLock = "LOCK";
 constexpr const char* kDrawer = "DRAWER";
 constexpr const char* kTable = "TABLE";
 constexpr const char* kOpen = "OPEN";
-constexpr const char* kCard = "CARD";
-constexpr const char* kWinItem = "PUZZLE_COMPLITE";
+constexpr const char* kTollerDeskCard = "CARD";
+constexpr const char* kTollerDeskWinItem = "PUZZLE_COMPLITE";
 // The tip balloon of a text hint: where the rooms show it, its default width, from the point.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
+constexpr int32_t kTollerDeskHintX = 160;
+constexpr int32_t kTollerDeskHintY = 60;
 // The put-back preview's share of the tool's own alpha.
 constexpr float kPreviewAlpha = 0.3f;
 
@@ -54,14 +54,15 @@ void CTollerDesk::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
         return;
 
     m_tools.clear();
-    if (!m_roomIni.HasKey(kOptions, "pensil") && !m_roomIni.HasKey(kOptions, "other"))
+    if (!m_roomIni.HasKey(kTollerDeskOptions, "pensil")
+        && !m_roomIni.HasKey(kTollerDeskOptions, "other"))
         a_log("CTollerDesk : room '%s' has no tool counts in [%s]: only the letter opener",
-            m_name.c_str(), kOptions);
+            m_name.c_str(), kTollerDeskOptions);
     // No more tools than the room has items: a count beyond them names nothing.
     const int32_t most = static_cast<int32_t>(
         std::min<size_t>(m_items.GetItems().size(), std::numeric_limits<int32_t>::max()));
     for (const auto& [key, prefix] : { std::pair { "pensil", "P" }, std::pair { "other", "T" } }) {
-        const int32_t given = m_roomIni.GetIntDef(kOptions, key, 0);
+        const int32_t given = m_roomIni.GetIntDef(kTollerDeskOptions, key, 0);
         const int32_t count = std::clamp(given, 0, most);
         std::string firstMissing;
         int32_t missing = count < given ? given - count : 0;
@@ -78,7 +79,7 @@ void CTollerDesk::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
         if (missing > 0)
             a_log("CTollerDesk : room '%s', [%s] %s = %d: %d of the tools have no item, the "
                   "first '%s'",
-                m_name.c_str(), kOptions, key, given, missing,
+                m_name.c_str(), kTollerDeskOptions, key, given, missing,
                 (firstMissing.empty() ? prefix + std::to_string(count + 1) : firstMissing).c_str());
     }
     if (CSpyItem* opener = FindItem(kLetterOpener))
@@ -138,10 +139,10 @@ void CTollerDesk::UpdateMouse(float dt)
         ShowMessage("ON_LOCK_MSG");
         StopStars(item);
     }
-    CSpyItem* win = FindItem(kWinItem);
-    if (m_opened && item->IsName(kCard) && win && !win->IsVisible()) {
+    CSpyItem* win = FindItem(kTollerDeskWinItem);
+    if (m_opened && item->IsName(kTollerDeskCard) && win && !win->IsVisible()) {
         ShowMessage("WIN_MSG");
-        CompletePuzzle(kWinItem);
+        CompletePuzzle(kTollerDeskWinItem);
         StopStars(item);
     }
 }
@@ -151,7 +152,7 @@ void CTollerDesk::UpdateMouseWithItem(float dt)
     const bool pressed = LeftPressed();
     CSpyItem* target = m_focusedItem;
     CSpyItem* tool = m_cursorItem;
-    if (pressed && target && target->IsName(kLock) && IsTool(tool)) {
+    if (pressed && target && target->IsName(kTollerDeskLock) && IsTool(tool)) {
         if (tool->IsName(kLetterOpener)) {
             SetItemOnCursor(nullptr, nullptr, nullptr);
             OpenDrawer();
@@ -190,7 +191,7 @@ void CTollerDesk::PutToolBack()
 void CTollerDesk::OpenDrawer()
 {
     m_opened = true;
-    for (const char* shown : { kOpen, kCard })
+    for (const char* shown : { kOpen, kTollerDeskCard })
         if (CSpyItem* item = FindItem(shown))
             item->SetVisible(true);
     StopStars(FindItem(kDrawer));
@@ -239,7 +240,8 @@ void CTollerDesk::ShowHint()
     if (m_dialogs && m_resources) {
         const std::string key = "HINT" + std::to_string(m_hintCount == 1 ? 1 : 2);
         m_dialogs->GetTipManager().ShowUserTip(
-            m_resources->GetLocaleServer()->GetString(key, m_name), kHintX, kHintY, -1, -1, 1);
+            m_resources->GetLocaleServer()->GetString(key, m_name), kTollerDeskHintX,
+            kTollerDeskHintY, -1, -1, 1);
         if (m_hintCount > 2) {
             CDialogSeekplayPanel& panel = m_dialogs->GetPanel();
             panel.SetHintsCount(panel.GetHintsCount() + 1);

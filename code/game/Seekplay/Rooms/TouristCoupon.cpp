@@ -15,7 +15,7 @@ A_OBJ_REGISTER(CRoomBase, CTouristCoupon);
 
 namespace {
 
-constexpr const char* kOwner = "CTouristCoupon";
+constexpr const char* kTouristCouponOwner = "CTouristCoupon";
 constexpr const char* kAnagram = "ANAGRAM";
 constexpr const char* kPhrase = "phrase";
 constexpr const char* kVariantSuffix = "_1";
@@ -56,19 +56,20 @@ void CTouristCoupon::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
 
     m_win = FindItem(SpyNames::kWinPuzzle);
     if (!m_win)
-        a_log("%s : room '%s' has no item '%s'", kOwner, m_name.c_str(), SpyNames::kWinPuzzle);
+        a_log("%s : room '%s' has no item '%s'", kTouristCouponOwner, m_name.c_str(),
+            SpyNames::kWinPuzzle);
     m_clearOn = FindItem(kClearActive);
     m_clearOff = FindItem(kClearInactive);
     if (!m_clearOn || !m_clearOff)
-        a_log("%s : room '%s' lacks '%s' or '%s': the clear button does not work", kOwner,
-            m_name.c_str(), kClearActive, kClearInactive);
+        a_log("%s : room '%s' lacks '%s' or '%s': the clear button does not work",
+            kTouristCouponOwner, m_name.c_str(), kClearActive, kClearInactive);
 
     m_words.clear();
     m_wordsReported = false;
     if (m_roomExtIni.SelectSection(kAnagram))
         StrSplitWhitespace(m_roomExtIni.GetStringDef(kPhrase, std::string()), m_words);
     else
-        a_log("%s : room '%s' has no [%s] in room_ext.ini: no cell is right", kOwner,
+        a_log("%s : room '%s' has no [%s] in room_ext.ini: no cell is right", kTouristCouponOwner,
             m_name.c_str(), kAnagram);
 }
 
@@ -101,7 +102,7 @@ void CTouristCoupon::Reset()
         m_wordsReported = true;
         a_log("%s : room '%s' has %zu groups and its phrase %zu words: the groups past the words "
               "have no right cell",
-            kOwner, m_name.c_str(), group - 1, m_words.size());
+            kTouristCouponOwner, m_name.c_str(), group - 1, m_words.size());
     }
 
     for (auto& [name, cells] : m_cellGroups)
@@ -494,5 +495,5 @@ void CTouristCoupon::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             LoadSoundState(sounds, sound);
         ShowPuzzlePanel();
     };
-    LoadRoomRecord(system, in, kOwner, { read, apply });
+    LoadRoomRecord(system, in, kTouristCouponOwner, { read, apply });
 }

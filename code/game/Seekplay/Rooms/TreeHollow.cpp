@@ -27,8 +27,8 @@ constexpr const char* kMask = "FLASH_MASK";
 constexpr const char* kNote = "NOTE";
 constexpr const char* kMoxa = "MSGFROMMOXA";
 constexpr const char* kLightRemark = "FlashlightOn";
-constexpr const char* kPuzzleData = "PuzzleData";
-constexpr uint32_t kColourBits = 0x00FFFFFFu;
+constexpr const char* kTreeHollowPuzzleData = "PuzzleData";
+constexpr uint32_t kTreeHollowColourBits = 0x00FFFFFFu;
 constexpr float kByteToUnit = 1.f / 255.f;
 
 // The alpha byte a pixel of alpha a keeps under a mask pixel of alpha m, through the colour
@@ -78,7 +78,7 @@ void CTreeHollow::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     CRoomBase::AfterLoadInit(evidenceBox, cards);
     if (m_state != kLoaded)
         return;
-    if (m_roomIni.SelectSection(kPuzzleData) && m_roomIni.HasKey("phoneMessages")) {
+    if (m_roomIni.SelectSection(kTreeHollowPuzzleData) && m_roomIni.HasKey("phoneMessages")) {
         std::vector<std::string> messages;
         m_roomIni.GetList("phoneMessages", messages);
         m_phoneMessages.insert(m_phoneMessages.end(), messages.begin(), messages.end());
@@ -163,7 +163,7 @@ void CTreeHollow::RestoreIn(const aImage::LockInfo& lock, const Span& hole) cons
         uint32_t* row = lock.pixels + (y - lock.rect.y) * lock.pitch - lock.rect.x;
         for (int64_t x = hole.x0; x < hole.x1; ++x)
             if (off[row[x] >> 24])
-                row[x] = (row[x] & kColourBits) | base;
+                row[x] = (row[x] & kTreeHollowColourBits) | base;
     }
 }
 
@@ -243,7 +243,8 @@ void CTreeHollow::FollowFlashlight(CSpyItem& flash)
                 for (int64_t x = drawn.x0; x < drawn.x1; ++x) {
                     const uint32_t m = maskRow[x] >> 24;
                     if (m != 0)
-                        row[x] = (row[x] & kColourBits) | (uint32_t(lower[row[x] >> 24][m]) << 24);
+                        row[x] = (row[x] & kTreeHollowColourBits)
+                            | (uint32_t(lower[row[x] >> 24][m]) << 24);
                 }
             }
             maskImage->unlock();
@@ -420,7 +421,7 @@ void CTreeHollow::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 uint32_t* row = lock.pixels + static_cast<ptrdiff_t>(y) * lock.pitch;
                 const uint8_t* alphas = own.alphas.data() + size_t(y) * width;
                 for (size_t x = 0; x < width; ++x)
-                    row[x] = (row[x] & kColourBits) | (uint32_t(alphas[x]) << 24);
+                    row[x] = (row[x] & kTreeHollowColourBits) | (uint32_t(alphas[x]) << 24);
             }
         m_overlay->unlock();
     };

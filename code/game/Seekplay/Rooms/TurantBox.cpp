@@ -20,20 +20,20 @@ A_OBJ_REGISTER(CRoomBase, CTurantBox);
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kTurantBoxOptions = "Options";
 constexpr const char* kBox = "BOX";
-constexpr const char* kLock = "LOCK";
+constexpr const char* kTurantBoxLock = "LOCK";
 constexpr const char* kInside = "INSIDE";
 // Piece names carry the row and the column as one digit each.
 constexpr int32_t kMinSide = 2;
 constexpr int32_t kMaxSide = 9;
 // The tip balloon of a text hint.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
+constexpr int32_t kTurantBoxHintX = 160;
+constexpr int32_t kTurantBoxHintY = 60;
 
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
-size_t IndexOf(const std::vector<CSpyItem*>& list, const CSpyItem* item)
+size_t ItemIndexIn(const std::vector<CSpyItem*>& list, const CSpyItem* item)
 {
     if (!item)
         return kNone;
@@ -71,12 +71,12 @@ void CTurantBox::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_lockedColour = 0xFF808080u;
 
     ReleaseItemRefs();
-    m_rows = m_roomIni.GetIntDef(kOptions, "row", 0);
-    m_cols = m_roomIni.GetIntDef(kOptions, "col", 0);
+    m_rows = m_roomIni.GetIntDef(kTurantBoxOptions, "row", 0);
+    m_cols = m_roomIni.GetIntDef(kTurantBoxOptions, "col", 0);
     if (m_rows < kMinSide || m_rows > kMaxSide || m_cols < kMinSide || m_cols > kMaxSide) {
         a_log("CTurantBox : room '%s', [%s] row = %d, col = %d: a grid takes %d to %d of each; "
               "the lid stays empty",
-            m_name.c_str(), kOptions, m_rows, m_cols, kMinSide, kMaxSide);
+            m_name.c_str(), kTurantBoxOptions, m_rows, m_cols, kMinSide, kMaxSide);
         m_rows = 0;
         m_cols = 0;
         return;
@@ -221,9 +221,9 @@ void CTurantBox::UpdateMouse(float dt)
         CSpyItem* win = FindItem(SpyNames::kWinPuzzle);
         const CSpyItem* box = FindItem(kBox);
         const bool onBox = box && box->GetRect().Contains(x, y);
-        if (win && !win->IsVisible() && (onBox || (item && item->IsName(kLock)))) {
+        if (win && !win->IsVisible() && (onBox || (item && item->IsName(kTurantBoxLock)))) {
             ShowItem(FindItem(kInside), true);
-            if (CSpyItem* lock = FindItem(kLock))
+            if (CSpyItem* lock = FindItem(kTurantBoxLock))
                 lock->SetMagicStars(false);
             CompletePuzzle(SpyNames::kWinPuzzle);
         }
@@ -231,8 +231,8 @@ void CTurantBox::UpdateMouse(float dt)
     }
     if (!item)
         return;
-    const size_t shape = IndexOf(m_shapes, item);
-    const size_t cover = IndexOf(m_covers, item);
+    const size_t shape = ItemIndexIn(m_shapes, item);
+    const size_t cover = ItemIndexIn(m_covers, item);
     if (item->IsLocked()) {
         if (cover != kNone)
             ShowMessage("LOCK_MSG");
@@ -256,7 +256,7 @@ void CTurantBox::UpdateMouse(float dt)
 
 void CTurantBox::UpdateMouseWithItem(float dt)
 {
-    const size_t carried = IndexOf(m_shapes, m_cursorItem);
+    const size_t carried = ItemIndexIn(m_shapes, m_cursorItem);
     if (m_complete || !LeftPressed() || carried == kNone) {
         CRoomBase::UpdateMouseWithItem(dt);
         return;
@@ -336,7 +336,7 @@ void CTurantBox::UpdateMouseWithItem(float dt)
 
 void CTurantBox::ReturnCarriedPiece()
 {
-    const size_t carried = IndexOf(m_shapes, m_cursorItem);
+    const size_t carried = ItemIndexIn(m_shapes, m_cursorItem);
     SetItemOnCursor(nullptr, nullptr, nullptr);
     if (carried == kNone)
         return;
@@ -361,7 +361,7 @@ void CTurantBox::CheckComplete()
     if (!m_complete)
         return;
     PlayOnce(m_soundPadlockOpen);
-    if (CSpyItem* lock = FindItem(kLock))
+    if (CSpyItem* lock = FindItem(kTurantBoxLock))
         lock->SetMagicStars(true);
     m_propertys.m_puzzleRunning = false;
     ShowPuzzlePanel();
@@ -376,7 +376,8 @@ void CTurantBox::ShowHint()
         if (m_dialogs && m_resources) {
             const std::string key = "HINT" + std::to_string(m_hintCount);
             m_dialogs->GetTipManager().ShowUserTip(
-                m_resources->GetLocaleServer()->GetString(key, m_name), kHintX, kHintY, -1, -1, 1);
+                m_resources->GetLocaleServer()->GetString(key, m_name), kTurantBoxHintX,
+                kTurantBoxHintY, -1, -1, 1);
         }
         ++m_hintCount;
         return;
@@ -441,7 +442,7 @@ void CTurantBox::Skip()
 {
     if (!MayAct(Slot::Play) || m_complete)
         return;
-    if (IndexOf(m_shapes, m_cursorItem) != kNone)
+    if (ItemIndexIn(m_shapes, m_cursorItem) != kNone)
         SetItemOnCursor(nullptr, nullptr, nullptr);
     for (size_t slot = 0; slot < m_covers.size(); ++slot) {
         m_covers[slot]->SetPosition(HomeOf(m_covers[slot]), true);
@@ -474,7 +475,7 @@ void CTurantBox::RecoverLostPieces()
     if (m_needsShuffle)
         return;
     // Where a carried piece came from is not saved: it goes back to the tray when it fits nowhere.
-    if (IndexOf(m_shapes, m_cursorItem) != kNone) {
+    if (ItemIndexIn(m_shapes, m_cursorItem) != kNone) {
         m_takenFromBox = true;
         m_takePosition = FreeLoosePlace(m_cursorItem);
     }

@@ -25,8 +25,8 @@ A_OBJ_REGISTER(CRoomBase, CWetPaint);
 
 namespace {
 
-constexpr const char* kPuzzleData = "PuzzleData";
-constexpr const char* kSteps = "STEPS";
+constexpr const char* kWetPaintPuzzleData = "PuzzleData";
+constexpr const char* kWetPaintSteps = "STEPS";
 constexpr const char* kLayerPrefix = "STEP";
 constexpr const char* kNumber = "HNUM";
 constexpr const char* kNumberRect = "HNUM_RECT";
@@ -37,15 +37,15 @@ constexpr int32_t kNumberMargin = 20;
 constexpr float kWipeBelow = 10.f;
 constexpr float kWipeAbove = 20.f;
 // The tip balloon of a text hint, and its default width.
-constexpr int32_t kHintX = 160;
-constexpr int32_t kHintY = 60;
+constexpr int32_t kWetPaintHintX = 160;
+constexpr int32_t kWetPaintHintY = 60;
 // Each pixel of a saved layer is one float.
 constexpr size_t kAlphaBytes = 4;
 // A saved layer is at least its name's zero byte and an RLE block's header.
 constexpr size_t kMinLayerBytes = 1 + 8;
 
 // The byte a saved alpha stands for; a value that is no number counts as paint.
-uint32_t AlphaByte(float alpha)
+uint32_t PaintAlphaByte(float alpha)
 {
     if (std::isnan(alpha))
         return 0xFF;
@@ -101,7 +101,7 @@ void CWetPaint::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
     m_rubSound = nullptr;
     m_clearedSound = nullptr;
     m_ragName.clear();
-    if (m_roomIni.SelectSection(kPuzzleData)) {
+    if (m_roomIni.SelectSection(kWetPaintPuzzleData)) {
         m_threshold = m_roomIni.GetFloatDef("HomeNumberTransparency", kDefaultThreshold);
         if (m_roomIni.HasKey("EraseSpeed")) {
             const double speed = m_roomIni.GetFloatDef("EraseSpeed", 0.f);
@@ -110,7 +110,7 @@ void CWetPaint::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
                 m_eraseSpeed = speed;
             else
                 a_log("CWetPaint: room '%s', [%s] EraseSpeed %g removes no paint: %g used",
-                    m_name.c_str(), kPuzzleData, speed, kDefaultEraseSpeed);
+                    m_name.c_str(), kWetPaintPuzzleData, speed, kDefaultEraseSpeed);
         }
         m_roomIni.GetList("WetItems", m_wetFragments);
         const std::string rubbing = m_roomIni.GetString("WetSound");
@@ -123,7 +123,7 @@ void CWetPaint::AfterLoadInit(CInvDockets* evidenceBox, CInvCards* cards)
 
     m_numberRect = FindItem(kNumberRect);
     m_layers.clear();
-    const int32_t count = m_roomIni.GetIntDef(kSteps, "count", 0);
+    const int32_t count = m_roomIni.GetIntDef(kWetPaintSteps, "count", 0);
     for (int32_t n = 1; n <= count; ++n) {
         CSpyItem* layer = FindItem(kLayerPrefix + std::to_string(n));
         if (!layer)
@@ -539,8 +539,8 @@ void CWetPaint::ShowTextHint(const std::string& key)
 {
     if (!m_dialogs || !m_resources)
         return;
-    m_dialogs->GetTipManager().ShowUserTip(
-        m_resources->GetLocaleServer()->GetString(key, m_name), kHintX, kHintY, -1, -1, 1);
+    m_dialogs->GetTipManager().ShowUserTip(m_resources->GetLocaleServer()->GetString(key, m_name),
+        kWetPaintHintX, kWetPaintHintY, -1, -1, 1);
     // A text hint costs nothing.
     CDialogSeekplayPanel& panel = m_dialogs->GetPanel();
     panel.SetHintsCount(panel.GetHintsCount() + 1);
@@ -661,7 +661,7 @@ void CWetPaint::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             for (int32_t y = 0; y < lock.rect.height; ++y) {
                 uint32_t* row = lock.pixels + static_cast<ptrdiff_t>(y) * lock.pitch;
                 for (int32_t x = 0; x < lock.rect.width; ++x)
-                    row[x] = (row[x] & 0x00FFFFFFu) | (AlphaByte(alphas.readF32()) << 24);
+                    row[x] = (row[x] & 0x00FFFFFFu) | (PaintAlphaByte(alphas.readF32()) << 24);
             }
             image->unlock();
         }
