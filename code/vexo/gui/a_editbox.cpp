@@ -17,20 +17,6 @@ namespace GUI {
 
 namespace {
 
-// Key codes in the input server's numbering.
-enum : int {
-    kEditboxKeyBackspace = 14,
-    kKeyA = 30,
-    kKeyX = 45,
-    kEditboxKeyC = 46,
-    kEditboxKeyV = 47,
-    kEditboxKeyHome = 199,
-    kKeyLeft = 203,
-    kKeyRight = 205,
-    kEditboxKeyEnd = 207,
-    kEditboxKeyDelete = 211,
-};
-
 // The keypad keys type digits whatever the key dispatch made of them.
 wchar_t keypadDigit(int scancode)
 {
@@ -452,23 +438,23 @@ bool Editbox::HandleClipboardKey(const KeybEventArgs& args)
         return false;
     const unsigned length = static_cast<unsigned>(m_text.size());
     switch (args.scancode) {
-    case kKeyA:
+    case aKey::kA:
         SetSelection(0, length);
         SetCaretPos(length);
         return true;
-    case kEditboxKeyC:
-    case kKeyX: {
+    case aKey::kC:
+    case aKey::kX: {
         // Without a selection there is nothing to copy: the user's clipboard and the text stay.
         ClampToText();
         if (!HasSelection())
             return true;
         const std::wstring selected = m_text.substr(m_selStart, m_selEnd - m_selStart);
         // A cut whose copy failed would lose the text.
-        if (ClipboardSetText(selected) && args.scancode == kKeyX)
+        if (ClipboardSetText(selected) && args.scancode == aKey::kX)
             DeleteForward(args.modifiers);
         return true;
     }
-    case kEditboxKeyV:
+    case aKey::kV:
         Paste();
         return true;
     default:
@@ -479,18 +465,18 @@ bool Editbox::HandleClipboardKey(const KeybEventArgs& args)
 void Editbox::OnKeyDown(KeybEventArgs& args)
 {
     switch (args.scancode) {
-    case kEditboxKeyBackspace:
+    case aKey::kBackspace:
         Backspace(args.modifiers);
         break;
-    case kEditboxKeyHome:
+    case aKey::kHome:
         CaretHome(args.modifiers);
         break;
-    case kKeyLeft: CaretLeft(args.modifiers); break;
-    case kKeyRight: CaretRight(args.modifiers); break;
-    case kEditboxKeyEnd:
+    case aKey::kLeft: CaretLeft(args.modifiers); break;
+    case aKey::kRight: CaretRight(args.modifiers); break;
+    case aKey::kEnd:
         CaretEnd(args.modifiers);
         break;
-    case kEditboxKeyDelete:
+    case aKey::kDelete:
         DeleteForward(args.modifiers);
         break;
     default:

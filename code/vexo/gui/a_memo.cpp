@@ -11,27 +11,11 @@
 #include "gui/a_guidraw.h"
 #include "gui/a_guiformat.h"
 #include "gui/a_slider.h"
+#include "kernel/a_keys.h"
 
 namespace GUI {
 
 namespace {
-
-// Key codes in the input server's numbering.
-enum : int {
-    kMemoKeyBackspace = 14,
-    kKeyY = 21,
-    kKeyReturn = 28,
-    kKeyZ = 44,
-    kMemoKeyC = 46,
-    kMemoKeyV = 47,
-    kMemoKeyHome = 199,
-    kKeyUp = 200,
-    kKeyPageUp = 201,
-    kMemoKeyEnd = 207,
-    kKeyDown = 208,
-    kKeyPageDown = 209,
-    kMemoKeyDelete = 211,
-};
 
 uint32_t withAlphaByte(uint32_t argb, float alpha)
 {
@@ -382,16 +366,16 @@ void Memo::OnKeyDown(KeybEventArgs& args)
         ? static_cast<int>(std::clamp(static_cast<double>(GetHeight()) / height, 0.0, static_cast<double>(INT_MAX)))
         : 0;
     switch (args.scancode) {
-    case kMemoKeyBackspace:
-    case kMemoKeyC:
-    case kMemoKeyV:
-    case kMemoKeyDelete:
+    case aKey::kBackspace:
+    case aKey::kC:
+    case aKey::kV:
+    case aKey::kDelete:
         m_dirty = true;
         break;
-    case kKeyY:
-    case kKeyZ:
+    case aKey::kY:
+    case aKey::kZ:
         if (ctrl && m_history) {
-            if (args.scancode == kKeyZ)
+            if (args.scancode == aKey::kZ)
                 m_history->Undo();
             else
                 m_history->Redo();
@@ -399,30 +383,30 @@ void Memo::OnKeyDown(KeybEventArgs& args)
             return;
         }
         break;
-    case kKeyReturn:
+    case aKey::kReturn:
         InsertChar(L'\n');
         break;
-    case kMemoKeyHome:
+    case aKey::kHome:
         if (ctrl)
             Editbox::CaretHome(args.modifiers);
         break;
-    case kMemoKeyEnd:
+    case aKey::kEnd:
         if (ctrl)
             Editbox::CaretEnd(args.modifiers);
         break;
-    case kKeyUp:
-    case kKeyDown: {
-        const int step = args.scancode == kKeyUp ? -1 : 1;
+    case aKey::kUp:
+    case aKey::kDown: {
+        const int step = args.scancode == aKey::kUp ? -1 : 1;
         if (!ctrl)
             MoveCaretLines(args.modifiers, step);
         else if (Scrollbar* bar = VertScrollbar(); bar && height > 0.f)
             bar->SetPosition(bar->GetPosition() - static_cast<float>(step) * height);
         break;
     }
-    case kKeyPageUp:
+    case aKey::kPageUp:
         MoveCaretLines(args.modifiers, -page);
         break;
-    case kKeyPageDown:
+    case aKey::kPageDown:
         MoveCaretLines(args.modifiers, page);
         break;
     default:
