@@ -43,6 +43,9 @@ struct Ratio {
     // False where only the subject waits (it flushes a file to the disk, the reference does
     // not): the wall ratio is printed, and the CPU ratio alone decides.
     bool judgeWall = true;
+    // False for a ratio shown beside the judged ones for comparison only (a reference that leaves
+    // out work the program must do).
+    bool judged = true;
 };
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -162,7 +165,9 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
         const bool met = (!r.judgeWall || wall.ratio <= r.goal)
             && (!r.judgeCpu || !cpuMeasured || cpu.ratio <= cpuGoal);
         char goals[96];
-        if (!r.judgeWall)
+        if (!r.judged)
+            std::snprintf(goals, sizeof goals, "none (shown for comparison)");
+        else if (!r.judgeWall)
             std::snprintf(goals, sizeof goals, "cpu at most %.2f (wall not judged: the subject "
                 "alone flushes to the disk)", cpuGoal);
         else if (r.judgeCpu && cpuGoal != r.goal)
@@ -170,10 +175,11 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
         else
             std::snprintf(goals, sizeof goals, "at most %.2f", r.goal);
         std::printf("ratio %s / %s = %.3f (medians of %zu interleaved repetitions; per repetition "
-                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f%s); goal: %s %s\n",
+                    "%.3f..%.3f); cpu %.3f (per repetition %.3f..%.3f%s); goal: %s%s\n",
             r.subject, r.reference, wall.ratio, wall.rounds, wall.low, wall.high,
             cpuMeasured ? cpu.ratio : 0.0, cpu.low, cpu.high,
-            r.judgeCpu ? "" : "; not judged: the reference waits", goals, met ? "ok" : "MISSED");
+            r.judgeCpu ? "" : "; not judged: the reference waits", goals,
+            !r.judged ? "" : met ? " ok" : " MISSED");
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The save container against a plain file round trip of the same bytes: a 5 MB save of a few
 // entities with large payloads, written through the container and loaded back, compared with
-// writing one 5 MB buffer to a file and reading it back through the same file functions; and, for
-// the CPU the container costs, with the same write without the flush to the disk.
+// writing one 5 MB buffer to a file and reading it back through the same file functions (wall and
+// CPU judged); and, shown for comparison, with the same write without the flush to the disk.
 #include "bench_files.h"
 #include "bench_ratio.h"
 
@@ -133,6 +133,10 @@ BENCHMARK(BM_SaveAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnflushedWriteAndRead)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_SaveAndLoad", "BM_PlainWriteAndRead", 4.0, false },
-    { .subject = "BM_SaveAndLoad", .reference = "BM_UnflushedWriteAndRead", .goal = 2.0,
-        .judgeWall = false })
+// Every save is flushed to the disk before it replaces the old one, and so is the reference: the
+// CPU ratio against it is what the container and the records cost beyond moving the bytes. The
+// unflushed write is shown beside it: on a virtual disk the flush alone costs more CPU than the
+// copies.
+VEXO_BENCH_MAIN({ .subject = "BM_SaveAndLoad", .reference = "BM_PlainWriteAndRead", .goal = 4.0, .cpuGoal = 2.0 },
+    { .subject = "BM_SaveAndLoad", .reference = "BM_UnflushedWriteAndRead", .goal = 2.0, .judgeWall = false,
+        .judged = false })
