@@ -1,6 +1,7 @@
 #include "App/DialogOptions.h"
 
 #include "App/PlayerProfile.h"
+#include "Seekplay/SpyNames.h"
 #include "gfx/a_graphserver.h"
 #include "gui/a_checkbox.h"
 #include "gui/a_slider.h"
@@ -175,7 +176,7 @@ bool CDialogOptions::OnAmbientPosition(const GUI::EventArgs&)
 
 void CDialogOptions::SetSoundEffectsVolume(float volume)
 {
-    if (aSound::aFmodMainChannelsGroup* group = aSound::GetChannelsGroup("~SFX~"))
+    if (aSound::aFmodMainChannelsGroup* group = aSound::GetChannelsGroup(SpyNames::kSfxGroup))
         group->SetVolume(volume);
 }
 

@@ -1,5 +1,6 @@
 #include "SplashManager.h"
 
+#include "Seekplay/SpyNames.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_image.h"
 #include "gfx/a_theoravideo.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr const char* kSectionName = "splash";
-constexpr const char* kSplashManagerSoundGroup = "~SFX~";
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // The keys that skip a splash.
 constexpr int kKeyEscape = aKey::kEscape;
@@ -154,7 +154,7 @@ void SplashManager::StartItem(int index)
     m_sound.reset();
     if (!m_current.sound.empty()) {
         m_sound = std::make_unique<aSound>();
-        m_sound->Load(m_current.sound, kSplashManagerSoundGroup, true);
+        m_sound->Load(m_current.sound, SpyNames::kSfxGroup, true);
         m_sound->SetVolume(m_volume);
         m_sound->Play(false, false);
     }

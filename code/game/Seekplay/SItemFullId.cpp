@@ -29,5 +29,5 @@ float RandomFloat(float a, float b)
     // The difference is a float expression; the product and quotient are taken in double.
     const float span = b - a;
     const double r = a_rand();
-    return static_cast<float>(a + r * span / 32767.0);
+    return static_cast<float>(a + r * span / A_RAND_MAX);
 }

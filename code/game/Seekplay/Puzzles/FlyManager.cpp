@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kFlyManagerSection = "FlyManager";
 // A fly's smallest form: type, an empty reference, three floats, two flags and a float.
 constexpr size_t kMinFlyBytes = 4 + 2 + 3 * 4 + 2 + 4;
-constexpr float kFlyManagerRandMax = 32767.f;
 
 aAdvAnim* AnimOf(const CSpyItem* item)
 {
@@ -62,7 +61,8 @@ aAdvAnim* FlyManager::SFly::GetAnim() const
 
 void FlyManager::SFly::RandomizeDelay()
 {
-    delay = timerMin + static_cast<float>(a_rand()) * (timerMax - timerMin) / kFlyManagerRandMax;
+    delay = timerMin
+        + static_cast<float>(a_rand()) * (timerMax - timerMin) / static_cast<float>(A_RAND_MAX);
 }
 
 void FlyManager::SFly::Update(float dt, float minSpeed, float fraction)

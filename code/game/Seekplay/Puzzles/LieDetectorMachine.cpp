@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kLieDetectorMachineSection = "LieDetector";
 constexpr const char* kSound = "polygraph";
-constexpr double kLieDetectorMachineRandMax = 32767.0;
 // The longest a reaction lasts, seconds.
 constexpr double kMaxReaction = 4.0;
 // Seeds of the machine's draws.
@@ -34,7 +33,7 @@ constexpr size_t kMinTrackBytes = 4 * 5 + 1 + 4 + 4;
 
 double Fraction(int value)
 {
-    return static_cast<double>(value) / kLieDetectorMachineRandMax;
+    return static_cast<double>(value) / A_RAND_MAX;
 }
 
 // The number of samples a track of the band holds; 0 for a count it cannot hold.

@@ -60,7 +60,7 @@ void CWetEraser::BuildMask()
         uint8_t* out = m_mask.data() + static_cast<size_t>(y) * static_cast<size_t>(m_maskWidth);
         for (int32_t x = 0; x < m_maskWidth; ++x)
             if ((row[x] >> 24) != 0)
-                out[x] = static_cast<uint8_t>(static_cast<double>(a_rand()) / 32767.0 + 0.5);
+                out[x] = static_cast<uint8_t>(static_cast<double>(a_rand()) / A_RAND_MAX + 0.5);
     }
     image->unlock();
 }

@@ -503,7 +503,7 @@ int32_t CBasementMaze::Update(float dt, bool paused)
         float y = rat.position.y;
         rat.path.getPosition(x, y);
         rat.PlaceItems({ x, y });
-        rat.waitTime = 1.f + 2.f * static_cast<float>(a_rand()) / 32767.f;
+        rat.waitTime = 1.f + 2.f * static_cast<float>(a_rand()) / static_cast<float>(A_RAND_MAX);
         if (!rat.item->IsVisible())
             m_fader.AddItem(rat.item, 0);
         rat.PauseItems(true);

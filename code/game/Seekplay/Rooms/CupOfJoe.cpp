@@ -406,7 +406,8 @@ void CCupOfJoe::PlaceLights()
                                               : nullptr;
         if (light)
             m_lightItems[i]->SetPosition(m_adapter.ToScreen(aVector2(light->x, light->y)), true);
-        m_lightItems[i]->SetAngle(static_cast<float>(a_rand()) * 6.2831855f / 32767.f, true);
+        m_lightItems[i]->SetAngle(
+            static_cast<float>(a_rand()) * 6.2831855f / static_cast<float>(A_RAND_MAX), true);
     }
 }
 
