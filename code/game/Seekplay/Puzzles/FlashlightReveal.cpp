@@ -16,13 +16,6 @@ namespace {
 
 constexpr uint32_t kFlashlightRevealColourBits = 0x00FFFFFFu;
 
-// Both rectangles overlap strictly: touching edges do not count.
-bool RevealRectsOverlap(const aRect& a, const aRect& b)
-{
-    return a.x < b.x + b.width && a.y < b.y + b.height && b.x < a.x + a.width
-        && b.y < a.y + a.height;
-}
-
 } // namespace
 
 bool CFlashlightReveal::SRevealImage::Init(
@@ -217,7 +210,7 @@ void CFlashlightReveal::Update(float mx, float my, CSpyItemManager& items)
         }
         const CSpyObject* main = item->GetMainObject();
         const aRect r = main ? main->GetRect() : aRect(0, 0, 0, 0);
-        if (!RevealRectsOverlap(area, r) || !item->IsVisible())
+        if (!area.Intersects(r) || !item->IsVisible())
             continue;
         record.Reveal(mx, my, m_radius);
         record.UploadIfDirty();

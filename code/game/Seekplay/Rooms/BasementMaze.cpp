@@ -45,13 +45,6 @@ aVector2 Vector(const std::pair<float, float>& pair)
     return { pair.first, pair.second };
 }
 
-// Each one's left edge strictly left of the other's right edge, and likewise for the tops.
-bool MazeRectsOverlap(const aRect& a, const aRect& b)
-{
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height
-        && b.y < a.y + a.height;
-}
-
 std::vector<std::string> SplitNames(const std::string& list)
 {
     std::vector<std::string> names;
@@ -675,7 +668,7 @@ bool CBasementMaze::RatsTouchWalker() const
         const aRect box(static_cast<int16_t>(at.x + static_cast<float>(rw / 2)),
             static_cast<int16_t>(at.y + static_cast<float>(rh / 2)), static_cast<uint16_t>(rw),
             static_cast<uint16_t>(rh));
-        if (MazeRectsOverlap(walker, box))
+        if (walker.Intersects(box))
             return true;
     }
     return false;
@@ -841,14 +834,14 @@ bool CBasementMaze::TouchesAlarm() const
         return false;
     const aRect alarmRect = GetItemRect(*alarm);
     const aRect walkerRect = GetItemRect(*current);
-    if (!MazeRectsOverlap(walkerRect, alarmRect))
+    if (!walkerRect.Intersects(alarmRect))
         return false;
     const int32_t w = walkerRect.width;
     const int32_t h = walkerRect.height;
     const aRect feet(static_cast<int16_t>(walkerRect.x + w / 3),
         static_cast<int16_t>(walkerRect.y + 2 * (h / 4) - 20), static_cast<uint16_t>(w / 3),
         static_cast<uint16_t>(h / 4));
-    return MazeRectsOverlap(alarmRect, feet);
+    return alarmRect.Intersects(feet);
 }
 
 void CBasementMaze::KeyWalk()
