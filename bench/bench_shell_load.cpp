@@ -1,12 +1,12 @@
 // The front end's start-up load: the game shell queuing the demo's resource lists and loading them
 // in time slices under the loading screen, one slice and one drawn frame at a time (its states 2
-// to 5), against the shell's first step undrawn (the screen shown, the lists queued, the first
-// slice) and the rest of the slices run back to back. Both sides queue
-// through the shell, so the difference is the slicing and the loading screen's frames. Each
-// iteration starts from empty registries, made and freed outside the timing; both sides report
-// the files they loaded, which must be the same. Decoded pictures are megabytes per iteration, so
-// the allocator keeps what is freed. Runs on the offscreen video driver unless the user chose
-// another one.
+// to 5), against the shell's first frame (the screen shown, the lists queued, the first slice, the
+// screen drawn once, as a player sees it however fast the load) and the rest of the slices run
+// back to back. Both sides queue through the shell, so the difference is the slicing and the
+// loading screen's frames after the first. Each iteration starts from empty registries, made and
+// freed outside the timing; both sides report the files they loaded, which must be the same.
+// Decoded pictures are megabytes per iteration, so the allocator keeps what is freed. Runs on the
+// offscreen video driver unless the user chose another one.
 #include "bench_graphics.h"
 #include "bench_ratio.h"
 
@@ -161,9 +161,10 @@ void BM_FlushLists(benchmark::State& state)
         g_filesLoaded = 0;
         state.ResumeTiming();
         CGameShell& shell = *engine->shell;
-        // The loading screen is shown, the lists are queued and the first slice is loaded, as in
-        // the shell's first frame, which is not drawn; the rest loads without frames between.
-        shell.Update(kStep);
+        // The shell's first frame, drawn: the loading screen shown, the lists queued and the
+        // first slice loaded. A player sees at least that one frame of the loading screen however
+        // fast the load; the rest loads without frames between.
+        b.Frame(shell);
         CResManager& res = *engine->resources;
         while (!res.IsLoadingDone())
             res.LoadStep();
