@@ -233,9 +233,11 @@ TEST(SaveLoadSystem, LargeSavesAreSealedAsAWhole)
     std::vector<std::string> journal;
     SaveLoadSystem system;
     // Body lengths (the payload's plus 14) below, at and above one and three pieces of 16 KB,
-    // around blocks of 32 bytes, and across the scramble's wrap after 65,536 bytes.
+    // around blocks of 32 and 64 bytes and the scramble's blocks of 256, and across the
+    // scramble's wrap after 65,536 bytes.
     for (const size_t length : {70001, 16384 - 17, 16384 - 14, 16384 - 13, 3, 49152 - 13, 40000,
-             18, 19, 49, 50, 0, 65536 - 14, 65536 + 32 - 14, 65536 + 33 - 14}) {
+             18, 19, 49, 50, 51, 0, 114, 115, 241, 242, 243, 256 + 64 - 14, 65536 - 14,
+             65536 + 32 - 14, 65536 + 33 - 14, 65536 + 64 - 14, 65536 + 65 - 14}) {
         Bytes payload(length);
         for (size_t i = 0; i < length; ++i)
             payload[i] = static_cast<uint8_t>(i * 7 + (i >> 9) + length);
