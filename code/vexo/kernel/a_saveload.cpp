@@ -317,13 +317,15 @@ bool hasWidestInstructions()
 }
 #endif
 
-uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order)
+uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order, int widthBits = 512)
 {
 #if defined(VEXO_SEAL_AVX2)
-    if (hasWidestInstructions())
+    if (widthBits >= 512 && hasWidestInstructions())
         return sealWidest(data, length, order);
-    if (hasWideInstructions())
+    if (widthBits >= 256 && hasWideInstructions())
         return sealWide(data, length, order);
+#else
+    (void)widthBits;
 #endif
     constexpr size_t kPiece = 16 * 1024; // a multiple of the scramble's block
     ChecksumState state;
@@ -351,6 +353,13 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
 void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
 {
     scrambleRange(data, 0, length);
+}
+
+uint32_t SaveLoadSystem::ChecksumAndScramble(
+    uint8_t* data, size_t length, bool opening, int widthBits)
+{
+    return checksumAndScramble(data, length,
+        opening ? Seal::kUnscrambleThenChecksum : Seal::kChecksumThenScramble, widthBits);
 }
 
 void SaveLoadSystem::release()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -138,6 +139,41 @@ TEST(SaveLoadSystem, ChecksumAndScrambleMatchTheirByteDefinitions)
             for (size_t i = 0; i < length; ++i)
                 wrong += scrambled[offset + i] != static_cast<uint8_t>(data[i] ^ byteKey(i));
             EXPECT_EQ(wrong, 0u) << length << " bytes at +" << offset;
+        }
+    }
+}
+
+// Saves and loads seal a file in one walk, in the widest steps the processor offers; every width
+// must give the checksum and the scramble of the plain definitions, sealing and opening, at
+// lengths around its steps and the scramble's blocks and at any alignment.
+TEST(SaveLoadSystem, EveryWidthOfTheSealMatchesChecksumAndScramble)
+{
+    Bytes pool(70000);
+    uint32_t seed = 777;
+    for (uint8_t& b : pool) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    for (const int width : {64, 256, 512}) {
+        for (const size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 255, 256, 257, 319, 16384 + 300,
+                 65536 + 257, 70000}) {
+            const Bytes plain(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(length));
+            const uint32_t sum = SaveLoadSystem::Checksum(plain.data(), length);
+            Bytes scrambled = plain;
+            SaveLoadSystem::Scramble(scrambled.data(), length);
+            for (const size_t offset : {0, 5}) {
+                Bytes work(offset + length);
+                uint8_t* at = work.data() + offset;
+                std::copy(plain.begin(), plain.end(), at);
+                EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, false, width), sum)
+                    << width << " bits, " << length << " bytes at +" << offset;
+                EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), at))
+                    << width << " bits, " << length << " bytes at +" << offset;
+                EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, true, width), sum)
+                    << width << " bits, " << length << " bytes at +" << offset;
+                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), at))
+                    << width << " bits, " << length << " bytes at +" << offset;
+            }
         }
     }
 }
