@@ -230,18 +230,102 @@ __attribute__((target("avx2"))) uint32_t sealWide(uint8_t* data, size_t length, 
     return state.sum + static_cast<uint32_t>(total);
 }
 
+// The same walk 64 bytes at a time with the 512-bit instructions. The running XOR within each
+// eight-byte word takes three shifts; across the vector's eight words it takes one carry-less
+// multiplication: multiplying the words' own XORs (eight bytes) by 0x0101010101010101 leaves in
+// byte 8 + q of the product the XOR of the words after word q, and in byte 7 the vector's whole
+// XOR.
+#pragma GCC diagnostic push
+// GCC 12's 512-bit intrinsics start from a deliberately undefined vector, which it then reports.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f,avx512bw,avx512vbmi,pclmul"))) uint32_t sealWidest(
+    uint8_t* data, size_t length, Seal order)
+{
+    constexpr size_t kWide = 64;
+    // Whole scramble blocks, so that each adds its block number to the same four key vectors.
+    const size_t whole = length / kBlock * kBlock;
+    ChecksumState state;
+    if (order == Seal::kUnscrambleThenChecksum)
+        scrambleRange(data, whole, length);
+    checksumPiece(data + whole, length - whole, state);
+    if (order == Seal::kChecksumThenScramble)
+        scrambleRange(data, whole, length);
+
+    __m512i blockKeys[kBlock / kWide];
+    for (size_t w = 0; w < kBlock / kWide; ++w)
+        blockKeys[w] = _mm512_loadu_si512(kBlockKeys.data() + w * (kWide / 8));
+    const __m512i constant = _mm512_set1_epi8(static_cast<char>(kScrambleConstant));
+    const __m512i zero = _mm512_setzero_si512();
+    // Byte 0 of each word (its whole XOR once the words are walked) gathered into the first word.
+    const __m512i wordXorsAt = _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0x3830282018100800ll);
+    // Byte 8 + q of the product into every byte of word q; and byte 7 into every byte.
+    const __m512i afterWordAt = _mm512_set_epi64(0x0F0F0F0F0F0F0F0Fll, 0x0E0E0E0E0E0E0E0Ell,
+        0x0D0D0D0D0D0D0D0Dll, 0x0C0C0C0C0C0C0C0Cll, 0x0B0B0B0B0B0B0B0Bll, 0x0A0A0A0A0A0A0A0All,
+        0x0909090909090909ll, 0x0808080808080808ll);
+    const __m512i vectorXorAt = _mm512_set1_epi8(7);
+    const __m128i everyByte = _mm_set1_epi64x(static_cast<long long>(kEveryByte));
+    __m512i runningLanes = _mm512_set1_epi8(static_cast<char>(state.running));
+    __m512i sums = zero;
+    const __m512i one = _mm512_set1_epi8(1);
+    __m512i blockNumber = _mm512_set1_epi8(static_cast<char>(static_cast<uint8_t>(whole / kBlock)));
+    for (size_t block = whole; block > 0;) {
+        block -= kBlock;
+        blockNumber = _mm512_sub_epi8(blockNumber, one);
+        for (size_t w = kBlock / kWide; w-- > 0;) {
+            const __m512i key
+                = _mm512_xor_si512(_mm512_add_epi8(blockKeys[w], blockNumber), constant);
+            uint8_t* place = data + block + w * kWide;
+            const __m512i stored = _mm512_loadu_si512(place);
+            const __m512i turned = _mm512_xor_si512(stored, key);
+            _mm512_storeu_si512(place, turned);
+            const __m512i plain = order == Seal::kUnscrambleThenChecksum ? turned : stored;
+            __m512i x = _mm512_xor_si512(plain, _mm512_srli_epi64(plain, 8));
+            x = _mm512_xor_si512(x, _mm512_srli_epi64(x, 16));
+            x = _mm512_xor_si512(x, _mm512_srli_epi64(x, 32));
+            const __m128i wordXors
+                = _mm512_castsi512_si128(_mm512_permutexvar_epi8(wordXorsAt, x));
+            const __m512i product
+                = _mm512_castsi128_si512(_mm_clmulepi64_si128(wordXors, everyByte, 0x00));
+            const __m512i afterWord = _mm512_permutexvar_epi8(afterWordAt, product);
+            // 0x96: the XOR of the three operands.
+            sums = _mm512_add_epi64(sums,
+                _mm512_sad_epu8(_mm512_ternarylogic_epi64(x, afterWord, runningLanes, 0x96), zero));
+            runningLanes
+                = _mm512_xor_si512(runningLanes, _mm512_permutexvar_epi8(vectorXorAt, product));
+        }
+    }
+    alignas(64) uint64_t lanes[8];
+    _mm512_store_si512(lanes, sums);
+    uint64_t total = 0;
+    for (const uint64_t lane : lanes)
+        total += lane;
+    return state.sum + static_cast<uint32_t>(total);
+}
+#pragma GCC diagnostic pop
+
 bool hasWideInstructions()
 {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+bool hasWidestInstructions()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("pclmul");
+    return has;
+}
 #endif
 
-uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order)
+uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order, int widthBits = 512)
 {
 #if defined(VEXO_SEAL_AVX2)
-    if (hasWideInstructions())
+    if (widthBits >= 512 && hasWidestInstructions())
+        return sealWidest(data, length, order);
+    if (widthBits >= 256 && hasWideInstructions())
         return sealWide(data, length, order);
+#else
+    (void)widthBits;
 #endif
     constexpr size_t kPiece = 16 * 1024; // a multiple of the scramble's block
     ChecksumState state;
@@ -269,6 +353,13 @@ uint32_t SaveLoadSystem::Checksum(const uint8_t* data, size_t length)
 void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
 {
     scrambleRange(data, 0, length);
+}
+
+uint32_t SaveLoadSystem::ChecksumAndScramble(
+    uint8_t* data, size_t length, bool opening, int widthBits)
+{
+    return checksumAndScramble(data, length,
+        opening ? Seal::kUnscrambleThenChecksum : Seal::kChecksumThenScramble, widthBits);
 }
 
 void SaveLoadSystem::release()

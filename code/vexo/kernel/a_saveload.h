@@ -104,6 +104,13 @@ public:
     static uint32_t Checksum(const uint8_t* data, size_t length);
     // XORs every byte with a key of its position; applying it twice restores the bytes.
     static void Scramble(uint8_t* data, size_t length);
+    // Both at once, as a save and a load do them: answers the checksum of the first `length`
+    // bytes, then scrambles them; `opening`, unscrambles them first and answers the checksum of
+    // what they became. In the widest steps the processor offers, at most `widthBits` (64: word
+    // by word), so that each way can be held to Checksum and Scramble on a processor that would
+    // choose a wider one.
+    static uint32_t ChecksumAndScramble(
+        uint8_t* data, size_t length, bool opening, int widthBits = 512);
 
 private:
     struct Record {

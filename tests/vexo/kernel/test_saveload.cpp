@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -142,6 +143,41 @@ TEST(SaveLoadSystem, ChecksumAndScrambleMatchTheirByteDefinitions)
     }
 }
 
+// Saves and loads seal a file in one walk, in the widest steps the processor offers; every width
+// must give the checksum and the scramble of the plain definitions, sealing and opening, at
+// lengths around its steps and the scramble's blocks and at any alignment.
+TEST(SaveLoadSystem, EveryWidthOfTheSealMatchesChecksumAndScramble)
+{
+    Bytes pool(70000);
+    uint32_t seed = 777;
+    for (uint8_t& b : pool) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    for (const int width : {64, 256, 512}) {
+        for (const size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 255, 256, 257, 319, 16384 + 300,
+                 65536 + 257, 70000}) {
+            const Bytes plain(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(length));
+            const uint32_t sum = SaveLoadSystem::Checksum(plain.data(), length);
+            Bytes scrambled = plain;
+            SaveLoadSystem::Scramble(scrambled.data(), length);
+            for (const size_t offset : {0, 5}) {
+                Bytes work(offset + length);
+                uint8_t* at = work.data() + offset;
+                std::copy(plain.begin(), plain.end(), at);
+                EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, false, width), sum)
+                    << width << " bits, " << length << " bytes at +" << offset;
+                EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), at))
+                    << width << " bits, " << length << " bytes at +" << offset;
+                EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, true, width), sum)
+                    << width << " bits, " << length << " bytes at +" << offset;
+                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), at))
+                    << width << " bits, " << length << " bytes at +" << offset;
+            }
+        }
+    }
+}
+
 TEST(SaveLoadSystem, EmptySaveIsKindCountAndChecksum)
 {
     TempDir dir;
@@ -233,9 +269,11 @@ TEST(SaveLoadSystem, LargeSavesAreSealedAsAWhole)
     std::vector<std::string> journal;
     SaveLoadSystem system;
     // Body lengths (the payload's plus 14) below, at and above one and three pieces of 16 KB,
-    // around blocks of 32 bytes, and across the scramble's wrap after 65,536 bytes.
+    // around blocks of 32 and 64 bytes and the scramble's blocks of 256, and across the
+    // scramble's wrap after 65,536 bytes.
     for (const size_t length : {70001, 16384 - 17, 16384 - 14, 16384 - 13, 3, 49152 - 13, 40000,
-             18, 19, 49, 50, 0, 65536 - 14, 65536 + 32 - 14, 65536 + 33 - 14}) {
+             18, 19, 49, 50, 51, 0, 114, 115, 241, 242, 243, 256 + 64 - 14, 65536 - 14,
+             65536 + 32 - 14, 65536 + 33 - 14, 65536 + 64 - 14, 65536 + 65 - 14}) {
         Bytes payload(length);
         for (size_t i = 0; i < length; ++i)
             payload[i] = static_cast<uint8_t>(i * 7 + (i >> 9) + length);
