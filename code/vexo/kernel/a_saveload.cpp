@@ -235,9 +235,11 @@ __attribute__((target("avx2"))) uint32_t sealWide(uint8_t* data, size_t length, 
 // multiplication: multiplying the words' own XORs (eight bytes) by 0x0101010101010101 leaves in
 // byte 8 + q of the product the XOR of the words after word q, and in byte 7 the vector's whole
 // XOR.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 // GCC 12's 512-bit intrinsics start from a deliberately undefined vector, which it then reports.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f,avx512bw,avx512vbmi,pclmul"))) uint32_t sealWidest(
     uint8_t* data, size_t length, Seal order)
 {
@@ -301,7 +303,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,pclmul"))) uint32_t sealWides
         total += lane;
     return state.sum + static_cast<uint32_t>(total);
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool hasWideInstructions()
 {
