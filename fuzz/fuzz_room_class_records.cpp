@@ -114,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CRoomBase& room = f.Room();
     const Bytes record(data + 1, data + size);
-    vexo_fuzz::checkRecordLoad(room, record, kSaveKind);
+    // A room saves its genuine record right after it is built or put back, nearly always: a few
+    // classes (the law archives, the motel's crime scene, the demo puzzle) save a value or two of
+    // their own after each build, and their refused records are then checked from a room put back.
+    vexo_fuzz::checkRecordLoad(room, record, kSaveKind, f.Genuine(), [&f] { f.Restore(); });
     f.classes.Play(data + 1, size - 1, 5);
     f.Restore();
     f.classes.EndInput();
