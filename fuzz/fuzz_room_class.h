@@ -468,11 +468,12 @@ private:
 // its flags after LLVMFuzzerInitialize, and of a flag given twice the last wins). Each class's
 // code runs for a small share of the inputs only, so for a long time nearly every feature counts
 // as rare under the default threshold, and the entropic schedule's search of its rare features
-// for each feature an input touches took as long as the input itself; a feature seen a few times
-// already is rare no more.
+// for each feature an input touches took as long as the input itself. A feature seen twice is
+// rare no more: at four, that search and the upkeep of the list as each new feature came still
+// took a fifth of the time of the records target's inputs.
 inline void DefaultFlags(int* argc, char*** argv)
 {
-    static const char* const kFlags[] = { "-entropic_feature_frequency_threshold=4" };
+    static const char* const kFlags[] = { "-entropic_feature_frequency_threshold=1" };
     // Kept for the runner, which reads the flags from here (never freed).
     static std::vector<char*>* const args = new std::vector<char*>(*argv, *argv + 1);
     for (const char* flag : kFlags)

@@ -5,7 +5,8 @@
 // then plays five frames of clicks the input places, and the genuine save of the room (the
 // room and its children, taken right after its first build) puts everything back for the next
 // input; every sound is stopped at the end of an input.
-// The room is built again only when the class changes.
+// The room is built again only when the class changes, for a mutated input before it runs (see
+// LLVMFuzzerCustomMutator).
 //
 // Seeds: VEXO_FUZZ_WRITE_SEEDS=<folder> fuzz_room_class_records writes, for each class, its
 // genuine record, a cut one and one with its last bytes at their largest, and exits.
@@ -105,6 +106,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// libFuzzer's own mutations, and then the room of the class the input picks built before the input
+// runs. libFuzzer counts the allocations and frees of each input, and runs again an input that
+// leaves more allocations than it frees, to look for a leak: so was every other input that built
+// its class's room (a third of them build one), since that room stays for the inputs after it.
+// A room built here is not counted; its build depends on nothing in the input but the class,
+// and the run again of an input that built one never built it again either.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned)
+{
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    if (size > 0)
+        fixture().Use(fixture().classes.Pick(data[0]));
+    return size;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -114,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CRoomBase& room = f.Room();
     const Bytes record(data + 1, data + size);
-    vexo_fuzz::checkRecordLoad(room, record, kSaveKind);
+    // A room saves its genuine record right after it is built or put back, nearly always: a few
+    // classes (the law archives, the motel's crime scene, the demo puzzle) save a value or two of
+    // their own after each build, and their refused records are then checked from a room put back.
+    vexo_fuzz::checkRecordLoad(room, record, kSaveKind, f.Genuine(), [&f] { f.Restore(); });
     f.classes.Play(data + 1, size - 1, 5);
     f.Restore();
     f.classes.EndInput();
