@@ -1084,7 +1084,7 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
 #pragma GCC diagnostic pop
     m_fixed = saved.fixed;
     // Most often the user data is what the item holds already.
-    if (m_userData != saved.userData)
+    if (!CSpyObjManager::SameName(m_userData, saved.userData))
         m_userData.assign(saved.userData);
     // ReadPayload checked the sound record; without a sound it has nothing to apply.
     if (m_soundPlayAnim) {

@@ -47,9 +47,12 @@ public:
     // A saved name and its zero byte stepped over, viewed in the reader's bytes (valid as long
     // as they are). Without a zero byte before the end the reader fails and the view is empty,
     // as with readString. The item manager's record names its items the same way.
-    static std::string_view ReadName(aByteReader& in) { return in.readStringView(); }
+    [[gnu::always_inline]] static std::string_view ReadName(aByteReader& in)
+    {
+        return in.readStringView();
+    }
     // Whether a name equals a saved one; inline, as record walks compare thousands of names.
-    static bool SameName(const std::string& name, std::string_view saved)
+    [[gnu::always_inline]] static bool SameName(const std::string& name, std::string_view saved)
     {
         return name.size() == saved.size() && a_sameBytes(name.data(), saved.data(), saved.size());
     }

@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+// Record walks call the short-text helpers below tens of thousands of times from loops that are
+// already large; the compiler's size limits would otherwise leave them as calls.
+#define A_BYTESTREAM_HOT [[gnu::always_inline]] inline
+
 namespace a_bytestream_detail {
 
 // Converts between the host's byte order and little-endian (a no-op on every target we build).
@@ -39,7 +43,7 @@ template <class T> inline T swapToLittle(T value)
 // record walks handle tens of thousands of them, and a library call costs more than the scan. A
 // text of one to two words is covered by its first and its last word, which overlap when it is
 // shorter than two.
-template <class Word> inline Word loadLittle(const uint8_t* at)
+template <class Word> A_BYTESTREAM_HOT Word loadLittle(const uint8_t* at)
 {
     Word word;
     std::memcpy(&word, at, sizeof word);
@@ -56,7 +60,7 @@ template <class Word> constexpr Word zeroBytes(Word word)
 
 // zeroOffset for a text of one to two words. The last word's zero bytes that the first word also
 // covers were not zero there, so its first zero is the text's first.
-template <class Word> inline size_t zeroOffsetInWords(const uint8_t* at, size_t length)
+template <class Word> A_BYTESTREAM_HOT size_t zeroOffsetInWords(const uint8_t* at, size_t length)
 {
     if (const Word head = zeroBytes(loadLittle<Word>(at)))
         return static_cast<size_t>(std::countr_zero(head)) / 8;
@@ -65,7 +69,7 @@ template <class Word> inline size_t zeroOffsetInWords(const uint8_t* at, size_t 
     return length;
 }
 
-template <class Word> inline void copyInWords(uint8_t* to, const uint8_t* from, size_t length)
+template <class Word> A_BYTESTREAM_HOT void copyInWords(uint8_t* to, const uint8_t* from, size_t length)
 {
     Word head;
     Word tail;
@@ -75,7 +79,7 @@ template <class Word> inline void copyInWords(uint8_t* to, const uint8_t* from, 
     std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
 }
 
-template <class Word> inline bool sameInWords(const uint8_t* x, const uint8_t* y, size_t length)
+template <class Word> A_BYTESTREAM_HOT bool sameInWords(const uint8_t* x, const uint8_t* y, size_t length)
 {
     const size_t last = length - sizeof(Word);
     return ((loadLittle<Word>(x) ^ loadLittle<Word>(y))
@@ -84,7 +88,7 @@ template <class Word> inline bool sameInWords(const uint8_t* x, const uint8_t* y
 }
 
 // Offset of the first zero byte of [at, at + length), or `length` when there is none.
-inline size_t zeroOffset(const uint8_t* at, size_t length)
+A_BYTESTREAM_HOT size_t zeroOffset(const uint8_t* at, size_t length)
 {
     if (length >= 8 && length <= 16)
         return zeroOffsetInWords<uint64_t>(at, length);
@@ -101,7 +105,7 @@ inline size_t zeroOffset(const uint8_t* at, size_t length)
 }
 
 // memcpy of a short text with fixed-size moves.
-inline void copyShort(uint8_t* to, const uint8_t* from, size_t length)
+A_BYTESTREAM_HOT void copyShort(uint8_t* to, const uint8_t* from, size_t length)
 {
     if (length >= 8 && length <= 16)
         copyInWords<uint64_t>(to, from, length);
@@ -117,7 +121,7 @@ inline void copyShort(uint8_t* to, const uint8_t* from, size_t length)
 } // namespace a_bytestream_detail
 
 // Whether two byte ranges of the same length are equal; memcmp's answer, inline for short names.
-inline bool a_sameBytes(const void* a, const void* b, size_t length)
+A_BYTESTREAM_HOT bool a_sameBytes(const void* a, const void* b, size_t length)
 {
     using namespace a_bytestream_detail;
     const auto* x = static_cast<const uint8_t*>(a);
@@ -169,7 +173,7 @@ public:
     // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
     // the record reads back as the same C string and stays in step. Inline and without library
     // calls for short texts: a save writes tens of thousands of names.
-    void writeString(std::string_view text)
+    A_BYTESTREAM_HOT void writeString(std::string_view text)
     {
         const auto* from = reinterpret_cast<const uint8_t*>(text.data());
         const size_t length = a_bytestream_detail::zeroOffset(from, text.size());
@@ -283,14 +287,20 @@ public:
     std::string readString();
     // The same text viewed in place (valid as long as the bytes), and the same failure. Inline:
     // record walks read tens of thousands of names.
-    std::string_view readStringView()
+    A_BYTESTREAM_HOT std::string_view readStringView()
     {
+        using namespace a_bytestream_detail;
         const size_t left = remaining();
-        // Most texts end within the next 16 bytes, which a short scan covers.
-        const size_t length = a_bytestream_detail::zeroOffset(m_pos, left < 16 ? left : 16);
-        const size_t end = length < 16 || left <= 16
-            ? length
-            : 16 + a_bytestream_detail::zeroOffset(m_pos + 16, left - 16);
+        // Most texts end within the next 16 bytes, which two words cover.
+        size_t end;
+        if (left < 16)
+            end = zeroOffset(m_pos, left);
+        else if (const uint64_t head = zeroBytes(loadLittle<uint64_t>(m_pos)))
+            end = static_cast<size_t>(std::countr_zero(head)) / 8;
+        else if (const uint64_t tail = zeroBytes(loadLittle<uint64_t>(m_pos + 8)))
+            end = 8 + static_cast<size_t>(std::countr_zero(tail)) / 8;
+        else
+            end = 16 + zeroOffset(m_pos + 16, left - 16);
         if (end == left) {
             fail();
             return {};
