@@ -139,6 +139,21 @@ A_BYTESTREAM_HOT bool a_sameBytes(const void* a, const void* b, size_t length)
     return std::memcmp(x, y, length) == 0;
 }
 
+// Bytes of the text at `at` before its zero byte, within the `left` bytes there; `left` when no
+// zero byte ends it. For walks that read a record through their own cursor (readStringView's
+// scan): most texts end within 16 bytes, which two words cover.
+A_BYTESTREAM_HOT size_t a_textLength(const uint8_t* at, size_t left)
+{
+    using namespace a_bytestream_detail;
+    if (left < 16)
+        return zeroOffset(at, left);
+    if (const uint64_t head = zeroBytes(loadLittle<uint64_t>(at)))
+        return static_cast<size_t>(std::countr_zero(head)) / 8;
+    if (const uint64_t tail = zeroBytes(loadLittle<uint64_t>(at + 8)))
+        return 8 + static_cast<size_t>(std::countr_zero(tail)) / 8;
+    return 16 + zeroOffset(at + 16, left - 16);
+}
+
 // The one rule for a flag byte of a record: 0 or 1, the only values a save writes. Any other value
 // is damage, and a reader refuses the record that holds it whole (aByteReader::readFlag).
 constexpr bool a_isFlagByte(uint8_t value) { return value <= 1; }
@@ -241,6 +256,28 @@ public:
     void writeU32(uint32_t v) { put(v); }
     void writeI32(int32_t v) { put(static_cast<uint32_t>(v)); }
     void writeF32(float v) { put(std::bit_cast<uint32_t>(v)); }
+    void writeBytes(const void* data, size_t length)
+    {
+        std::memcpy(m_at, data, length);
+        m_at += length;
+    }
+    // The part of a text that a string write keeps: up to its first zero byte. Its size and the
+    // zero byte are what writeString takes.
+    A_BYTESTREAM_HOT static std::string_view written(std::string_view text)
+    {
+        const auto* at = reinterpret_cast<const uint8_t*>(text.data());
+        return text.substr(0, a_bytestream_detail::zeroOffset(at, text.size()));
+    }
+    // A text cut by written() and its terminating zero byte, as aByteWriter::writeString writes
+    // the whole text.
+    A_BYTESTREAM_HOT void writeString(std::string_view cut)
+    {
+        a_bytestream_detail::copyShort(m_at, reinterpret_cast<const uint8_t*>(cut.data()), cut.size());
+        m_at[cut.size()] = 0;
+        m_at += cut.size() + 1;
+    }
+    // Where the next field goes.
+    uint8_t* at() const { return m_at; }
 
 private:
     void put(uint32_t v)
@@ -289,18 +326,8 @@ public:
     // record walks read tens of thousands of names.
     A_BYTESTREAM_HOT std::string_view readStringView()
     {
-        using namespace a_bytestream_detail;
         const size_t left = remaining();
-        // Most texts end within the next 16 bytes, which two words cover.
-        size_t end;
-        if (left < 16)
-            end = zeroOffset(m_pos, left);
-        else if (const uint64_t head = zeroBytes(loadLittle<uint64_t>(m_pos)))
-            end = static_cast<size_t>(std::countr_zero(head)) / 8;
-        else if (const uint64_t tail = zeroBytes(loadLittle<uint64_t>(m_pos + 8)))
-            end = 8 + static_cast<size_t>(std::countr_zero(tail)) / 8;
-        else
-            end = 16 + zeroOffset(m_pos + 16, left - 16);
+        const size_t end = a_textLength(m_pos, left);
         if (end == left) {
             fail();
             return {};
