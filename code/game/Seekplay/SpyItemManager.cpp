@@ -699,37 +699,6 @@ struct SavedItem {
     CSpyItem::SavedPayload payload;
 };
 
-// The text at `at` up to its zero byte, which `at` then steps past; false when no zero byte
-// ends it before `end`.
-[[gnu::always_inline]] inline bool ReadText(
-    const uint8_t*& at, const uint8_t* end, std::string_view& text)
-{
-    const size_t left = static_cast<size_t>(end - at);
-    const size_t length = a_textLength(at, left);
-    if (length == left)
-        return false;
-    text = std::string_view(reinterpret_cast<const char*>(at), length);
-    at += length + 1;
-    return true;
-}
-
-// ReadText of a saved name that is most often `expected`, the name of the item at the entry's
-// place. Then the cursor moves on by the expected name's length, known from the item before the
-// record's bytes arrive, and the tests that it is the name only steer a branch the processor
-// predicts: the walk does not wait for a scan of each name before it reads the next field.
-[[gnu::always_inline]] inline bool ReadExpectedText(const uint8_t*& at, const uint8_t* end,
-    const std::string& expected, std::string_view& text, bool& same)
-{
-    const size_t length = expected.size();
-    same = static_cast<size_t>(end - at) > length && at[length] == 0
-        && a_sameBytes(at, expected.data(), length) && a_textLength(at, length) == length;
-    if (!same)
-        return ReadText(at, end, text);
-    text = std::string_view(reinterpret_cast<const char*>(at), length);
-    at += length + 1;
-    return true;
-}
-
 // Reads the whole record without applying anything: counts against the bytes left, every name
 // ended, every payload of the item layout. False when anything does not fit. The walk keeps its
 // own cursor over the record's bytes and hands the reader its place at the end. A record saved
@@ -759,11 +728,11 @@ bool ReadRecord(aByteReader& in, const std::deque<CSpyItemManager::ItemPtr>& cur
         if (place != current.end()) {
             ahead.Step();
             CSpyItem* item = (place++)->get();
-            if (!ReadExpectedText(at, end, item->GetName(), entry.name, same))
+            if (!a_readExpectedText(at, end, item->GetName(), entry.name, same))
                 return false;
             if (same)
                 entry.item = item;
-        } else if (!ReadText(at, end, entry.name)) {
+        } else if (!a_readText(at, end, entry.name)) {
             return false;
         }
         if (!(at = CSpyItem::ReadPayloadAt(at, end, entry.payload)))
@@ -779,9 +748,9 @@ bool ReadRecord(aByteReader& in, const std::deque<CSpyItemManager::ItemPtr>& cur
     auto drawnAt = drawn.begin();
     for (std::string_view& name : drawOrder) {
         if (sameOrder) {
-            if (!ReadExpectedText(at, end, (*drawnAt++)->GetName(), name, sameOrder))
+            if (!a_readExpectedText(at, end, (*drawnAt++)->GetName(), name, sameOrder))
                 return false;
-        } else if (!ReadText(at, end, name)) {
+        } else if (!a_readText(at, end, name)) {
             return false;
         }
     }

@@ -482,11 +482,13 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     auto next = m_objects.begin();
     auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string_view name = ReadName(in);
+        bool same = false;
+        const std::string_view name
+            = inOrder && next != end ? ReadName(in, (*next)->GetName(), same) : ReadName(in);
         if (in.failed())
             return false;
         CSpyObject* object = nullptr;
-        if (inOrder && next != end && SameName((*next)->GetName(), name)) {
+        if (same) {
             object = next->get();
             ++next;
             ahead.Step();

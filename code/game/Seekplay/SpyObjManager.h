@@ -51,6 +51,12 @@ public:
     {
         return in.readStringView();
     }
+    // The same for a name that is most often `expected`, with `same` telling whether it is.
+    [[gnu::always_inline]] static std::string_view ReadName(
+        aByteReader& in, const std::string& expected, bool& same)
+    {
+        return in.readStringView(expected, same);
+    }
     // Whether a name equals a saved one; inline, as record walks compare thousands of names.
     [[gnu::always_inline]] static bool SameName(const std::string& name, std::string_view saved)
     {

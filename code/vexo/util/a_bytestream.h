@@ -154,6 +154,37 @@ A_BYTESTREAM_HOT size_t a_textLength(const uint8_t* at, size_t left)
     return 16 + zeroOffset(at + 16, left - 16);
 }
 
+// The text at `at` up to its zero byte among the bytes before `end`, which `at` then steps past;
+// false, with `at` unchanged, when no zero byte ends it there.
+A_BYTESTREAM_HOT bool a_readText(const uint8_t*& at, const uint8_t* end, std::string_view& text)
+{
+    const size_t left = static_cast<size_t>(end - at);
+    const size_t length = a_textLength(at, left);
+    if (length == left)
+        return false;
+    text = std::string_view(reinterpret_cast<const char*>(at), length);
+    at += length + 1;
+    return true;
+}
+
+// a_readText of a text that is most often `expected` (a saved name read back beside the thing
+// that bears it), with `same` telling whether it is. Then the cursor moves on by the expected
+// length, known before the bytes arrive, and the tests that the text is the expected one only
+// steer a branch the processor predicts: a walk over thousands of names does not wait for each
+// name's scan before it reads the next field.
+A_BYTESTREAM_HOT bool a_readExpectedText(const uint8_t*& at, const uint8_t* end,
+    std::string_view expected, std::string_view& text, bool& same)
+{
+    const size_t length = expected.size();
+    same = static_cast<size_t>(end - at) > length && at[length] == 0
+        && a_sameBytes(at, expected.data(), length) && a_textLength(at, length) == length;
+    if (!same)
+        return a_readText(at, end, text);
+    text = std::string_view(reinterpret_cast<const char*>(at), length);
+    at += length + 1;
+    return true;
+}
+
 // The one rule for a flag byte of a record: 0 or 1, the only values a save writes. Any other value
 // is damage, and a reader refuses the record that holds it whole (aByteReader::readFlag).
 constexpr bool a_isFlagByte(uint8_t value) { return value <= 1; }
@@ -326,15 +357,21 @@ public:
     // record walks read tens of thousands of names.
     A_BYTESTREAM_HOT std::string_view readStringView()
     {
-        const size_t left = remaining();
-        const size_t end = a_textLength(m_pos, left);
-        if (end == left) {
-            fail();
-            return {};
-        }
-        const auto* at = reinterpret_cast<const char*>(m_pos);
-        m_pos += end + 1;
-        return std::string_view(at, end);
+        std::string_view text;
+        if (a_readText(m_pos, m_end, text))
+            return text;
+        fail();
+        return {};
+    }
+    // readStringView of a text that is most often `expected`, with `same` telling whether it is
+    // (a_readExpectedText).
+    A_BYTESTREAM_HOT std::string_view readStringView(std::string_view expected, bool& same)
+    {
+        std::string_view text;
+        if (a_readExpectedText(m_pos, m_end, expected, text, same))
+            return text;
+        fail();
+        return {};
     }
     // The UTF-16 code units up to the next zero unit, which is consumed too, one unit per wide
     // character. No zero unit before the end: the reader fails and the result is empty.
