@@ -676,6 +676,7 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
     out.writeU32(static_cast<uint32_t>(m_items.size()));
+    CSpyObjManager::AskForNames(m_items);
     auto ahead = a_readAhead(
         m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const ItemPtr& at : m_items) {
@@ -777,6 +778,7 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     std::vector<SavedItem>& saved = *savedList;
     std::vector<std::string_view>& drawNames = *drawList;
     bool sameOrder = false;
+    CSpyObjManager::AskForNames(m_items);
     if (!ReadRecord(check, m_items, m_drawOrder, saved, drawNames, sameOrder)) {
         in.fail();
         return;

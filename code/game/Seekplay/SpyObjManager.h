@@ -57,6 +57,15 @@ public:
     {
         return in.readStringView(expected, same);
     }
+    // Asks for the name line of every thing of a list (owning pointers) at once, before a record
+    // walk over them: after the kernel's work of a save (the write, the flush, the read) a room's
+    // items and objects are out of the caches and their pages out of the address cache, and asking
+    // for them all at once lets those misses overlap instead of the walk meeting them one by one.
+    template <class List> static void AskForNames(const List& things)
+    {
+        for (const auto& thing : things)
+            __builtin_prefetch(&thing->GetName());
+    }
     // Whether a name equals a saved one; inline, as record walks compare thousands of names.
     [[gnu::always_inline]] static bool SameName(const std::string& name, std::string_view saved)
     {
