@@ -1014,47 +1014,52 @@ bool CSpyItem::CheckPayload(aByteReader& in)
 
 bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
 {
-    const uint8_t* fixedBytes = in.take(kFixedPayloadBytes);
-    if (!fixedBytes)
-        return false;
-    // The flags, checked a word at a time: six before the flash numbers, nine between them and
-    // the restart timer.
-    constexpr size_t kRising = offsetof(FixedFields, flashRising);
-    constexpr size_t kDisabled = offsetof(FixedFields, disabled);
-    if (!a_areFlagBytes(fixedBytes, 0x0000FFFFFFFFFFFFull)
-        || !a_areFlagBytes(fixedBytes + kRising, 0xFFFFFFFFFFFFFFFFull)
-        || !a_areFlagBytes(fixedBytes + kDisabled, 0x00000000FFFFFFFFull)) {
+    const uint8_t* at = in.cursor();
+    const uint8_t* end = ReadPayloadAt(at, at + in.remaining(), saved);
+    if (!end) {
         in.fail();
         return false;
     }
-    std::memcpy(static_cast<void*>(&saved.fixed), fixedBytes, kFixedPayloadBytes);
-    saved.userData = CSpyObjManager::ReadName(in);
-    const uint8_t* sound = in.cursor();
-    if (in.failed())
-        return false;
-    // Most items have no animation sound, whose record is then its one zero byte.
-    if (in.remaining() != 0 && *sound == 0)
-        in.skip(1);
-    else if (!LoadSoundState(in, nullptr))
-        return false;
-    saved.sound = std::span<const uint8_t>(sound, in.cursor());
-    return in.readFlag(saved.animSoundStarted);
+    in.skip(static_cast<size_t>(end - at));
+    return true;
+}
+
+const uint8_t* CSpyItem::SkipSoundRecord(const uint8_t* at, const uint8_t* end)
+{
+    aByteReader in(at, static_cast<size_t>(end - at));
+    return LoadSoundState(in, nullptr) && !in.failed() ? in.cursor() : nullptr;
 }
 
 void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    // The fixed fields are the record's bytes already; a save writes thousands of items.
-    uint8_t* fixed = out.grow(kFixedPayloadBytes);
-    std::memcpy(fixed, &m_fixed, kFixedPayloadBytes);
+    WriteRecord(out, false);
+}
+
+void CSpyItem::SaveEntry(aByteWriter& out) const
+{
+    WriteRecord(out, true);
+}
+
+inline void CSpyItem::WriteRecord(aByteWriter& out, bool withName) const
+{
+    const std::string_view name = withName ? aFixedWriter::written(m_id.item) : std::string_view();
+    const std::string_view userData = aFixedWriter::written(m_userData);
+    // Most items have no animation sound: its record is then the one zero byte SaveSoundState
+    // writes for none, here beside the flag, and the whole entry is taken from the writer at once
+    // (the fixed fields are the record's bytes already; a save writes thousands of items).
+    const size_t tail = m_soundPlayAnim ? 0 : 2;
+    aFixedWriter to(out.grow((withName ? name.size() + 1 : 0) + kFixedPayloadBytes
+        + userData.size() + 1 + tail));
+    if (withName)
+        to.writeString(name);
+    uint8_t* fixed = to.at();
+    to.writeBytes(&m_fixed, kFixedPayloadBytes);
     fixed[offsetof(FixedFields, disabledFirstCopy)] = m_fixed.disabled;
-    out.writeString(m_userData);
+    to.writeString(userData);
     if (!m_soundPlayAnim) {
-        // Most items have no animation sound: its record is the one zero byte SaveSoundState
-        // writes for none, here beside the flag.
-        uint8_t* at = out.grow(2);
-        at[0] = 0;
-        at[1] = m_animSoundStarted ? 1 : 0;
+        to.writeU8(0);
+        to.writeU8(m_animSoundStarted ? 1 : 0);
         return;
     }
     SaveSoundState(m_soundPlayAnim, out);
@@ -1082,9 +1087,9 @@ void CSpyItem::ApplyPayload(const SavedPayload& saved)
         && offsetof(CSpyItem, m_id) + offsetof(SItemFullId, item) + sizeof(m_id.item)
             <= offsetof(CSpyItem, m_soundPlayAnim) + 128);
 #pragma GCC diagnostic pop
-    m_fixed = saved.fixed;
+    std::memcpy(static_cast<void*>(&m_fixed), saved.fixed, kFixedPayloadBytes);
     // Most often the user data is what the item holds already.
-    if (m_userData != saved.userData)
+    if (!CSpyObjManager::SameName(m_userData, saved.userData))
         m_userData.assign(saved.userData);
     // ReadPayload checked the sound record; without a sound it has nothing to apply.
     if (m_soundPlayAnim) {

@@ -23,8 +23,10 @@
 #include "kernel/a_objfactory.h"
 #include "kernel/a_saveload.h"
 #include "kernel/a_types.h"
+#include "util/a_bytestream.h"
 #include "util/a_prefetch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -241,7 +243,7 @@ public:
     // One item payload read and checked but not applied. The user data and the sound record are
     // views into the record's bytes, which must outlive it.
     struct SavedPayload {
-        FixedFields fixed;
+        const uint8_t* fixed = nullptr; // the fixed fields, in their record layout
         bool animSoundStarted = false;
         std::string_view userData;
         std::span<const uint8_t> sound; // the animation sound's sound-state record
@@ -249,11 +251,60 @@ public:
     // Reads one payload whole into `saved`, consuming exactly its bytes; false, with `saved`
     // not to be applied, under the same conditions as CheckPayload.
     static bool ReadPayload(aByteReader& in, SavedPayload& saved);
+    // ReadPayload over the bytes [at, end) with a plain cursor: where the payload ends, or null
+    // when it does not fit. Inline for the item manager's record walk over thousands of items,
+    // which checks the lengths once per field group instead of through a reader per field.
+    static const uint8_t* ReadPayloadAt(const uint8_t* at, const uint8_t* end, SavedPayload& saved)
+    {
+        if (static_cast<size_t>(end - at) < sizeof(FixedFields) || !FixedFlagsFit(at))
+            return nullptr;
+        saved.fixed = at;
+        at += sizeof(FixedFields);
+        // Most items hold no user data: a test of its first byte, which the processor predicts,
+        // lets it run on without waiting for a scan.
+        const size_t left = static_cast<size_t>(end - at);
+        const size_t length = left != 0 && *at == 0 ? 0 : a_textLength(at, left);
+        if (length == left)
+            return nullptr;
+        saved.userData = std::string_view(reinterpret_cast<const char*>(at), length);
+        at += length + 1;
+        const uint8_t* sound = at;
+        // Most items have no animation sound, whose record is then its one zero byte.
+        if (at != end && *at == 0)
+            ++at;
+        else if (!(at = SkipSoundRecord(at, end)))
+            return nullptr;
+        saved.sound = std::span<const uint8_t>(sound, at);
+        if (at == end || !a_isFlagByte(*at))
+            return nullptr;
+        saved.animSoundStarted = *at == 1;
+        return at + 1;
+    }
+    // The item's entry in the manager's record: its name as a string write writes it, then the
+    // payload SaveSelf writes.
+    void SaveEntry(aByteWriter& out) const;
     // Applies a payload ReadPayload accepted, as LoadSelf does.
     void ApplyPayload(const SavedPayload& saved);
     // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
     // thousands of them.
     void PrefetchRecord() const { a_prefetchBytes(&m_soundPlayAnim, &m_id.item + 1); }
+
+private:
+    // Whether the flag bytes of the fixed fields at `bytes` hold 0 or 1, checked a word at a
+    // time: six before the flash numbers, nine between them and the restart timer.
+    static bool FixedFlagsFit(const uint8_t* bytes)
+    {
+        constexpr size_t kRising = offsetof(FixedFields, flashRising);
+        constexpr size_t kDisabled = offsetof(FixedFields, disabled);
+        return a_areFlagBytes(bytes, 0x0000FFFFFFFFFFFFull)
+            && a_areFlagBytes(bytes + kRising, 0xFFFFFFFFFFFFFFFFull)
+            && a_areFlagBytes(bytes + kDisabled, 0x00000000FFFFFFFFull);
+    }
+    // The payload, after the name when `withName`.
+    void WriteRecord(aByteWriter& out, bool withName) const;
+    // Steps over a sound-state record in [at, end) that is not the one zero byte of none: where
+    // it ends, or null when it does not fit.
+    static const uint8_t* SkipSoundRecord(const uint8_t* at, const uint8_t* end);
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null

@@ -674,14 +674,14 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
 
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
+    (void)system;
     out.writeU32(static_cast<uint32_t>(m_items.size()));
+    CSpyObjManager::AskForNames(m_items);
     auto ahead = a_readAhead(
         m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const ItemPtr& at : m_items) {
         ahead.Step();
-        CSpyItem* item = at.get();
-        out.writeString(item->GetName());
-        item->SaveSelf(system, out);
+        at->SaveEntry(out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
@@ -692,16 +692,24 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 
 namespace {
 
-// One saved item read and checked: its name, viewed in the record's bytes, and its payload.
+// One saved item read and checked: its name, viewed in the record's bytes, its payload, and the
+// item of that name when the walk found it at its own place (null: to be looked up by name).
 struct SavedItem {
     std::string_view name;
+    CSpyItem* item;
     CSpyItem::SavedPayload payload;
 };
 
 // Reads the whole record without applying anything: counts against the bytes left, every name
-// ended, every payload of the item layout. False when anything does not fit.
-bool ReadRecord(
-    aByteReader& in, std::vector<SavedItem>& items, std::vector<std::string_view>& drawOrder)
+// ended, every payload of the item layout. False when anything does not fit. The walk keeps its
+// own cursor over the record's bytes and hands the reader its place at the end. A record saved
+// from these items names them in creation order and its draw order is most often the one the
+// room has: each entry is compared with the item at its place as it is read (names being unique,
+// that is the item the name map would answer), and `sameOrder` tells whether the saved draw
+// order is the room's, name for name.
+bool ReadRecord(aByteReader& in, const std::deque<CSpyItemManager::ItemPtr>& current,
+    const std::deque<CSpyItem*>& drawn, std::vector<SavedItem>& items,
+    std::vector<std::string_view>& drawOrder, bool& sameOrder)
 {
     // An entry holds at least a name's zero byte and an item payload with empty user data and
     // no animation sound.
@@ -709,22 +717,45 @@ bool ReadRecord(
     const uint32_t count = in.readU32();
     if (in.failed() || count > in.remaining() / kMinEntry)
         return false;
-    items.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        SavedItem& item = items.emplace_back();
-        item.name = CSpyObjManager::ReadName(in);
-        if (in.failed() || !CSpyItem::ReadPayload(in, item.payload))
+    const uint8_t* at = in.cursor();
+    const uint8_t* const end = at + in.remaining();
+    items.resize(count);
+    auto place = current.begin();
+    auto ahead = a_readAhead(
+        current, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
+    for (SavedItem& entry : items) {
+        bool same = false;
+        entry.item = nullptr;
+        if (place != current.end()) {
+            ahead.Step();
+            CSpyItem* item = (place++)->get();
+            if (!a_readExpectedText(at, end, item->GetName(), entry.name, same))
+                return false;
+            if (same)
+                entry.item = item;
+        } else if (!a_readText(at, end, entry.name)) {
+            return false;
+        }
+        if (!(at = CSpyItem::ReadPayloadAt(at, end, entry.payload)))
             return false;
     }
+    in.skip(static_cast<size_t>(at - in.cursor()));
     const uint32_t drawCount = in.readU32();
     if (in.failed() || drawCount > in.remaining())
         return false;
-    drawOrder.reserve(drawCount);
-    for (uint32_t i = 0; i < drawCount; ++i) {
-        drawOrder.push_back(CSpyObjManager::ReadName(in));
-        if (in.failed())
+    at = in.cursor();
+    drawOrder.resize(drawCount);
+    sameOrder = drawCount == drawn.size();
+    auto drawnAt = drawn.begin();
+    for (std::string_view& name : drawOrder) {
+        if (sameOrder) {
+            if (!a_readExpectedText(at, end, (*drawnAt++)->GetName(), name, sameOrder))
+                return false;
+        } else if (!a_readText(at, end, name)) {
             return false;
+        }
     }
+    in.skip(static_cast<size_t>(at - in.cursor()));
     return true;
 }
 
@@ -746,23 +777,17 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     aScratchList<std::string_view, CSpyItemManager> drawList;
     std::vector<SavedItem>& saved = *savedList;
     std::vector<std::string_view>& drawNames = *drawList;
-    if (!ReadRecord(check, saved, drawNames)) {
+    bool sameOrder = false;
+    CSpyObjManager::AskForNames(m_items);
+    if (!ReadRecord(check, m_items, m_drawOrder, saved, drawNames, sameOrder)) {
         in.fail();
         return;
     }
     in.skip(check.position() - in.position());
 
-    // A record saved from these items names them in creation order and its draw order is most
-    // often the one the room has: an entry is first compared with the item at its position,
-    // which, names being unique, is the item the name map would answer.
-    const auto end = m_items.end();
-    auto next = m_items.begin();
-    auto ahead = a_readAhead(
-        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
     for (const SavedItem& entry : saved) {
-        ahead.Step();
-        CSpyItem* item = next != end ? (next++)->get() : nullptr;
-        if (!item || !CSpyObjManager::SameName(item->GetName(), entry.name)) {
+        CSpyItem* item = entry.item;
+        if (!item) {
             item = m_byName.Find(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.
             if (!item)
@@ -772,13 +797,8 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         item->ApplyPayload(entry.payload);
     }
 
-    // Most often the saved draw order is the room's own, name for name; the room's order never
-    // holds an item twice, so then there is nothing to change.
-    const bool sameOrder = drawNames.size() == m_drawOrder.size()
-        && std::equal(drawNames.begin(), drawNames.end(), m_drawOrder.begin(),
-            [](std::string_view name, const CSpyItem* item) {
-                return CSpyObjManager::SameName(item->GetName(), name);
-            });
+    // The room's order never holds an item twice, so when the saved one is the same there is
+    // nothing to change.
     if (sameOrder)
         return;
     std::vector<CSpyItem*> drawn;

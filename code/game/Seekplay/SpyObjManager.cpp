@@ -434,6 +434,7 @@ constexpr auto kPrefetchRecord = [](const CSpyObject* object) { a_prefetchNamed(
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_objects.size()));
+    AskForNames(m_objects);
     auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
     for (const ObjectPtr& at : m_objects) {
         ahead.Step();
@@ -472,6 +473,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     if (in.failed() || count > in.remaining() / kMinEntrySize)
         return false;
     entries.reserve(count);
+    AskForNames(m_objects);
     // A record saved from these objects names them in list order. While it does, entry i goes to
     // the i-th object: the entries before it named exactly the objects before it, so that object
     // is the k-th of its name that the lookup below would answer. Saved entries are counted by
@@ -482,11 +484,13 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     auto next = m_objects.begin();
     auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string_view name = ReadName(in);
+        bool same = false;
+        const std::string_view name
+            = inOrder && next != end ? ReadName(in, (*next)->GetName(), same) : ReadName(in);
         if (in.failed())
             return false;
         CSpyObject* object = nullptr;
-        if (inOrder && next != end && SameName((*next)->GetName(), name)) {
+        if (same) {
             object = next->get();
             ++next;
             ahead.Step();

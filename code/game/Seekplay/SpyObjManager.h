@@ -47,9 +47,27 @@ public:
     // A saved name and its zero byte stepped over, viewed in the reader's bytes (valid as long
     // as they are). Without a zero byte before the end the reader fails and the view is empty,
     // as with readString. The item manager's record names its items the same way.
-    static std::string_view ReadName(aByteReader& in) { return in.readStringView(); }
+    [[gnu::always_inline]] static std::string_view ReadName(aByteReader& in)
+    {
+        return in.readStringView();
+    }
+    // The same for a name that is most often `expected`, with `same` telling whether it is.
+    [[gnu::always_inline]] static std::string_view ReadName(
+        aByteReader& in, const std::string& expected, bool& same)
+    {
+        return in.readStringView(expected, same);
+    }
+    // Asks for the name line of every thing of a list (owning pointers) at once, before a record
+    // walk over them: after the kernel's work of a save (the write, the flush, the read) a room's
+    // items and objects are out of the caches and their pages out of the address cache, and asking
+    // for them all at once lets those misses overlap instead of the walk meeting them one by one.
+    template <class List> static void AskForNames(const List& things)
+    {
+        for (const auto& thing : things)
+            __builtin_prefetch(&thing->GetName());
+    }
     // Whether a name equals a saved one; inline, as record walks compare thousands of names.
-    static bool SameName(const std::string& name, std::string_view saved)
+    [[gnu::always_inline]] static bool SameName(const std::string& name, std::string_view saved)
     {
         return name.size() == saved.size() && a_sameBytes(name.data(), saved.data(), saved.size());
     }

@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+// Record walks call the short-text helpers below tens of thousands of times from loops that are
+// already large; the compiler's size limits would otherwise leave them as calls.
+#define A_BYTESTREAM_HOT [[gnu::always_inline]] inline
+
 namespace a_bytestream_detail {
 
 // Converts between the host's byte order and little-endian (a no-op on every target we build).
@@ -39,7 +43,7 @@ template <class T> inline T swapToLittle(T value)
 // record walks handle tens of thousands of them, and a library call costs more than the scan. A
 // text of one to two words is covered by its first and its last word, which overlap when it is
 // shorter than two.
-template <class Word> inline Word loadLittle(const uint8_t* at)
+template <class Word> A_BYTESTREAM_HOT Word loadLittle(const uint8_t* at)
 {
     Word word;
     std::memcpy(&word, at, sizeof word);
@@ -56,7 +60,7 @@ template <class Word> constexpr Word zeroBytes(Word word)
 
 // zeroOffset for a text of one to two words. The last word's zero bytes that the first word also
 // covers were not zero there, so its first zero is the text's first.
-template <class Word> inline size_t zeroOffsetInWords(const uint8_t* at, size_t length)
+template <class Word> A_BYTESTREAM_HOT size_t zeroOffsetInWords(const uint8_t* at, size_t length)
 {
     if (const Word head = zeroBytes(loadLittle<Word>(at)))
         return static_cast<size_t>(std::countr_zero(head)) / 8;
@@ -65,7 +69,7 @@ template <class Word> inline size_t zeroOffsetInWords(const uint8_t* at, size_t 
     return length;
 }
 
-template <class Word> inline void copyInWords(uint8_t* to, const uint8_t* from, size_t length)
+template <class Word> A_BYTESTREAM_HOT void copyInWords(uint8_t* to, const uint8_t* from, size_t length)
 {
     Word head;
     Word tail;
@@ -75,7 +79,7 @@ template <class Word> inline void copyInWords(uint8_t* to, const uint8_t* from, 
     std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
 }
 
-template <class Word> inline bool sameInWords(const uint8_t* x, const uint8_t* y, size_t length)
+template <class Word> A_BYTESTREAM_HOT bool sameInWords(const uint8_t* x, const uint8_t* y, size_t length)
 {
     const size_t last = length - sizeof(Word);
     return ((loadLittle<Word>(x) ^ loadLittle<Word>(y))
@@ -84,7 +88,7 @@ template <class Word> inline bool sameInWords(const uint8_t* x, const uint8_t* y
 }
 
 // Offset of the first zero byte of [at, at + length), or `length` when there is none.
-inline size_t zeroOffset(const uint8_t* at, size_t length)
+A_BYTESTREAM_HOT size_t zeroOffset(const uint8_t* at, size_t length)
 {
     if (length >= 8 && length <= 16)
         return zeroOffsetInWords<uint64_t>(at, length);
@@ -101,7 +105,7 @@ inline size_t zeroOffset(const uint8_t* at, size_t length)
 }
 
 // memcpy of a short text with fixed-size moves.
-inline void copyShort(uint8_t* to, const uint8_t* from, size_t length)
+A_BYTESTREAM_HOT void copyShort(uint8_t* to, const uint8_t* from, size_t length)
 {
     if (length >= 8 && length <= 16)
         copyInWords<uint64_t>(to, from, length);
@@ -117,7 +121,7 @@ inline void copyShort(uint8_t* to, const uint8_t* from, size_t length)
 } // namespace a_bytestream_detail
 
 // Whether two byte ranges of the same length are equal; memcmp's answer, inline for short names.
-inline bool a_sameBytes(const void* a, const void* b, size_t length)
+A_BYTESTREAM_HOT bool a_sameBytes(const void* a, const void* b, size_t length)
 {
     using namespace a_bytestream_detail;
     const auto* x = static_cast<const uint8_t*>(a);
@@ -133,6 +137,52 @@ inline bool a_sameBytes(const void* a, const void* b, size_t length)
         return true;
     }
     return std::memcmp(x, y, length) == 0;
+}
+
+// Bytes of the text at `at` before its zero byte, within the `left` bytes there; `left` when no
+// zero byte ends it. For walks that read a record through their own cursor (readStringView's
+// scan): most texts end within 16 bytes, which two words cover.
+A_BYTESTREAM_HOT size_t a_textLength(const uint8_t* at, size_t left)
+{
+    using namespace a_bytestream_detail;
+    if (left < 16)
+        return zeroOffset(at, left);
+    if (const uint64_t head = zeroBytes(loadLittle<uint64_t>(at)))
+        return static_cast<size_t>(std::countr_zero(head)) / 8;
+    if (const uint64_t tail = zeroBytes(loadLittle<uint64_t>(at + 8)))
+        return 8 + static_cast<size_t>(std::countr_zero(tail)) / 8;
+    return 16 + zeroOffset(at + 16, left - 16);
+}
+
+// The text at `at` up to its zero byte among the bytes before `end`, which `at` then steps past;
+// false, with `at` unchanged, when no zero byte ends it there.
+A_BYTESTREAM_HOT bool a_readText(const uint8_t*& at, const uint8_t* end, std::string_view& text)
+{
+    const size_t left = static_cast<size_t>(end - at);
+    const size_t length = a_textLength(at, left);
+    if (length == left)
+        return false;
+    text = std::string_view(reinterpret_cast<const char*>(at), length);
+    at += length + 1;
+    return true;
+}
+
+// a_readText of a text that is most often `expected` (a saved name read back beside the thing
+// that bears it), with `same` telling whether it is. Then the cursor moves on by the expected
+// length, known before the bytes arrive, and the tests that the text is the expected one only
+// steer a branch the processor predicts: a walk over thousands of names does not wait for each
+// name's scan before it reads the next field.
+A_BYTESTREAM_HOT bool a_readExpectedText(const uint8_t*& at, const uint8_t* end,
+    std::string_view expected, std::string_view& text, bool& same)
+{
+    const size_t length = expected.size();
+    same = static_cast<size_t>(end - at) > length && at[length] == 0
+        && a_sameBytes(at, expected.data(), length) && a_textLength(at, length) == length;
+    if (!same)
+        return a_readText(at, end, text);
+    text = std::string_view(reinterpret_cast<const char*>(at), length);
+    at += length + 1;
+    return true;
 }
 
 // The one rule for a flag byte of a record: 0 or 1, the only values a save writes. Any other value
@@ -169,7 +219,7 @@ public:
     // The text and a terminating zero byte. Text after an embedded zero byte is not written, so
     // the record reads back as the same C string and stays in step. Inline and without library
     // calls for short texts: a save writes tens of thousands of names.
-    void writeString(std::string_view text)
+    A_BYTESTREAM_HOT void writeString(std::string_view text)
     {
         const auto* from = reinterpret_cast<const uint8_t*>(text.data());
         const size_t length = a_bytestream_detail::zeroOffset(from, text.size());
@@ -237,6 +287,28 @@ public:
     void writeU32(uint32_t v) { put(v); }
     void writeI32(int32_t v) { put(static_cast<uint32_t>(v)); }
     void writeF32(float v) { put(std::bit_cast<uint32_t>(v)); }
+    void writeBytes(const void* data, size_t length)
+    {
+        std::memcpy(m_at, data, length);
+        m_at += length;
+    }
+    // The part of a text that a string write keeps: up to its first zero byte. Its size and the
+    // zero byte are what writeString takes.
+    A_BYTESTREAM_HOT static std::string_view written(std::string_view text)
+    {
+        const auto* at = reinterpret_cast<const uint8_t*>(text.data());
+        return text.substr(0, a_bytestream_detail::zeroOffset(at, text.size()));
+    }
+    // A text cut by written() and its terminating zero byte, as aByteWriter::writeString writes
+    // the whole text.
+    A_BYTESTREAM_HOT void writeString(std::string_view cut)
+    {
+        a_bytestream_detail::copyShort(m_at, reinterpret_cast<const uint8_t*>(cut.data()), cut.size());
+        m_at[cut.size()] = 0;
+        m_at += cut.size() + 1;
+    }
+    // Where the next field goes.
+    uint8_t* at() const { return m_at; }
 
 private:
     void put(uint32_t v)
@@ -283,21 +355,23 @@ public:
     std::string readString();
     // The same text viewed in place (valid as long as the bytes), and the same failure. Inline:
     // record walks read tens of thousands of names.
-    std::string_view readStringView()
+    A_BYTESTREAM_HOT std::string_view readStringView()
     {
-        const size_t left = remaining();
-        // Most texts end within the next 16 bytes, which a short scan covers.
-        const size_t length = a_bytestream_detail::zeroOffset(m_pos, left < 16 ? left : 16);
-        const size_t end = length < 16 || left <= 16
-            ? length
-            : 16 + a_bytestream_detail::zeroOffset(m_pos + 16, left - 16);
-        if (end == left) {
-            fail();
-            return {};
-        }
-        const auto* at = reinterpret_cast<const char*>(m_pos);
-        m_pos += end + 1;
-        return std::string_view(at, end);
+        std::string_view text;
+        if (a_readText(m_pos, m_end, text))
+            return text;
+        fail();
+        return {};
+    }
+    // readStringView of a text that is most often `expected`, with `same` telling whether it is
+    // (a_readExpectedText).
+    A_BYTESTREAM_HOT std::string_view readStringView(std::string_view expected, bool& same)
+    {
+        std::string_view text;
+        if (a_readExpectedText(m_pos, m_end, expected, text, same))
+            return text;
+        fail();
+        return {};
     }
     // The UTF-16 code units up to the next zero unit, which is consumed too, one unit per wide
     // character. No zero unit before the end: the reader fails and the result is empty.
