@@ -176,6 +176,16 @@ void scrambleRange(uint8_t* data, size_t from, size_t to)
 // each piece before scrambling it, a load unscrambles it first.
 enum class Seal { kChecksumThenScramble, kUnscrambleThenChecksum };
 
+// The file's bytes [from, to) sealed byte-wise, in the order the seal asks for.
+void sealRange(uint8_t* data, size_t from, size_t to, Seal order, ChecksumState& state)
+{
+    if (order == Seal::kUnscrambleThenChecksum)
+        scrambleRange(data, from, to);
+    checksumPiece(data + from, to - from, state);
+    if (order == Seal::kChecksumThenScramble)
+        scrambleRange(data, from, to);
+}
+
 #if defined(VEXO_SEAL_AVX2)
 // The same walk 32 bytes at a time with the processor's 256-bit instructions, checksum and
 // scramble of each block together, so the bytes are loaded and stored once. The bytes after the
@@ -185,11 +195,7 @@ __attribute__((target("avx2"))) uint32_t sealWide(uint8_t* data, size_t length, 
     constexpr size_t kWide = 32;
     const size_t whole = length / kWide * kWide;
     ChecksumState state;
-    if (order == Seal::kUnscrambleThenChecksum)
-        scrambleRange(data, whole, length);
-    checksumPiece(data + whole, length - whole, state);
-    if (order == Seal::kChecksumThenScramble)
-        scrambleRange(data, whole, length);
+    sealRange(data, whole, length, order, state);
 
     // The keys of one 256-byte block before its block number is added, eight 32-byte lanes.
     __m256i blockKeys[kBlock / kWide];
@@ -247,11 +253,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,pclmul"))) uint32_t sealWides
     // Whole scramble blocks, so that each adds its block number to the same four key vectors.
     const size_t whole = length / kBlock * kBlock;
     ChecksumState state;
-    if (order == Seal::kUnscrambleThenChecksum)
-        scrambleRange(data, whole, length);
-    checksumPiece(data + whole, length - whole, state);
-    if (order == Seal::kChecksumThenScramble)
-        scrambleRange(data, whole, length);
+    sealRange(data, whole, length, order, state);
 
     __m512i blockKeys[kBlock / kWide];
     for (size_t w = 0; w < kBlock / kWide; ++w)
@@ -335,11 +337,7 @@ uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order, int width
     ChecksumState state;
     for (size_t end = length; end > 0;) {
         const size_t begin = (end - 1) / kPiece * kPiece;
-        if (order == Seal::kUnscrambleThenChecksum)
-            scrambleRange(data, begin, end);
-        checksumPiece(data + begin, end - begin, state);
-        if (order == Seal::kChecksumThenScramble)
-            scrambleRange(data, begin, end);
+        sealRange(data, begin, end, order, state);
         end = begin;
     }
     return state.sum;
