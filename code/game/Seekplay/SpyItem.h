@@ -81,6 +81,20 @@ public:
         float restartTimer = 0.f; // seconds
     };
 #pragma pack(pop)
+    // What a save or load walk reads and writes of an item: the record's fields and the item's
+    // name. An item in a manager keeps them in the manager's dense block of record parts (the
+    // manager binds it when it takes the item), so that a walk over a room's items goes through
+    // consecutive memory rather than from one scattered item to the next; an item on its own
+    // keeps them in itself.
+    struct RecordPart {
+        FixedFields fixed;
+        bool animSoundStarted = false;
+        // Owned by the sound manager; the record holds its state.
+        aSoundBase* soundPlayAnim = nullptr;
+        std::string userData;
+        std::string name;
+        CSpyItem* item = nullptr;
+    };
 
     // Every pointer null, texts empty, flags false, numbers 0, no adapter and no magic stars.
     CSpyItem();
@@ -121,10 +135,10 @@ public:
     virtual void Render();
     virtual bool HasIcon() const;
     virtual void RenderIcon();
-    virtual bool IsVisible() const { return m_fixed.visible; }
+    virtual bool IsVisible() const { return m_record->fixed.visible; }
     // Answers the new win condition.
     virtual bool SetInInventory(bool inInventory);
-    virtual bool IsInInventory() const { return m_fixed.inInventory; }
+    virtual bool IsInInventory() const { return m_record->fixed.inInventory; }
     // Screen pixels; the result is kept as the hovered flag until the end of the next Update.
     virtual bool HitTest(int x, int y);
     virtual bool ClickUse();
@@ -152,24 +166,24 @@ public:
     // True once, for exactly the `UsedItem` name, while not disabled.
     virtual bool ApplyItem(const std::string& itemName);
     virtual bool IsNotVanishOnApply() const { return m_notVanishOnApply; }
-    virtual void SetDisabled(bool disabled) { m_fixed.disabled = disabled; }
+    virtual void SetDisabled(bool disabled) { m_record->fixed.disabled = disabled; }
     virtual void Unlock(bool withSound);
     virtual void Lock();
     // Not disabled, the used item applied, and the access, visible and invisible dependences met.
     virtual bool IsAccessible();
     virtual bool IsAutoActivateOnUnlock() const { return m_autoActivateOnUnlock; }
     // Locked or disabled.
-    virtual bool IsLocked() const { return m_fixed.locked || m_fixed.disabled; }
-    virtual bool IsDisabled() const { return m_fixed.disabled; }
+    virtual bool IsLocked() const { return m_record->fixed.locked || m_record->fixed.disabled; }
+    virtual bool IsDisabled() const { return m_record->fixed.disabled; }
     // The forced highlight.
-    virtual void SetHighlight(bool highlight) { m_fixed.forcedHighlight = highlight; }
-    virtual bool IsHighlighted() const { return m_fixed.forcedHighlight; }
-    virtual void SetHighlightOnMouseHover(bool on) { m_fixed.highlightOnHover = on; }
-    virtual void SetFlashMode(int32_t mode) { m_fixed.flashMode = mode; }
+    virtual void SetHighlight(bool highlight) { m_record->fixed.forcedHighlight = highlight; }
+    virtual bool IsHighlighted() const { return m_record->fixed.forcedHighlight; }
+    virtual void SetHighlightOnMouseHover(bool on) { m_record->fixed.highlightOnHover = on; }
+    virtual void SetFlashMode(int32_t mode) { m_record->fixed.flashMode = mode; }
     virtual void SetMagicStars(bool on);
-    virtual bool HasMagicStars() const { return m_fixed.magicStarsOn; }
-    virtual void SetHighlightForLocked(bool on) { m_fixed.highlightForLocked = on; }
-    virtual bool IsHighlightForLocked() const { return m_fixed.highlightForLocked; }
+    virtual bool HasMagicStars() const { return m_record->fixed.magicStarsOn; }
+    virtual void SetHighlightForLocked(bool on) { m_record->fixed.highlightForLocked = on; }
+    virtual bool IsHighlightForLocked() const { return m_record->fixed.highlightForLocked; }
     // Of the main object, zoom applied; 0 without one.
     virtual float GetWidth() const;
     // The float plus 0.5, truncated (saturating) to 16 bits.
@@ -180,7 +194,7 @@ public:
     virtual uint32_t GetColor() const;
     virtual uint32_t GetDefaultColor() const;
     virtual void SetColor(uint32_t argb, bool withShadow);
-    virtual bool IsWinConditionMet() const { return m_fixed.winConditionMet; }
+    virtual bool IsWinConditionMet() const { return m_record->fixed.winConditionMet; }
     virtual std::string GetGroup() const { return std::string(m_group); }
     // To the main, hover and locked objects.
     virtual void SetText(const std::wstring& text);
@@ -199,15 +213,15 @@ public:
 
     // ---- Non-virtual.
 
-    SItemFullId GetId() const { return m_id; }
-    const std::string& GetName() const { return m_id.item; }
-    bool IsName(const std::string& name) const { return m_id.item == name; }
+    SItemFullId GetId() const { return SItemFullId(m_room, m_record->name); }
+    const std::string& GetName() const { return m_record->name; }
+    bool IsName(const std::string& name) const { return m_record->name == name; }
     std::string GetISpyGroup() const { return std::string(m_iSpyGroup); }
     // The same texts as views, valid as long as the item's manager (for the manager's group maps).
     std::string_view GroupView() const { return m_group; }
     std::string_view ISpyGroupView() const { return m_iSpyGroup; }
-    std::string GetUserData() const { return m_userData; }
-    void SetUserData(const std::string& data) { m_userData = data; }
+    std::string GetUserData() const { return m_record->userData; }
+    void SetUserData(const std::string& data) { m_record->userData = data; }
     // The main object's rectangle; all 0 without one.
     aRect GetRect() const;
     // Of the shown object; 0 without a main object.
@@ -234,7 +248,7 @@ public:
     // For run-time items (CreateEmptyItem, CloneItem): the main object and its `Object` text.
     void SetMainObject(CSpyObject* object, const std::string& objectName);
     // For CloneItem: the copy's own name.
-    void SetName(const std::string& name) { m_id.item = name; }
+    void SetName(const std::string& name) { m_record->name = name; }
 
     // Checks one item payload without applying it: false when it runs past the input, its user
     // data or sound record is not ended, or a flag byte is neither 0 nor 1. Every kind writes
@@ -280,14 +294,15 @@ public:
         saved.animSoundStarted = *at == 1;
         return at + 1;
     }
-    // The item's entry in the manager's record: its name as a string write writes it, then the
-    // payload SaveSelf writes.
-    void SaveEntry(aByteWriter& out) const;
+    // An item's entry in the manager's record, from its record part: its name as a string write
+    // writes it, then the payload SaveSelf writes.
+    static void SaveEntry(const RecordPart& part, aByteWriter& out);
     // Applies a payload ReadPayload accepted, as LoadSelf does.
     void ApplyPayload(const SavedPayload& saved);
-    // Asks for the cache lines SaveSelf and ApplyPayload touch, a few items ahead of a walk over
-    // thousands of them.
-    void PrefetchRecord() const { a_prefetchBytes(&m_soundPlayAnim, &m_id.item + 1); }
+    // Moves the record's fields and the name into `part`, which holds them from now on (the item
+    // manager's block; the part must outlive the item).
+    void BindRecordPart(RecordPart& part);
+    RecordPart& GetRecordPart() const { return *m_record; }
 
 private:
     // Whether the flag bytes of the fixed fields at `bytes` hold 0 or 1, checked a word at a
@@ -300,8 +315,9 @@ private:
             && a_areFlagBytes(bytes + kRising, 0xFFFFFFFFFFFFFFFFull)
             && a_areFlagBytes(bytes + kDisabled, 0x00000000FFFFFFFFull);
     }
-    // The payload, after the name when `withName`.
-    void WriteRecord(aByteWriter& out, bool withName) const;
+    // The payload of a record part, after the name when `withName`.
+    static void WritePayload(
+        const RecordPart& part, aByteWriter& out, std::string_view name, bool withName);
     // Steps over a sound-state record in [at, end) that is not the one zero byte of none: where
     // it ends, or null when it does not fit.
     static const uint8_t* SkipSoundRecord(const uint8_t* at, const uint8_t* end);
@@ -311,7 +327,7 @@ protected:
     // without a main object (such an item shows nothing, not even its locked object).
     CSpyObject* GetShownObject() const;
     // Glow, flash and stars show unless the item is locked without highlight-when-locked.
-    bool IsGlowAllowed() const { return !(IsLocked() && !m_fixed.highlightForLocked); }
+    bool IsGlowAllowed() const { return !(IsLocked() && !m_record->fixed.highlightForLocked); }
     // An item reference: own item manager without a room part, the rooms manager with one;
     // null, silently, when the item does not exist.
     CSpyItem* ResolveItemRef(std::string_view reference) const;
@@ -341,31 +357,31 @@ private:
     // Magic stars to the main object's centre; their emitter and rate to its size.
     void PlaceMagicStars();
     void SizeMagicStars();
+    // Notes whether the main object is placed by its values alone, whenever it changes.
+    void NoteMainObjectKind();
 
 protected:
-    // The rest of the first cache line, after the base: nothing a save or load walk touches.
+    // The rest of the first cache line, after the base: what a load touches of the item itself
+    // besides its record part (and a save's walk by the drawing order, the part's pointer).
+    RecordPart* m_record = &m_ownRecord;
+    CSpyObject* m_mainObject = nullptr; // owned by the object manager
+    bool m_isShadow : 1 = false; // the name begins "#S_"
+    // A hover or locked object follows the main object; a load asks this, not the objects.
+    bool m_hasHoverOrLockedObject : 1 = false;
+    // The main object's kind is placed by its values alone (its manager's record part tells):
+    // a load does not touch it.
+    bool m_mainPlainPlacement : 1 = false;
+    // The magic stars are made (m_magicStars), for a load that does not look further.
+    bool m_hasMagicStars : 1 = false;
+
     // The managers, not owned.
     CSpyObjManager* m_objects = nullptr;
     CSpyItemManager* m_items = nullptr;
     CRoomsManager* m_rooms = nullptr;
-
-    // The second and third cache lines: everything SaveSelf and ApplyPayload touch, the name last.
-    // A save or load walks thousands of items and touches these two adjacent lines only (the
-    // fixed fields in their record layout). The animation sound is owned by the sound manager (the
-    // record holds its state); the objects by the object manager.
-    aSoundBase* m_soundPlayAnim = nullptr;
-    CSpyObject* m_mainObject = nullptr;
     std::shared_ptr<aParticleSystem> m_magicStars;
-    std::string m_userData;
-    FixedFields m_fixed;
-    bool m_isShadow : 1 = false; // the name begins "#S_"
-    bool m_animSoundStarted : 1 = false;
-    // A hover or locked object follows the main object; a load asks this, not the objects, which
-    // lie past the name.
-    bool m_hasHoverOrLockedObject : 1 = false;
 
-    // identity (the item name ends the third line) and item-file texts
-    SItemFullId m_id;
+    // The room's name; the item's own is its record part's.
+    std::string m_room;
     CSpyObject* m_hoverObject = nullptr;
     CSpyObject* m_lockedObject = nullptr;
     // Views of texts the item manager keeps for its items (KeepText) as long as they live: an
@@ -420,4 +436,7 @@ protected:
     // Held in the item: it is made for every item of a room, never shared.
     std::optional<CScrAdapter<CSpyItem>> m_adapter;
     CSpyItem* m_shadow = nullptr; // owned by the item manager
+
+private:
+    RecordPart m_ownRecord;
 };

@@ -20,7 +20,7 @@ void CSpyItemContainer::LogMissing(const std::vector<std::string>& list, const c
 {
     for (const std::string& reference : list)
         if (!ResolveItemRef(reference))
-            a_log(format, m_id.ToString().c_str(), reference.c_str());
+            a_log(format, GetId().ToString().c_str(), reference.c_str());
 }
 
 void CSpyItemContainer::Reset()

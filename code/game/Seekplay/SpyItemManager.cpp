@@ -10,6 +10,7 @@
 #include "util/a_scratch.h"
 
 #include <algorithm>
+#include <new>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,12 +28,15 @@ namespace {
 constexpr size_t kSpyItemManagerFirstStorageBlock = 16 * 1024;
 // The items' texts are a few bytes for each item: the first block of their storage.
 constexpr size_t kTextBlock = 4 * 1024;
+// The first block of the items' record parts.
+constexpr size_t kFirstItemRecordBlock = 8 * 1024;
 
 } // namespace
 
 CSpyItemManager::CSpyItemManager()
     : m_storage(kSpyItemManagerFirstStorageBlock)
     , m_texts(kTextBlock)
+    , m_recordStorage(kFirstItemRecordBlock)
 {
 }
 
@@ -104,6 +108,11 @@ bool CSpyItemManager::Append(ItemPtr& item)
     }
     if (name.compare(0, 3, "#S_") == 0)
         ++m_shadowNames;
+    m_records.reserve(m_records.size() + 1);
+    auto* part = new (m_recordStorage.allocate(
+        sizeof(CSpyItem::RecordPart), alignof(CSpyItem::RecordPart))) CSpyItem::RecordPart();
+    m_records.push_back(part);
+    item->BindRecordPart(*part);
     m_items.push_back(std::move(item));
     return true;
 }
@@ -119,7 +128,20 @@ bool CSpyItemManager::BringToFront(CSpyItem* item, bool withShadow)
         return false;
     m_drawOrder.erase(found);
     m_drawOrder.push_back(item);
+    m_drawnPartsStale = true;
     return true;
+}
+
+const std::vector<CSpyItem::RecordPart*>& CSpyItemManager::DrawnParts()
+{
+    if (m_drawnPartsStale) {
+        m_drawnParts.clear();
+        m_drawnParts.reserve(m_drawOrder.size());
+        for (const CSpyItem* item : m_drawOrder)
+            m_drawnParts.push_back(&item->GetRecordPart());
+        m_drawnPartsStale = false;
+    }
+    return m_drawnParts;
 }
 
 bool CSpyItemManager::BringToFrontByName(const std::string& name, bool withShadow)
@@ -181,21 +203,28 @@ void CSpyItemManager::ResetItems()
     m_drawOrder.clear();
     for (const auto& item : m_items)
         m_drawOrder.push_back(item.get());
+    m_drawnPartsStale = true;
 }
 
 void CSpyItemManager::DeleteItems()
 {
     m_drawOrder.clear();
+    m_drawnParts.clear();
+    m_drawnPartsStale = true;
     m_byName.Clear();
     m_shadowNames = 0;
     m_groups.clear();
     m_iSpyGroups.clear();
     WalkAhead(m_items, [](ItemPtr& item) { item.reset(); });
     m_items.clear();
+    for (CSpyItem::RecordPart* part : m_records)
+        part->~RecordPart();
+    m_records.clear();
     m_cursor = 0;
     // Only now that no item lives in it or views its texts.
     m_storage.release();
     m_texts.release();
+    m_recordStorage.release();
     // The items pointed to their objects, so the objects go after them.
     m_objects.DeleteObjects();
 }
@@ -672,31 +701,39 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
     system.LoadEntity(m_objects);
 }
 
+namespace {
+
+// How many record parts ahead a walk asks for: the parts lie one after another, so this only
+// keeps the lines of a block coming while the walk starts on it.
+constexpr size_t kItemPartsAhead = 16;
+
+} // namespace
+
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    out.writeU32(static_cast<uint32_t>(m_items.size()));
-    CSpyObjManager::AskForNames(m_items);
-    auto ahead = a_readAhead(
-        m_items, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
-    for (const ItemPtr& at : m_items) {
-        ahead.Step();
-        at->SaveEntry(out);
+    const size_t count = m_records.size();
+    out.writeU32(static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kItemPartsAhead < count)
+            __builtin_prefetch(m_records[i + kItemPartsAhead]);
+        CSpyItem::SaveEntry(*m_records[i], out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
-    for (const CSpyItem* item : m_drawOrder)
-        out.writeString(item->GetName());
+    for (const CSpyItem::RecordPart* part : DrawnParts())
+        out.writeString(part->name);
 }
 
 namespace {
 
 // One saved item read and checked: its name, viewed in the record's bytes, its payload, and the
-// item of that name when the walk found it at its own place (null: to be looked up by name).
+// record part of the item of that name when the walk found it at its own place (null: to be
+// looked up by name).
 struct SavedItem {
     std::string_view name;
-    CSpyItem* item;
+    CSpyItem::RecordPart* part;
     CSpyItem::SavedPayload payload;
 };
 
@@ -704,11 +741,11 @@ struct SavedItem {
 // ended, every payload of the item layout. False when anything does not fit. The walk keeps its
 // own cursor over the record's bytes and hands the reader its place at the end. A record saved
 // from these items names them in creation order and its draw order is most often the one the
-// room has: each entry is compared with the item at its place as it is read (names being unique,
-// that is the item the name map would answer), and `sameOrder` tells whether the saved draw
-// order is the room's, name for name.
-bool ReadRecord(aByteReader& in, const std::deque<CSpyItemManager::ItemPtr>& current,
-    const std::deque<CSpyItem*>& drawn, std::vector<SavedItem>& items,
+// room has: each entry is compared with the item at its place (its record part) as it is read
+// (names being unique, that is the item the name map would answer), and `sameOrder` tells
+// whether the saved draw order is the room's, name for name.
+bool ReadRecord(aByteReader& in, const std::vector<CSpyItem::RecordPart*>& current,
+    const std::vector<CSpyItem::RecordPart*>& drawn, std::vector<SavedItem>& items,
     std::vector<std::string_view>& drawOrder, bool& sameOrder)
 {
     // An entry holds at least a name's zero byte and an item payload with empty user data and
@@ -720,19 +757,19 @@ bool ReadRecord(aByteReader& in, const std::deque<CSpyItemManager::ItemPtr>& cur
     const uint8_t* at = in.cursor();
     const uint8_t* const end = at + in.remaining();
     items.resize(count);
-    auto place = current.begin();
-    auto ahead = a_readAhead(
-        current, [](const CSpyItem* item) { item->PrefetchRecord(); }, a_kPrefetchAheadShortSteps);
+    const size_t parts = current.size();
+    size_t place = 0;
     for (SavedItem& entry : items) {
         bool same = false;
-        entry.item = nullptr;
-        if (place != current.end()) {
-            ahead.Step();
-            CSpyItem* item = (place++)->get();
-            if (!a_readExpectedText(at, end, item->GetName(), entry.name, same))
+        entry.part = nullptr;
+        if (place != parts) {
+            if (place + kItemPartsAhead < parts)
+                __builtin_prefetch(current[place + kItemPartsAhead]);
+            CSpyItem::RecordPart* part = current[place++];
+            if (!a_readExpectedText(at, end, part->name, entry.name, same))
                 return false;
             if (same)
-                entry.item = item;
+                entry.part = part;
         } else if (!a_readText(at, end, entry.name)) {
             return false;
         }
@@ -749,7 +786,7 @@ bool ReadRecord(aByteReader& in, const std::deque<CSpyItemManager::ItemPtr>& cur
     auto drawnAt = drawn.begin();
     for (std::string_view& name : drawOrder) {
         if (sameOrder) {
-            if (!a_readExpectedText(at, end, (*drawnAt++)->GetName(), name, sameOrder))
+            if (!a_readExpectedText(at, end, (*drawnAt++)->name, name, sameOrder))
                 return false;
         } else if (!a_readText(at, end, name)) {
             return false;
@@ -778,15 +815,14 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     std::vector<SavedItem>& saved = *savedList;
     std::vector<std::string_view>& drawNames = *drawList;
     bool sameOrder = false;
-    CSpyObjManager::AskForNames(m_items);
-    if (!ReadRecord(check, m_items, m_drawOrder, saved, drawNames, sameOrder)) {
+    if (!ReadRecord(check, m_records, DrawnParts(), saved, drawNames, sameOrder)) {
         in.fail();
         return;
     }
     in.skip(check.position() - in.position());
 
     for (const SavedItem& entry : saved) {
-        CSpyItem* item = entry.item;
+        CSpyItem* item = entry.part ? entry.part->item : nullptr;
         if (!item) {
             item = m_byName.Find(entry.name);
             // Items no longer in the room were only checked; their state has nowhere to go.
@@ -819,6 +855,8 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 drawn[kept++] = item;
         drawn.resize(kept);
     }
-    if (!std::equal(drawn.begin(), drawn.end(), m_drawOrder.begin(), m_drawOrder.end()))
+    if (!std::equal(drawn.begin(), drawn.end(), m_drawOrder.begin(), m_drawOrder.end())) {
         m_drawOrder.assign(drawn.begin(), drawn.end());
+        m_drawnPartsStale = true;
+    }
 }

@@ -141,6 +141,8 @@ private:
         const aSectionView& section, const std::string& roomName, PlacementCache& classes);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
+    // m_drawnParts, made again when the drawing order changed since.
+    const std::vector<CSpyItem::RecordPart*>& DrawnParts();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
     void AddToGroups(CSpyItem* item);
     // AddItem for an item the manager made: taken when added; a taken name leaves it with the
@@ -154,9 +156,18 @@ private:
     std::pmr::monotonic_buffer_resource m_storage;
     // The items' texts (KeepText), apart from the items so that the items lie densely.
     std::pmr::monotonic_buffer_resource m_texts;
+    // The items' record parts, in creation order, each bound to its item when it was added: the
+    // block the record walks go through. They are ended after the items (DeleteItems).
+    std::pmr::monotonic_buffer_resource m_recordStorage;
+    std::vector<CSpyItem::RecordPart*> m_records;
     std::deque<ItemPtr> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;
+    // The record parts of m_drawOrder's items, in its order, for the record walks, which then
+    // read the names from the block of parts and not from the scattered items. Made again after
+    // the order changes (DrawnParts).
+    std::vector<CSpyItem::RecordPart*> m_drawnParts;
+    bool m_drawnPartsStale = true;
     // The items by the name they were added under: an item renamed later (SetName) is still
     // found under the name it was added with.
     aNameTable<CSpyItem> m_byName;

@@ -1,18 +1,25 @@
 #include "Seekplay/SpyObjManager.h"
 
+#include "Seekplay/SpyObjAdvAnim.h"
+#include "Seekplay/SpyObjAnimation.h"
 #include "Seekplay/SpyObjImage.h"
+#include "Seekplay/SpyObjParticles.h"
+#include "Seekplay/SpyObjStrLine.h"
+#include "Seekplay/SpyObjVideo.h"
 
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
 #include "kernel/a_section_view.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
-#include "util/a_prefetch.h"
 #include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <typeinfo>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -24,17 +31,47 @@ namespace {
 
 // The first block of the objects' storage; a room's build grows it a few times at most.
 constexpr size_t kSpyObjManagerFirstStorageBlock = 16 * 1024;
+// The same for their record parts.
+constexpr size_t kFirstObjectRecordBlock = 8 * 1024;
+
+// The kinds whose payload is the base payload alone. Any other kind, one made later or a kind
+// derived from these included, writes and reads its own through its virtual functions.
+bool WritesBasePayloadOnly(const std::type_info& kind)
+{
+    return kind == typeid(CSpyObject) || kind == typeid(CSpyObjImage)
+        || kind == typeid(CSpyObjParticles) || kind == typeid(CSpyObjVideo);
+}
+
+// The kinds whose SetPosition and SetZoom only store the values. Any other kind is placed through
+// its own setters.
+bool HasPlainPlacement(const std::type_info& kind)
+{
+    return kind == typeid(CSpyObject) || kind == typeid(CSpyObjImage)
+        || kind == typeid(CSpyObjVideo) || kind == typeid(CSpyObjAnimation)
+        || kind == typeid(CSpyObjAdvAnim) || kind == typeid(CSpyObjStrLine);
+}
 
 } // namespace
 
 CSpyObjManager::CSpyObjManager()
-    : m_storage(kSpyObjManagerFirstStorageBlock)
+    : m_recordStorage(kFirstObjectRecordBlock)
+    , m_storage(kSpyObjManagerFirstStorageBlock)
 {
 }
-CSpyObjManager::~CSpyObjManager() = default;
+
+CSpyObjManager::~CSpyObjManager()
+{
+    Clear();
+}
 
 void CSpyObjManager::Append(ObjectPtr object)
 {
+    m_records.reserve(m_records.size() + 1);
+    auto* part = new (m_recordStorage.allocate(
+        sizeof(CSpyObject::RecordPart), alignof(CSpyObject::RecordPart))) CSpyObject::RecordPart();
+    m_records.push_back(part);
+    const std::type_info& kind = typeid(*object);
+    object->BindRecordPart(*part, WritesBasePayloadOnly(kind), HasPlainPlacement(kind));
     const std::string& name = object->GetName();
     if (m_firstByName.Add(name, object.get()))
         m_laterByName[name].push_back(object.get());
@@ -44,11 +81,15 @@ void CSpyObjManager::Append(ObjectPtr object)
 void CSpyObjManager::Clear()
 {
     m_objects.clear();
+    for (CSpyObject::RecordPart* part : m_records)
+        part->~RecordPart();
+    m_records.clear();
     m_firstByName.Clear();
     m_laterByName.clear();
     m_cursor = 0;
-    // Only now that no object lives in it.
+    // Only now that no object lives in them.
     m_storage.release();
+    m_recordStorage.release();
 }
 
 CSpyObject* CSpyObjManager::GetObject(std::string_view name)
@@ -425,22 +466,30 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
 
 namespace {
 
-// A record walk reads the base payload and the name, which fill the object's first two lines;
-// the third holds nothing the walk reads.
-constexpr auto kPrefetchRecord = [](const CSpyObject* object) { a_prefetchNamed(object); };
+// How many record parts ahead a walk asks for: the parts lie one after another, so this only
+// keeps the first lines of a block coming while the walk starts on it.
+constexpr size_t kObjectPartsAhead = 24;
 
 } // namespace
 
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
-    out.writeU32(static_cast<uint32_t>(m_objects.size()));
-    AskForNames(m_objects);
-    auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
-    for (const ObjectPtr& at : m_objects) {
-        ahead.Step();
-        CSpyObject* object = at.get();
-        out.writeString(object->GetName());
-        object->SaveSelf(system, out);
+    out.writeU32(static_cast<uint32_t>(m_records.size()));
+    const size_t count = m_records.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kObjectPartsAhead < count)
+            __builtin_prefetch(m_records[i + kObjectPartsAhead]);
+        const CSpyObject::RecordPart& part = *m_records[i];
+        if (!part.basePayload) {
+            out.writeString(part.name);
+            part.object->SaveSelf(system, out);
+            continue;
+        }
+        // The name and the base payload in one piece, without a look at the object itself.
+        const std::string_view name = aFixedWriter::written(part.name);
+        aFixedWriter to(out.grow(name.size() + 1 + CSpyObject::kPayloadSize));
+        to.writeString(name);
+        to.writeBytes(&part.current, CSpyObject::kPayloadSize);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_objects.size();
@@ -473,38 +522,43 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     if (in.failed() || count > in.remaining() / kMinEntrySize)
         return false;
     entries.reserve(count);
-    AskForNames(m_objects);
     // A record saved from these objects names them in list order. While it does, entry i goes to
     // the i-th object: the entries before it named exactly the objects before it, so that object
     // is the k-th of its name that the lookup below would answer. Saved entries are counted by
-    // name only from the first entry that differs.
+    // name only from the first entry that differs. The walk reads the objects' record parts
+    // alone; an object is asked only for a payload of its own kind.
     bool inOrder = true;
     std::unordered_map<std::string_view, size_t> seen;
-    const auto end = m_objects.end();
-    auto next = m_objects.begin();
-    auto ahead = a_readAhead(m_objects, kPrefetchRecord, a_kPrefetchAheadShortSteps);
+    const size_t parts = m_records.size();
+    size_t next = 0;
     for (uint32_t i = 0; i < count; ++i) {
+        if (next + kObjectPartsAhead < parts)
+            __builtin_prefetch(m_records[next + kObjectPartsAhead]);
         bool same = false;
-        const std::string_view name
-            = inOrder && next != end ? ReadName(in, (*next)->GetName(), same) : ReadName(in);
+        const std::string_view name = inOrder && next != parts
+            ? ReadName(in, m_records[next]->name, same)
+            : ReadName(in);
         if (in.failed())
             return false;
-        CSpyObject* object = nullptr;
+        CSpyObject::RecordPart* part = nullptr;
         if (same) {
-            object = next->get();
-            ++next;
-            ahead.Step();
+            part = m_records[next++];
         } else {
             if (inOrder) {
                 inOrder = false;
                 for (size_t j = 0; j < i; ++j)
-                    ++seen[m_objects[j]->GetName()];
+                    ++seen[m_records[j]->name];
             }
-            object = NthObject(std::string(name), seen[name]++);
+            if (CSpyObject* object = NthObject(std::string(name), seen[name]++))
+                part = &object->GetRecordPart();
         }
         const uint8_t* payload = in.cursor();
-        if (object) {
-            if (!object->SkipPayload(in) || in.failed())
+        if (part && part->basePayload) {
+            const uint8_t* bytes = in.take(CSpyObject::kPayloadSize);
+            if (!bytes || !CSpyObject::BasePayloadFits(bytes))
+                return false;
+        } else if (part) {
+            if (!part->object->SkipPayload(in) || in.failed())
                 return false;
         } else if (PlainPayloadFollowedWell(in)) {
             in.skip(CSpyObject::kPayloadSize);
@@ -517,7 +571,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
             return true;
         }
         entries.push_back(
-            StagedEntry { object, payload, static_cast<size_t>(in.cursor() - payload) });
+            StagedEntry { part, payload, static_cast<size_t>(in.cursor() - payload) });
     }
     return true;
 }
@@ -537,10 +591,16 @@ void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     else
         in.skip(static_cast<size_t>(entries.back().payload + entries.back().length - in.cursor()));
     for (const StagedEntry& entry : entries) {
-        if (!entry.target)
+        CSpyObject::RecordPart* part = entry.target;
+        if (!part)
             continue;
+        // A base payload was checked whole above: taken as the object's own LoadSelf takes it.
+        if (part->basePayload) {
+            CSpyObject::TakeBasePayload(part->current, entry.payload);
+            continue;
+        }
         aByteReader payload(entry.payload, entry.length);
-        entry.target->LoadSelf(system, payload);
+        part->object->LoadSelf(system, payload);
         if (payload.failed()) {
             in.fail();
             return;

@@ -57,15 +57,6 @@ public:
     {
         return in.readStringView(expected, same);
     }
-    // Asks for the name line of every thing of a list (owning pointers) at once, before a record
-    // walk over them: after the kernel's work of a save (the write, the flush, the read) a room's
-    // items and objects are out of the caches and their pages out of the address cache, and asking
-    // for them all at once lets those misses overlap instead of the walk meeting them one by one.
-    template <class List> static void AskForNames(const List& things)
-    {
-        for (const auto& thing : things)
-            __builtin_prefetch(&thing->GetName());
-    }
     // Whether a name equals a saved one; inline, as record walks compare thousands of names.
     [[gnu::always_inline]] static bool SameName(const std::string& name, std::string_view saved)
     {
@@ -116,7 +107,7 @@ public:
 private:
     // Appends the object and indexes its name.
     void Append(ObjectPtr object);
-    // Ends every object and frees their storage.
+    // Ends every object, then their record parts, and frees their storage.
     void Clear();
     // Creates the object of one section of the merged description.
     void CreateFromSection(const std::string& name, const aSectionView& section,
@@ -126,7 +117,7 @@ private:
     // One entry of a checked record: the object it loads into (null: a saved name without an
     // object, whose 38 bytes are stepped over) and its payload in the record's bytes.
     struct StagedEntry {
-        CSpyObject* target;
+        CSpyObject::RecordPart* target;
         const uint8_t* payload;
         size_t length;
     };
@@ -137,6 +128,10 @@ private:
     // follows is another saved object or the end of the record.
     bool PlainPayloadFollowedWell(aByteReader in) const;
 
+    // The objects' record parts, in list order, each bound to its object when it was appended:
+    // the block the record walks go through. They are ended after the objects (Clear).
+    std::pmr::monotonic_buffer_resource m_recordStorage;
+    std::vector<CSpyObject::RecordPart*> m_records;
     // The room's objects: freed whole when the objects go. Declared before everything that
     // points into it.
     std::pmr::monotonic_buffer_resource m_storage;

@@ -80,7 +80,7 @@ public:
 
 protected:
     // The text area keeps its zoom in the inventory.
-    aVector2 MainFormScale() const override { return m_current.zoom; }
+    aVector2 MainFormScale() const override { return m_record->current.zoom; }
 
 private:
     // The widget's width and height: the text area less the zoomed borders.

@@ -954,6 +954,54 @@ TEST(SpyItemManagerSave, TheRecordListsItemsInCreationOrderThenTheDrawOrder)
     EXPECT_FALSE(in.failed());
 }
 
+// The drawing order a record holds, after its items.
+Strings DrawnIn(const aByteWriter& record)
+{
+    aByteReader in(record.bytes());
+    const uint32_t count = in.readU32();
+    for (uint32_t i = 0; i < count && !in.failed(); ++i) {
+        in.readString();
+        CSpyItem::CheckPayload(in);
+    }
+    Strings drawn(in.readU32());
+    for (std::string& name : drawn)
+        name = in.readString();
+    EXPECT_FALSE(in.failed());
+    return drawn;
+}
+
+// Every save writes the drawing order and the names as they are at that moment: after an item
+// comes to the front, after a record with another order is loaded, after a reset, after a rename.
+TEST(SpyItemManagerSave, EachSaveWritesTheDrawOrderAndTheNamesAsTheyAreThen)
+{
+    SavedRoom room;
+    CSpyItemManager manager;
+    room.Build(manager);
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"A", "B", "C"}));
+    manager.BringToFrontByName("A", false);
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"B", "C", "A"}));
+
+    CSpyItemManager other;
+    room.Build(other);
+    other.BringToFrontByName("B", false);
+    const aByteWriter otherRecord = Record(other);
+    ASSERT_TRUE(LoadRecord(manager, otherRecord.data(), otherRecord.size()));
+    EXPECT_EQ(DrawOrder(manager), (Strings{"A", "C", "B"}));
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"A", "C", "B"}));
+
+    manager.ResetItems();
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"A", "B", "C"}));
+
+    manager.GetItem("B")->SetName("B2");
+    const aByteWriter renamed = Record(manager);
+    EXPECT_EQ(DrawnIn(renamed), (Strings{"A", "B2", "C"}));
+    aByteReader in(renamed.bytes());
+    in.readU32();
+    in.readString();
+    CSpyItem::CheckPayload(in);
+    EXPECT_EQ(in.readString(), "B2");
+}
+
 TEST(SpyItemManagerSave, ARemovedItemIsSkippedAndTheRestIsDrawn)
 {
     SavedRoom before;

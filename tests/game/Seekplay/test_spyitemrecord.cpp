@@ -463,8 +463,8 @@ TEST_F(SpyItemRecord, LoadedFollowersKeepTheirPlacesAndTakeTheMainObjectsZoom)
     EXPECT_EQ(Obj("main_on")->GetPosition(), aVector2(1.f, 2.f));
     EXPECT_EQ(Obj("main_lock")->GetPosition(), aVector2(3.f, 4.f));
 
-    // Nothing follows the lone item's main object, whose own setters still run: a zoom its record
-    // left below 0 comes back as 0.
+    // Nothing follows the lone item's main object: a zoom its record held below 0 is 0 after the
+    // object's own load, as its setter keeps it, and the item's load leaves it there.
     CSpyItem* lone = Item("Lone");
     const Bytes loneSaved = Save(*lone);
     SaveLoadSystem system;
@@ -475,7 +475,8 @@ TEST_F(SpyItemRecord, LoadedFollowersKeepTheirPlacesAndTakeTheMainObjectsZoom)
     std::memcpy(objectBytes.data() + 8, &below, sizeof below); // zoom x, after the position
     aByteReader objectIn(objectBytes.data(), objectBytes.size());
     Obj("lone")->LoadSelf(system, objectIn);
-    ASSERT_EQ(Obj("lone")->GetZoom().x, -1.f);
+    ASSERT_FALSE(objectIn.failed());
+    ASSERT_EQ(Obj("lone")->GetZoom(), aVector2(0.f, 1.f));
     ASSERT_TRUE(Load(*lone, loneSaved));
     EXPECT_EQ(Obj("lone")->GetZoom(), aVector2(0.f, 1.f));
     EXPECT_EQ(Obj("lone")->GetPosition(), aVector2(100.f, 100.f));

@@ -21,13 +21,13 @@ using spyobject_test::Snapshot;
 namespace {
 
 // A plain object at (x, y) of the size, reset to its defaults.
-CSpyObject rectAt(float x, float y, uint32_t width, uint32_t height)
-{
-    CSpyObject object;
-    object.InitRect("R", "Room", { x, y }, width, height);
-    object.Reset();
-    return object;
-}
+struct RectAt : CSpyObject {
+    RectAt(float x, float y, uint32_t width, uint32_t height)
+    {
+        InitRect("R", "Room", { x, y }, width, height);
+        Reset();
+    }
+};
 
 // Records the virtual calls Reset makes, in order.
 class SetterLog : public CSpyObject {
@@ -103,7 +103,7 @@ TEST(SpyObjectRect, BiasedTruncationTowardZeroAndSaturation)
         { nan, 0 },
     };
     for (const auto& c : cases) {
-        CSpyObject object = rectAt(0, 0, 10, 10);
+        RectAt object(0, 0, 10, 10);
         object.SetPosition(c.position, c.position);
         const aRect r = object.GetRect();
         EXPECT_EQ(r.x, c.expected) << c.position;
@@ -122,7 +122,7 @@ TEST(SpyObjectRect, BiasedTruncationTowardZeroAndSaturation)
         { 1, std::numeric_limits<float>::infinity(), 65535 },
     };
     for (const auto& c : sizes) {
-        CSpyObject object = rectAt(0, 0, c.size, c.size);
+        RectAt object(0, 0, c.size, c.size);
         object.SetZoom(c.zoom, c.zoom, false);
         EXPECT_EQ(object.GetRect().width, c.expected) << c.size << " x " << c.zoom;
         EXPECT_EQ(object.GetRect().height, c.expected) << c.size << " x " << c.zoom;
@@ -131,7 +131,7 @@ TEST(SpyObjectRect, BiasedTruncationTowardZeroAndSaturation)
 
 TEST(SpyObjectHitTest, LeftAndTopEdgesInsideRightAndBottomOutside)
 {
-    CSpyObject object = rectAt(10, 20, 100, 50);
+    RectAt object(10, 20, 100, 50);
     const struct {
         int x, y;
         bool hit;
@@ -170,7 +170,7 @@ TEST(SpyObjectHitTest, RotatedPointTurnsAboutTheZoomedPivot)
 {
     // A 200 × 20 bar (100 × 10 at zoom 2) whose rotation centre is the corner + pivot × zoom
     // = (50, 10). A quarter turn brings the point (50, 45) onto (15, 10), inside the bar.
-    CSpyObject object = rectAt(0, 0, 100, 10);
+    RectAt object(0, 0, 100, 10);
     object.SetZoom(2, 2, false);
     object.SetPivot(25, 5);
     EXPECT_FALSE(object.HitTest(50, 45)) << "unrotated, the point lies below the bar";
@@ -207,7 +207,7 @@ TEST(SpyObjectZoom, KeepCentreMovesThePosition)
         { -3, 1, 60, 20 },
     };
     for (const auto& c : cases) {
-        CSpyObject object = rectAt(10, 20, 100, 50);
+        RectAt object(10, 20, 100, 50);
         object.SetZoom(c.zoomX, c.zoomY, true);
         EXPECT_FLOAT_EQ(object.GetPosition().x, c.x) << c.zoomX << ", " << c.zoomY;
         EXPECT_FLOAT_EQ(object.GetPosition().y, c.y) << c.zoomX << ", " << c.zoomY;
@@ -215,7 +215,7 @@ TEST(SpyObjectZoom, KeepCentreMovesThePosition)
     }
 
     // From zoom 0 back up: the centre stays where the zero-sized object stood.
-    CSpyObject object = rectAt(10, 20, 100, 50);
+    RectAt object(10, 20, 100, 50);
     object.SetZoom(0, 0, true);
     object.SetZoom(1, 1, true);
     EXPECT_EQ(object.GetPosition(), aVector2(10, 20));
@@ -223,7 +223,7 @@ TEST(SpyObjectZoom, KeepCentreMovesThePosition)
 
 TEST(SpyObjectZoom, NegativeAndNotANumberStoreZeroWithoutMoving)
 {
-    CSpyObject object = rectAt(10, 20, 100, 50);
+    RectAt object(10, 20, 100, 50);
     object.SetZoom(-1, std::numeric_limits<float>::quiet_NaN(), false);
     EXPECT_EQ(object.GetZoom(), aVector2(0, 0));
     EXPECT_EQ(object.GetPosition(), aVector2(10, 20));
@@ -466,7 +466,7 @@ TEST(SpyObjectInit, ColorAndZoomReadAsScanfAndStrtofDo)
 
 TEST(SpyObjectPayload, GoldenBytesAndRoundTrip)
 {
-    CSpyObject object = rectAt(0, 0, 10, 10);
+    RectAt object(0, 0, 10, 10);
     object.SetPosition(1.5f, -2);
     object.SetZoom(2, 0.5f, false);
     object.SetColor(0x80FF0010);
@@ -491,7 +491,7 @@ TEST(SpyObjectPayload, GoldenBytesAndRoundTrip)
     ASSERT_EQ(golden.size(), CSpyObject::kPayloadSize);
     EXPECT_EQ(std::vector<uint8_t>(out.data(), out.data() + out.size()), golden);
 
-    CSpyObject loaded = rectAt(50, 60, 10, 10);
+    RectAt loaded(50, 60, 10, 10);
     aByteReader in(out.data(), out.size());
     loaded.LoadSelf(system, in);
     EXPECT_FALSE(in.failed());
@@ -506,7 +506,7 @@ TEST(SpyObjectPayload, GoldenBytesAndRoundTrip)
 }
 
 // A flag byte is 0 or 1: any other value refuses the payload, the object as it was; the numbers
-// beside the flags come back byte for byte, whatever their bytes.
+// beside the flags come back byte for byte (a zoom below 0 aside, which loads as 0).
 TEST(SpyObjectPayload, AFlagByteNeitherZeroNorOneIsRefused)
 {
     SaveLoadSystem system;
@@ -517,7 +517,7 @@ TEST(SpyObjectPayload, AFlagByteNeitherZeroNorOneIsRefused)
     bytes[36] = 1;
     bytes[37] = 0;
     {
-        CSpyObject object = rectAt(0, 0, 10, 10);
+        RectAt object(0, 0, 10, 10);
         aByteReader in(bytes.data(), bytes.size());
         object.LoadSelf(system, in);
         ASSERT_FALSE(in.failed());
@@ -531,7 +531,7 @@ TEST(SpyObjectPayload, AFlagByteNeitherZeroNorOneIsRefused)
         for (const size_t flag : { size_t(36), size_t(37) }) {
             std::vector<uint8_t> bad = bytes;
             bad[flag] = value;
-            CSpyObject object = rectAt(50, 60, 10, 10);
+            RectAt object(50, 60, 10, 10);
             const Snapshot before(object);
             aByteReader in(bad.data(), bad.size());
             object.LoadSelf(system, in);
@@ -545,13 +545,13 @@ TEST(SpyObjectPayload, AFlagByteNeitherZeroNorOneIsRefused)
 
 TEST(SpyObjectPayload, ShortPayloadChangesNothing)
 {
-    CSpyObject source = rectAt(1, 2, 10, 10);
+    RectAt source(1, 2, 10, 10);
     source.SetZoom(3, 3, false);
     SaveLoadSystem system;
     aByteWriter out;
     source.SaveSelf(system, out);
 
-    CSpyObject object = rectAt(50, 60, 10, 10);
+    RectAt object(50, 60, 10, 10);
     const Snapshot before(object);
     aByteReader in(out.data(), CSpyObject::kPayloadSize - 1);
     object.LoadSelf(system, in);

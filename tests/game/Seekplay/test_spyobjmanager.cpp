@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -621,6 +623,39 @@ TEST(SpyObjManagerSave, RecordLayoutAndRoundTripThroughASave)
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A zoom is never below 0 (SetZoom keeps it so): a record holding one, or a zoom that is not a
+// number, loads it as 0, for an object whose payload the manager takes itself (A, B) and for one
+// that reads its own (C); the rest of each payload as it lies.
+TEST(SpyObjManagerSave, AZoomBelowZeroOrNotANumberLoadsAsZero)
+{
+    Room saved(kThreeObjects, kTaggedC);
+    saved.resetAll();
+    float seed = 0;
+    for (const auto& object : saved.objects.GetObjects())
+        disturb(*object, seed += 10);
+    std::vector<uint8_t> record = recordOf(saved.objects);
+    // Each entry: the name ("A", "B", "C") and its zero byte, then the payload, zoom at 8..15.
+    const size_t payloads[] = { 4 + 2, 4 + 40 + 2, 4 + 80 + 2 };
+    const float below = -2.f;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    for (const size_t at : payloads) {
+        std::memcpy(record.data() + at + 8, &below, sizeof below);
+        std::memcpy(record.data() + at + 12, &notANumber, sizeof notANumber);
+    }
+
+    Room loaded(kThreeObjects, kTaggedC);
+    loaded.resetAll();
+    ASSERT_TRUE(loadFrom(saveBytes(loaded.dir, record), loaded.objects));
+    for (const char* name : { "A", "B", "C" }) {
+        const CSpyObject* object = loaded.objects.GetObject(name);
+        const CSpyObject* source = saved.objects.GetObject(name);
+        EXPECT_EQ(object->GetZoom(), aVector2(0.f, 0.f)) << name;
+        EXPECT_EQ(object->GetPosition(), source->GetPosition()) << name;
+        EXPECT_EQ(object->GetColor(), source->GetColor()) << name;
+        EXPECT_EQ(object->GetAngle(), source->GetAngle()) << name;
+    }
+}
+
 TEST(SpyObjManagerSave, SavedObjectThatNoLongerExistsIsSkipped)
 {
     const struct {
@@ -805,7 +840,7 @@ TEST(SpyObjManagerSave, ManyObjectsLoadBackAndSaveTheSameRecordAgain)
     // More objects than the walks look ahead, a longer kind among them and at the end, so every
     // entry is applied from where the check found it.
     std::string layouts;
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 40; ++i)
         layouts += "@O" + std::to_string(i) + " {X=" + std::to_string(i) + ", Y=1}\n";
     const std::string ini = "[T1]\nClass=test_tagged\nPrevObject=O5\nX=1\nY=1\n"
                             "[T2]\nClass=test_tagged\nX=2\nY=2\n";
