@@ -296,12 +296,13 @@ void CSpyItem::LinkObjects()
     }
     m_hoverObject = lookup(m_hoverObjectName);
     m_lockedObject = lookup(m_lockedObjectName);
-    m_hasHoverOrLockedObject = m_hoverObject || m_lockedObject;
+    m_record->hasHoverOrLockedObject = m_hoverObject || m_lockedObject;
 }
 
 void CSpyItem::NoteMainObjectKind()
 {
-    m_mainPlainPlacement = m_mainObject && m_mainObject->GetRecordPart().plainPlacement;
+    m_record->hasMainObject = m_mainObject != nullptr;
+    m_record->mainPlainPlacement = m_mainObject && m_mainObject->GetRecordPart().plainPlacement;
 }
 
 void CSpyItem::SetMainObject(CSpyObject* object, const std::string& objectName)
@@ -369,15 +370,16 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
         m_adapter.emplace(
             other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
     m_mainObject = other.m_mainObject;
-    m_mainPlainPlacement = other.m_mainPlainPlacement;
+    m_record->hasMainObject = other.m_record->hasMainObject;
+    m_record->mainPlainPlacement = other.m_record->mainPlainPlacement;
     m_hoverObject = other.m_hoverObject;
     m_lockedObject = other.m_lockedObject;
-    m_hasHoverOrLockedObject = other.m_hasHoverOrLockedObject;
+    m_record->hasHoverOrLockedObject = other.m_record->hasHoverOrLockedObject;
     m_isShadow = other.m_isShadow;
     m_shadow = other.m_shadow;
     // Shared stars would follow whichever of the two moved last.
     m_magicStars.reset();
-    m_hasMagicStars = other.m_hasMagicStars;
+    m_record->hasMagicStars = other.m_record->hasMagicStars;
     if (other.m_magicStars) {
         m_magicStars = std::make_shared<aParticleSystem>(*other.m_magicStars);
         m_magicStars->setPosition(other.m_magicStars->getX(), other.m_magicStars->getY());
@@ -810,7 +812,7 @@ void CSpyItem::SetMagicStars(bool on)
     if (!stars)
         return;
     m_magicStars = std::make_shared<aParticleSystem>(*stars);
-    m_hasMagicStars = true;
+    m_record->hasMagicStars = true;
     m_magicStars->killAll();
     SetPosition(GetPosition(), false);
     SetZoom(GetZoom(), false, false);
@@ -1086,6 +1088,10 @@ void CSpyItem::BindRecordPart(RecordPart& part)
     part.userData = std::move(m_record->userData);
     part.name = std::move(m_record->name);
     part.item = this;
+    part.hasMainObject = m_record->hasMainObject;
+    part.hasHoverOrLockedObject = m_record->hasHoverOrLockedObject;
+    part.mainPlainPlacement = m_record->mainPlainPlacement;
+    part.hasMagicStars = m_record->hasMagicStars;
     m_record = &part;
 }
 
@@ -1102,39 +1108,53 @@ void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
 void CSpyItem::ApplyPayload(const SavedPayload& saved)
 {
-    // What a load touches of the item itself, beside its record part, lies in its first line.
+    if (ApplyToPart(*m_record, saved))
+        PlaceAfterLoad();
+}
+
+bool CSpyItem::ApplyToPart(RecordPart& part, const SavedPayload& saved)
+{
+    std::memcpy(static_cast<void*>(&part.fixed), saved.fixed, kFixedPayloadBytes);
+    // Most often the user data is what the item holds already.
+    if (!CSpyObjManager::SameName(part.userData, saved.userData))
+        part.userData.assign(saved.userData);
+    // ReadPayload checked the sound record; without a sound it has nothing to apply.
+    if (part.soundPlayAnim) {
+        aByteReader sound(saved.sound);
+        LoadSoundState(sound, part.soundPlayAnim);
+    }
+    part.animSoundStarted = saved.animSoundStarted;
+    // A main object of a kind placed by its values alone, with nothing following it, holds its
+    // loaded place and zoom already (its load brings a zoom below 0 to 0, as SetZoom does).
+    const bool starsToMake = part.fixed.magicStarsOn && !part.hasMagicStars;
+    const bool toPlace = part.hasMainObject
+        && (part.hasHoverOrLockedObject || part.hasMagicStars || !part.mainPlainPlacement);
+    return starsToMake || toPlace;
+}
+
+void CSpyItem::PlaceAfterLoad()
+{
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(CSpyItem, m_mainObject) + sizeof(m_mainObject) <= 64
-        && offsetof(CSpyItem, m_record) < offsetof(CSpyItem, m_mainObject));
+    static_assert(offsetof(CSpyItem, m_record) + sizeof(m_record) <= 64
+        && offsetof(CSpyItem, m_mainObject) + sizeof(m_mainObject) <= 64);
 #pragma GCC diagnostic pop
-    std::memcpy(static_cast<void*>(&m_record->fixed), saved.fixed, kFixedPayloadBytes);
-    // Most often the user data is what the item holds already.
-    if (!CSpyObjManager::SameName(m_record->userData, saved.userData))
-        m_record->userData.assign(saved.userData);
-    // ReadPayload checked the sound record; without a sound it has nothing to apply.
-    if (m_record->soundPlayAnim) {
-        aByteReader sound(saved.sound);
-        LoadSoundState(sound, m_record->soundPlayAnim);
-    }
-    m_record->animSoundStarted = saved.animSoundStarted;
-    if (m_record->fixed.magicStarsOn && !m_hasMagicStars)
+    if (m_record->fixed.magicStarsOn && !m_record->hasMagicStars)
         SetMagicStars(true);
     // The objects took their saved places first; the hover and locked objects and the stars
     // follow the main object there. Without a main object there is nothing to follow: the
     // objects keep the places their own record gave them.
     if (!m_mainObject)
         return;
-    if (m_hasHoverOrLockedObject || m_hasMagicStars) {
+    if (m_record->hasHoverOrLockedObject || m_record->hasMagicStars) {
         SetPosition(GetPosition(), false);
         SetZoom(GetZoom(), false, false);
         return;
     }
     // Nothing follows: the main object alone takes its place and zoom again through its own
     // setters, which keep a kind's parts (a text's widget, a particle system) with it. A kind
-    // whose setters only store holds them already (its load brings a zoom below 0 to 0, as
-    // SetZoom does): a room's load then leaves its thousands of main objects untouched.
-    if (m_mainPlainPlacement)
+    // whose setters only store holds them already.
+    if (m_record->mainPlainPlacement)
         return;
     const aVector2 position = m_mainObject->GetPosition();
     m_mainObject->SetPosition(position.x, position.y);

@@ -42,8 +42,9 @@ class CSpyItemManager;
 class CSpyObjManager;
 class CSpyObject;
 
-// On a cache line's start: the fields a save or load walk touches (see the protected members) then
-// fill the item's second and third lines and nothing else.
+// On a cache line's start: a save or load walk reads an item's record part (in its manager's block)
+// and, when the item must place its objects after a load, its first line (see the protected
+// members).
 class alignas(64) CSpyItem : public SaveLoadEntity {
 public:
     A_OBJ_CLASS_KEY("Item")
@@ -94,6 +95,13 @@ public:
         std::string userData;
         std::string name;
         CSpyItem* item = nullptr;
+        // What a load asks of the item's objects, kept here so that it need not look at the item:
+        // it has a main object; a hover or locked object follows it; the main object's kind is
+        // placed by its values alone (its manager's record part tells); the magic stars are made.
+        bool hasMainObject = false;
+        bool hasHoverOrLockedObject = false;
+        bool mainPlainPlacement = false;
+        bool hasMagicStars = false;
     };
 
     // Every pointer null, texts empty, flags false, numbers 0, no adapter and no magic stars.
@@ -299,6 +307,11 @@ public:
     static void SaveEntry(const RecordPart& part, aByteWriter& out);
     // Applies a payload ReadPayload accepted, as LoadSelf does.
     void ApplyPayload(const SavedPayload& saved);
+    // ApplyPayload in two steps, for the item manager's walk over thousands of items: the payload
+    // taken into the record part alone, answering whether the item must then place its stars and
+    // objects (PlaceAfterLoad), which most items need not.
+    static bool ApplyToPart(RecordPart& part, const SavedPayload& saved);
+    void PlaceAfterLoad();
     // Moves the record's fields and the name into `part`, which holds them from now on (the item
     // manager's block; the part must outlive the item).
     void BindRecordPart(RecordPart& part);
@@ -366,13 +379,6 @@ protected:
     RecordPart* m_record = &m_ownRecord;
     CSpyObject* m_mainObject = nullptr; // owned by the object manager
     bool m_isShadow : 1 = false; // the name begins "#S_"
-    // A hover or locked object follows the main object; a load asks this, not the objects.
-    bool m_hasHoverOrLockedObject : 1 = false;
-    // The main object's kind is placed by its values alone (its manager's record part tells):
-    // a load does not touch it.
-    bool m_mainPlainPlacement : 1 = false;
-    // The magic stars are made (m_magicStars), for a load that does not look further.
-    bool m_hasMagicStars : 1 = false;
 
     // The managers, not owned.
     CSpyObjManager* m_objects = nullptr;

@@ -821,16 +821,17 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     }
     in.skip(check.position() - in.position());
 
+    // Every kind reads the same payload, so the one read above is applied as it is: into the
+    // record part, the item itself asked to place its objects only where that is needed.
     for (const SavedItem& entry : saved) {
-        CSpyItem* item = entry.part ? entry.part->item : nullptr;
-        if (!item) {
-            item = m_byName.Find(entry.name);
-            // Items no longer in the room were only checked; their state has nowhere to go.
-            if (!item)
-                continue;
+        if (entry.part) {
+            if (CSpyItem::ApplyToPart(*entry.part, entry.payload))
+                entry.part->item->PlaceAfterLoad();
+            continue;
         }
-        // Every kind reads the same payload, so the one read above is applied as it is.
-        item->ApplyPayload(entry.payload);
+        // Items no longer in the room were only checked; their state has nowhere to go.
+        if (CSpyItem* item = m_byName.Find(entry.name))
+            item->ApplyPayload(entry.payload);
     }
 
     // The room's order never holds an item twice, so when the saved one is the same there is
