@@ -553,7 +553,8 @@ void CSpyItem::UpdateFlash(float dt)
 {
     if (m_record->fixed.flashMode == kFlashNone)
         return;
-    if (m_record->fixed.forcedHighlight || (m_record->fixed.hovered && m_record->fixed.highlightOnHover)) {
+    if (m_record->fixed.forcedHighlight
+        || (m_record->fixed.hovered && m_record->fixed.highlightOnHover)) {
         m_record->fixed.flashRising = true;
         m_record->fixed.flashPhase = 0.f;
     } else if (m_record->fixed.flashMode == kFlashRapid) {
@@ -622,7 +623,8 @@ CSpyObject* CSpyItem::GetShownObject() const
 
 float CSpyItem::GetGlowFactor() const
 {
-    if (m_record->fixed.forcedHighlight || (m_record->fixed.hovered && m_record->fixed.highlightOnHover))
+    if (m_record->fixed.forcedHighlight
+        || (m_record->fixed.hovered && m_record->fixed.highlightOnHover))
         return 0.5f;
     if (m_record->fixed.flashMode == kFlashRapid)
         return m_record->fixed.flashPhase > 0.5f ? 0.5f : 0.f;
@@ -765,7 +767,8 @@ bool CSpyItem::GoesToCursor() const
 
 bool CSpyItem::CanAutoPick() const
 {
-    return m_autoPick && !m_record->fixed.inInventory && IsVisible() && GoesToInventory() && !IsLocked();
+    return m_autoPick && !m_record->fixed.inInventory && IsVisible() && GoesToInventory()
+        && !IsLocked();
 }
 
 // ---- Animation and magic stars
@@ -1055,7 +1058,7 @@ void CSpyItem::SaveEntry(const RecordPart& part, aByteWriter& out)
     WritePayload(part, out, aFixedWriter::written(part.name), true);
 }
 
-inline void CSpyItem::WritePayload(
+[[gnu::always_inline]] inline void CSpyItem::WritePayload(
     const RecordPart& part, aByteWriter& out, std::string_view name, bool withName)
 {
     const std::string_view userData = aFixedWriter::written(part.userData);

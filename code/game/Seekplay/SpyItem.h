@@ -24,7 +24,6 @@
 #include "kernel/a_saveload.h"
 #include "kernel/a_types.h"
 #include "util/a_bytestream.h"
-#include "util/a_prefetch.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,11 +10,11 @@
 #include "util/a_scratch.h"
 
 #include <algorithm>
-#include <new>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -714,10 +714,10 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     (void)system;
     const size_t count = m_records.size();
     out.writeU32(static_cast<uint32_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kItemPartsAhead < count)
-            __builtin_prefetch(m_records[i + kItemPartsAhead]);
-        CSpyItem::SaveEntry(*m_records[i], out);
+    auto ahead = a_readAheadStarts(m_records, kItemPartsAhead);
+    for (const CSpyItem::RecordPart* part : m_records) {
+        ahead.Step();
+        CSpyItem::SaveEntry(*part, out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
@@ -757,15 +757,14 @@ bool ReadRecord(aByteReader& in, const std::vector<CSpyItem::RecordPart*>& curre
     const uint8_t* at = in.cursor();
     const uint8_t* const end = at + in.remaining();
     items.resize(count);
-    const size_t parts = current.size();
-    size_t place = 0;
+    auto place = current.begin();
+    auto ahead = a_readAheadStarts(current, kItemPartsAhead);
     for (SavedItem& entry : items) {
         bool same = false;
         entry.part = nullptr;
-        if (place != parts) {
-            if (place + kItemPartsAhead < parts)
-                __builtin_prefetch(current[place + kItemPartsAhead]);
-            CSpyItem::RecordPart* part = current[place++];
+        if (place != current.end()) {
+            ahead.Step();
+            CSpyItem::RecordPart* part = *place++;
             if (!a_readExpectedText(at, end, part->name, entry.name, same))
                 return false;
             if (same)

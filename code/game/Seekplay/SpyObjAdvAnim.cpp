@@ -119,10 +119,12 @@ void CSpyObjAdvAnim::Render()
 void CSpyObjAdvAnim::RenderIcon()
 {
     if (m_icon) {
-        m_icon->Draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr);
+        m_icon->Draw(
+            m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr);
     } else if (m_anim) {
         const BlendScope blend(m_blendMode);
-        m_anim->Draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr);
+        m_anim->Draw(
+            m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr);
     }
 }
 

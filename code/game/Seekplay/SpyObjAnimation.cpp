@@ -71,22 +71,22 @@ void CSpyObjAnimation::Render()
     const BlendScope blend(m_blendMode);
     const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
     const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_anim->draw(
-        m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale, m_record->current.angle, centre);
+    m_anim->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale,
+        m_record->current.angle, centre);
 }
 
 void CSpyObjAnimation::RenderIcon()
 {
     const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
     if (m_icon) {
-        m_icon->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr,
-            m_record->current.angle, centre);
+        m_icon->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF,
+            nullptr, m_record->current.angle, centre);
     } else if (m_anim) {
         // The main form stands in for the icon and keeps the object's blending, as it does on
         // the scene.
         const BlendScope blend(m_blendMode);
-        m_anim->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr,
-            m_record->current.angle, centre);
+        m_anim->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF,
+            nullptr, m_record->current.angle, centre);
     }
 }
 

@@ -110,8 +110,8 @@ void CSpyObjImage::Render()
     const BlendScope blend(m_blendMode);
     const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
     const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_image->draw(
-        m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale, m_record->current.angle, centre);
+    m_image->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale,
+        m_record->current.angle, centre);
 }
 
 void CSpyObjImage::RenderIcon()
@@ -124,14 +124,15 @@ void CSpyObjImage::RenderIcon()
         return;
     const BlendScope blend(m_blendMode);
     const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_image->draw(
-        m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr, m_record->current.angle, centre);
+    m_image->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr,
+        m_record->current.angle, centre);
 }
 
 void CSpyObjImage::RenderIconImage() const
 {
     if (m_icon)
-        m_icon->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr, 0.f, nullptr);
+        m_icon->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF,
+            nullptr, 0.f, nullptr);
 }
 
 bool CSpyObjImage::HitTest(int x, int y)

@@ -12,17 +12,18 @@
 #include "kernel/a_section_view.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
+#include "util/a_prefetch.h"
 #include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <new>
-#include <typeinfo>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -475,11 +476,10 @@ constexpr size_t kObjectPartsAhead = 24;
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     out.writeU32(static_cast<uint32_t>(m_records.size()));
-    const size_t count = m_records.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kObjectPartsAhead < count)
-            __builtin_prefetch(m_records[i + kObjectPartsAhead]);
-        const CSpyObject::RecordPart& part = *m_records[i];
+    auto ahead = a_readAheadStarts(m_records, kObjectPartsAhead);
+    for (const CSpyObject::RecordPart* at : m_records) {
+        ahead.Step();
+        const CSpyObject::RecordPart& part = *at;
         if (!part.basePayload) {
             out.writeString(part.name);
             part.object->SaveSelf(system, out);
@@ -531,18 +531,17 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     std::unordered_map<std::string_view, size_t> seen;
     const size_t parts = m_records.size();
     size_t next = 0;
+    auto ahead = a_readAheadStarts(m_records, kObjectPartsAhead);
     for (uint32_t i = 0; i < count; ++i) {
-        if (next + kObjectPartsAhead < parts)
-            __builtin_prefetch(m_records[next + kObjectPartsAhead]);
         bool same = false;
-        const std::string_view name = inOrder && next != parts
-            ? ReadName(in, m_records[next]->name, same)
-            : ReadName(in);
+        const std::string_view name
+            = inOrder && next != parts ? ReadName(in, m_records[next]->name, same) : ReadName(in);
         if (in.failed())
             return false;
         CSpyObject::RecordPart* part = nullptr;
         if (same) {
             part = m_records[next++];
+            ahead.Step();
         } else {
             if (inOrder) {
                 inOrder = false;

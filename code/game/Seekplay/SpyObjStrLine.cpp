@@ -108,8 +108,8 @@ void CSpyObjStrLine::Render()
         return;
     }
     if (CResManager* res = CResManager::getSingleton())
-        res->DrawRect(m_record->current.position.x, m_record->current.position.y, GetWidth(), GetHeight(),
-            GetDrawColor(), m_record->current.angle);
+        res->DrawRect(m_record->current.position.x, m_record->current.position.y, GetWidth(),
+            GetHeight(), GetDrawColor(), m_record->current.angle);
 }
 
 void CSpyObjStrLine::RenderText()
@@ -118,10 +118,12 @@ void CSpyObjStrLine::RenderText()
         return;
     m_font->color = a_scaleAlpha(m_settings.textColor, m_record->current.alpha);
     m_font->setAngle(m_record->current.angle);
-    m_font->setSize((m_record->current.zoom.x + m_record->current.zoom.y) * kSpyObjStrLineZoomToFontSize
-        * m_settings.keys.fontSize);
-    const float horzBorder = static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
-    const float vertBorder = static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
+    m_font->setSize((m_record->current.zoom.x + m_record->current.zoom.y)
+        * kSpyObjStrLineZoomToFontSize * m_settings.keys.fontSize);
+    const float horzBorder
+        = static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
+    const float vertBorder
+        = static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
     float x = m_record->current.position.x + horzBorder;
     if (m_settings.horzFormat == kFormatCenterX)
         x = m_record->current.position.x + GetWidth() * 0.5f;
@@ -171,8 +173,10 @@ void CSpyObjStrLine::SetText(const std::wstring& text)
     float textWidth = 0.f;
     float textHeight = 0.f;
     m_font->getStringSize(textWidth, textHeight, text);
-    const float horzBorder = static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
-    const float vertBorder = static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
+    const float horzBorder
+        = static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
+    const float vertBorder
+        = static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
     const int32_t areaWidth
         = a_saturate<int32_t>(static_cast<double>(GetWidth() - 2.f * horzBorder) + 0.55);
     const int32_t areaHeight

@@ -154,7 +154,8 @@ void CSpyObjText::Render()
         return;
     aGDI& gdi = res->GetGDI();
     gdi.color = GetDrawColor();
-    gdi.drawRect(m_record->current.position.x, m_record->current.position.y, GetWidth(), GetHeight(), true);
+    gdi.drawRect(
+        m_record->current.position.x, m_record->current.position.y, GetWidth(), GetHeight(), true);
 }
 
 void CSpyObjText::RenderText()
@@ -197,7 +198,8 @@ void CSpyObjText::SetPosition(float x, float y)
     CSpyObjImage::SetPosition(x, y);
     if (!m_widget)
         return;
-    const float left = x + static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
+    const float left
+        = x + static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
     const float top = y + static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
     m_widget->SetPosition(a_saturate<int16_t>(left), a_saturate<int16_t>(top));
 }
@@ -207,7 +209,8 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     CSpyObjImage::SetZoom(zoomX, zoomY, false);
     const float growX = static_cast<float>(m_width) * m_record->current.zoom.x - m_area.x;
     const float growY = static_cast<float>(m_height) * m_record->current.zoom.y - m_area.y;
-    const float scale = (m_record->current.zoom.x + m_record->current.zoom.y) * kSpyObjTextZoomToFontSize;
+    const float scale
+        = (m_record->current.zoom.x + m_record->current.zoom.y) * kSpyObjTextZoomToFontSize;
     if (m_widget) {
         m_widget->SetFontSize(m_settings.keys.fontSize * scale);
         m_widget->SetLineSpacing(m_lineSpacing * scale);
@@ -216,7 +219,8 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     m_area.y += growY;
     SizeWidget();
     if (keepCentre)
-        SetPosition(m_record->current.position.x - growX * 0.5f, m_record->current.position.y - growY * 0.5f);
+        SetPosition(m_record->current.position.x - growX * 0.5f,
+            m_record->current.position.y - growY * 0.5f);
     else if (m_settings.keys.horzBorder != 0 || m_settings.keys.vertBorder != 0)
         SetPosition(m_record->current.position.x, m_record->current.position.y);
 }

@@ -61,8 +61,8 @@ void CSpyObjVideo::Render()
     const BlendScope blend(m_blendMode);
     const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
     const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_player->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(), nullptr, scale,
-        m_record->current.angle, centre);
+    m_player->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(),
+        nullptr, scale, m_record->current.angle, centre);
 }
 
 void CSpyObjVideo::RenderIcon()
@@ -72,8 +72,8 @@ void CSpyObjVideo::RenderIcon()
     // The video itself stands in for the icon and keeps the object's blending.
     const BlendScope blend(m_blendMode);
     const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_player->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr, nullptr,
-        m_record->current.angle, centre);
+    m_player->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr,
+        nullptr, m_record->current.angle, centre);
 }
 
 float CSpyObjVideo::GetWidth() const

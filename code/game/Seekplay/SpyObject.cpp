@@ -339,8 +339,10 @@ void CSpyObject::SetZoom(float zoomX, float zoomY, bool keepCentre)
         axis = 0.f;
         return size;
     };
-    const float x = m_record->current.position.x - unitSize(true) * 0.5f * (m_record->current.zoom.x - old.x);
-    const float y = m_record->current.position.y - unitSize(false) * 0.5f * (m_record->current.zoom.y - old.y);
+    const float x
+        = m_record->current.position.x - unitSize(true) * 0.5f * (m_record->current.zoom.x - old.x);
+    const float y = m_record->current.position.y
+        - unitSize(false) * 0.5f * (m_record->current.zoom.y - old.y);
     SetPosition(x, y);
 }
 

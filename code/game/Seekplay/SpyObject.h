@@ -210,7 +210,8 @@ protected:
         int alpha = static_cast<int>(alphaAt(px, py));
         if (mainForm)
             alpha = a_saturate<int32_t>(
-                static_cast<float>(m_record->current.color >> 24) / 255.f * static_cast<float>(alpha));
+                static_cast<float>(m_record->current.color >> 24) / 255.f
+                * static_cast<float>(alpha));
         return alpha >= m_alphaClick;
     }
     // The scale a form with an inventory icon is drawn and tested at: its own size while in the

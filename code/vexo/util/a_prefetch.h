@@ -6,14 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
 // How far ahead a walk asks by default; far enough to hide a miss behind a walk that does some
 // work per thing, near enough to stay in cache.
 inline constexpr size_t a_kPrefetchAhead = 4;
-
-// How far ahead a walk that does little per thing (a save record's walk: a name and a few
-// fields written or compared) asks: its steps are short beside a miss to memory.
-inline constexpr size_t a_kPrefetchAheadShortSteps = 12;
 
 // Asks for every cache line of the bytes [from, to).
 inline void a_prefetchBytes(const void* from, const void* to)
@@ -24,15 +21,8 @@ inline void a_prefetchBytes(const void* from, const void* to)
         __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
-// Asks for the cache lines a record walk touches first: the thing's start and its name.
-template <class T> inline void a_prefetchNamed(const T* thing)
-{
-    __builtin_prefetch(thing);
-    __builtin_prefetch(&thing->GetName());
-}
-
-// The read-ahead of one walk over a list of owning pointers: Step, once per thing handled, asks
-// `ask` for the thing `distance` places further on, until the list ends. The things the walk
+// The read-ahead of one walk over a list of pointers, owning or not: Step, once per thing handled,
+// asks `ask` for the thing `distance` places further on, until the list ends. The things the walk
 // starts with are asked for at once, so that their misses overlap instead of stalling the first
 // steps one after another. The list must not change during the walk.
 template <class List, class Ask> class aReadAhead {
@@ -43,12 +33,12 @@ public:
         , m_ask(ask)
     {
         for (size_t i = std::min(distance, things.size()); i > 0; --i)
-            m_ask((m_ahead++)->get());
+            m_ask(std::to_address(*m_ahead++));
     }
     void Step()
     {
         if (m_ahead != m_end)
-            m_ask((m_ahead++)->get());
+            m_ask(std::to_address(*m_ahead++));
     }
 
 private:
@@ -57,15 +47,16 @@ private:
     Ask m_ask;
 };
 
-// A walk's read-ahead asking for each thing's start and name.
-template <class List> inline auto a_readAhead(const List& things)
-{
-    return aReadAhead(things, [](const auto* thing) { a_prefetchNamed(thing); });
-}
-
 // A walk's read-ahead asking for what `ask` names of each thing, `distance` things ahead.
 template <class List, class Ask>
 inline auto a_readAhead(const List& things, Ask ask, size_t distance = a_kPrefetchAhead)
 {
     return aReadAhead<List, Ask>(things, ask, distance);
+}
+
+// A walk's read-ahead asking for each thing's first line, `distance` things ahead: for things laid
+// one after another, whose further lines the processor's own read-ahead brings.
+template <class List> inline auto a_readAheadStarts(const List& things, size_t distance)
+{
+    return a_readAhead(things, [](const auto* thing) { __builtin_prefetch(thing); }, distance);
 }

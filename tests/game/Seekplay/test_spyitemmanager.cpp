@@ -977,24 +977,24 @@ TEST(SpyItemManagerSave, EachSaveWritesTheDrawOrderAndTheNamesAsTheyAreThen)
     SavedRoom room;
     CSpyItemManager manager;
     room.Build(manager);
-    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"A", "B", "C"}));
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings { "A", "B", "C" }));
     manager.BringToFrontByName("A", false);
-    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"B", "C", "A"}));
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings { "B", "C", "A" }));
 
     CSpyItemManager other;
     room.Build(other);
     other.BringToFrontByName("B", false);
     const aByteWriter otherRecord = Record(other);
     ASSERT_TRUE(LoadRecord(manager, otherRecord.data(), otherRecord.size()));
-    EXPECT_EQ(DrawOrder(manager), (Strings{"A", "C", "B"}));
-    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"A", "C", "B"}));
+    EXPECT_EQ(DrawOrder(manager), (Strings { "A", "C", "B" }));
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings { "A", "C", "B" }));
 
     manager.ResetItems();
-    EXPECT_EQ(DrawnIn(Record(manager)), (Strings{"A", "B", "C"}));
+    EXPECT_EQ(DrawnIn(Record(manager)), (Strings { "A", "B", "C" }));
 
     manager.GetItem("B")->SetName("B2");
     const aByteWriter renamed = Record(manager);
-    EXPECT_EQ(DrawnIn(renamed), (Strings{"A", "B2", "C"}));
+    EXPECT_EQ(DrawnIn(renamed), (Strings { "A", "B2", "C" }));
     aByteReader in(renamed.bytes());
     in.readU32();
     in.readString();

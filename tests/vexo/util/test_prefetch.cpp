@@ -57,4 +57,17 @@ TEST(ReadAhead, AsksForEveryThingOnceInOrderAndNeverLate)
     }
 }
 
+// A list of plain pointers is walked as a list of owning ones is.
+TEST(ReadAhead, PlainPointersAreAskedForInOrder)
+{
+    int things[5] = { 0, 1, 2, 3, 4 };
+    const std::vector<int*> list = { &things[0], &things[1], &things[2], &things[3], &things[4] };
+    std::vector<int> asked;
+    auto ahead = a_readAhead(list, [&](const int* thing) { asked.push_back(*thing); }, 2);
+    EXPECT_EQ(asked, (std::vector<int> { 0, 1 }));
+    for (size_t i = 0; i < list.size() + 1; ++i)
+        ahead.Step();
+    EXPECT_EQ(asked, (std::vector<int> { 0, 1, 2, 3, 4 }));
+}
+
 } // namespace
