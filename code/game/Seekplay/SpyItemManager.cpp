@@ -108,10 +108,11 @@ bool CSpyItemManager::Append(ItemPtr& item)
     }
     if (name.compare(0, 3, "#S_") == 0)
         ++m_shadowNames;
-    m_records.reserve(m_records.size() + 1);
+    // The list grows first: a part is never made without its place in it.
+    m_records.push_back(nullptr);
     auto* part = new (m_recordStorage.allocate(
         sizeof(CSpyItem::RecordPart), alignof(CSpyItem::RecordPart))) CSpyItem::RecordPart();
-    m_records.push_back(part);
+    m_records.back() = part;
     item->BindRecordPart(*part);
     m_items.push_back(std::move(item));
     return true;

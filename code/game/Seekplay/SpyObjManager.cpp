@@ -35,21 +35,27 @@ constexpr size_t kSpyObjManagerFirstStorageBlock = 16 * 1024;
 // The same for their record parts.
 constexpr size_t kFirstObjectRecordBlock = 8 * 1024;
 
+// Whether the kind is exactly one of the classes: their type records compared by address, which is
+// cheap (a name comparison is not, and a room makes thousands of objects). Where the same class
+// has two type records (a shared library), the answer is no: the safe answer below.
+template <class... Kinds> bool IsExactly(const std::type_info& kind)
+{
+    return ((&kind == &typeid(Kinds)) || ...);
+}
+
 // The kinds whose payload is the base payload alone. Any other kind, one made later or a kind
 // derived from these included, writes and reads its own through its virtual functions.
 bool WritesBasePayloadOnly(const std::type_info& kind)
 {
-    return kind == typeid(CSpyObject) || kind == typeid(CSpyObjImage)
-        || kind == typeid(CSpyObjParticles) || kind == typeid(CSpyObjVideo);
+    return IsExactly<CSpyObject, CSpyObjImage, CSpyObjParticles, CSpyObjVideo>(kind);
 }
 
 // The kinds whose SetPosition and SetZoom only store the values. Any other kind is placed through
 // its own setters.
 bool HasPlainPlacement(const std::type_info& kind)
 {
-    return kind == typeid(CSpyObject) || kind == typeid(CSpyObjImage)
-        || kind == typeid(CSpyObjVideo) || kind == typeid(CSpyObjAnimation)
-        || kind == typeid(CSpyObjAdvAnim) || kind == typeid(CSpyObjStrLine);
+    return IsExactly<CSpyObject, CSpyObjImage, CSpyObjVideo, CSpyObjAnimation, CSpyObjAdvAnim,
+        CSpyObjStrLine>(kind);
 }
 
 } // namespace
@@ -67,10 +73,11 @@ CSpyObjManager::~CSpyObjManager()
 
 void CSpyObjManager::Append(ObjectPtr object)
 {
-    m_records.reserve(m_records.size() + 1);
+    // The list grows first: a part is never made without its place in it.
+    m_records.push_back(nullptr);
     auto* part = new (m_recordStorage.allocate(
         sizeof(CSpyObject::RecordPart), alignof(CSpyObject::RecordPart))) CSpyObject::RecordPart();
-    m_records.push_back(part);
+    m_records.back() = part;
     const std::type_info& kind = typeid(*object);
     object->BindRecordPart(*part, WritesBasePayloadOnly(kind), HasPlainPlacement(kind));
     const std::string& name = object->GetName();
