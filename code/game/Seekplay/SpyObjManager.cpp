@@ -78,7 +78,8 @@ void CSpyObjManager::Append(ObjectPtr object)
     auto* part = new (m_recordStorage.allocate(
         sizeof(CSpyObject::RecordPart), alignof(CSpyObject::RecordPart))) CSpyObject::RecordPart();
     m_records.back() = part;
-    const std::type_info& kind = typeid(*object);
+    const CSpyObject& made = *object;
+    const std::type_info& kind = typeid(made);
     object->BindRecordPart(*part, WritesBasePayloadOnly(kind), HasPlainPlacement(kind));
     const std::string& name = object->GetName();
     if (m_firstByName.Add(name, object.get()))
