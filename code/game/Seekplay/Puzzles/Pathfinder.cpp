@@ -202,23 +202,29 @@ void aPathfinder::Push(OpenEntry* heap, uint32_t& count, OpenEntry entry)
 
 void aPathfinder::PopRoot(OpenEntry* heap, uint32_t& count)
 {
-    // The last entry sifts down from the root; it never passes an entry of equal f.
+    // The last entry takes the root's place below every entry of an f lower than its own and
+    // above those of an equal or higher one. The hole first runs down to a leaf along the smaller
+    // child (the right one on a tie), then the last entry climbs back past the entries of f at
+    // least its own: the same place as sifting it down from the root, without a test against it
+    // on every level, whose outcome the processor cannot foretell.
     const OpenEntry last = heap[count];
     --count;
+    if (count == 0)
+        return;
     uint32_t slot = 1;
-    for (;;) {
-        uint32_t child = slot * 2;
-        if (child > count)
-            break;
-        if (child + 1 <= count && heap[child + 1].f <= heap[child].f)
-            ++child;
-        if (!(heap[child].f < last.f))
-            break;
+    for (uint32_t child = 2; child <= count; child = slot * 2) {
+        // Read even past the list's end, which the pop has just moved back inside its storage:
+        // both tests are taken without a branch.
+        child += static_cast<uint32_t>(child < count)
+            & static_cast<uint32_t>(heap[child + 1].f <= heap[child].f);
         heap[slot] = heap[child];
         slot = child;
     }
-    if (count != 0)
-        heap[slot] = last;
+    while (slot > 1 && heap[slot / 2].f >= last.f) {
+        heap[slot] = heap[slot / 2];
+        slot /= 2;
+    }
+    heap[slot] = last;
 }
 
 bool aPathfinder::FootprintClear(uint32_t index) const

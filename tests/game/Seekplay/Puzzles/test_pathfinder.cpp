@@ -361,3 +361,40 @@ TEST(Pathfinder, GoldenRoutesOnTheDemoBasement)
 }
 
 } // namespace
+
+// A maze of corridors three cells wide, with loops and rubble: free cells cost nothing, so most
+// entries of the open list tie on their estimate, and the order in which ties leave it decides the
+// route. The routes are pinned by their length and a hash of their cells.
+TEST(Pathfinder, GoldenRoutesThroughAMazeOfTies)
+{
+    aPathfindMap map;
+    const Bytes file = EncodeMap(pathmap_test::MakeMaze(256), 4, pathmap_test::kMazeWall);
+    ASSERT_TRUE(map.LoadFromMemory(file.data(), file.size()));
+    aPathfinder finder;
+    ASSERT_TRUE(finder.Init(&map, 8, 1, 1, 1));
+    auto fingerprint = [](const Points& points) {
+        uint64_t hash = 1469598103934665603ull;
+        for (const Point& p : points)
+            hash = (hash ^ uint64_t(p.x * 4096 + p.y)) * 1099511628211ull;
+        return hash;
+    };
+    struct Case {
+        int fromX, fromY, toX, toY;
+        size_t cells, smoothed;
+        uint64_t cellsHash, smoothedHash;
+    };
+    const Case cases[] = {
+        { 1, 1, 251, 251, 573, 165, 0x1eb686e0939e95eeull, 0x472bd4d2b7dd147cull },
+        { 251, 1, 1, 251, 604, 170, 0x52b11a11050eb6f0ull, 0xb4ad7bfa8d215abaull },
+        { 126, 2, 127, 250, 402, 111, 0xf81369fb365740c2ull, 0xa0e1d8b4f1693954ull },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromX << "," << c.fromY);
+        aPathRoute route;
+        ASSERT_TRUE(finder.FindPath(route, c.fromX, c.fromY, c.toX, c.toY, 1, 8000));
+        EXPECT_EQ(route.GetCells().size(), c.cells);
+        EXPECT_EQ(route.GetSmoothed().size(), c.smoothed);
+        EXPECT_EQ(fingerprint(route.GetCells()), c.cellsHash);
+        EXPECT_EQ(fingerprint(route.GetSmoothed()), c.smoothedHash);
+    }
+}
