@@ -312,12 +312,20 @@ void CSpyItem::SetMainObject(CSpyObject* object, const std::string& objectName)
     m_objectName = KeepText(objectName);
 }
 
+void CSpyItem::SetName(const std::string& name)
+{
+    m_record->name = name;
+    // The manager keeps the names its saves write.
+    if (m_items)
+        m_items->NoteItemRenamed();
+}
+
 void CSpyItem::CopyFrom(const CSpyItem& other)
 {
     if (&other == this)
         return;
     m_room = other.m_room;
-    m_record->name = other.m_record->name;
+    SetName(other.m_record->name);
     m_objectName = other.m_objectName;
     m_hoverObjectName = other.m_hoverObjectName;
     m_lockedObjectName = other.m_lockedObjectName;

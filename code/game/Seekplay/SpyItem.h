@@ -255,7 +255,7 @@ public:
     // For run-time items (CreateEmptyItem, CloneItem): the main object and its `Object` text.
     void SetMainObject(CSpyObject* object, const std::string& objectName);
     // For CloneItem: the copy's own name.
-    void SetName(const std::string& name) { m_record->name = name; }
+    void SetName(const std::string& name);
 
     // Checks one item payload without applying it: false when it runs past the input, its user
     // data or sound record is not ended, or a flag byte is neither 0 nor 1. Every kind writes

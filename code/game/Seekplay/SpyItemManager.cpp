@@ -138,8 +138,12 @@ const std::vector<CSpyItem::RecordPart*>& CSpyItemManager::DrawnParts()
     if (m_drawnPartsStale) {
         m_drawnParts.clear();
         m_drawnParts.reserve(m_drawOrder.size());
-        for (const CSpyItem* item : m_drawOrder)
+        m_drawnNames.clear();
+        for (const CSpyItem* item : m_drawOrder) {
             m_drawnParts.push_back(&item->GetRecordPart());
+            m_drawnNames += aFixedWriter::written(item->GetRecordPart().name);
+            m_drawnNames += '\0';
+        }
         m_drawnPartsStale = false;
     }
     return m_drawnParts;
@@ -723,8 +727,8 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
-    for (const CSpyItem::RecordPart* part : DrawnParts())
-        out.writeString(part->name);
+    DrawnParts();
+    out.writeBytes(m_drawnNames.data(), m_drawnNames.size());
 }
 
 namespace {
@@ -744,10 +748,11 @@ struct SavedItem {
 // from these items names them in creation order and its draw order is most often the one the
 // room has: each entry is compared with the item at its place (its record part) as it is read
 // (names being unique, that is the item the name map would answer), and `sameOrder` tells
-// whether the saved draw order is the room's, name for name.
+// whether the saved draw order is the room's, name for name (`drawnNames`: the room's as a save
+// writes them; `drawOrder` is then left unread).
 bool ReadRecord(aByteReader& in, const std::vector<CSpyItem::RecordPart*>& current,
-    const std::vector<CSpyItem::RecordPart*>& drawn, std::vector<SavedItem>& items,
-    std::vector<std::string_view>& drawOrder, bool& sameOrder)
+    const std::vector<CSpyItem::RecordPart*>& drawn, std::string_view drawnNames,
+    std::vector<SavedItem>& items, std::vector<std::string_view>& drawOrder, bool& sameOrder)
 {
     // An entry holds at least a name's zero byte and an item payload with empty user data and
     // no animation sound.
@@ -781,6 +786,13 @@ bool ReadRecord(aByteReader& in, const std::vector<CSpyItem::RecordPart*>& curre
     if (in.failed() || drawCount > in.remaining())
         return false;
     at = in.cursor();
+    // The names hold no zero byte of their own, so equal bytes are the same names in order.
+    sameOrder = drawCount == drawn.size() && in.remaining() >= drawnNames.size()
+        && std::memcmp(at, drawnNames.data(), drawnNames.size()) == 0;
+    if (sameOrder) {
+        in.skip(drawnNames.size());
+        return true;
+    }
     drawOrder.resize(drawCount);
     sameOrder = drawCount == drawn.size();
     auto drawnAt = drawn.begin();
@@ -815,7 +827,8 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     std::vector<SavedItem>& saved = *savedList;
     std::vector<std::string_view>& drawNames = *drawList;
     bool sameOrder = false;
-    if (!ReadRecord(check, m_records, DrawnParts(), saved, drawNames, sameOrder)) {
+    const std::vector<CSpyItem::RecordPart*>& drawnParts = DrawnParts();
+    if (!ReadRecord(check, m_records, drawnParts, m_drawnNames, saved, drawNames, sameOrder)) {
         in.fail();
         return;
     }

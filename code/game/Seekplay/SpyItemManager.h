@@ -85,6 +85,8 @@ public:
     // False when the item is not in the draw order.
     bool BringToFront(CSpyItem* item, bool withShadow);
     bool BringToFrontByName(const std::string& name, bool withShadow);
+    // An item of this manager took another name: the names a save writes are taken afresh.
+    void NoteItemRenamed() { m_drawnPartsStale = true; }
 
     // Every item in creation order.
     void Update(float dt);
@@ -141,7 +143,8 @@ private:
         const aSectionView& section, const std::string& roomName, PlacementCache& classes);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
-    // m_drawnParts, made again when the drawing order changed since.
+    // m_drawnParts (and m_drawnNames with them), made again when the drawing order or a name
+    // changed since.
     const std::vector<CSpyItem::RecordPart*>& DrawnParts();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
     void AddToGroups(CSpyItem* item);
@@ -167,6 +170,10 @@ private:
     // read the names from the block of parts and not from the scattered items. Made again after
     // the order changes (DrawnParts).
     std::vector<CSpyItem::RecordPart*> m_drawnParts;
+    // Their names as a save writes them, one after another, each cut at a zero byte and ended by
+    // one: a save writes them in one piece, and a load whose drawing order is the room's is told
+    // so by one comparison instead of one per name.
+    std::string m_drawnNames;
     bool m_drawnPartsStale = true;
     // The items by the name they were added under: an item renamed later (SetName) is still
     // found under the name it was added with.
