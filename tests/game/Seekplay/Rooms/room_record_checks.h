@@ -10,6 +10,7 @@
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomRecord.h"
 #include "support/entity_payload.h"
+#include "sound/a_soundengine.h"
 #include "support/test_support.h"
 #include "util/a_log.h"
 
@@ -28,6 +29,21 @@ using Bytes = std::vector<uint8_t>;
 
 // Any kind will do: the records are loaded through a container of their own.
 inline constexpr int32_t kSaveKind = 255;
+
+// A playing sound's record holds its position, which the mixer's thread moves on at any moment
+// between two saves. Comparing two saves needs every channel held still meanwhile: the whole output
+// is paused (which leaves each sound's own paused flag, the one its record holds, as it is) and
+// given back as it was.
+class HoldSounds {
+public:
+    HoldSounds() { aFModEngine::Get().SetGlobalPause(true); }
+    ~HoldSounds() { aFModEngine::Get().SetGlobalPause(m_was); }
+    HoldSounds(const HoldSounds&) = delete;
+    HoldSounds& operator=(const HoldSounds&) = delete;
+
+private:
+    const bool m_was = aFModEngine::Get().GetGlobalPause();
+};
 
 // The refusal line of the class for the room.
 inline std::string DamagedLine(const CRoomBase& room, const std::string& owner)
@@ -63,6 +79,7 @@ inline void ExpectRefused(CRoomBase& room,
     const vexo_test::LogCapture* capture)
 {
     const Log log(capture);
+    const HoldSounds held;
     const std::string line = DamagedLine(room, owner);
     const size_t before = log.Count(line);
     const Bytes saved = vexo_test::SavePayload(room);
@@ -129,6 +146,7 @@ inline size_t FlyingCountAt(const Bytes& record)
 // Saved, loaded back and saved again: the same bytes.
 inline void ExpectRoundTrip(CRoomBase& room)
 {
+    const HoldSounds held;
     const Bytes saved = vexo_test::SavePayload(room);
     EXPECT_TRUE(vexo_test::LoadThroughSave(room, saved, kSaveKind));
     EXPECT_EQ(vexo_test::SavePayload(room), saved);
@@ -149,6 +167,7 @@ inline void ExpectGoldenReloads(CRoomBase& room, const std::string& file)
 {
     const Bytes golden = GoldenRecord(file);
     ASSERT_FALSE(golden.empty()) << file;
+    const HoldSounds held;
     EXPECT_TRUE(vexo_test::LoadThroughSave(room, golden, kSaveKind)) << file;
     const Bytes saved = vexo_test::SavePayload(room);
     const auto differ = std::mismatch(saved.begin(), saved.end(), golden.begin(), golden.end());
