@@ -149,6 +149,12 @@ const std::vector<CSpyItem::RecordPart*>& CSpyItemManager::DrawnParts()
     return m_drawnParts;
 }
 
+const std::string& CSpyItemManager::DrawnNames()
+{
+    DrawnParts();
+    return m_drawnNames;
+}
+
 bool CSpyItemManager::BringToFrontByName(const std::string& name, bool withShadow)
 {
     CSpyItem* item = GetItem(name);
@@ -727,8 +733,8 @@ void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
-    DrawnParts();
-    out.writeBytes(m_drawnNames.data(), m_drawnNames.size());
+    const std::string& names = DrawnNames();
+    out.writeBytes(names.data(), names.size());
 }
 
 namespace {
@@ -827,8 +833,7 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     std::vector<SavedItem>& saved = *savedList;
     std::vector<std::string_view>& drawNames = *drawList;
     bool sameOrder = false;
-    const std::vector<CSpyItem::RecordPart*>& drawnParts = DrawnParts();
-    if (!ReadRecord(check, m_records, drawnParts, m_drawnNames, saved, drawNames, sameOrder)) {
+    if (!ReadRecord(check, m_records, DrawnParts(), DrawnNames(), saved, drawNames, sameOrder)) {
         in.fail();
         return;
     }

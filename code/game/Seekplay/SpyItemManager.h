@@ -146,6 +146,8 @@ private:
     // m_drawnParts (and m_drawnNames with them), made again when the drawing order or a name
     // changed since.
     const std::vector<CSpyItem::RecordPart*>& DrawnParts();
+    // m_drawnNames, made again as DrawnParts makes it.
+    const std::string& DrawnNames();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
     void AddToGroups(CSpyItem* item);
     // AddItem for an item the manager made: taken when added; a taken name leaves it with the

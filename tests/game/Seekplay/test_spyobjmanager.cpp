@@ -184,6 +184,14 @@ struct Room {
             object->Reset();
     }
 
+    // Every object reset, then given values of its own (the i-th from seed + 10 i + 10).
+    void resetAndDisturb(float seed = 0)
+    {
+        resetAll();
+        for (const auto& object : objects.GetObjects())
+            disturb(*object, seed += 10);
+    }
+
     std::vector<Snapshot> snapshots() const
     {
         std::vector<Snapshot> result;
@@ -252,10 +260,7 @@ std::vector<uint8_t> recordOf(CSpyObjManager& objects)
 std::vector<uint8_t> savedRecordOf(const std::string& layouts, const std::string& ini = "")
 {
     Room saved(layouts, ini);
-    saved.resetAll();
-    float seed = 10;
-    for (const auto& object : saved.objects.GetObjects())
-        disturb(*object, seed += 10);
+    saved.resetAndDisturb(10);
     return recordOf(saved.objects);
 }
 
@@ -594,10 +599,7 @@ TEST(SpyObjManagerClone, EmptyObjectIsAppendedAndFoundButNotReset)
 TEST(SpyObjManagerSave, RecordLayoutAndRoundTripThroughASave)
 {
     Room saved(kThreeObjects, kTaggedC);
-    saved.resetAll();
-    float seed = 0;
-    for (const auto& object : saved.objects.GetObjects())
-        disturb(*object, seed += 10);
+    saved.resetAndDisturb();
     auto* tagged = dynamic_cast<TaggedObject*>(saved.objects.GetObject("C"));
     ASSERT_NE(tagged, nullptr);
     tagged->tag = "hello";
@@ -629,10 +631,7 @@ TEST(SpyObjManagerSave, RecordLayoutAndRoundTripThroughASave)
 TEST(SpyObjManagerSave, AZoomBelowZeroOrNotANumberLoadsAsZero)
 {
     Room saved(kThreeObjects, kTaggedC);
-    saved.resetAll();
-    float seed = 0;
-    for (const auto& object : saved.objects.GetObjects())
-        disturb(*object, seed += 10);
+    saved.resetAndDisturb();
     std::vector<uint8_t> record = recordOf(saved.objects);
     // Each entry: the name ("A", "B", "C") and its zero byte, then the payload, zoom at 8..15.
     const size_t payloads[] = { 4 + 2, 4 + 40 + 2, 4 + 80 + 2 };
@@ -668,10 +667,7 @@ TEST(SpyObjManagerSave, SavedObjectThatNoLongerExistsIsSkipped)
     };
     for (const auto& c : cases) {
         Room saved(std::string(c.savedLayouts), std::nullopt);
-        saved.resetAll();
-        float seed = 0;
-        for (const auto& object : saved.objects.GetObjects())
-            disturb(*object, seed += 10);
+        saved.resetAndDisturb();
 
         Room loaded(kThreeObjects, std::nullopt);
         loaded.resetAll();
@@ -756,10 +752,7 @@ TEST(SpyObjManagerSave, ARecordInAnotherOrderStillGivesTheKthEntryOfANameToItsKt
     };
     for (const auto& c : cases) {
         Room saved(layouts(c.saved), std::nullopt);
-        saved.resetAll();
-        float seed = 0;
-        for (const auto& object : saved.objects.GetObjects())
-            disturb(*object, seed += 10);
+        saved.resetAndDisturb();
 
         Room loaded(layouts(c.now), std::nullopt);
         loaded.resetAll();
@@ -845,10 +838,7 @@ TEST(SpyObjManagerSave, ManyObjectsLoadBackAndSaveTheSameRecordAgain)
     const std::string ini = "[T1]\nClass=test_tagged\nPrevObject=O5\nX=1\nY=1\n"
                             "[T2]\nClass=test_tagged\nX=2\nY=2\n";
     Room saved(layouts, ini);
-    saved.resetAll();
-    float seed = 0;
-    for (const auto& object : saved.objects.GetObjects())
-        disturb(*object, seed += 10);
+    saved.resetAndDisturb();
     static_cast<TaggedObject*>(saved.objects.GetObject("T1"))->value = 5;
     static_cast<TaggedObject*>(saved.objects.GetObject("T2"))->tag = "last";
     const std::vector<uint8_t> record = recordOf(saved.objects);
