@@ -191,14 +191,8 @@ bool Editbox::InsertChar(wchar_t ch)
     if (filtered == 0)
         return true;
 
-    // Both limits are tested against the whole text, before a selection would make room.
-    if (m_maxLength > 0) {
-        if (m_text.size() >= static_cast<size_t>(m_maxLength))
-            return false;
-    } else if (const aFont* font = PrepareOwnFont()) {
-        if (TextWidth(*font, m_text + CursorText() + filtered) > static_cast<float>(GetWidth()))
-            return false;
-    }
+    if (!HasRoomFor(std::wstring(1, filtered)))
+        return false;
 
     if (HasSelection())
         DeleteSelection();
@@ -208,6 +202,31 @@ bool Editbox::InsertChar(wchar_t ch)
     OnTextChanged(args);
     SetCaretPos(m_caret + 1);
     SetSelection(m_caret, m_caret);
+    return true;
+}
+
+bool Editbox::HasRoomFor(const std::wstring& more) const
+{
+    // Both limits are tested against the whole text, before a selection would make room.
+    if (m_maxLength > 0)
+        return m_text.size() + more.size() <= static_cast<size_t>(m_maxLength);
+    if (const aFont* font = PrepareOwnFont())
+        return TextWidth(*font, m_text + CursorText() + more) <= static_cast<float>(GetWidth());
+    return true;
+}
+
+bool Editbox::InsertTyped(const std::wstring& letters)
+{
+    std::wstring kept;
+    for (const wchar_t ch : letters)
+        if (const wchar_t filtered = FilterChar(ch))
+            kept += filtered;
+    // A letter typed as two goes in whole or not at all: the text never ends in half of it.
+    if (kept.size() > 1 && !HasRoomFor(kept))
+        return false;
+    for (const wchar_t ch : kept)
+        if (!InsertChar(ch))
+            return false;
     return true;
 }
 
@@ -420,16 +439,17 @@ void Editbox::OnFocusGain(WidgetEventArgs& args)
 
 // --- Keys ------------------------------------------------------------------------------------
 
-wchar_t Editbox::TypedChar(const KeybEventArgs& args) const
+std::wstring Editbox::TypedText(const KeybEventArgs& args) const
 {
     if (const wchar_t digit = keypadDigit(args.scancode))
-        return digit;
+        return std::wstring(1, digit);
     // A box that takes no Cyrillic is written in Latin letters.
     const wchar_t typed = m_allowCyrillic
         ? args.character
         : aKey::LatinTyped(args.character, args.scancode, args.modifiers);
-    // The game keeps its text in its 8-bit code page: what that cannot hold is not typed.
-    return StrCp1251Holds(typed) ? typed : 0;
+    // The game keeps its text in its 8-bit code page: a letter the code page lacks is typed as
+    // the letters a reader takes for it.
+    return StrCp1251Spelling(typed);
 }
 
 bool Editbox::HandleClipboardKey(const KeybEventArgs& args)
@@ -480,10 +500,8 @@ void Editbox::OnKeyDown(KeybEventArgs& args)
         DeleteForward(args.modifiers);
         break;
     default:
-        if (!HandleClipboardKey(args)) {
-            if (const wchar_t ch = TypedChar(args))
-                InsertChar(ch);
-        }
+        if (!HandleClipboardKey(args))
+            InsertTyped(TypedText(args));
         break;
     }
     m_blinkTimer = 0.f;

@@ -56,6 +56,10 @@ public:
     // False only when the box is full (the length or width limit); a character the filter
     // refuses is dropped and answers true.
     virtual bool InsertChar(wchar_t ch);
+    // What one key typed (one character, or the two or three letters a reader takes for a
+    // letter the game's text lacks), whole or not at all: false when the box is full; the
+    // characters the filter refuses are dropped.
+    virtual bool InsertTyped(const std::wstring& letters);
     // Removes the characters (cut to the text) and nothing else: no caret, selection or event.
     virtual void DeleteText(unsigned index, unsigned count);
     // The clipboard's text through InsertChar, stopping at the first refusal.
@@ -132,9 +136,13 @@ protected:
     // The caret as it would be after a word step (ctrl) to the left / right.
     unsigned WordLeftOf(unsigned index) const;
     unsigned WordRightOf(unsigned index) const;
-    // The character a key event types into the box: the keypad's digits whatever Num Lock says,
-    // else the one the player's layout typed; 0 for none the game's text can hold.
-    wchar_t TypedChar(const KeybEventArgs& args) const;
+    // What a key event types into the box: the keypad's digits whatever Num Lock says, else
+    // what the player's layout typed as the game's 8-bit text writes it (StrCp1251Spelling);
+    // "" for nothing.
+    std::wstring TypedText(const KeybEventArgs& args) const;
+    // Whether the length limit (or, without one, the visible width) leaves room for `more`
+    // after the whole text.
+    bool HasRoomFor(const std::wstring& more) const;
     // Keeps the caret and one cursor character inside the box.
     void ScrollToCaret();
 

@@ -531,17 +531,25 @@ void Memo::PutText(unsigned index, const std::wstring& text)
 
 bool Memo::InsertChar(wchar_t ch)
 {
+    return InsertTyped(std::wstring(1, ch));
+}
+
+bool Memo::InsertTyped(const std::wstring& letters)
+{
     ClampToText();
-    const wchar_t accepted = Acceptable(ch);
-    if (accepted == 0)
+    std::wstring text;
+    for (const wchar_t ch : letters)
+        if (const wchar_t accepted = Acceptable(ch))
+            text += accepted;
+    if (text.empty())
         return true;
-    if (Room() == 0)
+    // Whole or not at all, and one step of the history: a letter typed as two is undone as one.
+    if (Room() < text.size())
         return false;
     if (HasSelection())
         DeleteSelection();
     ClampToText();
     const unsigned at = m_caret;
-    const std::wstring text(1, accepted);
     RecordInsert(at, text, false);
     PutText(at, text);
     return true;

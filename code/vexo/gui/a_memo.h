@@ -107,6 +107,7 @@ public:
     void SetCaretPos(unsigned index) override;
     // Line feeds pass unfiltered; only MaxLength limits the text.
     bool InsertChar(wchar_t ch) override;
+    bool InsertTyped(const std::wstring& letters) override;
     // One undo step when there is a history.
     void DeleteText(unsigned index, unsigned count) override;
     // The clipboard's text as one undo step.

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -35,6 +36,82 @@ constexpr char16_t kCp1251High[128] = {
 };
 
 constexpr wchar_t kReplacement = 0xFFFD;
+
+// Latin letters the code page lacks, written as a reader accepts them instead: the base letter of a
+// letter with diacritics, the letters of a ligature or of a letter written with two.
+struct LatinSpelling {
+    char16_t letter;
+    const char* spelling;
+};
+constexpr LatinSpelling kLatinSpellings[] = {
+    {0x00C6, "Ae"}, {0x00E6, "ae"}, {0x00DE, "Th"}, {0x00FE, "th"}, {0x00DF, "ss"},
+    {0x0132, "IJ"}, {0x0133, "ij"}, {0x0152, "Oe"}, {0x0153, "oe"},
+    {0x01C4, "DZ"}, {0x01C5, "Dz"}, {0x01C6, "dz"}, {0x01C7, "LJ"}, {0x01C8, "Lj"},
+    {0x01C9, "lj"}, {0x01CA, "NJ"}, {0x01CB, "Nj"}, {0x01CC, "nj"}, {0x01F1, "DZ"},
+    {0x01F2, "Dz"}, {0x01F3, "dz"}, {0x01E2, "Ae"}, {0x01E3, "ae"}, {0x01FC, "Ae"},
+    {0x01FD, "ae"}, {0x1E9E, "SS"},
+    {0x0138, "k"}, {0x0149, "n"}, {0x0178, "Y"}, {0x017F, "s"}, {0x0180, "b"}, {0x0191, "F"},
+    {0x0192, "f"}, {0x00AA, "a"}, {0x00BA, "o"},
+};
+
+// Latin-1's letters from U+00C0 on, one base letter each; a blank where the spelling above or
+// nothing stands.
+constexpr std::string_view kLatin1Bases = "AAAAAA CEEEEIIII"
+                                          "DNOOOOO OUUUUY  "
+                                          "aaaaaa ceeeeiiii"
+                                          "dnooooo ouuuuy y";
+
+// Runs of capital and small letter pairs from `first` on: each capital stands for a pair, the
+// capital letter then its small one; a blank for a pair spelled above or not at all.
+struct LatinPairs {
+    char16_t first;
+    std::string_view capitals;
+};
+constexpr LatinPairs kLatinPairs[] = {
+    {0x0100, "AAACCCCDDEEEEEGGGGHHIIIII JK"}, // Latin Extended-A
+    {0x0139, "LLLLLNNN"},
+    {0x014A, "NOOO RRRSSSSTTTUUUUUUWY"},
+    {0x0179, "ZZZ"},
+    {0x01A0, "O"}, {0x01AF, "U"}, {0x01B5, "Z"}, // Latin Extended-B
+    {0x01CD, "AIOUUUUU"},
+    {0x01DE, "AA GGKOO "},
+    {0x01F4, "G"},
+    {0x01F8, "NA O"},
+    {0x0200, "AAEEIIOORRUUST"},
+    {0x021E, "H"},
+    {0x0226, "AEOOOOY"},
+    {0x1E00, "ABBBCDDDDDEEEEEFGHHHHHIIKKKLLLLMMMNNNNOOOOPPRRRRSSSSSTTTTUUUUUVVWWWWWXXYZZZ"},
+    {0x1EA0, "AAAAAAAAAAAAEEEEEEEEIIOOOOOOOOOOOOUUUUUUUYYYY"}, // Vietnamese
+};
+// Small letters of Latin Extended Additional that have no capital beside them.
+constexpr std::string_view kLatinAdditionalSmall = "htwyas"; // U+1E96 to U+1E9B
+
+// The letters a reader accepts for a Latin letter the code page lacks; "" for anything else.
+std::string_view LatinSpellingOf(char16_t ch)
+{
+    for (const LatinSpelling& s : kLatinSpellings)
+        if (s.letter == ch)
+            return s.spelling;
+    if (ch >= 0x00C0 && ch <= 0x00FF) {
+        const std::string_view base = kLatin1Bases.substr(ch - 0x00C0, 1);
+        return base == " " ? std::string_view() : base;
+    }
+    if (ch >= 0x1E96 && ch < 0x1E96 + kLatinAdditionalSmall.size())
+        return kLatinAdditionalSmall.substr(ch - 0x1E96, 1);
+    for (const LatinPairs& run : kLatinPairs) {
+        if (ch < run.first || ch >= run.first + 2 * run.capitals.size())
+            continue;
+        const size_t pair = (ch - run.first) / 2;
+        if (run.capitals[pair] == ' ')
+            return {};
+        // The small letters of the pairs are the capitals' lower-case forms, in the same order.
+        static constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        static constexpr std::string_view kSmalls = "abcdefghijklmnopqrstuvwxyz";
+        const size_t letter = kCapitals.find(run.capitals[pair]);
+        return (ch - run.first) % 2 == 0 ? kCapitals.substr(letter, 1) : kSmalls.substr(letter, 1);
+    }
+    return {};
+}
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -423,6 +500,19 @@ bool StrCp1251Holds(wchar_t ch)
     if (u == 0xFFFD)
         return false;
     return std::find(std::begin(kCp1251High), std::end(kCp1251High), u) != std::end(kCp1251High);
+}
+
+std::wstring StrCp1251Spelling(wchar_t ch)
+{
+    if (ch == 0)
+        return {};
+    if (StrCp1251Holds(ch))
+        return std::wstring(1, ch);
+    const uint32_t u = static_cast<uint32_t>(ch);
+    if (u > 0xFFFF)
+        return {};
+    const std::string_view letters = LatinSpellingOf(static_cast<char16_t>(u));
+    return std::wstring(letters.begin(), letters.end());
 }
 
 bool StrIsOnePathComponent(const std::string& name)

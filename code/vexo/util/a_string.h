@@ -67,6 +67,12 @@ std::wstring StrCp1251ToWide(const std::string& text);
 std::string StrWideToCp1251(const std::wstring& text);
 // Whether Windows-1251 holds the character: ASCII and the characters of its upper half.
 bool StrCp1251Holds(wchar_t ch);
+// How the code page's text writes a character: the character itself when Windows-1251 holds it
+// (ASCII, Cyrillic, a few signs); for a Latin letter it lacks, the letter or letters a reader
+// accepts in its place: the base letter of one with diacritics (ö -> o, é -> e, ł -> l, ø -> o)
+// and the letters of a ligature or of one written with two (ß -> ss, æ -> ae, Æ -> Ae,
+// œ -> oe, þ -> th); "" for anything else (other alphabets, signs it lacks, 0).
+std::wstring StrCp1251Spelling(wchar_t ch);
 
 // Whether a name read from data (a room, personage, item or file name) may be joined into a path
 // as one component: not empty, no '/' or '\\', no "..". Anything else could reach another folder.

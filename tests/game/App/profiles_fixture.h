@@ -353,6 +353,31 @@ protected:
         }
     }
 
+    // Types the text as the desktop's keyboard layout types it: one key press per character,
+    // with the layout's character on it (for Latin letters the key's place does not matter).
+    void TypeOnLayout(const std::wstring& text)
+    {
+        for (const wchar_t c : text) {
+            const uint8_t place = c < 0x80 ? keyOf(static_cast<char>(c)) : 0;
+            const uint8_t key = place ? place : keyOf('a');
+            h.now.texts = { { key, static_cast<char32_t>(c) } };
+            Key(key);
+            h.now.texts.clear();
+        }
+    }
+
+    // The demo's own layout, loaded with its fonts, its profiles read and the dialog made.
+    ProfilesManager& OpenDemoLayout()
+    {
+        const std::string language = std::string(VEXO_DEMO_DIR) + "/GameData/Language/English/";
+        h.frame.app.GetFileServer().setAssign("fonts", language + "Fonts/");
+        h.server->Load(language + "GUI/Profiles.agui");
+        h.server->InitWidgets();
+        Manager().Load();
+        Manager().CreateDialog(h.server->GetRoot());
+        return Manager();
+    }
+
     std::unique_ptr<aLocaleServer> m_texts;
 };
 

@@ -1,6 +1,8 @@
 // The profiles dialog driven by synthetic mouse and keyboard input on a small layout.
 #include "profiles_fixture.h"
 
+#include "util/a_string.h"
+
 namespace {
 
 using profiles_test::kEnter;
@@ -266,13 +268,8 @@ widget new_profile_area
 // The demo's own layout: every widget the dialog binds is found, and a profile can be made.
 TEST_F(ProfilesDialogTest, DemoLayoutProvidesEveryWidget)
 {
-    const std::string language = std::string(VEXO_DEMO_DIR) + "/GameData/Language/English/";
-    h.frame.app.GetFileServer().setAssign("fonts", language + "Fonts/");
     vexo_test::LogCapture log;
-    h.server->Load(language + "GUI/Profiles.agui");
-    h.server->InitWidgets();
-    Manager().Load();
-    Manager().CreateDialog(h.server->GetRoot());
+    OpenDemoLayout();
     EXPECT_FALSE(log.contains("ProfilesManager::CreateDialog()"));
     EXPECT_FALSE(log.contains("not found"));
 
@@ -286,6 +283,48 @@ TEST_F(ProfilesDialogTest, DemoLayoutProvidesEveryWidget)
     EXPECT_FALSE(Shown("slot6"));
     DoubleClick(W("slot1"));
     EXPECT_EQ(Manager().GetDialogMode(), ProfilesManager::kClosed);
+}
+
+// Names typed on a German or French layout, in the demo's own dialog: the letters the game's
+// 8-bit text lacks are written as a reader takes them, in the name shown, the name stored and
+// the save file's name.
+TEST_F(ProfilesDialogTest, NamesTypedOnTheLayoutKeepTheirLettersAsTheGamesTextWritesThem)
+{
+    struct Case {
+        const wchar_t* typed;
+        const char* name;
+        const char* saveFile;
+    };
+    const Case cases[] = {
+        { L"Jörg", "Jorg", "QELM3_Jorg.save" },
+        { L"Zoé Ærø", "Zoe Aero", "QELM3_Zoe+%20+Aero.save" },
+        { L"Straße", "Strasse", "QELM3_Strasse.save" },
+        // Sixteen letters at most: the last ß finds one place left and is not typed in half.
+        { L"Annegreta Strauß", "Annegreta Strau", "QELM3_Annegreta+%20+Strau.save" },
+    };
+    ProfilesManager& m = OpenDemoLayout();
+    NameList names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (names.empty()) {
+            ASSERT_TRUE(m.ShowDialog(true));
+        } else {
+            ASSERT_TRUE(m.ShowDialog(false));
+            Click("new_profile");
+        }
+        TypeOnLayout(c.typed);
+        const std::string shown = StrToNarrow(NameBox()->GetText(), kCodePageUtf8);
+        EXPECT_EQ(shown, c.name);
+        Key(kEnter);
+        names.push_back(c.name);
+        EXPECT_EQ(Names(m.GetProfiles()), names);
+        EXPECT_EQ(Names(FileProfiles()), names);
+        EXPECT_EQ(W("slot" + std::to_string(names.size()))->GetText(),
+            StrCp1251ToWide(c.name));
+        EXPECT_EQ(std::filesystem::path(SavePath(c.name)).filename().string(), c.saveFile);
+        if (m.GetDialogMode() != ProfilesManager::kClosed)
+            Click("close");
+    }
 }
 
 } // namespace

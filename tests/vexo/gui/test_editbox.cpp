@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -388,41 +389,85 @@ TEST(Editbox, TheLayoutsCharactersAreTypedAsTheGamesTextHoldsThem)
         int key;
         int modifiers;
         wchar_t typed; // by the player's layout
-        wchar_t latin;
-        wchar_t cyrillic;
+        const wchar_t* latin;
+        const wchar_t* cyrillic;
     };
     const Case cases[] = {
         // A French or German layout's letters, whatever their keys' places.
-        {kKeyA, 0, L'q', L'q', L'q'}, {0x15, kModShift, L'Z', L'Z', L'Z'},
-        {0x03, 0, L'@', L'@', L'@'},
+        {kKeyA, 0, L'q', L"q", L"q"}, {0x15, kModShift, L'Z', L"Z", L"Z"},
+        {0x03, 0, L'@', L"@", L"@"},
         // A Russian layout: its letters where the box takes Cyrillic, else the Latin letter of the
         // key's place, as the box always gave; its signs likewise.
-        {0x10, 0, L'й', L'q', L'й'}, {0x10, kModShift, L'Й', L'Q', L'Й'},
-        {0x34, 0, L'ю', L'.', L'ю'}, {0x04, kModShift, L'№', L'№', L'№'},
-        {0x29, kModShift, L'Ё', L'~', L'Ё'},
-        // Letters the game's 8-bit text cannot hold are not typed.
-        {0x03, 0, L'é', 0, 0}, {0x0C, 0, L'ß', 0, 0}, {0x1A, 0, L'ü', 0, 0},
+        {0x10, 0, L'й', L"q", L"й"}, {0x10, kModShift, L'Й', L"Q", L"Й"},
+        {0x34, 0, L'ю', L".", L"ю"}, {0x04, kModShift, L'№', L"№", L"№"},
+        {0x29, kModShift, L'Ё', L"~", L"Ё"},
+        // Latin letters the game's 8-bit text lacks are typed as a reader takes them; a sign it
+        // lacks is not typed.
+        {0x03, 0, L'é', L"e", L"e"}, {0x0C, 0, L'ß', L"ss", L"ss"}, {0x1A, 0, L'ü', L"u", L"u"},
+        {0x28, kModShift, L'Ä', L"A", L"A"}, {0x29, 0, L'²', L"", L""},
         // The keypad types its digits whatever the layout or Num Lock made of it.
-        {71, 0, 0, L'7', L'7'}, {82, 0, L'\u2190', L'0', L'0'},
-        {kPlainKey, 0, 0, 0, 0},
+        {71, 0, 0, L"7", L"7"}, {82, 0, L'\u2190', L"0", L"0"},
+        {kPlainKey, 0, 0, L"", L""},
     };
     for (const Case& c : cases) {
         for (Editbox* box : {latin, cyrillic}) {
             box->SetText(L"");
             box->SetCaretPos(0);
             key(*box, c.key, c.modifiers, c.typed);
-            const wchar_t expected = box == latin ? c.latin : c.cyrillic;
-            EXPECT_EQ(box->GetText(), expected ? std::wstring(1, expected) : std::wstring())
+            EXPECT_EQ(box->GetText(), box == latin ? c.latin : c.cyrillic)
                 << box->GetName() << " key " << c.key << " typed " << int(c.typed);
         }
     }
 
-    // Upper case raises the layout's letters too.
+    // Upper case raises the layout's letters too, and both of a letter typed as two.
     cyrillic->SetCharCase(Editbox::kCaseUpper);
     cyrillic->SetText(L"");
     cyrillic->SetCaretPos(0);
-    type(*cyrillic, L"йa");
-    EXPECT_EQ(cyrillic->GetText(), L"ЙA");
+    type(*cyrillic, L"йaß");
+    EXPECT_EQ(cyrillic->GetText(), L"ЙASS");
+}
+
+TEST(Editbox, WordsTypedOnTheLayoutThroughTheServerAreStoredAsTheGamesTextWritesThem)
+{
+    EditHarness h;
+    Editbox* latin = h.make("    MaxLength 50\n", true, "Latin");
+    Editbox* cyrillic = h.make("    AllowCyrillic 1\n    MaxLength 50\n", true, "Cyrillic");
+    struct Case {
+        const wchar_t* typed; // one key press per character, the layout typing it
+        const wchar_t* latin;
+        const wchar_t* cyrillic;
+    };
+    const Case cases[] = {
+        {L"Jörg", L"Jorg", L"Jorg"},
+        {L"Zoé", L"Zoe", L"Zoe"},
+        {L"Straße", L"Strasse", L"Strasse"},
+        {L"Ærø", L"Aero", L"Aero"},
+        {L"Łódź", L"Lodz", L"Lodz"},
+        {L"Ольга", L"Jkmuf", L"Ольга"}, // a Latin box writes the letters of the keys' places
+    };
+    // The keys of a Russian layout's letters above; any other letter comes from the key A.
+    const std::map<wchar_t, uint8_t> places = {{L'О', 0x24}, {L'л', 0x25}, {L'ь', 0x32},
+        {L'г', 0x16}, {L'а', 0x21}};
+    for (const Case& c : cases) {
+        for (Editbox* box : {latin, cyrillic}) {
+            box->SetText(L"");
+            h.server->SetFocus(box);
+            for (const wchar_t* ch = c.typed; *ch; ++ch) {
+                const auto place = places.find(*ch);
+                const uint8_t key = place != places.end() ? place->second : uint8_t(kKeyA);
+                const bool capital = *ch == L'О' || (*ch >= L'A' && *ch <= L'Z') || *ch == L'Æ'
+                    || *ch == L'Ł';
+                h.now.keys = capital ? std::vector<uint8_t>{kLeftShift, key} : std::vector<uint8_t>{key};
+                h.now.texts = {{key, char32_t(*ch)}};
+                h.step();
+                h.now.keys.clear();
+                h.now.texts.clear();
+                h.step();
+            }
+            EXPECT_EQ(box->GetText(), box == latin ? c.latin : c.cyrillic)
+                << box->GetName() << " typed " << StrToNarrow(c.typed, kCodePageUtf8);
+        }
+    }
 }
 
 // --- Length limits ------------------------------------------------------------------------
@@ -439,6 +484,32 @@ TEST(Editbox, MaxLengthRefusesEvenOverASelection)
     EXPECT_EQ(box->GetSelectionEnd(), 2u);
     // A refused character answers true: the box is not full for it.
     EXPECT_TRUE(box->InsertChar(0x01));
+}
+
+TEST(Editbox, ALetterTypedAsTwoGoesInWholeOrNotAtAll)
+{
+    EditHarness h;
+    // By the length: one place left takes no "ss", and a full box refuses it over a selection.
+    Editbox* counted = h.make("    MaxLength 4\n    AllowCopyPaste 1\n", true, "Counted");
+    start(*counted, L"Str", 3);
+    key(*counted, 0x0C, 0, L'ß');
+    EXPECT_EQ(counted->GetText(), L"Str");
+    EXPECT_FALSE(counted->InsertTyped(L"ss"));
+    key(*counted, kKeyA, 0, L'a');
+    EXPECT_EQ(counted->GetText(), L"Stra");
+    start(*counted, L"ab", 2);
+    key(*counted, 0x0C, 0, L'ß');
+    EXPECT_EQ(counted->GetText(), L"abss");
+    EXPECT_EQ(counted->GetCaretPos(), 4u);
+
+    // By the width: 16 pixels hold "ab", the cursor and one more glyph ("ab|x" is 16), not two
+    // ("ab|ss" is 20).
+    Editbox* measured = h.make("    AreaRect 10 40 16 20\n    MaxLength 0\n", true, "Measured");
+    start(*measured, L"ab", 2);
+    key(*measured, 0x0C, 0, L'ß');
+    EXPECT_EQ(measured->GetText(), L"ab");
+    key(*measured, kKeyA, 0, L'x');
+    EXPECT_EQ(measured->GetText(), L"abx");
 }
 
 TEST(Editbox, ZeroMaxLengthLimitsByTheWidthOrNotAtAllWithoutAFont)

@@ -192,6 +192,62 @@ TEST(StrCp1251, TableAndReverse)
     EXPECT_EQ(StrWideToCp1251(StrCp1251ToWide(all)), all);
 }
 
+TEST(StrCp1251, SpellingKeepsWhatTheCodePageHoldsAndSpellsLatinLettersItLacks)
+{
+    struct Case {
+        wchar_t ch;
+        const wchar_t* spelling;
+    };
+    const Case cases[] = {
+        // Held: ASCII, Cyrillic, the signs of the upper half.
+        {L'a', L"a"}, {L' ', L" "}, {0x0401, L"\x0401"}, {0x044F, L"\x044F"}, {0x2116, L"\x2116"},
+        {0x20AC, L"\x20AC"}, {0x00B5, L"\x00B5"}, {0x00A7, L"\x00A7"}, {0x00AB, L"\x00AB"},
+        // Latin-1: base letters, and the letters written with two.
+        {0x00C0, L"A"}, {0x00C4, L"A"}, {0x00C6, L"Ae"}, {0x00C7, L"C"}, {0x00D0, L"D"},
+        {0x00D1, L"N"}, {0x00D6, L"O"}, {0x00D8, L"O"}, {0x00DC, L"U"}, {0x00DD, L"Y"},
+        {0x00DE, L"Th"}, {0x00DF, L"ss"}, {0x00E4, L"a"}, {0x00E6, L"ae"}, {0x00E7, L"c"},
+        {0x00E8, L"e"}, {0x00E9, L"e"}, {0x00EA, L"e"}, {0x00EB, L"e"}, {0x00EE, L"i"},
+        {0x00F0, L"d"}, {0x00F1, L"n"}, {0x00F6, L"o"}, {0x00F8, L"o"}, {0x00F9, L"u"},
+        {0x00FC, L"u"}, {0x00FD, L"y"}, {0x00FE, L"th"}, {0x00FF, L"y"}, {0x00AA, L"a"},
+        {0x00BA, L"o"},
+        // Latin Extended-A: each run of pairs at its ends and where it turns.
+        {0x0100, L"A"}, {0x0105, L"a"}, {0x010D, L"c"}, {0x0110, L"D"}, {0x0111, L"d"},
+        {0x011B, L"e"}, {0x011F, L"g"}, {0x0127, L"h"}, {0x0130, L"I"}, {0x0131, L"i"},
+        {0x0132, L"IJ"}, {0x0133, L"ij"}, {0x0137, L"k"}, {0x0138, L"k"}, {0x0139, L"L"},
+        {0x0141, L"L"}, {0x0142, L"l"}, {0x0144, L"n"}, {0x0148, L"n"}, {0x0149, L"n"},
+        {0x014A, L"N"}, {0x0151, L"o"}, {0x0152, L"Oe"}, {0x0153, L"oe"}, {0x0159, L"r"},
+        {0x015B, L"s"}, {0x015F, L"s"}, {0x0161, L"s"}, {0x0163, L"t"}, {0x0167, L"t"},
+        {0x016F, L"u"}, {0x0171, L"u"}, {0x0173, L"u"}, {0x0175, L"w"}, {0x0177, L"y"},
+        {0x0178, L"Y"}, {0x0179, L"Z"}, {0x017E, L"z"}, {0x017F, L"s"},
+        // Latin Extended-B: Romanian, Vietnamese, pinyin, Nordic.
+        {0x0192, L"f"}, {0x01A1, L"o"}, {0x01AF, L"U"}, {0x01CE, L"a"}, {0x01DC, L"u"},
+        {0x01E7, L"g"}, {0x01EB, L"o"}, {0x01C6, L"dz"}, {0x01C8, L"Lj"}, {0x01FD, L"ae"},
+        {0x01FF, L"o"}, {0x0218, L"S"}, {0x0219, L"s"}, {0x021B, L"t"}, {0x0233, L"y"},
+        // Latin Extended Additional.
+        {0x1E00, L"A"}, {0x1E0D, L"d"}, {0x1E25, L"h"}, {0x1E47, L"n"}, {0x1E63, L"s"},
+        {0x1E8E, L"Y"}, {0x1E93, L"z"}, {0x1E95, L"z"}, {0x1E96, L"h"}, {0x1E9B, L"s"},
+        {0x1E9E, L"SS"}, {0x1EA1, L"a"}, {0x1EB7, L"a"}, {0x1EB8, L"E"}, {0x1EC7, L"e"},
+        {0x1EC9, L"i"}, {0x1ECD, L"o"}, {0x1EE3, L"o"}, {0x1EE5, L"u"}, {0x1EF1, L"u"},
+        {0x1EF2, L"Y"}, {0x1EF9, L"y"},
+        // Nothing: other alphabets, signs the code page lacks, letters with no Latin base.
+        {0, L""}, {0x00D7, L""}, {0x00F7, L""}, {0x00B2, L""}, {0x00A3, L""}, {0x00BF, L""},
+        {0x03B1, L""}, {0x01EE, L""}, {0x1EFA, L""}, {0x4E2D, L""}, {0xFFFD, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StrCp1251Spelling(c.ch), c.spelling) << std::hex << int(c.ch);
+
+    // Every letter of Latin-1 is spelled in ASCII letters; only the two signs are not.
+    for (wchar_t ch = 0x00C0; ch <= 0x00FF; ++ch) {
+        const std::wstring spelled = StrCp1251Spelling(ch);
+        if (ch == 0x00D7 || ch == 0x00F7)
+            continue;
+        ASSERT_FALSE(spelled.empty()) << std::hex << int(ch);
+        for (const wchar_t letter : spelled)
+            EXPECT_TRUE((letter >= L'a' && letter <= L'z') || (letter >= L'A' && letter <= L'Z'))
+                << std::hex << int(ch);
+    }
+}
+
 TEST(StrCodePages, WideAndNarrowThroughCodePages)
 {
     const std::wstring cyrillic = L"\x041F\x0440\x0438\x0432\x0435\x0442";

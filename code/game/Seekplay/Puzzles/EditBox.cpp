@@ -247,8 +247,8 @@ void cEditBox::Update(float dt, const CInputSource& input)
                 continue;
             if (!TriggerKey(key, input))
                 continue;
-            const char c = TypedChar(input, key);
-            if (!IsTypeable(c))
+            const std::string typed = TypedText(input, key);
+            if (typed.empty() || !std::all_of(typed.begin(), typed.end(), IsTypeable))
                 continue;
             if (!m_item)
                 break;
@@ -256,9 +256,11 @@ void cEditBox::Update(float dt, const CInputSource& input)
                 if (aFont* font = text->GetFont())
                     font->setSize(text->GetFontSize());
             }
-            if (m_text.size() < m_maxLength) {
-                m_text.insert(static_cast<size_t>(m_caret), 1, c);
-                ++m_caret;
+            // A letter typed as two goes in whole or not at all: the field never ends in half
+            // of it.
+            if (m_text.size() + typed.size() <= m_maxLength) {
+                m_text.insert(static_cast<size_t>(m_caret), typed);
+                m_caret += static_cast<int32_t>(typed.size());
             }
             break;
         }

@@ -42,18 +42,18 @@ char ScanCodeToChar(int key, int modifiers)
         MainRowKey(key), modifiers & (aKey::kModShift | aKey::kModCapsLock));
 }
 
-char TypedChar(const CInputSource& input, int key)
+std::string TypedText(const CInputSource& input, int key)
 {
     if (MainRowKey(key) != key)
-        return ScanCodeToChar(key, 0);
+        return std::string(1, ScanCodeToChar(key, 0));
     const wchar_t typed = aKey::LatinTyped(input.GetTypedChar(key), key, GetKeyModifiers(input));
-    return StrCp1251Holds(typed) ? StrWideToCp1251(std::wstring(1, typed))[0] : 0;
+    return StrWideToCp1251(StrCp1251Spelling(typed));
 }
 
 bool AnyKeyTyped(const CInputSource& input)
 {
     for (int key = 0; key < 255; ++key)
-        if (input.GetKeyState(key) == INPUT_PRESSED && TypedChar(input, key) != 0)
+        if (input.GetKeyState(key) == INPUT_PRESSED && !TypedText(input, key).empty())
             return true;
     return false;
 }

@@ -389,17 +389,20 @@ void CLetterBoard::GetFocusInfo(SInput& out) const
     }
 }
 
+bool CLetterBoard::CursorCellEnterable() const
+{
+    return m_cursorGroup && m_cursorIndex >= 0
+        && static_cast<size_t>(m_cursorIndex) < m_cursorGroup->cells.size()
+        && m_cursorGroup->cells[static_cast<size_t>(m_cursorIndex)].IsEnterable();
+}
+
 void CLetterBoard::Update(float dt, const CInputSource& input, SInput& out)
 {
     out.character = 0;
     // A cell bought, opened or deactivated under the cursor no longer takes typing.
-    if (m_cursorGroup) {
-        const bool valid = m_cursorIndex >= 0
-            && static_cast<size_t>(m_cursorIndex) < m_cursorGroup->cells.size();
-        if (!valid || !m_cursorGroup->cells[static_cast<size_t>(m_cursorIndex)].IsEnterable()) {
-            m_cursorGroup = nullptr;
-            m_cursorIndex = -1;
-        }
+    if (m_cursorGroup && !CursorCellEnterable()) {
+        m_cursorGroup = nullptr;
+        m_cursorIndex = -1;
     }
 
     m_blinkTimer += dt;
@@ -414,16 +417,22 @@ void CLetterBoard::Update(float dt, const CInputSource& input, SInput& out)
         for (int key = 0; key < 255; ++key) {
             if (input.GetKeyState(key) != INPUT_PRESSED)
                 continue;
-            const char c = TypedChar(input, key);
-            if (!IsTypable(c))
+            const std::string typed = TypedText(input, key);
+            if (typed.empty() || !std::all_of(typed.begin(), typed.end(), IsTypable))
                 continue;
             GetCursorInfo(out);
-            out.character = static_cast<uint8_t>(c);
+            out.character = static_cast<uint8_t>(typed[0]);
             if (m_typeSound)
                 m_typeSound->Play(false, false);
-            SCell& cell = m_cursorGroup->cells[static_cast<size_t>(m_cursorIndex)];
-            cell.character = c == ' ' ? ' ' : static_cast<uint8_t>(c & ~0x20);
-            NextCell(&out);
+            // A letter typed as two (ß: S, S) fills a cell each, as the two keys would; the last
+            // cell takes what comes last.
+            for (const char c : typed) {
+                if (!CursorCellEnterable())
+                    break;
+                SCell& cell = m_cursorGroup->cells[static_cast<size_t>(m_cursorIndex)];
+                cell.character = c == ' ' ? ' ' : static_cast<uint8_t>(c & ~0x20);
+                NextCell(&out);
+            }
             return;
         }
     }

@@ -189,6 +189,8 @@ private:
     void SetFocus(SGroup* group, int32_t index, bool reset, SInput* out);
     void NextCell(SInput* out);
     void PrevCell(SInput* out);
+    // The cursor stands on a cell that takes typing.
+    bool CursorCellEnterable() const;
 
     float m_scale = 1.f;
     aSoundBase* m_typeSound = nullptr;

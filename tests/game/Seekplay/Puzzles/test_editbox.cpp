@@ -156,8 +156,13 @@ TEST_F(EditBoxTest, TheLayoutsLettersAreTypedWhateverTheirKeysPlaces)
         // Russian: the puzzles are answered in Latin letters, from the keys' places.
         {{aKey::kQ}, {{aKey::kQ, L'й'}}, "q"},
         {{kShift, aKey::kD}, {{aKey::kD, L'В'}, {kShift, 0}}, "D"},
-        // A letter the game's text cannot hold, a dead key, Ctrl's chord: nothing.
-        {{aKey::k2}, {{aKey::k2, L'é'}}, ""},
+        // German and French letters the game's text lacks: as a reader takes them.
+        {{aKey::k2}, {{aKey::k2, L'é'}}, "e"},
+        {{aKey::kSemicolon}, {{aKey::kSemicolon, L'ö'}}, "o"},
+        {{aKey::kMinus}, {{aKey::kMinus, L'ß'}}, "ss"},
+        {{kShift, aKey::kApostrophe}, {{aKey::kApostrophe, L'Ä'}, {kShift, 0}}, "A"},
+        // A sign it lacks, a dead key, Ctrl's chord: nothing.
+        {{aKey::kGrave}, {{aKey::kGrave, L'²'}}, ""},
         {{aKey::kLeftBracket}, {{aKey::kLeftBracket, 0}}, ""},
         {{kCtrl, kA}, {{kA, 0}, {kCtrl, 0}}, ""},
         // The keypad types its digits whatever the layout made of it.

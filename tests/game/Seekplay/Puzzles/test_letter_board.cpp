@@ -171,11 +171,47 @@ TEST_F(LetterBoardTest, TheLayoutsLettersFillTheCells)
     m_board->SetGroupText("w", "####");
     m_board->SelectFirstEmptyCell("w");
     // A German keyboard's z on the US Y place, a French a on the US Q place, a Russian letter
-    // taken by its key's place, and a key whose letter the game's text cannot hold.
+    // taken by its key's place, and a letter the game's text lacks as a reader takes it.
     m_source.typed = { { aKey::kY, L'z' }, { kQ, L'a' }, { kX, L'ч' }, { kA, L'ü' } };
     for (const uint8_t key : std::initializer_list<uint8_t> { aKey::kY, kQ, kX, kA })
         Tap({ key });
-    EXPECT_EQ(m_board->GetGroupText("w"), "ZAX#");
+    EXPECT_EQ(m_board->GetGroupText("w"), "ZAXU");
+    m_source.typed.clear();
+}
+
+TEST_F(LetterBoardTest, ALetterTypedAsTwoFillsACellEachAsTwoKeysWould)
+{
+    m_source.typed = { { kA, L'ß' }, { kQ, L'£' } };
+    struct Case {
+        const char* templ;
+        std::string text; // after the key
+    };
+    const Case cases[] = {
+        { "###", "SS#" },
+        { "##A#", "SSA#" }, // the second past the open cell
+        { "#A", "SA" }, // no cell left for the second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        m_board->AddGroup("w", 0, 0, "", false);
+        m_board->SetGroupText("w", c.templ);
+        m_board->SelectFirstEmptyCell("w");
+        const CLetterBoard::SInput out = Tap({ kA });
+        EXPECT_EQ(m_board->GetGroupText("w"), c.text);
+        EXPECT_EQ(out.character, 's');
+        // A sign the game's text lacks types nothing.
+        const std::string before = m_board->GetGroupText("w");
+        Tap({ kQ });
+        EXPECT_EQ(m_board->GetGroupText("w"), before);
+    }
+
+    // On the last cell the second letter takes the cell again.
+    m_board->AddGroup("w", 0, 0, "", false);
+    m_board->SetGroupText("w", "A#");
+    m_board->SelectFirstEmptyCell("w");
+    Tap({ kA });
+    EXPECT_EQ(m_board->GetGroupText("w"), "AS");
+    EXPECT_EQ(Cursor("w"), 1);
     m_source.typed.clear();
 }
 
