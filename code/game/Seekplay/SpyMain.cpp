@@ -294,6 +294,8 @@ bool CSpyMain::Save()
 
 bool CSpyMain::SaveOnClose()
 {
+    if (SavesDisabled())
+        return false;
     switch (m_flowState) {
     case kFlowPlaying:
         if (!m_investigation.IsMenuOffered()) {
@@ -316,8 +318,6 @@ bool CSpyMain::SaveOnClose()
     default:
         return false;
     }
-    if (SavesDisabled())
-        return false;
     if (!Save()) {
         a_log("CSpyMain::SaveOnClose(). The game could not be saved as the program ends: the last "
               "save stays");

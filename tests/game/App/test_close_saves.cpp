@@ -19,6 +19,7 @@
 #include "program_process.h"
 #include "support/scoped_env.h"
 #include "support/test_support.h"
+#include "support/unwritable.h"
 #include "vexo/gfx/frame_harness.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,7 @@ TEST_F(CloseSaves, OutsideACaseAndWhereTheMenuCannotBeChosenTheLastSaveStays)
     settings.disableSaves = true;
     Play().SetSettings(settings);
     ExpectNothingWrittenOnClose();
+    EXPECT_EQ(Play().GetFlowState(), CSpyMain::kFlowPlaying);
     settings.disableSaves = false;
     Play().SetSettings(settings);
 
@@ -237,6 +239,25 @@ TEST_F(CloseSaves, InPlayAndUnderTheInGameMenuTheGameIsSavedAsSaveAndExitSavesIt
     EXPECT_EQ(Case().GetState(), CInvestigation::kPlayRoom);
     EXPECT_EQ(RoomName(), "LodgeHall");
     EXPECT_EQ(TasksLeft(Play(), "LodgeHall"), left);
+}
+
+TEST_F(CloseSaves, ASaveThatCannotBeWrittenAtTheEndLeavesTheOldOneWhole)
+{
+    ASSERT_TRUE(StartCase());
+    ExpectSavedOnClose();
+    const std::string old = vexo_test::readFile(SaveFile());
+    Click("resume", "InGameMenu");
+    ASSERT_TRUE(RunUntilFlow(CSpyMain::kFlowPlaying));
+    FindAThing();
+
+    const fs::path saves = fs::path(SaveFile()).parent_path();
+    vexo_test::Unwritable locked(saves.string());
+    if (!locked.ok())
+        GTEST_SKIP() << "the saves folder cannot be made unwritable here";
+    EXPECT_FALSE(m_shell->SaveOnClose());
+    EXPECT_TRUE(vexo_test::readFile(SaveFile()) == old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1);
+    EXPECT_TRUE(m_log->contains("The game could not be saved as the program ends: the last save stays"));
 }
 
 // ---- In processes of their own
