@@ -69,6 +69,9 @@ public:
     // The play controller's developer command channel sees every application message; the
     // system's mean nothing to it (answered 0).
     int WindowProc(const platform::WindowEvent& event);
+    // The program is ending, however it ends: a case being played is saved as save-and-exit
+    // saves it (see CSpyMain::SaveOnClose); true when it was.
+    bool SaveOnClose() { return m_play.SaveOnClose(); }
     // The application went to the background: nothing to do.
     void OnSuspend() { }
     // The application came back: the desktop may have changed under the full-screen check box.

@@ -219,6 +219,10 @@ void cMain::OnDisplayModeChanged()
 
 int cMain::Shutdown()
 {
+    // However the loop ended (the window closed, a stop signal, the display gone), the case the
+    // player is in is saved before anything is taken down.
+    if (m_shell)
+        m_shell->SaveOnClose();
     // Only profiles read in this run are written back: a copy that stopped before reading them
     // must not replace the player's file with an empty list.
     if (m_profiles.IsLoaded())

@@ -3,7 +3,8 @@
 // and creates the graphics server, the input server, the resource manager with the text table,
 // the GUI server and the game shell; each frame it steps the shell by the time since the last
 // frame (at most 0.04 s); each render it draws the shell inside a scene, retrying a scene that
-// cannot start; at shutdown it saves the profiles and deletes what it made, in reverse order.
+// cannot start; at shutdown it saves the case being played, then the profiles, and deletes what
+// it made, in reverse order.
 // The program's entry drives one instance through Init, Run and Shutdown. Main thread only.
 #pragma once
 
@@ -45,7 +46,8 @@ public:
     // it cannot be made.
     int Init(const std::string& name, const std::string& commandLine,
         const std::string& company) override;
-    // Saves the profiles when they were loaded in this run, then deletes what Init made.
+    // Saves the case being played as save-and-exit does (where that could be chosen), then the
+    // profiles when they were loaded in this run, then deletes what Init made.
     int Shutdown() override;
     // The shell (and through it the play controller) sees the message first.
     int WindowProc(const platform::WindowEvent& event) override;

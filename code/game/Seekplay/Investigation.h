@@ -178,6 +178,11 @@ public:
     virtual void Render();
     // State 32 only: the music back, state = the state the menu interrupted.
     virtual void Resume();
+    // The panel's Menu takes a click now: play goes on (no dialog, fade or intro holds it) and no
+    // held item blocks the panel.
+    bool IsMenuOffered() const;
+    // What the panel's Menu does to play: the play state kept to come back to, state 32.
+    void PauseForMenu();
     // The developer command channel; always 0.
     virtual int32_t OnWindowMessage(
         void* window, uint32_t message, uint32_t first, uint32_t second);

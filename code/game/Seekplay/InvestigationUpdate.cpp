@@ -140,6 +140,17 @@ void CInvestigation::Resume()
     ReturnToStoredState();
 }
 
+bool CInvestigation::IsMenuOffered() const
+{
+    return IsPlayState(m_state) && m_dialogs && !m_dialogs->GetPanel().IsBlockWidgetVisible();
+}
+
+void CInvestigation::PauseForMenu()
+{
+    StoreReturnState();
+    m_state = kPaused;
+}
+
 int32_t CInvestigation::Update(float dt)
 {
     switch (m_state) {
@@ -493,8 +504,7 @@ void CInvestigation::UpdatePlay(float dt)
             OpenGlobalMap();
             break;
         case kCommandMenu:
-            StoreReturnState();
-            m_state = kPaused;
+            PauseForMenu();
             return true;
         case kCommandClues:
             OpenInvCards();

@@ -292,6 +292,41 @@ bool CSpyMain::Save()
     return m_saves.Finish();
 }
 
+bool CSpyMain::SaveOnClose()
+{
+    if (SavesDisabled())
+        return false;
+    switch (m_flowState) {
+    case kFlowPlaying:
+        if (!m_investigation.IsMenuOffered()) {
+            // What the case waits for now would be lost or replayed wrongly from a save: the
+            // player goes on from the last one.
+            a_log("CSpyMain::SaveOnClose(). The program ends while case '%s' cannot be left (state "
+                  "%d): the game is not saved, the last save stays",
+                m_investigation.GetName().c_str(), static_cast<int>(m_investigation.GetState()));
+            return false;
+        }
+        // As the panel's Menu leaves play: the game is saved from the in-game menu.
+        m_investigation.PauseForMenu();
+        m_flowState = kFlowMenu;
+        break;
+    case kFlowMenu:
+    case kFlowOptions:
+    case kFlowHelp:
+    case kFlowConfirmExit:
+        break;
+    default:
+        return false;
+    }
+    if (!Save()) {
+        a_log("CSpyMain::SaveOnClose(). The game could not be saved as the program ends: the last "
+              "save stays");
+        return false;
+    }
+    a_log("CSpyMain::SaveOnClose(). The game is saved as the program ends");
+    return true;
+}
+
 bool CSpyMain::SaveBetweenCases(const std::string& path)
 {
     m_saves.BeginSave(path, kSaveKind);

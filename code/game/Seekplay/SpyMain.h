@@ -144,6 +144,13 @@ public:
     // The whole game, unless saves are disabled (then true). False, logged, when the file could
     // not be written: the old file stays as it was.
     bool Save();
+    // The program is ending however it ends (its window closed, a stop signal, its display gone):
+    // the game is saved as save-and-exit saves it, wherever the player could choose that now:
+    // in play while the panel's Menu takes a click (play is paused as the Menu pauses it), in the
+    // in-game menu and the screens over it. Anywhere else (outside a case, loading, the credits,
+    // a dialog, a fade, an item held) and with saves disabled nothing is written and the last
+    // save stays. True when the game was saved.
+    bool SaveOnClose();
 
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;

@@ -29,21 +29,45 @@ constexpr const char* kProgramVariable = "VEXO_TEST_PROGRAM_FOLDER";
 // A program that neither ends nor answers within this long has failed the test.
 constexpr int kGiveUpSeconds = 120;
 
+// The program folder the parent named; null outside a child.
+inline const char* ChildProgramFolder() { return std::getenv(kProgramVariable); }
+
+// The game's application over a program folder of the test's, whose file server is made after
+// the application: that server takes the per-user folders the application placed at start-up
+// (the saved games among them), as the application's own took them.
+class ProgramMain : public cMain {
+public:
+    int Init(const std::string& name, const std::string& commandLine,
+        const std::string& company) override
+    {
+        const int result = cMain::Init(name, commandLine, company);
+        if (aFileServer* files = aFileServer::Get(); files && files != &GetFileServer())
+            RedirectFolders(*files);
+        return result;
+    }
+};
+
+// Runs the game with the application over the program folder as the entry does; its exit code.
+inline int RunProgram(ProgramMain& app, const char* folder)
+{
+    app.SetRendererFactory(
+        [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
+    // Made after the application, so that every path resolves through it.
+    aFileServer files(folder);
+    return RunGame(app, "QELM3", "", "Velmora");
+}
+
 // The body of a child test: runs the game over the folder the parent named and leaves with its
 // exit code. Answers false, for the child test to skip, outside such a child.
 inline bool RunProgramIfChild()
 {
-    const char* folder = std::getenv(kProgramVariable);
+    const char* folder = ChildProgramFolder();
     if (!folder)
         return false;
     alarm(kGiveUpSeconds);
     const int result = [folder] {
-        cMain app;
-        app.SetRendererFactory(
-            [](platform::Window&, int w, int h) { return platform::Renderer::createNull(w, h); });
-        // Made after the application, so that every path resolves through it.
-        aFileServer files(folder);
-        return RunGame(app, "QELM3", "", "Velmora");
+        ProgramMain app;
+        return RunProgram(app, folder);
     }();
     std::exit(result);
 }
@@ -102,5 +126,56 @@ inline bool WaitForText(const std::string& file, const std::string& text, int se
     }
     return false;
 }
+
+// A virtual screen of its own on a display number it chose; gone with the object.
+class VirtualScreen {
+public:
+    VirtualScreen()
+    {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            ::close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(pipeFds[1]);
+        char number[16] = {};
+        ssize_t got = 0;
+        for (ssize_t n; got < 15 && (n = ::read(pipeFds[0], number + got, 15 - got)) > 0;) {
+            got += n;
+            if (number[got - 1] == '\n')
+                break;
+        }
+        ::close(pipeFds[0]);
+        if (got > 0)
+            m_display = ":" + std::string(number, static_cast<size_t>(got - 1));
+    }
+    ~VirtualScreen() { Stop(); }
+    // Whether virtual screens can be started here.
+    static bool Available() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    // ":<n>", empty when the screen did not start.
+    const std::string& Display() const { return m_display; }
+    // The screen ends, as a display does under its programs when the desktop session ends.
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        WaitForEnd(m_pid, 10);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
 
 } // namespace program_process

@@ -177,60 +177,12 @@ TEST(FailureExits, AnOpenGLTooOldForTheGameIsNamedWithBothVersions)
     EXPECT_NE(run.Log().find("Error! Could not initialize Direct3D."), std::string::npos) << run.Log();
 }
 
-// A virtual screen of its own on a display number it chose; gone with the object.
-class VirtualScreen {
-public:
-    VirtualScreen()
-    {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            ::close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(pipeFds[1]);
-        char number[16] = {};
-        ssize_t got = 0;
-        for (ssize_t n; got < 15 && (n = ::read(pipeFds[0], number + got, 15 - got)) > 0;) {
-            got += n;
-            if (number[got - 1] == '\n')
-                break;
-        }
-        ::close(pipeFds[0]);
-        if (got > 0)
-            m_display = ":" + std::string(number, static_cast<size_t>(got - 1));
-    }
-    ~VirtualScreen() { Stop(); }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-    // ":<n>", empty when the screen did not start.
-    const std::string& Display() const { return m_display; }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        program_process::WaitForEnd(m_pid, 10);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
 TEST(FailureExits, ALostDisplayEndsTheProgramInOrderWithExitCodeOne)
 {
-    if (::system("command -v Xvfb >/dev/null 2>&1") != 0)
+    if (!program_process::VirtualScreen::Available())
         GTEST_SKIP() << "no Xvfb";
     FailingProgramRun run;
-    VirtualScreen screen;
+    program_process::VirtualScreen screen;
     ASSERT_FALSE(screen.Display().empty());
     const pid_t child = run.Start({ { "DISPLAY", screen.Display() }, { "SDL_VIDEODRIVER", "x11" } });
     // The loop runs its frames once the loading screen is up; the screen goes then.
