@@ -109,6 +109,6 @@ private:
 
 // The entry's work on the application: Init, the main loop, Shutdown; answers the process's exit
 // code. A graphics device that cannot be made ends the program as a failure (1); a second copy
-// and a missing language end the loop at once with 1; so does SIGTERM or SIGINT, at any time.
+// and a missing language end the loop at once with 1; so does SIGTERM, SIGINT or SIGHUP, at any time.
 int RunGame(cMain& app, const std::string& name, const std::string& commandLine,
     const std::string& company);

@@ -113,7 +113,7 @@ int aApplication::Init(const std::string& name, const std::string& commandLine,
 {
     m_name = name;
     m_cmdLine = commandLine;
-    // From here on SIGTERM and SIGINT end the program through its loop, with exit code 1.
+    // From here on SIGTERM, SIGINT and SIGHUP end the program through its loop, with exit code 1.
     platform::stop_signals::install();
 
     const std::string folderPart = (company.empty() ? std::string() : company + "/") + m_name + "/";

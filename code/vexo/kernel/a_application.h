@@ -55,7 +55,7 @@ public:
         const std::string& company);
     virtual int Shutdown();
     // The main loop; answers the exit code (0 when the window was closed, 1 when SIGTERM or
-    // SIGINT asked the program to end, or the display's connection broke: Init installs the
+    // SIGINT (or SIGHUP) asked the program to end, or the display's connection broke: Init installs the
     // signals' handlers, Shutdown removes them).
     virtual int Run();
     // Pauses or resumes the application (FrameMove is not called while paused).
@@ -147,7 +147,7 @@ protected:
 private:
     void OpenLog();
     void RunFrame(int& frameResult);
-    // Ends the loop with exit code 1 once SIGTERM or SIGINT came, or the display's connection
+    // Ends the loop with exit code 1 once SIGTERM, SIGINT or SIGHUP came, or the display's connection
     // broke; whether one did.
     bool EndOnStopSignal();
     // Names on standard error and in the log the per-user folders that take no new files.

@@ -14,7 +14,7 @@ namespace platform::stop_signals {
 
 namespace {
 
-constexpr int kStopSignalsSignals[] = { SIGTERM, SIGINT };
+constexpr int kStopSignalsSignals[] = { SIGTERM, SIGINT, SIGHUP };
 constexpr int kStopSignalsSignalCount
     = static_cast<int>(sizeof kStopSignalsSignals / sizeof kStopSignalsSignals[0]);
 // More children than this at once is not something the game does; beyond it, later ones are not

@@ -1,4 +1,5 @@
-// stop_signals: SIGTERM and SIGINT (the desktop's or the terminal's request to end the program).
+// stop_signals: SIGTERM, SIGINT and SIGHUP (the desktop's or the terminal's request to end the
+// program, or the terminal or session it was started from hanging up).
 // The handler only notes the request; the main loop asks for it every turn and ends in the
 // orderly way. SDL's own handlers for these signals are kept off: they would turn the request into
 // an ordinary quit, indistinguishable from closing the window.
@@ -21,7 +22,7 @@ void install();
 // Restores the actions that were in place before install. A request noted stays readable.
 void uninstall();
 
-// The signal that asked the program to end (SIGTERM or SIGINT), or 0 when none did.
+// The signal that asked the program to end (SIGTERM, SIGINT or SIGHUP), or 0 when none did.
 int received();
 
 // Held while a modal message box blocks the calling thread: a stop signal then ends the box's

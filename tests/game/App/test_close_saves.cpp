@@ -534,6 +534,12 @@ TEST(CloseSavesProgram, SigintSavesTheCase)
     ExpectTheNextStartContinues({ "wait", SIGINT, false, 1 });
 }
 
+// The terminal the game was started from closed, or the session it belonged to hung up.
+TEST(CloseSavesProgram, SighupSavesTheCase)
+{
+    ExpectTheNextStartContinues({ "wait", SIGHUP, false, 1 });
+}
+
 TEST(CloseSavesProgram, TheWindowsCloseSavesTheCase)
 {
     ExpectTheNextStartContinues({ "close", 0, false, 0 });

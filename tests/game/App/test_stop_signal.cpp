@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT sent to the program from outside, as a desktop or a terminal sends them: the
+// SIGTERM, SIGINT and SIGHUP sent to the program from outside, as a desktop or a terminal sends them: the
 // program ends in its orderly way (its log closed, its profiles written) with exit code 1.
 //
 // The program runs in a fresh process of its own, started from this test program. Headless, the
@@ -62,7 +62,7 @@ TEST(StopSignal, ChildPlaysUntilStopped)
 }
 TEST(StopSignal, EndsTheRunningProgramInOrderWithExitCodeOne)
 {
-    for (const int signal : { SIGTERM, SIGINT }) {
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signal);
         vexo_test::TempDir dir;
         const vexo_test::ScopedEnv data("XDG_DATA_HOME", dir.path() + "data");
@@ -94,7 +94,7 @@ TEST(StopSignal, EndsTheRunningProgramInOrderWithExitCodeOne)
 
 TEST(StopSignal, EndsThisTestProgramWhileAPlayTestRuns)
 {
-    for (const int signal : { SIGTERM, SIGINT }) {
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signal);
         vexo_test::TempDir dir;
         const std::string playing = dir.file("playing");

@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT: noted for the main loop to end in order, and, while a modal box blocks the
+// SIGTERM, SIGINT and SIGHUP: noted for the main loop to end in order, and, while a modal box blocks the
 // program, ending the box's helper process or the whole process at once with exit code 1.
 #include "platform/stop_signals.h"
 #include "support/death_test.h"
@@ -39,7 +39,7 @@ bool endedByKill(pid_t child)
 
 TEST(StopSignals, OutsideABoxTheSignalIsNotedForTheLoop)
 {
-    for (const int signal : { SIGTERM, SIGINT }) {
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signal);
         EXPECT_EXIT(
             {
