@@ -11,6 +11,7 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -19,10 +20,12 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_displayLost{false};
+std::atomic<bool> g_tearingDown{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 using ExitHandler = void (*)(Display*, void*);
 using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+using Sync = int (*)(Display*, Bool);
 using IOErrorHandler = int (*)(Display*);
 using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 
@@ -34,7 +37,14 @@ int onIOError(Display*)
     return 0;
 }
 
-void onConnectionLost(Display*, void*) { g_displayLost = true; }
+// Inside the loop the flag ends the program in order. Once the window is being taken down, the call
+// that found the connection broken is one that waits for the server and would wait for ever.
+void onConnectionLost(Display*, void*)
+{
+    g_displayLost = true;
+    if (g_tearingDown)
+        ::_exit(1);
+}
 
 // A function of the libX11 that SDL loaded; null when it cannot be had (older than 1.7 for the
 // exit handler).
@@ -71,6 +81,25 @@ void watchDisplayConnection(SDL_Window* window)
     (void)window;
 #endif
 }
+
+bool displayAnswers(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const auto sync = reinterpret_cast<Sync>(x11Function("XSync"));
+    // A broken connection is found by this round trip and noted by the handlers above.
+    if (window && sync && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11
+        && info.info.x11.display)
+        sync(info.info.x11.display, False);
+#else
+    (void)window;
+#endif
+    return !g_displayLost;
+}
+
+WindowTeardown::WindowTeardown() { g_tearingDown = true; }
+WindowTeardown::~WindowTeardown() { g_tearingDown = false; }
 
 } // namespace detail
 

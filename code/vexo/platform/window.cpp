@@ -391,9 +391,11 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config)
 Window::~Window()
 {
     // With the display gone, SDL would wait for ever for the server to confirm the window went:
-    // the process is ending, and takes the window and context with it.
-    if (displayLost())
+    // the process is ending, and takes the window and context with it. The display may have gone
+    // since the last frame (the session ending as the program closes) without anything noticing.
+    if (displayLost() || !detail::displayAnswers(m_impl->window))
         return;
+    const detail::WindowTeardown teardown;
     if (m_impl->context)
         SDL_GL_DeleteContext(m_impl->context);
     if (m_impl->window)

@@ -82,6 +82,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
@@ -113,6 +114,8 @@ public:
             m_display = ":" + number;
     }
     const std::string& display() const { return m_display; }
+    // The server ends on the spot, as a desktop's does when its session is cut off.
+    void kill() { ::kill(m_server->pid(), SIGKILL); }
 
 private:
     std::unique_ptr<Program> m_server;
@@ -263,6 +266,43 @@ TEST(WindowOnX11, FullScreenCoversTheScreenAndSwitchesBackWithOrWithoutAWindowMa
             EXPECT_EXIT(switchAndExit(managed, {s.width, s.height}), testing::ExitedWithCode(0), "");
         }
     }
+}
+
+// The display goes just before the program takes its window down (a session ends as the
+// program closes): SDL waits on the dead connection for the window to go, which never comes, so
+// the teardown must find the display gone and go on rather than turn in that wait for ever.
+TEST(WindowOnX11, ADisplayGoneUnnoticedIsNotWaitedForWhenTheWindowIsTakenDown)
+{
+    if (!onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    const vexo_test::DeathTestStyle style("threadsafe");
+    const vexo_test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const vexo_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_EXIT(
+        {
+            // A hang is a failure too: the alarm's signal ends the child instead of the exit code.
+            alarm(60);
+            VirtualScreen screen(640, 480);
+            if (screen.display().empty())
+                std::_Exit(3);
+            const vexo_test::ScopedEnv display("DISPLAY", screen.display());
+            platform::WindowConfig config;
+            config.width = 320;
+            config.height = 240;
+            auto window = platform::Window::create(config);
+            if (!window)
+                std::_Exit(4);
+            window->show();
+            for (platform::WindowEvent event; window->pollEvent(event);) {
+            }
+            screen.kill();
+            // Nothing has asked the server anything since: the first to find it gone is the
+            // window's own teardown, which then leaves the window to the process's end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            window.reset();
+            std::_Exit(platform::displayLost() ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
