@@ -2,8 +2,9 @@
 """Writes the demo's old house "QuarrowsHouse" (room class QuarrowsHouse): Quarrow's parlour, a
 place of the Workshop's travel map. Veska searches it for three things (a candle, a clock and a
 vase) and takes the stack of library books Quarrow never returned ("BOOKS"), which the Hints
-button points at while it lies there and which never lights up under the mouse. Everything found
-and the books taken, the room shows its plate "HOUSE_DONE".
+button points at while it lies there and which never lights up under the mouse. The books are of
+no use in the case, so they go with her rather than into the inventory, and her remark on taking
+them says where. Everything found and the books taken, the room shows its plate "HOUSE_DONE".
 
 Its room.ini, items.ini and pictures go under _Locations/Rooms/QuarrowsHouse/, its layouts,
 objects and texts under Language/English/_Locations/Rooms/QuarrowsHouse/, and the Workshop case's
@@ -112,7 +113,7 @@ Object=background
 
 """ + "".join("[%s]\nObject=%s\n\n" % (item, picture) for item, (picture, _x, _y)
               in SEARCH.items()) + """\
-; The library books Quarrow never returned: taken into the inventory.
+; The library books Quarrow never returned: taken by a click.
 [BOOKS]
 Object=books
 
@@ -121,8 +122,8 @@ Object=plate
 Visible=0
 """.format(win=WIN_ITEM)
 
-EXT = """; The parlour in the workshop case: the three things are its search; the books go to the
-; inventory.
+EXT = """; The parlour in the workshop case: the three things are its search; the books are picked
+; up (Veska's script uses them on nothing, so they leave the room without entering the inventory).
 [BACKGROUND]
 IsISpyItem=0
 
@@ -134,8 +135,14 @@ IsQuestItem=Inventory
 IsISpyItem=0
 """.format(win=WIN_ITEM)
 
-EVENTS = """; The parlour's story: the search done and the books taken, the room shows its plate, which
-; the workshop's end waits for.
+EVENTS = """; The parlour's story: taking the books, Veska says what becomes of them; the search done and
+; the books taken, the room shows its plate, which the workshop's end waits for.
+[ShowMessage]
+EventName = BooksTaken
+Location = {name}
+VisibilityItems = !{name}:BOOKS
+TextId = msg_books_taken
+
 [EventForItem]
 EventName = HouseDone
 Location = {name}
@@ -151,6 +158,8 @@ TEXTS = [
     ("Clock", "Clock"),
     ("Vase", "Vase"),
     ("BOOKS", "Library books"),
+    ("msg_books_taken", "Quarrow's library books, never returned. I'll take them back to the "
+                        "library."),
 ]
 
 VESKA_AI = """; Veska in Quarrow's parlour: three things to find, and the books to take.

@@ -52,6 +52,10 @@ NOTE_LINE = 22
 PLATE = (450, 586, 345, 80)
 SIGNAL = (4, 4)
 
+# The background draws each box's number this far left of it, and a frame this wide around it.
+NUMBER_DX = 34
+FRAME = 3
+
 SCREEN_INK = (150, 240, 170, 255)
 PAPER_INK = (50, 40, 30, 255)
 PLATE_INK = (255, 232, 170, 255)
@@ -99,8 +103,8 @@ def draw_background(note_lines):
     c.vgradient(sx0, sy0, sx1, sy1, (16, 40, 30, 255), (8, 24, 18, 255))
     # The boxes' paper and their numbers.
     for number, (x, y, w, h) in enumerate(BOXES, 1):
-        lettered(c, x - 34, y + 8, "%d." % number, 1.0, SCREEN_INK)
-        c.rect(x - 3, y - 3, x + w + 3, y + h + 3, (90, 140, 110, 255))
+        lettered(c, x - NUMBER_DX, y + 8, "%d." % number, 1.0, SCREEN_INK)
+        c.rect(x - FRAME, y - FRAME, x + w + FRAME, y + h + FRAME, (90, 140, 110, 255))
         c.rect(x, y, x + w, y + h, (236, 240, 232, 255))
     # The note on the desk that tells what to search for.
     nx, ny, nw, nh = NOTE
@@ -157,7 +161,8 @@ def plate(text):
 # ---- The register -------------------------------------------------------------------------------
 
 REGISTER_NOTE = ["Search the register for:", "Orrin Vale", "Harbor Street"]
-PRINTOUT = (150, 140, 545, 260)
+# The printout lies over the whole form, the boxes' numbers and frames of the background included.
+PRINTOUT = (100, 140, 645, 260)
 
 
 def register_pictures():
@@ -412,7 +417,17 @@ def write(name, room_ini, items, made, texts, ext, events=None, with_title=False
         writer.write_text(os.path.join(case, "_events.ini"), events)
 
 
+def covers_form(place):
+    """Whether a picture at place (x, y, w, h) hides the boxes' numbers and frames, which are
+    the background's and stay when the boxes are hidden."""
+    x, y, w, h = place
+    return all(x <= bx - NUMBER_DX and bx + bw + FRAME <= x + w and y <= by - FRAME
+               and by + bh + FRAME <= y + h for bx, by, bw, bh in BOXES)
+
+
 def main():
+    # What takes the search screen's place must hide its form whole.
+    assert covers_form(PRINTOUT) and covers_form(ARTICLE)
     write(REGISTER, REGISTER_ROOM_INI, REGISTER_ITEMS, register_pictures(), REGISTER_TEXTS,
           REGISTER_EXT, REGISTER_EVENTS, with_title=True)
     write(ARCHIVE, ARCHIVE_ROOM_INI, ARCHIVE_ITEMS, archive_pictures(), ARCHIVE_TEXTS, ARCHIVE_EXT)

@@ -150,10 +150,16 @@ def draw_background():
     # The shelf.
     c.rect(60, 340, 790, 352, art.DARK_WOOD)
     c.rect(60, 352, 790, 358, art.shade(art.DARK_WOOD, 0.6))
-    # The counter.
-    c.rect(0, 420, W, PANEL[1] + PANEL[3], art.WOOD)
+    # The counter, its front down to the room's bottom edge: under the picture panel its foot
+    # shows whenever no message stands over it.
+    c.rect(0, 420, W, H, art.WOOD)
     c.rect(0, 420, W, 432, art.shade(art.WOOD, 1.25))
     c.rect(0, PANEL[1] - 20, W, PANEL[1] + PANEL[3], art.shade(art.WOOD, 0.8))
+    foot = PANEL[1] + PANEL[3]
+    c.rect(0, foot, W, foot + 8, art.shade(art.WOOD, 1.15))
+    for x in range(20, W - 20, 170):
+        c.rect(x, foot + 20, x + 150, H - 30, art.shade(art.WOOD, 0.9))
+    c.rect(0, H - 18, W, H, art.shade(art.DARK_WOOD, 0.7))
     font = art.BitmapFont(art.FONT_FOLDER)
     title = "Gun shop"
     font.draw(c, (W - font.text_width(title, 1.4)) / 2, 40, title, (250, 240, 210, 255), 1.4)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -24,7 +25,8 @@ namespace {
 constexpr float kTextLife = 3.f;
 constexpr float kTextRise = 15.f; // pixels per second
 constexpr float kTextFadeFrom = 2.f; // seconds left
-// Where a text starts: above the rover on a row track, else beside it.
+// Where a text starts: above the rover on a row track, else beside it, but never past the middle
+// of the bookcase it reads: on smaller tiles these would put it over the next bookcase.
 constexpr float kTextAbove = 70.f;
 constexpr float kTextBesideX = 80.f;
 constexpr float kTextBesideY = 2.f;
@@ -36,6 +38,13 @@ constexpr uint32_t kTextFlags = aFont::kCenterX | aFont::kCenterY | aFont::kSnap
 constexpr size_t kPlatformBytes = 1 + 4 * 3 + 4 + 4 + 4 + 4;
 constexpr size_t kStepBytes = 4 + 4 + 4;
 constexpr size_t kTextBytes = 4 + 4 + 2 + 4 + 4;
+
+// From a main line to the middle line after it; no limit without one.
+float HalfTile(const std::vector<SArchivesTrackLine>& lines)
+{
+    return lines.size() < 2 ? std::numeric_limits<float>::max()
+                            : lines[1].coordinate - lines[0].coordinate;
+}
 
 // 1 or more: 255; 0 or less: 0; else 0.5 + 255 x value, truncated.
 uint32_t ColorByte(float value)
@@ -199,9 +208,9 @@ void CArchivesArea::UpdateView(float dt)
     SArchivesFloatingText floating;
     if (IsOnRowTrack(rover)) {
         floating.x = rover.x;
-        floating.y = rover.y - kTextAbove;
+        floating.y = rover.y - std::min(kTextAbove, HalfTile(m_rowLines));
     } else {
-        floating.x = rover.x + kTextBesideX;
+        floating.x = rover.x + std::min(kTextBesideX, HalfTile(m_columnLines));
         floating.y = rover.y + kTextBesideY;
     }
     floating.text = text;

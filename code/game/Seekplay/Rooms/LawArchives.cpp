@@ -112,6 +112,7 @@ void CLawArchives::Reset()
     m_finished = false;
     m_solving = false;
     m_cellText.clear();
+    m_arrowOverMessage = archives::kKeyNone;
     m_targets.clear();
     const std::wstring years
         = m_resources ? m_resources->GetString("TargetYears", m_name) : std::wstring();
@@ -126,15 +127,48 @@ void CLawArchives::Reset()
 
 bool CLawArchives::GameShown() const
 {
+    return !(m_dialogs && m_dialogs->GetMessageDialog().IsVisible()) && !HintOrSplashShown();
+}
+
+bool CLawArchives::HintOrSplashShown() const
+{
     if (!m_dialogs)
-        return true;
+        return false;
     const int32_t phase = m_dialogs->GetInvestigationComplete().GetPhase();
-    return !m_dialogs->GetMessageDialog().IsVisible() && !m_dialogs->GetHint().IsVisible()
-        && !(phase >= kSplashFirstPhase && phase <= kSplashLastPhase);
+    return m_dialogs->GetHint().IsVisible()
+        || (phase >= kSplashFirstPhase && phase <= kSplashLastPhase);
+}
+
+int32_t CLawArchives::Arrow(bool pressedNow) const
+{
+    for (const auto& [key, request] : { std::pair { aKey::kLeft, archives::kKeyLeft },
+             std::pair { aKey::kRight, archives::kKeyRight },
+             std::pair { aKey::kUp, archives::kKeyUp },
+             std::pair { aKey::kDown, archives::kKeyDown } })
+        if (pressedNow ? KeyPressed(key) : KeyDown(key))
+            return request;
+    return archives::kKeyNone;
+}
+
+// An arrow key pressed while a message stops the game is the player turning to the rover: the
+// message goes, and the key waits for the game, which a message still sliding in holds back for
+// a few frames more.
+void CLawArchives::TakeArrowOverMessage()
+{
+    if (!m_area || m_finished || m_solving || !m_dialogs
+        || !m_dialogs->GetMessageDialog().IsVisible() || HintOrSplashShown())
+        return;
+    const int32_t arrow = Arrow(true);
+    if (arrow == archives::kKeyNone)
+        return;
+    m_dialogs->GetMessageDialog().Hide();
+    m_arrowOverMessage = arrow;
 }
 
 int32_t CLawArchives::Update(float dt, bool paused)
 {
+    if (!paused && IsActive())
+        TakeArrowOverMessage();
     if (paused || !IsActive() || !GameShown()) {
         if (m_area && !m_area->IsStopped())
             m_area->Stop();
@@ -153,15 +187,12 @@ int32_t CLawArchives::Update(float dt, bool paused)
             int32_t y = 0;
             if (LeftPressed() && MousePos(x, y))
                 m_area->OnClick(static_cast<float>(x), static_cast<float>(y));
-            if (KeyDown(aKey::kLeft))
-                m_area->SetKeyRequest(archives::kKeyLeft);
-            else if (KeyDown(aKey::kRight))
-                m_area->SetKeyRequest(archives::kKeyRight);
-            else if (KeyDown(aKey::kUp))
-                m_area->SetKeyRequest(archives::kKeyUp);
-            else if (KeyDown(aKey::kDown))
-                m_area->SetKeyRequest(archives::kKeyDown);
+            const int32_t held = Arrow(false);
+            const int32_t request = held != archives::kKeyNone ? held : m_arrowOverMessage;
+            if (request != archives::kKeyNone)
+                m_area->SetKeyRequest(request);
         }
+        m_arrowOverMessage = archives::kKeyNone;
         m_area->Update(dt);
         if (m_area->HasCollision()) {
             m_area->Stop();

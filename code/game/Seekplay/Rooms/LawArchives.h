@@ -92,6 +92,12 @@ private:
     void EndSkip();
     // No dialog covers the game and the case's completion is not showing.
     bool GameShown() const;
+    // The hint or the case's completion covers the game.
+    bool HintOrSplashShown() const;
+    // The key request of the first arrow key (Left, Right, Up, Down) held, or pressed in this
+    // frame; none without.
+    int32_t Arrow(bool pressedNow) const;
+    void TakeArrowOverMessage();
 
     std::unique_ptr<CArchivesArea> m_area;
     std::vector<std::vector<std::wstring>> m_cells; // by row, then column
@@ -102,6 +108,8 @@ private:
     bool m_firstInsetShown = false;
     bool m_solving = false;
     bool m_finished = false;
+    // An arrow key pressed over a message, for the rover's first frame after it (not saved).
+    int32_t m_arrowOverMessage = 0;
     aSoundBase* m_foundSound = nullptr; // not owned
 
     // Looked up once after the items are made (null when missing).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 A_OBJ_REGISTER(CRoomBase, CLibraryArchivesMaze);
@@ -31,21 +32,30 @@ bool MazeTextContains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-// The message of a route room alone, "" for a room without one.
-const char* RouteRoomMessage(int32_t room)
+// The messages of the route rooms alone: the first of each room, and room 6's second.
+struct RouteRoomMessage {
+    int32_t room;
+    const char* key;
+};
+constexpr RouteRoomMessage kRouteRoomMessages[]
+    = { { 4, "Room4Msg" }, { 5, "Room5Msg" }, { 6, "Room6Msg1" }, { 10, "Room10Msg" } };
+constexpr int32_t kSecondMessageRoom = 6;
+constexpr const char* kSecondMessage = "Room6Msg2";
+
+// The first message of a route room, "" for a room without one.
+const char* FirstMessageOf(int32_t room)
 {
-    switch (room) {
-    case 4:
-        return "Room4Msg";
-    case 5:
-        return "Room5Msg";
-    case 6:
-        return "Room6Msg1";
-    case 10:
-        return "Room10Msg";
-    default:
-        return "";
-    }
+    for (const RouteRoomMessage& message : kRouteRoomMessages)
+        if (message.room == room)
+            return message.key;
+    return "";
+}
+
+bool IsRouteRoomMessage(const std::string& key)
+{
+    return key == kSecondMessage
+        || std::any_of(std::begin(kRouteRoomMessages), std::end(kRouteRoomMessages),
+            [&key](const RouteRoomMessage& message) { return key == message.key; });
 }
 
 } // namespace
@@ -160,9 +170,9 @@ int32_t CLibraryArchivesMaze::Update(float dt, bool paused)
 
 void CLibraryArchivesMaze::UpdateClick()
 {
+    // A message on screen takes no click of the maze's: a click on it finds no item here, and
+    // one in the room walks on while the message, cut short by that click, goes by itself.
     if (m_state != kPlaying || !LeftPressed() || !m_focusedItem || m_cursorItem)
-        return;
-    if (m_dialogs && m_dialogs->GetMessageDialog().IsVisible())
         return;
     if (m_solved || m_reserved)
         return;
@@ -238,6 +248,7 @@ void CLibraryArchivesMaze::UpdateAlone(float dt)
         m_lastSeenRoom = displayed;
         HideTip();
         s_tipShown = false;
+        CloseRouteRoomMessage();
         if (route != displayed) {
             if (!m_reserved) {
                 ++m_wrongRooms;
@@ -285,17 +296,20 @@ void CLibraryArchivesMaze::UpdateAlone(float dt)
         Win();
         return;
     }
-    if (route != displayed || m_messageTimer > 0.f || !m_roomSounds || m_roomSounds->IsAnyPlaying())
+    // A room's message waits for her to stand: begun on her way out, it would still be on
+    // screen in the next room.
+    if (route != displayed || !standing || m_messageTimer > 0.f || !m_roomSounds
+        || m_roomSounds->IsAnyPlaying())
         return;
     if (!m_messageShown) {
-        const std::string key = RouteRoomMessage(displayed);
+        const std::string key = FirstMessageOf(displayed);
         if (!key.empty()) {
             Message(key);
             m_messageShown = true;
         }
     } else if (!(m_dialogs && m_dialogs->GetMessageDialog().IsVisible()) && !m_secondMessageShown
-        && displayed == 6) {
-        Message("Room6Msg2");
+        && displayed == kSecondMessageRoom) {
+        Message(kSecondMessage);
         m_secondMessageShown = true;
     }
 }
@@ -483,6 +497,16 @@ void CLibraryArchivesMaze::ShowTip(
     const auto x = static_cast<int32_t>(std::clamp(at.x + m_position.x, -1.0e6f, 1.0e6f));
     const auto y = static_cast<int32_t>(std::clamp(at.y + m_position.y - height, -1.0e6f, 1.0e6f));
     m_dialogs->GetTipManager().ShowUserTip(*text, x, y, -1, 2, 1);
+}
+
+// A route room's message speaks of that room: in the next one it would mislead.
+void CLibraryArchivesMaze::CloseRouteRoomMessage()
+{
+    if (!m_dialogs)
+        return;
+    CDialogMessage& message = m_dialogs->GetMessageDialog();
+    if (message.IsVisible() && IsRouteRoomMessage(message.GetKey()))
+        message.Hide();
 }
 
 void CLibraryArchivesMaze::HideTip()

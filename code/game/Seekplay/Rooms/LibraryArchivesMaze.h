@@ -7,9 +7,11 @@
 //   fetches her back after two wrong rooms (a tip above him while he waits); the first wrong room
 //   gives a message and the wrong-way sound;
 // - alone: a check item for every route room passed, the room's sound sets (CRoomSounds) and
-//   messages in route rooms 4, 5, 6 and 10, a tip when she is back after one wrong room, and after
-//   two the lost tip and "#N_LOST", whose click (or pick) starts the maze again from room 1.
-// The panel's Solve completes the maze once.
+//   messages in route rooms 4, 5, 6 and 10 (once she stands there; closed when she leaves), a tip
+//   when she is back after one wrong room, and after two the lost tip and "#N_LOST", whose click
+//   (or pick) starts the maze again from room 1.
+// A message on screen does not hold the maze's clicks back. The panel's Solve completes the maze
+// once.
 //
 // Items: the maze's ("#N_RI_DOOR<n>" with "_BKGND", the stairs, foreground items), the walk lines
 // "#N_ROUTE_TOP" and "#N_ROUTE_BOTTOM", the walkers' clips, "#N_CHECKED<n>" (alone), "#N_LOST"
@@ -132,6 +134,8 @@ private:
     const std::wstring* Text(const std::string& key) const;
     // The message of the key, when the room's texts have it.
     void Message(const std::string& key);
+    // A route room's message still on screen is closed once another room shows.
+    void CloseRouteRoomMessage();
     // The tip of the key above the walker.
     void ShowTip(const std::string& key, const CArchivePersonage& walker, float height);
     void HideTip();

@@ -384,6 +384,10 @@ void CLibraryDatabase::OnEntryAccepted()
         UpdatePersonageInfo();
         return;
     }
+    // The entry found reads in RESULT; its name left in the field would run into the next one
+    // typed, so the field empties as it does after a name not found.
+    if (cEditBox* focus = m_fields ? m_fields->GetFocus() : nullptr)
+        focus->SetText(std::string());
     if (ViewedCount() >= m_mustViewCount) {
         ShowItem(m_exit, true);
         m_propertys.m_puzzleRunning = false;

@@ -26,6 +26,7 @@ constexpr const char* kErr = "ERR";
 constexpr const char* kCellsSection = "CellsManager";
 constexpr const char* kPoliceComputerCellPrefix = "empty_cellmenu_";
 constexpr const char* kGrayed = "_GRAYED";
+constexpr const char* kWrongNameRemark = "MSG_ENTERWRONGNAME";
 constexpr uint16_t kNameLength = 20;
 constexpr float kCaretSize = 0.8f;
 // A name's texts are "<name>_1", "<name>_2", ...: no data has more, and a runaway table stops here.
@@ -488,14 +489,18 @@ bool CPoliceComputer::OnSearchName(const GUI::EventArgs& args)
     const int32_t found = MatchName(typed);
     if (found < 0) {
         PlayOnce(m_failedSound);
-        if (HasText("MSG_ENTERWRONGNAME")) {
-            ShowMessage("MSG_ENTERWRONGNAME");
+        if (HasText(kWrongNameRemark)) {
+            ShowMessage(kWrongNameRemark);
         } else {
             m_nameBox.SetVisible(false);
             m_errorMenu.SetVisible(true);
         }
         m_nameBox.SetText(std::string());
     } else {
+        // The remark of a miss before, still on screen, would deny the record the page now shows.
+        if (m_dialogs && m_dialogs->GetMessageDialog().IsVisible()
+            && m_dialogs->GetMessageDialog().GetKey() == kWrongNameRemark)
+            m_dialogs->GetMessageDialog().Hide();
         m_foundNames.push_back(found);
         if (!AllNamesDone()) {
             if (m_personage) {

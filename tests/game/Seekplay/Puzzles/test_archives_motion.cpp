@@ -65,13 +65,14 @@ protected:
         a_srand(1);
     }
 
-    // The archive's items: the tiles as bare rectangles (floor of `floor` pixels), a box of
+    // The archive's items: the tiles as bare rectangles (floor of `floor` pixels, the corner tile
+    // that spaces the tracks of `tile`), a box of
     // 24 x 24 at (100, 100) and a picture of 40 x 40 centred on it for every platform item, the
     // route marks.
-    void MakeArchive(int floor = 64)
+    void MakeArchive(int floor = 64, int tile = 64)
     {
         std::vector<ArchItem> items
-            = { { "WALL_UP_LEFT", 64, 64, false }, { "FLOOR", floor, floor, false } };
+            = { { "WALL_UP_LEFT", tile, tile, false }, { "FLOOR", floor, floor, false } };
         for (const char* facing : kFacings) {
             for (const char* who : { "PLATFORM", "OTHERPLATFORM" }) {
                 items.push_back(
@@ -553,8 +554,8 @@ TEST_F(ArchivesMotionTest, AReadableBookcaseFloatsItsTextOncePerArrival)
     ASSERT_EQ(area->GetFloatingTexts().size(), 1u);
     const SArchivesFloatingText& floated = area->GetFloatingTexts().front();
     EXPECT_EQ(floated.text, L"1972");
-    // Beside the rover, off a row track.
-    EXPECT_EQ(floated.x, 64.f + 80.f);
+    // Beside the rover, off a row track, over the middle of its bookcase.
+    EXPECT_EQ(floated.x, 64.f + 32.f);
     EXPECT_FLOAT_EQ(floated.y, 162.f);
     EXPECT_EQ(floated.timer, 3.f);
     EXPECT_EQ(area->GetLastFloatedText(), L"1972");
@@ -585,7 +586,46 @@ TEST_F(ArchivesMotionTest, AReadableBookcaseFloatsItsTextOncePerArrival)
     ASSERT_EQ(area->GetFloatingTexts().size(), 2u);
     EXPECT_EQ(area->GetFloatingTexts()[1].text, L"1987");
     EXPECT_EQ(area->GetFloatingTexts()[1].x, 160.f);
-    EXPECT_EQ(area->GetFloatingTexts()[1].y, 192.f - 70.f);
+    EXPECT_EQ(area->GetFloatingTexts()[1].y, 192.f - 32.f);
+}
+
+// A text starts above the rover on a row track and beside it off one, as far as the middle of the
+// bookcase it reads but no farther: on small tiles the usual distances would reach the next one.
+TEST_F(ArchivesMotionTest, AFloatingTextStartsOverTheBookcaseItReads)
+{
+    const struct {
+        int tile;
+        float beside;
+        float above;
+    } cases[] = { { 64, 32.f, 32.f }, { 120, 60.f, 60.f }, { 200, 80.f, 70.f } };
+    for (const auto& c : cases) {
+        const float t = float(c.tile);
+        MakeArchive(c.tile, c.tile);
+        CellTexts texts;
+        texts.texts[{ 1, 0 }] = L"1972";
+        auto area = Started(Grid(), &texts);
+        SArchivesPlatform& rover = area->GetPlatforms().front();
+        ASSERT_EQ(rover.y, 3.f * t) << c.tile;
+
+        // Up to the left reading position of cell (1, 0): beside the rover, to its right.
+        Frames(*area, 1, archives::kKeyUp);
+        UntilRoverStands(*area);
+        ASSERT_EQ(rover.y, 2.5f * t) << c.tile;
+        ASSERT_EQ(area->GetFloatingTexts().size(), 1u) << c.tile;
+        EXPECT_EQ(area->GetFloatingTexts()[0].x, t + c.beside) << c.tile;
+        EXPECT_FLOAT_EQ(area->GetFloatingTexts()[0].y, 2.5f * t + 2.f) << c.tile;
+
+        // Back down and right to its lower reading position, once the first text is gone: above.
+        Frames(*area, 1, archives::kKeyDown);
+        UntilRoverStands(*area);
+        Frames(*area, 100);
+        Frames(*area, 1, archives::kKeyRight);
+        UntilRoverStands(*area);
+        ASSERT_EQ(rover.x, 1.5f * t) << c.tile;
+        ASSERT_EQ(area->GetFloatingTexts().size(), 1u) << c.tile;
+        EXPECT_EQ(area->GetFloatingTexts()[0].x, 1.5f * t) << c.tile;
+        EXPECT_EQ(area->GetFloatingTexts()[0].y, 3.f * t - c.above) << c.tile;
+    }
 }
 
 TEST_F(ArchivesMotionTest, AFloatingTextRisesAndFadesOut)

@@ -395,11 +395,33 @@ TEST_F(LawArchivesTest, TheFirstInsetClosesWithItsMessage)
     const std::vector<std::string> said = B().MessagesShown();
     EXPECT_NE(std::find(said.begin(), said.end(), "firstMessage"), said.end());
     EXPECT_TRUE(room->GetArea()->IsStopped());
-    B().Key(aKey::kRight);
+    B().Frame(20);
     EXPECT_EQ(Rover(*room).x, 64.f);
     CloseMessage();
     EXPECT_FALSE(room->GetArea()->IsStopped());
     EXPECT_FALSE(Visible("FIRST_INSET")); // shown once only
+}
+
+// An arrow key pressed while a message stops the game is for the rover: the message goes and the
+// rover drives, also when the key comes while the message is still sliding in.
+TEST_F(LawArchivesTest, AnArrowKeyOverAMessageDrivesTheRover)
+{
+    for (const int slide : { 0, 20 }) {
+        SCOPED_TRACE(slide);
+        CLawArchives* room = Small();
+        ASSERT_NE(room, nullptr);
+        ASSERT_TRUE(B().ClickItem("FIRST_INSET"));
+        HandOver("FIRST_INSET");
+        B().Frame(1 + slide);
+        ASSERT_TRUE(B().Dialogs().GetMessageDialog().IsVisible());
+        ASSERT_TRUE(room->GetArea()->IsStopped());
+        B().Key(aKey::kRight);
+        for (int frame = 0; frame < 40 && !Visible("YEAR1987_FOUND"); ++frame)
+            B().Frame();
+        EXPECT_FALSE(B().Dialogs().GetMessageDialog().IsVisible());
+        EXPECT_EQ(Rover(*room).x, 96.f);
+        EXPECT_TRUE(Visible("YEAR1987_FOUND"));
+    }
 }
 
 TEST_F(LawArchivesTest, APausedGameStopsAndItsSoundsEnd)

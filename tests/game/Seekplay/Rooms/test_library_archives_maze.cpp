@@ -169,6 +169,59 @@ TEST_F(LibraryArchivesMazeTest, DemoWithTheCompanionIsPlayedToTheWayOut)
     EXPECT_TRUE(B().MessagesShown().empty()) << "she never strayed";
 }
 
+// Alone, a route room's message is that room's: it waits for her to stand, it takes no click
+// from the maze (its signed door opens on the first click), and it does not follow her out.
+TEST_F(LibraryArchivesMazeTest, AloneARoomsMessageStaysInItsRoomAndTakesNoClick)
+{
+    CLibraryArchivesMaze& maze = Demo("LibraryArchivesMazeAlone");
+    const auto through = [&](int door) {
+        const int32_t room = maze.GetMaze()->GetCurrentRoom();
+        return B().ClickItem("#N_RI_DOOR" + std::to_string(door))
+            && RunUntil([&] { return maze.GetMaze()->GetCurrentRoom() != room; }, 400);
+    };
+    const auto message = [this] {
+        CDialogMessage& dialog = B().Dialogs().GetMessageDialog();
+        return dialog.IsVisible() ? dialog.GetKey() : std::string();
+    };
+    // The room sounds play in real time, which the frames here outrun: they are put to an end
+    // frame by frame while a message is waited for.
+    const auto silentUntil = [&](const char* key) {
+        return RunUntil(
+            [&] {
+                maze.GetRoomSounds()->StopAll();
+                return message() == key;
+            },
+            200);
+    };
+    const auto toRoomFour = [&] {
+        ASSERT_TRUE(RunUntil([this] { return Standing(); }, 200));
+        for (int door : { 4, 2, 3 })
+            ASSERT_TRUE(through(door));
+        ASSERT_EQ(maze.GetMaze()->GetCurrentRoom(), 4);
+    };
+
+    // Straight on through room 4's signed door: she leaves before its message is due, and it never
+    // shows, neither there nor in room 5.
+    toRoomFour();
+    ASSERT_TRUE(through(1));
+    ASSERT_EQ(maze.GetMaze()->GetCurrentRoom(), 5);
+    EXPECT_EQ(Count(B().MessagesShown(), "Room4Msg"), 0u);
+    ASSERT_TRUE(silentUntil("Room5Msg"));
+
+    // Once more, waiting in room 4 for its message: the first click on the signed door walks her
+    // out, and room 5 does not show room 4's message.
+    maze.Reset();
+    maze.Enter(nullptr);
+    B().Dialogs().HideDialogs();
+    B().ForgetObserved();
+    toRoomFour();
+    ASSERT_TRUE(silentUntil("Room4Msg"));
+    ASSERT_TRUE(through(1));
+    EXPECT_EQ(maze.GetMaze()->GetCurrentRoom(), 5);
+    EXPECT_NE(message(), "Room4Msg");
+    ASSERT_TRUE(silentUntil("Room5Msg"));
+}
+
 TEST_F(LibraryArchivesMazeTest, WithTheCompanionTheFirstWrongRoomGivesOneMessage)
 {
     CLibraryArchivesMaze& maze = Small(false);
@@ -248,6 +301,32 @@ TEST_F(LibraryArchivesMazeTest, AloneRouteRoomsShowTheirChecksAndRoomSixItsTwoMe
     ASSERT_TRUE(RunUntil([this] { return B().MessagesShown().size() == 2; }, 50));
     EXPECT_EQ(B().MessagesShown(), (std::vector<std::string> { "Room6Msg1", "Room6Msg2" }));
     EXPECT_TRUE(maze.IsSecondMessageShown());
+}
+
+// Alone, a route room's message waits while she walks about, comes once she stands, and goes
+// with its room.
+TEST_F(LibraryArchivesMazeTest, AloneARouteRoomsMessageWaitsForHerToStandAndGoesWithItsRoom)
+{
+    CLibraryArchivesMaze& maze = Small(true);
+    ASSERT_TRUE(RunUntil([this] { return Standing(); }, 30));
+    for (int room = 2; room <= 4; ++room)
+        Enter(room);
+    // Six seconds of short walks to and fro along the top line, each begun before the last ends.
+    const aVector2 at = maze.GetPosition();
+    for (int walk = 0; walk < 20; ++walk) {
+        B().Click(static_cast<int>(at.x) + (walk % 2 ? 460 : 640), static_cast<int>(at.y) + 201);
+        B().Frame(8);
+        ASSERT_FALSE(Standing()) << walk;
+    }
+    EXPECT_EQ(maze.GetMessageTimer(), 0.f);
+    EXPECT_TRUE(B().MessagesShown().empty());
+    ASSERT_TRUE(RunUntil([this] { return !B().MessagesShown().empty(); }, 100));
+    EXPECT_TRUE(Standing());
+    EXPECT_EQ(B().MessagesShown(), (std::vector<std::string> { "Room4Msg" }));
+    ASSERT_TRUE(B().Dialogs().GetMessageDialog().IsVisible());
+    Enter(5);
+    B().Frame(10); // a message hidden while it slides in counts as shown till the slide is over
+    EXPECT_FALSE(B().Dialogs().GetMessageDialog().IsVisible());
 }
 
 TEST_F(LibraryArchivesMazeTest, SkipCompletesTheMazeOnce)

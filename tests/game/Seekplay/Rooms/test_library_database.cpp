@@ -145,11 +145,8 @@ protected:
         return item && item->IsVisible();
     }
     std::wstring TextOf(const std::string& name) { return Item(name)->GetText(); }
-    // A found entry leaves its name in the field: it is cleared first, as the player would.
     void Submit(const std::string& typed)
     {
-        if (cEditBox* focus = m_room->GetFields()->GetFocus())
-            focus->SetText(std::string());
         B().Type(typed);
         B().Key(aKey::kReturn);
     }
@@ -299,7 +296,11 @@ TEST_F(LibraryDatabaseTest, EntriesViewedBringExitARepeatCountsOnce)
     B().ForgetObserved();
     Submit("map old");
     EXPECT_EQ(TextOf("RESULT"), L"The old map");
+    // Found or not, the field empties: the next name typed is not run into the last one.
+    EXPECT_EQ(Box(1).GetText(), "");
+    EXPECT_EQ(m_room->GetFields()->GetFocus(), &Box(1));
     Submit("CHART");
+    EXPECT_EQ(Box(1).GetText(), "");
     EXPECT_EQ(m_room->ViewedCount(), 1);
     EXPECT_FALSE(Shows("EXIT"));
     EXPECT_TRUE(m_room->GetPropertys().m_puzzleRunning);
@@ -323,7 +324,7 @@ TEST_F(LibraryDatabaseTest, EntriesViewedBringExitARepeatCountsOnce)
     EXPECT_TRUE(m_room->IsSolved());
     EXPECT_TRUE(Shows("PUZZLE_COMPLITE"));
     B().Type("x");
-    EXPECT_EQ(Box(1).GetText(), "quarrow");
+    EXPECT_EQ(Box(1).GetText(), "");
 }
 
 TEST_F(LibraryDatabaseTest, LeavingWithExitShownSolvesOnlyWithInv9)

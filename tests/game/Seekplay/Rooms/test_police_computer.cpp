@@ -282,6 +282,31 @@ TEST_F(PoliceComputerTest, TwoNamesAreFoundOneByOneAcrossASave)
     EXPECT_FALSE(Shown("CHECK_KILLER"));
 }
 
+// The remark of a miss still on screen would deny the record the next search finds: it goes; the
+// remark that the names are all found is the terminal's own word on that search and stays.
+TEST_F(PoliceComputerTest, AMissesRemarkGoesWhenTheNextNameIsFound)
+{
+    ASSERT_NE(Small(), nullptr);
+    B().Frame();
+    OpenNamePage();
+    TypeName("blue");
+    ASSERT_TRUE(MessageUp());
+    ASSERT_EQ(B().Dialogs().GetMessageDialog().GetKey(), "MSG_ENTERWRONGNAME");
+    TypeName("blue harbor");
+    EXPECT_TRUE(m_pc->GetErrorPage().IsVisible());
+    EXPECT_EQ(Text("ERR"), L"Found");
+    B().Frame();
+    EXPECT_FALSE(MessageUp());
+
+    B().Key(aKey::kReturn);
+    ASSERT_TRUE(m_pc->GetEnterNamePage().IsVisible());
+    TypeName("Mira Quell");
+    ASSERT_TRUE(m_pc->IsNameFound());
+    B().Frame();
+    EXPECT_TRUE(MessageUp());
+    EXPECT_EQ(B().Dialogs().GetMessageDialog().GetKey(), "MSG_NAMES_CHEK");
+}
+
 TEST_F(PoliceComputerTest, ANameWithoutTextIsLoggedAndCountsAsFound)
 {
     TerminalSetup setup;
