@@ -206,7 +206,8 @@ void CInventory::PutBack(CSpyItem* item)
     }
     m_taken = nullptr;
     item->SetInInventory(true);
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(std::min(m_takenIndex, m_items.size())),
+    m_items.insert(
+        m_items.begin() + static_cast<std::ptrdiff_t>(std::min(m_takenIndex, m_items.size())),
         item);
     m_slideOffset = 0.f;
     Layout();

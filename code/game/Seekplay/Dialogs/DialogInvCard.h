@@ -30,5 +30,5 @@ public:
 
 private:
     GUI::StaticImage* m_cardArea = nullptr; // not owned
-    GUI::Widget* m_messageDim = nullptr;    // not owned; may be missing
+    GUI::Widget* m_messageDim = nullptr; // not owned; may be missing
 };

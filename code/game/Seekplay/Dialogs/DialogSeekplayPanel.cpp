@@ -436,8 +436,8 @@ bool CDialogSeekplayPanel::IsPointOnBlockedButton(int32_t x, int32_t y) const
 {
     if (!IsBlockWidgetVisible() || !m_blockWidget->GetAbsoluteRect().Contains(x, y))
         return false;
-    for (const GUI::Widget* button : { m_hints, m_clues, m_map, m_menu, m_arrowLeft, m_arrowRight,
-             m_back, m_continue, m_solve })
+    for (const GUI::Widget* button :
+        { m_hints, m_clues, m_map, m_menu, m_arrowLeft, m_arrowRight, m_back, m_continue, m_solve })
         if (IsVisibleWidget(button) && button->GetAbsoluteRect().Contains(x, y))
             return true;
     return false;
