@@ -308,6 +308,10 @@ MAIN_TEXTS = [
     SAVE_FAILED,
     # Told over the main menu when Play finds a save it cannot read (it is kept as a ".bad" file).
     ("save_damaged", "Your saved game could not be read, so a new case begins."),
+    # Told when a panel button is pressed while the pointer holds something: the panel takes no
+    # click until the hand is free.
+    ("panel_blocked_strip_item", "Your hands are full: click the strip to put it back first."),
+    ("panel_blocked_room_item", "Your hands are full: put down what you are holding first."),
 ]
 
 # Global sounds of the in-game dialogs, close-ups, tips, scene clicks and picks, the inventory and

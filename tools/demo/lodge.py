@@ -206,6 +206,18 @@ SEARCH = {
     "Spoon": (2, [("spoon", 520, 416)]),
 }
 
+# The points each thing of the hall's search brings when it is found: the search itself awards
+# none, so each find is an event of the hall's own, after its others (a save from before keeps
+# their done flags).
+SEARCH_SCORE = 25
+
+
+def search_items(name):
+    """The hall's items of a search entry: the entry itself, or one item for each of its
+    objects, named after the object in capitals."""
+    objects = SEARCH[name][1]
+    return [name] if len(objects) == 1 else [o.upper() for o, _, _ in objects]
+
 PICTURES = {
     "coin1": lambda: art.draw_coin(0.2), "coin2": lambda: art.draw_coin(0.9),
     "coin3": lambda: art.draw_coin(1.4), "candle": draw_candle, "apple": draw_apple,
@@ -510,7 +522,12 @@ AfterEvents = HallSearched
 Item = LodgeCabinet:Key
 TypeInfo = BadUse
 NewInfo = key_bad_use
-""",
+""" + "".join(
+        "\n; %s found: it has left the hall.\n[AddScore]\nEventName = Found%s\n"
+        "VisibilityItems = %s\nAddScore = %d\n"
+        % (name, name, ", ".join("!LodgeHall:" + item for item in search_items(name)),
+           SEARCH_SCORE)
+        for name in SEARCH),
     GARDEN: """; Veska has come through the hall's door: the garden's place on the travel map opens. Then the
 ; witness talks with her at once and shows her the lantern; with the lantern taken the garden is
 ; done and the map opens.

@@ -296,9 +296,24 @@ def done_events():
     return text
 
 
+# The points a puzzle room brings when it is solved by play; one solved with the panel's Solve
+# brings none (the room's skip rule).
+PUZZLE_SCORE = 100
+
+
+def score_events():
+    """Each puzzle room's points once it shows its win item, while the player is still there.
+    Written last, so that the done flags of a save from before keep their events."""
+    text = "\n; Each puzzle room's points, once it is solved.\n"
+    for room, _door, _place, _label, win in PUZZLE_ROOMS:
+        text += ("\n[AddScore]\nEventName = Score%s\nVisibilityItems = %s:%s\nAddScore = %d\n"
+                 % (room, room, win, PUZZLE_SCORE))
+    return text
+
+
 CASE_EVENTS = CASE_EVENTS.format(wins=win_events(["%s:%s" % (room, win) for room, _door, _place,
                                                   _label, win in PUZZLE_ROOMS]),
-                                 done=done_events())
+                                 done=done_events() + score_events())
 
 CASE_TEXTS = [
     ("task_workshop", "Solve the puzzles of the workshop."),

@@ -90,11 +90,26 @@ void CDialogOptions::Show()
     if (m_ambientVolume)
         m_ambientVolume->SetPosition(CurrentProfile.m_ambientVolume);
     if (m_fullscreen)
-        m_fullscreen->SetChecked(CurrentProfile.m_fullScreen);
+        m_fullscreen->SetChecked(DisplayIsFullscreen());
     if (m_showTips)
         m_showTips->SetChecked(CurrentProfile.m_showTips);
     CDialogBase::Show();
     UpdateFullscreenCheckbox();
+}
+
+void CDialogOptions::OnDisplayModeChanged()
+{
+    if (m_state == 0 || !m_fullscreen)
+        return;
+    m_fullscreen->SetChecked(DisplayIsFullscreen());
+    UpdateFullscreenCheckbox();
+}
+
+bool CDialogOptions::DisplayIsFullscreen()
+{
+    const aApplication* application = aApplication::Get();
+    const aGraphServer* graph = application ? application->GetGraphServer() : nullptr;
+    return graph ? graph->isFullscreen() : CurrentProfile.m_fullScreen;
 }
 
 void CDialogOptions::UpdateFullscreenCheckbox()

@@ -28,8 +28,13 @@ public:
     // State 0 only: takes the resource manager and its test sound, finds the window and its
     // controls and binds them; hidden (state 1).
     void Init() override;
-    // The controls from the current profile, shown, then UpdateFullscreenCheckbox.
+    // The controls from the current profile, the full-screen check from the display as it is
+    // (a switch the desktop refused leaves the profile asking for it), shown, then
+    // UpdateFullscreenCheckbox.
     void Show() override;
+    // The display mode was switched (Alt+Enter, maximising): the full-screen check follows it,
+    // so that Apply keeps the mode the player sees; the other controls keep what was set.
+    void OnDisplayModeChanged();
 
     // Once created: the full-screen check box is enabled exactly when the application allows a
     // switch of the display mode (the desktop can hold the game in a window). Also called when
@@ -40,6 +45,8 @@ public:
     void ApplySettings();
 
 private:
+    // The display's own mode; without a display, the profile's.
+    static bool DisplayIsFullscreen();
     bool OnApply(const GUI::EventArgs& args);
     bool OnCancel(const GUI::EventArgs& args);
     bool OnMusicPosition(const GUI::EventArgs& args);

@@ -507,6 +507,11 @@ void CGameShell::OnResume()
     m_menus.GetOptions().UpdateFullscreenCheckbox();
 }
 
+void CGameShell::OnDisplayModeChanged()
+{
+    m_menus.GetOptions().OnDisplayModeChanged();
+}
+
 void CGameShell::PlayTrack(const char* name) const
 {
     aMusicManager* music = MusicOf(m_resources);

@@ -76,6 +76,8 @@ public:
     void OnSuspend() { }
     // The application came back: the desktop may have changed under the full-screen check box.
     void OnResume();
+    // The display mode was switched: the options dialog's full-screen check follows it.
+    void OnDisplayModeChanged();
 
     int GetState() const { return m_state; }
     // The quit state was reached because the game's data could not be read (the player was

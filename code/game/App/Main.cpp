@@ -215,6 +215,8 @@ void cMain::OnDisplayModeChanged()
 {
     if (m_graphServer)
         CurrentProfile.m_fullScreen = m_graphServer->isFullscreen();
+    if (m_shell)
+        m_shell->OnDisplayModeChanged();
 }
 
 int cMain::Shutdown()

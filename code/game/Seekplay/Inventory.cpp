@@ -89,12 +89,24 @@ void CInventory::Render()
     const aRect saved = graph->getClipRect();
     for (uint32_t i = m_firstDrawn; i < m_endDrawn && i < m_items.size(); ++i) {
         CSpyItem* item = m_items[i];
-        const int32_t x = static_cast<int32_t>(item->GetPosition().x);
-        const aRect slot(static_cast<int16_t>(x), m_area.y, kSlotClipWidth, m_area.height);
-        graph->setClipRect(m_area.Intersection(slot));
+        graph->setClipRect(SlotClip(static_cast<int32_t>(item->GetPosition().x)));
         item->RenderIcon();
     }
     graph->setClipRect(saved);
+}
+
+aRect CInventory::SlotClip(int32_t left) const
+{
+    return m_area.Intersection(
+        aRect(static_cast<int16_t>(left), m_area.y, kSlotClipWidth, m_area.height));
+}
+
+int64_t CInventory::SlotUnder(int32_t x) const
+{
+    // The slots as drawn: the leftover width is shared on both sides of them.
+    if (x < m_firstSlotX)
+        return 0;
+    return std::min<int64_t>((static_cast<int64_t>(x) - m_firstSlotX) / kSlotPitch, m_slotCount);
 }
 
 void CInventory::AddItem(CSpyItem* item)
@@ -106,6 +118,8 @@ void CInventory::AddItem(CSpyItem* item)
             item->GetId().ToString().c_str());
         return;
     }
+    if (item == m_taken)
+        m_taken = nullptr;
     item->SetInInventory(true);
     m_items.push_back(item);
     ScrollIntoView();
@@ -140,15 +154,10 @@ bool CInventory::InsertItem(int32_t x, int32_t y, CSpyItem* item)
             item->GetId().ToString().c_str());
         return false;
     }
+    if (item == m_taken)
+        m_taken = nullptr;
     item->SetInInventory(true);
-    int64_t slot = 0;
-    if (x < m_area.x + kMargin)
-        slot = 0;
-    else if (x > m_area.x + static_cast<int32_t>(m_area.width) - kMargin)
-        slot = m_slotCount;
-    else
-        slot = (x - m_area.x - kMargin) / kSlotPitch;
-    const int64_t index = slot + m_firstVisible;
+    const int64_t index = SlotUnder(x) + m_firstVisible;
     if (index < static_cast<int64_t>(m_items.size()))
         m_items.insert(m_items.begin() + index, item);
     else
@@ -168,16 +177,40 @@ CSpyItem* CInventory::TakeItemAt(int32_t x, int32_t y)
         static_cast<int64_t>(m_firstVisible) + m_slotCount, static_cast<int64_t>(m_items.size()));
     for (int64_t i = m_firstVisible; i < end; ++i) {
         CSpyItem* item = m_items[static_cast<size_t>(i)];
+        // Only where the icon is drawn: a wide one is cut at its slot, and the rest of its width
+        // lies over its neighbour.
         const int32_t left = static_cast<int32_t>(item->GetPosition().x);
-        if (x < left || x >= left + static_cast<int32_t>(item->GetWidthInt()))
+        const aRect clip = SlotClip(left);
+        const int32_t from = std::max<int32_t>(left, clip.x);
+        const int32_t to = std::min<int32_t>(left + static_cast<int32_t>(item->GetWidthInt()),
+            clip.x + static_cast<int32_t>(clip.width));
+        if (x < from || x >= to)
             continue;
         m_items.erase(m_items.begin() + i);
+        m_taken = item;
+        m_takenIndex = static_cast<size_t>(i);
         Layout();
         if (m_takeSound)
             m_takeSound->Play(false, false);
         return item;
     }
     return nullptr;
+}
+
+void CInventory::PutBack(CSpyItem* item)
+{
+    if (!item || item != m_taken
+        || std::find(m_items.begin(), m_items.end(), item) != m_items.end()) {
+        AddItem(item);
+        return;
+    }
+    m_taken = nullptr;
+    item->SetInInventory(true);
+    m_items.insert(
+        m_items.begin() + static_cast<std::ptrdiff_t>(std::min(m_takenIndex, m_items.size())),
+        item);
+    m_slideOffset = 0.f;
+    Layout();
 }
 
 CSpyItem* CInventory::RemoveItem(const std::string& name)
@@ -213,6 +246,7 @@ CSpyItem* CInventory::GetItemAt(uint32_t index) const
 void CInventory::Clear()
 {
     m_items.clear();
+    m_taken = nullptr;
     m_firstVisible = 0;
     m_slideOffset = 0.f;
     Layout();
@@ -325,6 +359,7 @@ void CInventory::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         offset = 0.f;
     }
     m_items = std::move(items);
+    m_taken = nullptr;
     m_firstVisible = first;
     m_slideOffset = offset;
     Layout();

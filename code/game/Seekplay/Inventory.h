@@ -47,11 +47,17 @@ public:
     // Appended and scrolled into view. An item that does not go to the inventory is refused with
     // a log line. The same item may be held twice.
     void AddItem(CSpyItem* item);
-    // Inserted at the slot under the screen point; false outside the area or for an item that
-    // does not go to the inventory.
+    // Inserted at the drawn slot under the screen point (before the first slot: the first;
+    // past the last: the end); false outside the area or for an item that does not go to the
+    // inventory.
     bool InsertItem(int32_t x, int32_t y, CSpyItem* item);
-    // The visible item under the point, taken out of the strip; its in-inventory flag stays set.
+    // The visible item whose drawn icon lies under the point, taken out of the strip; its
+    // in-inventory flag stays set.
     CSpyItem* TakeItemAt(int32_t x, int32_t y);
+    // An item given back without a place chosen for it (its room is left, it outlives its use):
+    // the one last taken goes back where it was taken from, any other is appended as AddItem
+    // does.
+    void PutBack(CSpyItem* item);
     // By the item's own name (no room part), exactly; the first match.
     CSpyItem* RemoveItem(const std::string& name);
     bool HasItem(const std::string& name) const;
@@ -89,6 +95,10 @@ private:
     void ScrollIntoView();
     // The area's bounds in screen pixels.
     bool InArea(int32_t x, int32_t y) const;
+    // Where an item laid out at `left` is drawn: its slot within the area.
+    aRect SlotClip(int32_t left) const;
+    // The slot (0 to the slot count) of the strip's drawing under the screen x.
+    int64_t SlotUnder(int32_t x) const;
 
     CDialogSeekplayPanel* m_panel = nullptr; // not owned
     CRoomsManager* m_rooms = nullptr;        // not owned
@@ -103,4 +113,7 @@ private:
     uint32_t m_firstVisible = 0;
     float m_slideOffset = 0.f;
     bool m_enabled = true;
+    // The item last taken onto the cursor and the list index it left; not saved.
+    const CSpyItem* m_taken = nullptr;
+    size_t m_takenIndex = 0;
 };

@@ -322,6 +322,8 @@ protected:
     void OnRoomResult(int32_t result);
     void HandlePickedItem();
     void HandleInventory();
+    // A press on a panel button that the held item keeps blocked is answered with why.
+    void TellWhyPanelIsBlocked();
     // The close-up fades of states 8 and 9.
     void UpdateFadeIn(float dt);
     void UpdateFadeOut(float dt);

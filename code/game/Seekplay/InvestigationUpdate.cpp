@@ -56,6 +56,10 @@ bool StillOffered(const CDialogSeekplayPanel& panel, int32_t command)
 constexpr float kMessageCutSeconds = 0.5f;
 // A picked item's dialog leaves this margin around the item.
 constexpr int32_t kEvidenceMargin = 12;
+// What the player is told when a panel button is pressed with an item on the cursor: one that
+// goes back into the strip, and one that is put down in the room.
+constexpr const char* kPanelBlockedByStripItem = "panel_blocked_strip_item";
+constexpr const char* kPanelBlockedByRoomItem = "panel_blocked_room_item";
 
 } // namespace
 
@@ -486,6 +490,8 @@ void CInvestigation::UpdatePlay(float dt)
     if (m_state == kPlayRoom && MessageVisible() && LeftPressed() && m_roomArea.Contains(mx, my))
         MessageShortenAutoClose(kMessageCutSeconds);
     DialogsUpdate(dt);
+    // Before the frame's tip or event, which may take the frame: the press would go unanswered.
+    TellWhyPanelIsBlocked();
 
     CPersonage* personage = m_personages ? m_personages->GetCurrentPersonage() : nullptr;
     if (personage)
@@ -585,6 +591,23 @@ void CInvestigation::OnRoomResult(int32_t result)
         HandleInventory();
         break;
     }
+}
+
+void CInvestigation::TellWhyPanelIsBlocked()
+{
+    const CSpyItem* held = m_currentRoom ? m_currentRoom->GetItemOnCursor() : nullptr;
+    if (!held || !m_dialogs || !LeftPressed())
+        return;
+    int32_t mx = 0;
+    int32_t my = 0;
+    MousePos(mx, my);
+    if (!m_dialogs->GetPanel().IsPointOnBlockedButton(mx, my))
+        return;
+    const bool stripTakesIt
+        = held->GoesToInventory() && m_currentRoom->GetPropertys().m_inventoryUsable;
+    // The main text table's: the same words in every room.
+    m_dialogs->ShowMessage(
+        stripTakesIt ? kPanelBlockedByStripItem : kPanelBlockedByRoomItem, "", true);
 }
 
 void CInvestigation::HandlePickedItem()

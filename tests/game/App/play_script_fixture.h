@@ -483,6 +483,14 @@ protected:
     {
         return Personage() && Strip().HasItem(name);
     }
+    std::string InventoryOrder() override
+    {
+        std::string names;
+        if (Personage())
+            for (const CSpyItem* item : Strip().GetItems())
+                names += (names.empty() ? "" : " ") + item->GetName();
+        return names;
+    }
     int Score() override { return Panel().GetScore(); }
     int Hints() override { return Panel().GetHintsCount(); }
     bool TasksLeft(const std::string& room, int& left) override

@@ -415,9 +415,19 @@ std::string ParseCondition(const std::vector<std::string>& w, size_t& at, Condit
     ++at;
     const auto next = [&]() -> std::string { return at < w.size() ? w[at] : std::string(); };
 
+    if (c.subject == Subject::kInventory && next() == "order") {
+        ++at;
+        if (next().empty())
+            return "'inventory order' needs the items in a quoted word";
+        c.property = Property::kText;
+        if (!Unquoted(w[at], c.expected))
+            c.expected = w[at];
+        ++at;
+        return std::string();
+    }
     if (c.subject == Subject::kInventory) {
         if (next() != "has" && next() != "lacks")
-            return "'inventory' needs 'has' or 'lacks' and an item";
+            return "'inventory' needs 'has', 'lacks' or 'order'";
         c.op = next() == "has" ? Op::kEq : Op::kNe;
         ++at;
         if (next().empty())
@@ -648,6 +658,11 @@ bool Holds(const Condition& c, Driver& driver, std::string& found, bool& known)
         return (name == c.name) == (c.op == Op::kEq);
     }
     case Subject::kInventory: {
+        if (c.property == Property::kText) {
+            const std::string order = driver.InventoryOrder();
+            found = Quoted(order);
+            return order == c.expected;
+        }
         const bool has = driver.InInventory(c.name);
         found = has ? "it has " + c.name : "it lacks " + c.name;
         return has == (c.op == Op::kEq);

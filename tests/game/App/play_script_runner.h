@@ -46,6 +46,7 @@
 //   profile <op> <Name>              the current player profile
 //   room <op> <Room>                 the current room
 //   inventory has|lacks <Item>       the current personage's inventory strip
+//   inventory order "<Item> <Item>..."  the strip's items, left to right
 //   score <op> <n>                   the panel's score
 //   hints <op> <n>                   the panel's hints left
 //   tasks <Room> <op> <n>            items still to find in the room's task
@@ -199,6 +200,8 @@ public:
     virtual std::string ProfileName() = 0;
     virtual std::string CurrentRoom() = 0;
     virtual bool InInventory(const std::string& item) = 0;
+    // The strip's item names in order, separated by blanks.
+    virtual std::string InventoryOrder() = 0;
     virtual int Score() = 0;
     virtual int Hints() = 0;
     // False when the room has no task for the current personage.

@@ -66,6 +66,7 @@ TEST_F(OptionsTest, ApplyStoresTheControlsInTheProfileAndPutsThemIntoEffect)
 {
     options().Hide();
     CurrentProfile.m_fullScreen = false;
+    h.frame.graph->setFullscreen(false);
     options().Show();
     h.render();
     slider("sound_vol")->SetPosition(0.25f);
@@ -99,6 +100,36 @@ TEST_F(OptionsTest, ApplyStoresTheControlsInTheProfileAndPutsThemIntoEffect)
     // The display follows the profile both ways.
     CurrentProfile.m_fullScreen = false;
     options().ApplySettings();
+    EXPECT_FALSE(h.frame.graph->isFullscreen());
+}
+
+TEST_F(OptionsTest, TheFullscreenCheckFollowsTheDisplayAsItIs)
+{
+    // Shown: the display's own mode, also where the profile asks for another (a switch the
+    // desktop refused).
+    for (const bool fullscreen : { true, false }) {
+        options().Hide();
+        h.frame.graph->setFullscreen(fullscreen);
+        CurrentProfile.m_fullScreen = !fullscreen;
+        options().Show();
+        EXPECT_EQ(check("fullscreen")->IsChecked(), fullscreen) << fullscreen;
+    }
+
+    // Switched while shown (Alt+Enter): the check follows; what else was set stays, and Apply
+    // keeps the mode the player sees.
+    h.click(menus_test::kShowTips);
+    const bool tips = check("show_tips")->IsChecked();
+    slider("music_vol")->SetPosition(0.25f);
+    h.frame.graph->setFullscreen(true);
+    options().OnDisplayModeChanged();
+    EXPECT_TRUE(check("fullscreen")->IsChecked());
+    EXPECT_EQ(check("show_tips")->IsChecked(), tips);
+    EXPECT_FLOAT_EQ(slider("music_vol")->GetPosition(), 0.25f);
+    h.frame.graph->setFullscreen(false);
+    options().OnDisplayModeChanged();
+    EXPECT_FALSE(check("fullscreen")->IsChecked());
+    h.click(menus_test::kApply);
+    EXPECT_FALSE(CurrentProfile.m_fullScreen);
     EXPECT_FALSE(h.frame.graph->isFullscreen());
 }
 
@@ -172,6 +203,7 @@ TEST(Options, ShowAndHideBeforeInitChangeNothing)
     CDialogOptions& options = h.menus->GetOptions();
     options.Show();
     options.UpdateFullscreenCheckbox();
+    options.OnDisplayModeChanged();
     options.Hide();
     EXPECT_EQ(options.GetState(), 0);
     EXPECT_FALSE(options.IsVisible());

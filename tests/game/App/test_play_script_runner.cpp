@@ -313,7 +313,8 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
         { "expect score >=", "'score' needs a value" },
         { "expect room < DemoStudy", "'room' compares only with = or !=" },
         { "expect profile >= Ann", "'profile' compares only with = or !=" },
-        { "expect inventory Key", "'inventory' needs 'has' or 'lacks' and an item" },
+        { "expect inventory Key", "'inventory' needs 'has', 'lacks' or 'order'" },
+        { "expect inventory order", "'inventory order' needs the items in a quoted word" },
         { "expect pixel 1 = #ffffff", "'pixel' needs a point: two whole numbers" },
         { "expect pixel 1 2 = red", "bad colour 'red': #rrggbb" },
         { "expect pixel 1 2 > #ffffff", "'pixel' compares only with = or !=" },
@@ -430,6 +431,7 @@ public:
     std::string ProfileName() override { return "Ann"; }
     std::string CurrentRoom() override { return "DemoStudy"; }
     bool InInventory(const std::string& item) override { return item == "Key"; }
+    std::string InventoryOrder() override { return "Key Coin"; }
     int Score() override { return 50; }
     int Hints() override { return 5; }
     bool TasksLeft(const std::string& room, int& left) override
@@ -580,6 +582,9 @@ TEST(PlayScriptRun, TheFirstFailingCommandStopsTheRunWithItsLineAndWhatWasFound)
         { "expect inventory has \"Key\"\nexpect inventory lacks \"Letter\"\n", 0, "", 0 },
         { "expect inventory lacks \"Key\"", 1,
             "line 1: expected inventory lacks \"Key\", found it has Key", 0 },
+        { "expect inventory order \"Key Coin\"", 0, "", 0 },
+        { "expect inventory order \"Coin Key\"", 1,
+            "line 1: expected inventory order \"Coin Key\", found \"Key Coin\"", 0 },
         { "expect tasks DemoHall = 0", 1,
             "line 1: expected tasks DemoHall = 0, found no task "
             "for DemoHall",

@@ -116,6 +116,26 @@ TEST_F(DemoCardsTest, TheSignatureCardOpensItsBigPictureFromTheBoard)
     for (const char* dim :
         { "InvCardDimAbove", "InvCardDimLeft", "InvCardDimRight", "InvCardDimBelow" })
         EXPECT_FALSE(WidgetBox("InvCard", dim).Overlaps(caption)) << dim;
+    // Without a message (the card was opened from the board) the caption's place is dimmed with
+    // the rest, not left an empty box; a message shown over the card has its place clear.
+    GUI::Widget* captionDim = m_gui->GetRoot()->FindChild("InvCardDimMessage", true);
+    ASSERT_NE(captionDim, nullptr);
+    auto& message = m_spy->GetDialogs().GetMessageDialog();
+    Frame();
+    EXPECT_EQ(captionDim->IsVisible(), !message.IsVisible());
+    message.Hide();
+    for (int i = 0; i < 100 && message.IsVisible(); ++i)
+        Frame();
+    ASSERT_FALSE(message.IsVisible());
+    Frame();
+    EXPECT_TRUE(captionDim->IsVisible());
+    EXPECT_EQ(WidgetBox("InvCard", "InvCardDimMessage").left, caption.left);
+    EXPECT_EQ(WidgetBox("InvCard", "InvCardDimMessage").right, caption.right);
+    EXPECT_EQ(WidgetBox("InvCard", "InvCardDimMessage").top, caption.top);
+    EXPECT_EQ(WidgetBox("InvCard", "InvCardDimMessage").bottom, caption.bottom);
+    m_spy->GetDialogs().ShowMessage("save_damaged", "", true);
+    Frame();
+    EXPECT_FALSE(captionDim->IsVisible());
     Click("InvCard", "Continue");
     Frame();
     EXPECT_EQ(investigation.GetState(), CInvestigation::kPlayCards);

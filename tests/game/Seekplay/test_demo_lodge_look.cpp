@@ -370,9 +370,11 @@ std::vector<std::string> WorkshopWinItems()
         else if ((section == "[InvestigationWin]" || section == "[AddScore]")
             && line.rfind(key, 0) == 0) {
             std::istringstream list(line.substr(key.size()));
+            // The win's parts, and the points of each room, name the same items.
             for (std::string item; std::getline(list, item, ',');) {
                 item.erase(0, item.find_first_not_of(' '));
-                items.push_back(item);
+                if (std::find(items.begin(), items.end(), item) == items.end())
+                    items.push_back(item);
             }
         }
     }
@@ -405,9 +407,9 @@ TEST_F(LodgeLookTest, TheWorkshopFollowsOnTheMapAndItsLastPuzzleEndsTheGame)
         ASSERT_NE(item, nullptr) << win;
         item->SetVisible(true);
     }
-    // Each solved room's task turns to done by an event of its own: the map answers a click once
-    // those have run.
-    for (int i = 0; i < 60; ++i)
+    // Each solved room's task turns to done, and its points are given, by events of its own, one
+    // a frame: the map answers a click once those have run.
+    for (size_t i = 0; i < 2 * wins.size() + 16; ++i)
         Frame();
     EXPECT_EQ(Case().GetState(), CInvestigation::kPlayMap);
     CSpyItem* place = map->FindLocation(kLetterDesk);

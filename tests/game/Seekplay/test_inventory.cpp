@@ -206,8 +206,9 @@ TEST_F(InventoryTest, InsertGoesToTheSlotUnderThePoint)
         {103, "AHBCDE"},  // slot 0
         {150, "ABHCDE"},  // slot 1
         {266, "ABCDHE"},  // slot 3
-        {268, "ABCDEH"},  // slot 4 of the leftover: past the end
-        {270, "ABCDEH"},  // right of the last margin: F + V, past the end
+        {268, "ABCDHE"},  // still slot 3 as drawn (228 to 269)
+        {269, "ABCDEH"},  // right of the last slot: F + V, past the end
+        {270, "ABCDEH"},
     };
     for (const Case& c : cases) {
         Build();
@@ -246,6 +247,71 @@ TEST_F(InventoryTest, TakeRemovesTheVisibleItemUnderThePoint)
     EXPECT_EQ(m_inventory.TakeItemAt(230, 710), Item("F"));
     EXPECT_EQ(m_inventory.GetFirstVisible(), 2u);
     EXPECT_EQ(m_inventory.GetEndDrawn(), 5u);
+}
+
+// The demo's strip: 147 wide at 16, three slots drawn from x 29 (the leftover 20 shared on both
+// sides), so the slots the player sees are 29-67, 70-108 and 111-149.
+constexpr AreaRect kDemoStrip{16, 680, 147, 64};
+
+TEST_F(InventoryTest, TheItemTakenIsTheOneWhoseIconIsDrawnUnderThePoint)
+{
+    Build(kDemoStrip);
+    Fill("ABC");
+    // A is 69 wide: drawn cut at its slot, the rest of it lies under B's icon.
+    Item("A")->SetZoom({2.3f, 1.f}, false, false);
+    ASSERT_EQ(Item("A")->GetWidthInt(), 69);
+    struct Case {
+        int32_t x;
+        const char* taken; // null: nothing
+    };
+    const Case cases[] = {
+        {28, nullptr}, {29, "A"}, {67, "A"}, {68, nullptr}, // the gap
+        {70, "B"},     {99, "B"}, {100, nullptr},           // B is 30 wide
+    };
+    for (const Case& c : cases) {
+        CSpyItem* taken = m_inventory.TakeItemAt(c.x, 712);
+        EXPECT_EQ(taken, c.taken ? Item(c.taken) : nullptr) << c.x;
+        if (taken)
+            m_inventory.PutBack(taken);
+        EXPECT_EQ(Held(), "ABC") << c.x;
+    }
+}
+
+TEST_F(InventoryTest, AnItemPutBackWhereItWasTakenKeepsTheStripsOrder)
+{
+    // Taken and clicked back at the same point, anywhere on its drawn icon.
+    Build(kDemoStrip);
+    Fill("ABC");
+    Item("A")->SetZoom({2.3f, 1.f}, false, false);
+    for (const auto& [x, name] : {std::pair{29, "A"}, {66, "A"}, {70, "B"}, {99, "B"},
+             {111, "C"}, {140, "C"}}) {
+        CSpyItem* taken = m_inventory.TakeItemAt(x, 700);
+        ASSERT_EQ(taken, Item(name)) << x;
+        EXPECT_TRUE(m_inventory.InsertItem(x, 700, taken)) << x;
+        EXPECT_EQ(Held(), "ABC") << x;
+    }
+
+    // Given back without a place (its room left, kept after its use): to where it was taken,
+    // whatever came into the strip meanwhile.
+    CSpyItem* b = m_inventory.TakeItemAt(80, 700);
+    ASSERT_EQ(b, Item("B"));
+    m_inventory.AddItem(Item("D"));
+    EXPECT_EQ(Held(), "ACD");
+    m_inventory.PutBack(b);
+    EXPECT_EQ(Held(), "ABCD");
+    EXPECT_TRUE(b->IsInInventory());
+
+    // Only the item last taken has a place to go back to; put in somewhere, it has none left.
+    m_inventory.PutBack(Item("E"));
+    EXPECT_EQ(Held(), "ABCDE") << "never taken: appended";
+    m_inventory.Clear();
+    Fill("AB");
+    CSpyItem* a = m_inventory.TakeItemAt(30, 700);
+    ASSERT_EQ(a, Item("A"));
+    EXPECT_TRUE(m_inventory.InsertItem(100, 700, a));
+    EXPECT_EQ(Held(), "BA");
+    m_inventory.PutBack(a);
+    EXPECT_EQ(Held(), "BAA") << "given back again: appended, as adding does";
 }
 
 TEST_F(InventoryTest, LookupsUseTheItemsOwnNamesExactly)

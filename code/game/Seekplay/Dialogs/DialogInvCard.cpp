@@ -2,6 +2,7 @@
 
 #include "gfx/a_image.h"
 #include "gui/a_staticimage.h"
+#include "gui/a_widget.h"
 #include "util/a_log.h"
 
 namespace {
@@ -27,6 +28,7 @@ void CDialogInvCard::Init()
         m_cardArea = dynamic_cast<GUI::StaticImage*>(area);
         if (area && !m_cardArea)
             a_log("%s: widget \"%s\" is not an image", kDialogInvCardOwner, "InvCardArea");
+        m_messageDim = m_window->FindChild("InvCardDimMessage", true);
     }
     CDialogBase::Init();
 }
@@ -38,6 +40,12 @@ void CDialogInvCard::Hide()
     if (m_cardArea)
         m_cardArea->SetImage(nullptr);
     CDialogBase::Hide();
+}
+
+void CDialogInvCard::SetMessageShown(bool shown)
+{
+    if (m_messageDim)
+        m_messageDim->SetVisible(!shown);
 }
 
 void CDialogInvCard::SetCardImage(const aImage* image)

@@ -199,7 +199,8 @@ void CDialogSeekplayPanel::Init()
         }
         BindEvent(m_clues, GUI::Widget::EventClick, kCommandClues);
         BindEvent(m_map, GUI::Widget::EventClick, kCommandMap);
-        BindEvent(find("Menu"), GUI::Widget::EventClick, kCommandMenu);
+        m_menu = find("Menu");
+        BindEvent(m_menu, GUI::Widget::EventClick, kCommandMenu);
         BindEvent(m_arrowLeft, GUI::Widget::EventClick, kCommandArrowLeft);
         BindEvent(m_arrowRight, GUI::Widget::EventClick, kCommandArrowRight);
         CreateMagicStars();
@@ -429,6 +430,17 @@ void CDialogSeekplayPanel::SetBlockWidgetVisible(bool visible)
 bool CDialogSeekplayPanel::IsBlockWidgetVisible() const
 {
     return m_blockWidget && m_blockWidget->IsVisible(true);
+}
+
+bool CDialogSeekplayPanel::IsPointOnBlockedButton(int32_t x, int32_t y) const
+{
+    if (!IsBlockWidgetVisible() || !m_blockWidget->GetAbsoluteRect().Contains(x, y))
+        return false;
+    for (const GUI::Widget* button :
+        { m_hints, m_clues, m_map, m_menu, m_arrowLeft, m_arrowRight, m_back, m_continue, m_solve })
+        if (IsVisibleWidget(button) && button->GetAbsoluteRect().Contains(x, y))
+            return true;
+    return false;
 }
 
 void CDialogSeekplayPanel::SetBackVisible(bool visible)

@@ -130,6 +130,9 @@ public:
     // The widget over the panel that takes its clicks while a dialog or a cursor item is up.
     void SetBlockWidgetVisible(bool visible);
     bool IsBlockWidgetVisible() const;
+    // Whether the screen point lies on one of the panel's buttons while "BlockWidget" is shown
+    // over it, so that a press there does nothing.
+    bool IsPointOnBlockedButton(int32_t x, int32_t y) const;
     // The button containers the investigation shows and hides ("BackBtnPanel",
     // "ContinueBtnPanel", "SolveBtnPanel") and the two buttons it enables.
     void SetBackVisible(bool visible);
@@ -224,6 +227,7 @@ private:
     GUI::Widget* m_back = nullptr;
     GUI::Widget* m_clues = nullptr;
     GUI::Widget* m_map = nullptr;
+    GUI::Widget* m_menu = nullptr;
     GUI::Widget* m_solvePanel = nullptr;
     GUI::Widget* m_solve = nullptr;
     GUI::Widget* m_fotos = nullptr;

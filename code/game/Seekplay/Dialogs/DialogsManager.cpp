@@ -35,6 +35,7 @@ void CDialogsManager::Update(float dt)
         server->Update(dt);
     m_panel.Update(dt);
     m_message.Update(dt);
+    m_invCard.SetMessageShown(m_message.IsVisible());
     m_hint.Update(dt);
     m_complete.Update(dt);
     m_comics.Update(dt);

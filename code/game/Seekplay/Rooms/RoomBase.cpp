@@ -271,7 +271,7 @@ void CRoomBase::Leave()
             if (CScrAdapter<CSpyItem>* adapter = item->GetScrAdapter())
                 adapter->SetPosition(item->GetDefaultPosition());
         } else if (m_personage) {
-            m_personage->GetInventory().AddItem(item);
+            m_personage->GetInventory().PutBack(item);
         }
         SetItemOnCursor(nullptr, nullptr, nullptr);
     }

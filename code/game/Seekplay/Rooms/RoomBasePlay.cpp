@@ -229,7 +229,7 @@ bool CRoomBase::ApplyItemOnCursor()
     StopHintForItem(target);
     UpdatePersonageInfo();
     if (cursor->IsNotVanishOnApply() && m_personage)
-        m_personage->GetInventory().AddItem(cursor);
+        m_personage->GetInventory().PutBack(cursor);
     if (m_bigCursorItem) {
         m_cursorVisibleInRoom = true;
         m_bigCursorItem = nullptr;

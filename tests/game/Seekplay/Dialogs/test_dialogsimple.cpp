@@ -16,6 +16,7 @@
 #include "Seekplay/Dialogs/DialogYesNo.h"
 #include "dialogs_fixture.h"
 #include "gfx/a_image.h"
+#include "gui/a_shape.h"
 #include "gui/a_staticimage.h"
 #include "gui/a_statictext.h"
 
@@ -426,6 +427,24 @@ TEST_F(PickEvidenceTest, FitsDoNotAccumulateAndTheLayoutComesBackAtTheEnd)
     for (size_t i = 0; i < kParts.size(); ++i)
         ExpectArea(Area(i), m_layout[i].x, m_layout[i].y, m_layout[i].width, m_layout[i].height,
             kParts[i]);
+}
+
+// The options dialog opens over the in-game menu, which stays open beneath it: its panel is
+// opaque and covers the menu's, so none of the menu's buttons shows through or beside it.
+TEST_F(DialogsTest, TheOptionsPanelHidesTheInGameMenuBeneathIt)
+{
+    LoadDemoLayouts({ "Menus.agui", "Dialogs.agui" });
+    const auto* options = dynamic_cast<GUI::Shape*>(Find("OptionsPanel"));
+    const GUI::Widget* menu = Find("InGameMenuPanel");
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(options->GetFillColor() >> 24, 0xFFu);
+    const aRect over = options->GetAbsoluteRect();
+    const aRect under = menu->GetAbsoluteRect();
+    EXPECT_LE(over.x, under.x);
+    EXPECT_LE(over.y, under.y);
+    EXPECT_GE(over.x + over.width, under.x + under.width);
+    EXPECT_GE(over.y + over.height, under.y + under.height);
 }
 
 } // namespace

@@ -484,3 +484,34 @@ TEST_F(PanelDemoLayout, EveryNameIsThereAndClicksReachThePanelThroughTheInput)
     EXPECT_FALSE(m_panel->IsPointOverPanel(179, 400));
     EXPECT_GE(Find("BackBtnPanel")->GetAbsoluteRect().x, 179);
 }
+
+TEST_F(PanelDemoLayout, WhileBlockedAPressOnAButtonIsToldFromOneElsewhere)
+{
+    LoadDemoLayouts({ "Panel.agui" });
+    m_panel = std::make_unique<CDialogSeekplayPanel>();
+    m_panel->Init();
+    m_panel->Show();
+    const auto middle = [this](const char* name) {
+        const aRect r = Find(name)->GetAbsoluteRect();
+        return std::pair<int32_t, int32_t>(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    const char* buttons[] = { "Hints", "Clues", "Map", "Menu" };
+    for (const char* name : buttons) {
+        const auto [x, y] = middle(name);
+        EXPECT_FALSE(m_panel->IsPointOnBlockedButton(x, y)) << name << ": the panel is not blocked";
+    }
+
+    m_panel->SetBlockWidgetVisible(true);
+    for (const char* name : buttons) {
+        const auto [x, y] = middle(name);
+        EXPECT_TRUE(m_panel->IsPointOnBlockedButton(x, y)) << name;
+    }
+    const auto [stripX, stripY] = middle("InventoryArea");
+    EXPECT_FALSE(m_panel->IsPointOnBlockedButton(stripX, stripY)) << "the strip takes its clicks";
+    EXPECT_FALSE(m_panel->IsPointOnBlockedButton(90, 20)) << "the bar beside the buttons";
+    EXPECT_FALSE(m_panel->IsPointOnBlockedButton(600, 400)) << "the room";
+    // A hidden button is no button to press.
+    Find("Map")->SetVisible(false);
+    const auto [mapX, mapY] = middle("Map");
+    EXPECT_FALSE(m_panel->IsPointOnBlockedButton(mapX, mapY));
+}

@@ -323,6 +323,42 @@ TEST_F(RoomInputTest, TheRightTargetTakesTheCursorItemAndScores)
     EXPECT_EQ(Panel().GetScore(), 105);
 }
 
+TEST_F(RoomInputTest, AnItemGivenBackGoesToTheSlotItWasTakenFrom)
+{
+    Script(m_hero, "Hall", "[LENS]\nUseTo = Hall:JAR\n");
+    TestRoom& room = PlayRoom("Hall",
+        Object("key", 700, 500, 30, 30) + Object("lens", 700, 400, 30, 30)
+            + Object("map", 700, 300, 30, 30) + Object("jar", 400, 200, 60, 60),
+        ItemIni("KEY", { { "IsQuestItem", "Inventory" } })
+            + ItemIni("LENS", { { "IsQuestItem", "Inventory" }, { "NotVanishOnApply", "1" } })
+            + ItemIni("MAP", { { "IsQuestItem", "Inventory" } })
+            + ItemIni("JAR", { { "UsedItem", "LENS" } }));
+    for (const char* name : { "KEY", "LENS", "MAP" })
+        Strip().AddItem(room.GetItem(name));
+    const auto order = [this] {
+        std::string names;
+        for (const CSpyItem* item : Strip().GetItems())
+            names += item->GetName() + " ";
+        return names;
+    };
+
+    // Kept after its use: back in the middle, not at the end.
+    CSpyItem* lens = Strip().TakeItemAt(150, 710);
+    ASSERT_EQ(lens, room.GetItem("LENS"));
+    room.SetItemOnCursor(lens, nullptr, nullptr);
+    Click(room, 420, 220);
+    EXPECT_EQ(room.GetItemOnCursor(), nullptr);
+    EXPECT_EQ(order(), "KEY LENS MAP ");
+
+    // Held when the room is left.
+    CSpyItem* key = Strip().TakeItemAt(110, 710);
+    ASSERT_EQ(key, room.GetItem("KEY"));
+    room.SetItemOnCursor(key, nullptr, nullptr);
+    room.Leave();
+    EXPECT_EQ(room.GetItemOnCursor(), nullptr);
+    EXPECT_EQ(order(), "KEY LENS MAP ");
+}
+
 TEST_F(RoomInputTest, AWrongUseComplainsAndMarksTheSpot)
 {
     LoadRoomSounds();
