@@ -299,10 +299,10 @@ EVENT_TEXTS = {
 MAIN_TEXTS = [
     ("tip.inv_cards", "Cards you find are kept here. Click one to look at it."),
     ("tip.notepad", "Your notepad lists what to find in this room."),
-    ("tip.use_hints", "Stuck? Click Hint for a ring of stars."),
+    ("tip.use_hints", "Stuck? Click Hints for a ring of stars."),
     ("tip.uv_lighter", "Hold the light over the wall to see hidden marks."),
     ("tip.map_puzzle", "Put the map's pieces in place."),
-    ("tip.click_disabled_hints", "No hints during a puzzle."),
+    ("tip.click_disabled_hints", "No hint here for now."),
     ("tip.click_hints_on_map", "Hints show in the rooms, not on the map."),
     ("skip_scene_confirm", "Skip this scene?"),
     SAVE_FAILED,

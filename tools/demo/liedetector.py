@@ -4,12 +4,13 @@ people of the house at a polygraph, the porter Grumm and then the cook Mrs Hale.
 the player picks a question in the list at the bottom; the polygraph's four tracks react half a
 second later (strongly for a lie), the subject sometimes fidgets first, and the answer comes up in
 the speech bubble beside the buttons LIE and TRUTH. A right judgement removes the question; a wrong
-one, or none within 15 seconds, leaves it in the list. Once all of Grumm's answers are judged right
-Mrs Hale comes in; after hers the room shows "WINPUZZLE".
+one (Veska says so), or none within 15 seconds, leaves it in the list. Once all of Grumm's answers
+are judged right Mrs Hale comes in; after hers the room shows "WINPUZZLE".
 
 Its room.ini (the polygraph's place and the two subjects with their fidgets), items.ini, pictures
 and the sound "polygraph" go under _Locations/Puzzles/LieDetector/; its layouts, the text objects
-of the question lines and the answer, and the texts (questions, answers, hint, Veska's two remarks)
+of the question lines and the answer, and the texts (questions, answers, hint, the wrong judgement,
+Veska's two remarks)
 under Language/English/_Locations/Puzzles/LieDetector/. The room's place on the Workshop's travel
 map and Veska's script for it (VESKA_AI below: the buttons and the question lines are clicked
 through it) come from workshop.py. Run it again after a change; the output is
@@ -345,6 +346,7 @@ def room_texts():
         ("title", "The polygraph"),
         ("task_polygraph", "Question Grumm and Mrs Hale at the polygraph."),
         ("Hint", "A lie makes the tracks swing wide; the truth barely moves them."),
+        ("WrongJudgement", "That does not fit the tracks. I will ask it again."),
         ("VeskaMessage1", "Grumm has told me all he knows. Now Mrs Hale."),
         ("VeskaMessage2", "Both questioned: I know now who lied, and about what."),
     ]

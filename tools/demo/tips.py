@@ -68,14 +68,15 @@ Width = 520
 [map_puzzle]
 TimesPerLevel = 1
 
+; The answers to a press on the greyed Hints button: every press gets one, in every case.
 [click_disabled_hints]
-TimesPerLevel = 1
+TimesPerLevel = -1
 X = %(hints)s
 Y = %(hints_y)s
 Quarter = 2
 
 [click_hints_on_map]
-TimesPerLevel = 1
+TimesPerLevel = -1
 X = %(hints)s
 Y = %(hints_y)s
 Quarter = 2

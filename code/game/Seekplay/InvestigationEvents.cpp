@@ -125,8 +125,13 @@ bool CInvestigation::OnEvent(CSpyEventBase* event, const std::string& context)
                 target->ChangeRoomInfo(id.room, e.m_typeInfo, e.m_newInfo);
             else
                 target->ChangeItemInfo(id, e.m_typeInfo, e.m_newInfo);
-            if (m_currentRoom && id.room == m_currentRoom->GetName())
+            if (m_currentRoom && id.room == m_currentRoom->GetName()) {
                 m_currentRoom->UpdatePersonageInfo();
+            } else if (m_currentRoom) {
+                // An item of another room may be carried here: what it may now be used on
+                // changes what this room hints.
+                m_currentRoom->UpdateHintTargets();
+            }
         }
         return true;
     }

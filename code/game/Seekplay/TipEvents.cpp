@@ -120,12 +120,12 @@ bool CTipEvents::CheckTips(float dt)
 
     if (m_dialogs->GetPanel().GetState() != kDisabledHintsClick)
         return false;
-    if (room->GetPropertys().m_puzzleRunning && modal(tips.ShowTip("click_disabled_hints")))
-        return true;
-    if ((roomClass == "EvidenceBox" || roomClass == "InvCards" || roomClass == "GlobalMap")
-        && modal(tips.ShowTip("click_hints_on_map")))
-        return true;
-    return false;
+    // Every press on the greyed button is answered, in whichever room it greys: the boards and the
+    // map send the player to the rooms, every other room says it has no hint to give now (a
+    // solved or hintless puzzle, a place without a next step, no hints left).
+    const bool board
+        = roomClass == "EvidenceBox" || roomClass == "InvCards" || roomClass == "GlobalMap";
+    return modal(tips.ShowTip(board ? "click_hints_on_map" : "click_disabled_hints"));
 }
 
 void CTipEvents::SaveSelf(SaveLoadSystem& system, aByteWriter& out)

@@ -417,6 +417,13 @@ protected:
             locked = item->IsLocked();
         return item != nullptr;
     }
+    bool ItemHinted(const std::string& room, const std::string& name, bool& hinted) override
+    {
+        CSpyItem* item = FindItem(room, name);
+        if (item)
+            hinted = Play().GetRoomsManager().GetRoom(room)->GetRunningHints().count(item) != 0;
+        return item != nullptr;
+    }
     // The room's item, null without a failure when either is not there.
     CSpyItem* FindItem(const std::string& room, const std::string& name) const
     {

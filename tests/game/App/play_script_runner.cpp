@@ -296,7 +296,7 @@ std::string ParsePartCondition(const std::vector<std::string>& w, size_t& at, Co
     const bool widget = c.subject == Subject::kWidget;
     const std::string usage = widget
         ? "'widget' needs <Window>/<Widget> and text, shown, hidden, enabled or disabled"
-        : "'item' needs <Room>:<Item> and shown, hidden, locked or unlocked";
+        : "'item' needs <Room>:<Item> and shown, hidden, locked, unlocked, hinted or unhinted";
     if (at >= w.size() || !SplitPair(w[at], widget ? '/' : ':', c.name, c.part))
         return usage;
     ++at;
@@ -315,7 +315,9 @@ std::string ParsePartCondition(const std::vector<std::string>& w, size_t& at, Co
         { "enabled", Property::kEnabled, Op::kEq, true, false },
         { "disabled", Property::kEnabled, Op::kNe, true, false },
         { "locked", Property::kLocked, Op::kEq, false, true },
-        { "unlocked", Property::kLocked, Op::kNe, false, true } };
+        { "unlocked", Property::kLocked, Op::kNe, false, true },
+        { "hinted", Property::kHinted, Op::kEq, false, true },
+        { "unhinted", Property::kHinted, Op::kNe, false, true } };
     for (const Word& word : words)
         if (what == word.text && (widget ? word.forWidget : word.forItem)) {
             c.property = word.property;
@@ -703,14 +705,31 @@ bool Holds(const Condition& c, Driver& driver, std::string& found, bool& known)
         return WidgetHolds(c, driver, found, known);
     case Subject::kItem: {
         bool on = false;
-        const bool shown = c.property == Property::kShown;
-        if (!(shown ? driver.ItemShown(c.name, c.part, on)
-                    : driver.ItemLocked(c.name, c.part, on))) {
+        bool there = false;
+        const char* words[2] = {};
+        switch (c.property) {
+        case Property::kShown:
+            there = driver.ItemShown(c.name, c.part, on);
+            words[0] = "hidden";
+            words[1] = "shown";
+            break;
+        case Property::kHinted:
+            there = driver.ItemHinted(c.name, c.part, on);
+            words[0] = "unhinted";
+            words[1] = "hinted";
+            break;
+        default:
+            there = driver.ItemLocked(c.name, c.part, on);
+            words[0] = "unlocked";
+            words[1] = "locked";
+            break;
+        }
+        if (!there) {
             found = "no item " + c.name + ":" + c.part;
             known = false;
             return false;
         }
-        found = shown ? (on ? "shown" : "hidden") : (on ? "locked" : "unlocked");
+        found = words[on ? 1 : 0];
         return on == (c.op == Op::kEq);
     }
     case Subject::kSound: {

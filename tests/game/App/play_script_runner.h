@@ -83,9 +83,9 @@ enum class Subject {
     kSound
 };
 enum class Op { kEq, kNe, kLt, kLe, kGt, kGe };
-// What a widget or item condition reads; "hidden", "disabled" and "unlocked" are the
+// What a widget or item condition reads; "hidden", "disabled", "unlocked" and "unhinted" are the
 // property with !=.
-enum class Property { kNone, kText, kShown, kEnabled, kLocked };
+enum class Property { kNone, kText, kShown, kEnabled, kLocked, kHinted };
 
 struct Condition {
     Subject subject = Subject::kShell;
@@ -189,6 +189,9 @@ public:
     // is no such item.
     virtual bool ItemShown(const std::string& room, const std::string& item, bool& shown) = 0;
     virtual bool ItemLocked(const std::string& room, const std::string& item, bool& locked) = 0;
+    // Whether a hint (the flash and its ring of stars) runs on the room's item; false when there
+    // is no such item.
+    virtual bool ItemHinted(const std::string& room, const std::string& item, bool& hinted) = 0;
     virtual bool ItemPoint(
         const std::string& room, const std::string& item, int& x, int& y, std::string& why)
         = 0;

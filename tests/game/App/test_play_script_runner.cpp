@@ -220,6 +220,10 @@ TEST(PlayScriptParse, WidgetAndItemConditionsReadWhatTheyCheck)
             Property::kLocked, Op::kEq, "" },
         { "never item LodgeHall:Chest unlocked within 3", Subject::kItem, "LodgeHall", "Chest",
             Property::kLocked, Op::kNe, "" },
+        { "expect item LodgeHall:Cabinet hinted", Subject::kItem, "LodgeHall", "Cabinet",
+            Property::kHinted, Op::kEq, "" },
+        { "until item LodgeHall:Chest unhinted within 200", Subject::kItem, "LodgeHall", "Chest",
+            Property::kHinted, Op::kNe, "" },
         { "until sound RepairLamp:alley_light_fix stopped within 9", Subject::kSound, "RepairLamp",
             "alley_light_fix", Property::kNone, Op::kNe, "" },
         { "expect sound Motel:hiss playing", Subject::kSound, "Motel", "hiss", Property::kNone,
@@ -296,9 +300,9 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
         { "expect widget A/b text \"x", "bad text \"x: one word, or one in double quotes" },
         { "expect widget A/b text x y", "extra words from 'y'" },
         { "expect item Room:Key enabled",
-            "'item' needs <Room>:<Item> and shown, hidden, locked or unlocked" },
+            "'item' needs <Room>:<Item> and shown, hidden, locked, unlocked, hinted or unhinted" },
         { "expect item Key shown",
-            "'item' needs <Room>:<Item> and shown, hidden, locked or unlocked" },
+            "'item' needs <Room>:<Item> and shown, hidden, locked, unlocked, hinted or unhinted" },
         { "never room A", "'never' needs 'within <frames>' after its condition" },
         { "never room A within -1", "'never' needs 'within <frames>' after its condition" },
         { "type   # nothing", "'type' needs text" },
@@ -325,7 +329,7 @@ TEST(PlayScriptParse, BadLinesAreReportedWithTheirLineAndTheRestStillParsed)
         { "expect room \"A\"B", "bad name \"A\"B: one word, or one in double quotes" },
         { "click item \"Lodge\":Rag", "'click item' needs <Room>:<Item>" },
         { "expect item \"Lodge:\" shown",
-            "'item' needs <Room>:<Item> and shown, hidden, locked or unlocked" },
+            "'item' needs <Room>:<Item> and shown, hidden, locked, unlocked, hinted or unhinted" },
     };
     // Each bad line between two good ones: the error names its line, both good ones parse.
     std::string text = "frames 1\n";
@@ -407,6 +411,12 @@ public:
     bool ItemLocked(const std::string& room, const std::string& item, bool& locked) override
     {
         locked = frames < doorFrom;
+        return room == "GlobalMap" && item == "Door";
+    }
+    // The map's door flashes as a hint from the frame it shows.
+    bool ItemHinted(const std::string& room, const std::string& item, bool& hinted) override
+    {
+        hinted = frames == doorFrom;
         return room == "GlobalMap" && item == "Door";
     }
     bool ItemPoint(
@@ -515,6 +525,8 @@ TEST(PlayScriptRun, NeverWatchesEveryFrameOfItsSpan)
             "line 1: item GlobalMap:Door shown after 5 of 5 frames", 5 },
         { "frames 2\nnever item GlobalMap:Door unlocked within 5", 3,
             "line 2: item GlobalMap:Door unlocked after 1 of 5 frames", 3 },
+        { "never item GlobalMap:Door hinted within 5", 3,
+            "line 1: item GlobalMap:Door hinted after 3 of 5 frames", 3 },
         { "never item GlobalMap:Gate shown within 5", 0,
             "line 1: cannot watch item GlobalMap:Gate shown: no item GlobalMap:Gate", 0 },
     };

@@ -283,6 +283,8 @@ bool CRecordsSearchRoom::ClickAtFocusedItem()
         ClickContinue();
         CompleteSearchRoom();
         item->SetVisible(false);
+        // Nothing is left to point at.
+        UpdateHintTargets();
         return true;
     }
     return CRoomBase::ClickAtFocusedItem();
@@ -362,6 +364,23 @@ void CRecordsSearchRoom::FinishResult()
         for (cEditBox& box : m_editBoxes->GetBoxes())
             box.SetInputEnabled(false);
     PlayOnce(m_soundRight);
+    UpdateHintTargets();
+}
+
+void CRecordsSearchRoom::UpdateHintTargets()
+{
+    CRoomBase::UpdateHintTargets();
+    if (m_editing)
+        return;
+    // Once the search is found its form takes nothing more: the boxes keep their words for the
+    // player to read, but a hint points at what comes after the result.
+    const auto inForm = [this](const std::string& name) {
+        return (m_searchButton && m_searchButton->IsName(name))
+            || std::any_of(m_boxItems.begin(), m_boxItems.end(),
+                [&name](const CSpyItem* box) { return box && box->IsName(name); });
+    };
+    for (auto& list : m_hintLists)
+        list.erase(std::remove_if(list.begin(), list.end(), inForm), list.end());
 }
 
 void CRecordsSearchRoom::HideSearchScreen()

@@ -82,6 +82,8 @@ public:
     // The search button searches; a box takes the focus; CONTINUE_BTN clicks, says the terminal's
     // ClickContinue, completes the room and hides.
     bool ClickAtFocusedItem() override;
+    // The room's, without the search form once the search is found.
+    void UpdateHintTargets() override;
 
     // The boxes' texts in order through MatchRecords; typing stays on unless found, and a
     // failure that matched some text leaves the too-many-articles message pending.
@@ -121,7 +123,8 @@ protected:
     void SolveSearch(size_t texts);
     // The room's Skip: while typing, SolveSearch with `texts`; in any case the Solve offer ends.
     void SkipSearch(size_t texts);
-    // The end of every result: the boxes read-only (they keep their texts), the right sound.
+    // The end of every result: the boxes read-only (they keep their texts), the right sound, the
+    // hint targets rebuilt for what the result shows.
     void FinishResult();
     // "PROMT", the boxes' items, "RESULT_TEXT" and "SEARCH_BTN" hidden.
     void HideSearchScreen();

@@ -74,8 +74,17 @@ void CSFRegisterComputer2::UpdateMouse(float dt)
         ShowItem(m_hyperlink, false);
         ShowItem(m_article, true);
         ShowItem(m_continue, true);
+        UpdateHintTargets();
     }
     CRecordsSearchRoom::UpdateMouse(dt);
+}
+
+void CSFRegisterComputer2::UpdateHintTargets()
+{
+    CRecordsSearchRoom::UpdateHintTargets();
+    // The found article opens by its link, which the room answers itself.
+    if (m_hyperlink && m_hyperlink->IsVisible() && !m_completed)
+        m_hintLists[0].push_back(kHyperlink);
 }
 
 void CSFRegisterComputer2::ClickContinue()

@@ -36,6 +36,8 @@ public:
     // completed.
     void UpdateMouse(float dt) override;
     void ShowSearchResult() override;
+    // The search room's, with the hyperlink first while it shows.
+    void UpdateHintTargets() override;
 
 protected:
     records_search::WordMatch Matching() const override { return records_search::WordMatch::Every; }

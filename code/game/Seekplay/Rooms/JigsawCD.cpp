@@ -564,6 +564,10 @@ void CJigsawCD::ShowHint()
     }
     if (gaveBack)
         ShowMessage(kHintMessage);
+    else
+        // No CD carried, none to turn or take back: the hint points at a CD still to be taken
+        // (or whatever else the room's hint lists hold) rather than showing nothing.
+        CRoomBase::ShowHint();
 }
 
 void CJigsawCD::Skip()

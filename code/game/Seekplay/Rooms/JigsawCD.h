@@ -6,8 +6,9 @@
 // pulses once, turns grey and is fixed. Dragged more than 20 pixels beyond the slot's radius, the
 // CD comes back onto the cursor. Once every CD is placed the room shows "WINPUZZLE" and the win
 // remark. The Hints button puts the next CD from the inventory in its slot a little askew, else
-// turns the first unturned CD upright, else gives back the CDs that lie in wrong slots; the
-// panel's Skip places every CD (one on the cursor goes back to the inventory first).
+// turns the first unturned CD upright, else gives back the CDs that lie in wrong slots, else (no
+// CD carried yet) rings a CD still lying about; the panel's Skip places every CD (one on the cursor
+// goes back to the inventory first).
 //
 // Content: the case "CDBOX" (drops count only inside its rectangle); the slot markers "CD_1"..
 // "CD_<count>" (the top-left of each is its slot's hit point); the room's CDs <nameInRoom>1..

@@ -26,6 +26,7 @@ constexpr const char* kResponse = "#N_RESPONSE";
 constexpr const char* kResponseArrow = "#N_RESPONSE_ARROW";
 constexpr const char* kFirstDone = "VeskaMessage1";
 constexpr const char* kLastDone = "VeskaMessage2";
+constexpr const char* kWrongJudgement = "WrongJudgement";
 // The room questions the first two subjects; a third is loaded but never questioned.
 constexpr int32_t kPlayedSubjects = 2;
 // The tip balloon of the hint.
@@ -241,8 +242,8 @@ void CLieDetector::Win()
 bool CLieDetector::TalkOnScreen() const
 {
     return m_dialogs
-        && (m_dialogs->GetMessageDialog().IsVisible()
-            || m_dialogs->GetSpeakPersonages().IsVisible());
+        && (m_dialogs->GetMessageDialog().IsVisible() || m_dialogs->GetSpeakPersonages().IsVisible()
+            || m_dialogs->GetTipManager().IsTipShown());
 }
 
 int32_t CLieDetector::Update(float dt, bool paused)
@@ -377,6 +378,8 @@ bool CLieDetector::ClickAtFocusedItem()
     const LieDetectorAnswer* answer = FindAnswer(m_currentQuestion);
     if (answer && m_asksDialog && answer->truth == saysTruth)
         m_asksDialog->RemoveQuestion(m_currentQuestion);
+    else if (answer)
+        ShowMessage(kWrongJudgement);
     EndAnswer();
     m_machineStarted = false;
     CheckSubjectDone();

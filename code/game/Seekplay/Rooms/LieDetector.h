@@ -2,12 +2,14 @@
 // at a time: a subject fades in, the player picks a question in the questions dialog, the
 // polygraph reacts half a second later (strongly for a lie, gently for the truth), the subject
 // may fidget first, and one second after the pick (later by the fidget's time) the answer shows
-// beside the buttons LIE and TRUTH. A right judgement removes the question; a wrong one, or none
-// within 15 s, leaves it to be asked again, and the dialog comes back one second later. When the
+// beside the buttons LIE and TRUTH. A right judgement removes the question; a wrong one (said with
+// "WrongJudgement"), or none within 15 s, leaves it to be asked again, and the dialog comes back
+// one second later. When the
 // first subject's questions are all judged right the heroine says "VeskaMessage1" and the next
 // subject fades in; after the last one (at most the second) she says "VeskaMessage2" and the room
-// shows "WINPUZZLE". The panel's Skip wins at once, after "VeskaMessage2". While a message or a
-// conversation is on screen, timers, fades and the polygraph stand still.
+// shows "WINPUZZLE". The panel's Skip wins at once, after "VeskaMessage2". While a message, a
+// conversation or the hint's balloon is on screen, timers, fades and the polygraph stand still:
+// an answer waiting for its judgement waits for the player to have read the hint.
 //
 // Content: "#N_BTN_LIE", "#N_BTN_TRUTH", the answer text "#N_RESPONSE" and its "#N_RESPONSE_ARROW",
 // "WINPUZZLE", the subjects' pictures, and the questions dialog's "#N_ASKS_DIALOG", "#N_ASK<n>",
@@ -16,8 +18,8 @@
 // [subject2], ... up to the first missing one: `item` (the picture), `answersKey` (a '1' per true
 // answer, in question order), `fidgetAsks` (a '1' where the subject fidgets first), `prefix` of the
 // subject's texts and its fidgetAnim<n> (CFidgetAnims). Texts of the room: <prefix>_ask<i> (from 1,
-// up to the first missing or empty one) and <prefix>_answer<i>, "Hint", "VeskaMessage1",
-// "VeskaMessage2". Sounds: "polygraph" (the tracks).
+// up to the first missing or empty one) and <prefix>_answer<i>, "Hint", "WrongJudgement",
+// "VeskaMessage1", "VeskaMessage2". Sounds: "polygraph" (the tracks).
 //
 // A subject without picture is questioned at once; one without questions is done at once.
 //
@@ -90,13 +92,13 @@ public:
     int32_t Update(float dt, bool paused) override;
     // The room's, then the polygraph.
     void Render() override;
-    // The room's click, then a judgement by LIE or TRUTH.
+    // The room's click, then a judgement by LIE or TRUTH; a wrong one is said.
     bool ClickAtFocusedItem() override;
     // The room's, then the questions cleared and the win on its way.
     void Skip() override;
     // The text "Hint" in the tip balloon.
     void ShowHint() override;
-    // Until won.
+    // Until won: the hint is the room's text, whatever the items.
     bool IsHintAvailable() const override;
 
     const std::vector<LieDetectorSubject>& GetSubjects() const { return m_subjects; }
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<CFidgetAnims> MakeFidgets(int32_t subjectIndex);
     // The index of the last subject the room questions (it plays two at most).
     int32_t LastSubject() const;
+    // A message, a conversation or the hint's balloon over the room.
     bool TalkOnScreen() const;
 
     std::unique_ptr<CLieDetectorMachine> m_machine;

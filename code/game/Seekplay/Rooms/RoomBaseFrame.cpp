@@ -12,11 +12,15 @@
 
 namespace {
 
-// The message sliding over the room and the game panel take the mouse from the room.
+// The message sliding over the room and the game panel take the mouse from the room; so does a
+// text hint's balloon, which covers the screen: the click that closes it is not a move in the
+// room as well.
 bool IsOverInterface(CDialogsManager* dialogs, int32_t x, int32_t y)
 {
     if (!dialogs)
         return false;
+    if (dialogs->GetTipManager().IsTipShown())
+        return true;
     CDialogMessage& message = dialogs->GetMessageDialog();
     if (message.IsVisible() && message.GetScreenArea().Contains(x, y))
         return true;

@@ -43,6 +43,15 @@ bool EntryApplies(const std::string& entry, const std::string& personage, std::s
     return entry.compare(0, colon, personage) == 0;
 }
 
+// A locked item is something the personage can act on only with its opener in hand and the
+// scripts letting that opener be used on it.
+bool OpenerAtHand(const CSpyItem& item, CPersonage& personage)
+{
+    const std::string used = item.GetUsedItem();
+    return !used.empty() && personage.GetInventory().HasItem(used)
+        && personage.CanUseItemTo(used, item.GetId());
+}
+
 } // namespace
 
 HintRing HintRingAt(const CSpyItem& item, uint16_t starWidth, uint16_t starHeight, float time)
@@ -104,7 +113,6 @@ void CRoomBase::UpdateHintTargets()
     CollectHintTargets(personage->GetInvestigationInfo().task, m_hints.invTaskQuestItems,
         m_hints.invTaskUseItems, m_hints.invTaskClickItems);
 
-    const CInventory& inventory = personage->GetInventory();
     for (const auto& owned : m_items.GetItems()) {
         CSpyItem* item = owned.get();
         if (!item->IsVisible())
@@ -114,8 +122,7 @@ void CRoomBase::UpdateHintTargets()
             continue;
         const SItemFullId id = item->GetId();
         if (item->IsLocked()) {
-            const std::string used = item->GetUsedItem();
-            if (!used.empty() && inventory.HasItem(used) && personage->CanUseItemTo(used, id))
+            if (OpenerAtHand(*item, *personage))
                 m_hintLists[1].push_back(item->GetName());
             continue;
         }
@@ -174,8 +181,13 @@ void CRoomBase::CollectHintTargets(
             if (entry.IsFound() || !m_items.HasItem(entry.GetName()))
                 continue;
             const CSpyItem* item = m_items.GetItem(entry.GetName());
-            if (item->IsVisible() && !item->IsDisabled())
-                m_hintLists[list].push_back(entry.GetName());
+            if (!item->IsVisible() || item->IsDisabled())
+                continue;
+            // A task on a locked item waits for its opener: until the personage holds it and may
+            // use it there, the next thing to do is elsewhere (where the opener lies).
+            if (item->IsLocked() && (!m_personage || !OpenerAtHand(*item, *m_personage)))
+                continue;
+            m_hintLists[list].push_back(entry.GetName());
         }
     }
 }
@@ -309,10 +321,10 @@ bool CRoomBase::SkipPass(CPersonage& personage, std::set<const CSpyItem*>& click
         }
 
         if (item->IsLocked()) {
+            if (!OpenerAtHand(*item, personage))
+                continue;
             const std::string used = item->GetUsedItem();
             CInventory& inventory = personage.GetInventory();
-            if (used.empty() || !inventory.HasItem(used) || !personage.CanUseItemTo(used, id))
-                continue;
             // The inventory item leaves its slot only once the lock has taken it, so a refused
             // apply leaves the strip as it was and records nothing.
             if (!item->ApplyItem(used))

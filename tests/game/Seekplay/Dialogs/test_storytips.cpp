@@ -164,13 +164,17 @@ TEST_F(StoryTipsTest, CardsBoardAndDisabledHintClicks)
     EXPECT_TRUE(m_events.CheckTips(kDt));
     EXPECT_EQ(Tips().GetShownTip()->name, "click_hints_on_map");
 
-    // In a running puzzle.
+    // In a running puzzle, and in any other room: the same answer.
     StandIn("SomePuzzle");
     m_keyed->GetPropertys().m_puzzleRunning = true;
     PressDisabledHints();
     EXPECT_TRUE(m_events.CheckTips(kDt));
     EXPECT_EQ(Tips().GetShownTip()->name, "click_disabled_hints");
     EXPECT_TRUE(m_events.IsLastTipModal());
+    StandIn("SolvedPuzzle");
+    PressDisabledHints();
+    EXPECT_TRUE(m_events.CheckTips(kDt));
+    EXPECT_EQ(Tips().GetShownTip()->name, "click_disabled_hints");
 }
 
 TEST_F(StoryTipsTest, TorchTipOncePerRoomAndOnlyWithTheTorch)

@@ -451,7 +451,7 @@ TEST_F(DemoLayoutClear, NoWorkshopRoomsHintBalloonCoversTheRoomsTextsOrItsTask)
     EXPECT_GT(balloons, 5u);
 }
 
-// The tips the story shows at their own places (the notepad's, "Stuck? Click Hint", the hints
+// The tips the story shows at their own places (the notepad's, "Stuck? Click Hints", the hints
 // refused) open their balloons clear of the inventory strip, where the flashlight and the clues
 // wait to be clicked.
 TEST_F(DemoLayoutClear, TheTipsAtTheirOwnPlacesLeaveTheInventoryStripClear)

@@ -302,6 +302,8 @@ TEST_F(DeskLockTest, ADamagedRecordIsRefusedWholeAndASavedOneReloads)
     ASSERT_NE(Small(), nullptr);
     m_desk->ShowHint();
     m_desk->ShowHint();
+    // Closed, as the player closes it: the hints' balloon takes the clicks while it is open.
+    B().Dialogs().GetTipManager().HideTip();
     ASSERT_TRUE(B().ClickItem("LETTER_OPENER"));
     ASSERT_TRUE(B().ClickItem("LOCK"));
     ASSERT_TRUE(m_desk->IsOpened());

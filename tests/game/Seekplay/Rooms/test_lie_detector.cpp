@@ -75,7 +75,7 @@ RoomFiles SmallRoom(const std::vector<SubjectSetup>& subjects)
         { "selector1", { 300, 30 } }, { "selector2", { 300, 30 } }, { "plate", { 60, 30 } } };
     files.soundsList = "polygraph.wav\n";
     files.roomTexts = "Hint = \"Watch the tracks\"\nVeskaMessage1 = \"Next one\"\n"
-                      "VeskaMessage2 = \"All done\"\n";
+                      "VeskaMessage2 = \"All done\"\nWrongJudgement = \"Not that\"\n";
     for (size_t n = 1; n <= subjects.size(); ++n) {
         const SubjectSetup& subject = subjects[n - 1];
         const std::string prefix = "s" + std::to_string(n);
@@ -264,7 +264,8 @@ TEST_F(LieDetectorTest, AQuestionStartsThePolygraphAtHalfASecondAndIsAnsweredAft
     EXPECT_EQ(room.GetAsksDialog()->GetSlots()[0].key, "s1_ask1");
 }
 
-TEST_F(LieDetectorTest, ARightJudgementRemovesTheQuestionAndAWrongOneKeepsIt)
+// A wrong judgement is said, and the list comes back once the remark is closed.
+TEST_F(LieDetectorTest, ARightJudgementRemovesTheQuestionAndAWrongOneKeepsItAndIsSaid)
 {
     struct Case {
         size_t line; // s1_ask1 is true, s1_ask2 a lie
@@ -287,8 +288,50 @@ TEST_F(LieDetectorTest, ARightJudgementRemovesTheQuestionAndAWrongOneKeepsIt)
         ASSERT_TRUE(B().ClickItem(c.button));
         EXPECT_FALSE(AnswerUp()) << key << " " << c.button;
         EXPECT_EQ(Pool().size(), c.removed ? 1u : 2u) << key << " " << c.button;
+        const std::vector<std::string> said = Messages();
+        if (c.removed) {
+            EXPECT_TRUE(said.empty()) << key << " " << c.button;
+        } else {
+            EXPECT_EQ(said, std::vector<std::string> { "WrongJudgement" }) << key;
+            // The list waits while the remark is up.
+            B().Frame(40);
+            EXPECT_FALSE(DialogOpen()) << key << " " << c.button;
+            CloseMessage();
+        }
         EXPECT_NEAR(FramesUntil([this] { return DialogOpen(); }), 24, 2) << key << " " << c.button;
     }
+}
+
+// Hints while an answer waits for its judgement: the answer, the question and its time stay while
+// the hint's balloon is open, the click that closes the balloon judges nothing, and the answer is
+// judged afterwards as usual.
+TEST_F(LieDetectorTest, AHintLeavesThePendingAnswerToBeJudged)
+{
+    CLieDetector& room = Small();
+    const std::string key = Ask(1);
+    ASSERT_GE(FramesUntil([this] { return AnswerUp(); }), 0);
+    B().Frame(5);
+    const float left = room.GetResponseTimer();
+    ASSERT_TRUE(room.IsHintAvailable());
+    room.ShowHint();
+    CTipManager& tips = B().Dialogs().GetTipManager();
+    ASSERT_TRUE(tips.IsTipShown());
+    // Longer than the answer stays up on its own.
+    B().Frame(400);
+    EXPECT_TRUE(AnswerUp());
+    EXPECT_EQ(room.GetResponseTimer(), left);
+    EXPECT_EQ(room.GetCurrentQuestion(), key);
+    // The closing click lands on LIE, the right judgement: it is the balloon's.
+    ASSERT_TRUE(B().ClickItem("#N_BTN_LIE"));
+    for (int frame = 0; frame < 50 && tips.IsTipShown(); ++frame)
+        B().Frame();
+    ASSERT_FALSE(tips.IsTipShown());
+    EXPECT_TRUE(AnswerUp());
+    EXPECT_EQ(Pool().size(), 2u);
+    ASSERT_TRUE(B().ClickItem("#N_BTN_LIE"));
+    EXPECT_FALSE(AnswerUp());
+    EXPECT_EQ(Pool(), std::vector<std::string> { "s1_ask1" });
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LieDetectorTest, AFidgetDelaysTheAnswerByItsLengthButNotThePolygraph)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -471,6 +472,58 @@ TEST_F(RecordsTerminalTest, TheHyperlinkOpensTheArticleAndContinueCompletes)
     EXPECT_FALSE(Visible("CONTINUE_BTN"));
     EXPECT_TRUE(room.IsCompleted());
     EXPECT_FALSE(room.GetPropertys().m_puzzleRunning);
+}
+
+// The demo's terminals: the hint points at the form while the search is typed, and once the
+// search is found at what the result asks for next, never at the filled form again: the second
+// terminal's link, then its Continue; the first terminal's printout, then its Continue.
+TEST_F(RecordsTerminalTest, TheHintFollowsTheSearchFromTheFormToWhatTheResultAsksFor)
+{
+    const std::set<std::string> form { "EDIT1", "EDIT2", "EDIT3", "EDIT4", "SEARCH_BTN" };
+    const auto targets = [this] {
+        std::set<std::string> names;
+        for (const auto& list : B().Room().GetHintLists())
+            names.insert(list.begin(), list.end());
+        return names;
+    };
+    const auto hinted = [this] {
+        B().Room().ShowHint();
+        const auto& running = B().Room().GetRunningHints();
+        std::string name = running.empty() ? std::string() : running.begin()->first->GetName();
+        // The ring's time runs out before the next step.
+        for (int frame = 0; frame < 200 && !B().Room().GetRunningHints().empty(); ++frame)
+            B().Frame();
+        return name;
+    };
+
+    auto* second = dynamic_cast<CSFRegisterComputer2*>(&FromGame(kSecond));
+    ASSERT_NE(second, nullptr);
+    CloseMessage();
+    EXPECT_EQ(targets(), form);
+    B().Type("blue harbor 1887");
+    PressEnter();
+    ASSERT_FALSE(second->IsEditing());
+    ASSERT_TRUE(Visible("HYPERLINK"));
+    EXPECT_EQ(targets(), std::set<std::string> { "HYPERLINK" });
+    EXPECT_EQ(hinted(), "HYPERLINK");
+    ASSERT_TRUE(B().ClickItem("HYPERLINK"));
+    EXPECT_EQ(targets(), std::set<std::string> { "CONTINUE_BTN" });
+    EXPECT_EQ(hinted(), "CONTINUE_BTN");
+    ASSERT_TRUE(B().ClickItem("CONTINUE_BTN"));
+    EXPECT_TRUE(second->IsCompleted());
+    EXPECT_FALSE(second->IsHintAvailable());
+
+    auto* first = dynamic_cast<CSFRegisterComputer*>(&FromGame(kFirst));
+    ASSERT_NE(first, nullptr);
+    CloseMessage();
+    EXPECT_EQ(targets(), form);
+    B().Type("orrin vale");
+    ASSERT_TRUE(B().ClickItem("EDIT2"));
+    B().Type("harbor street");
+    PressEnter();
+    ASSERT_FALSE(first->IsEditing());
+    for (const std::string& name : targets())
+        EXPECT_FALSE(form.count(name)) << name;
 }
 
 // ---- Missing parts and hostile settings ---------------------------------------------------------

@@ -265,6 +265,35 @@ TEST_F(RoomHintsTest, CollectTakesOpenVisibleGroupsByTheirFirstEntry)
     EXPECT_TRUE(room.GetHintLists()[1].empty());
 }
 
+// A task on a locked item is a candidate only while its opener is at hand: held, and usable on it
+// by the personage's scripts. Without either, the next thing to do is to find the opener; an
+// unlocked item is a candidate whatever the inventory holds.
+TEST_F(RoomHintsTest, ATaskOnALockedItemWaitsForItsOpener)
+{
+    TestRoom& room = MakeCandidateRoom(kAllOff);
+    CFindItemsGroup open = CFindItemsGroup::Named("open", CFindItem::kUse, true);
+    open.AddItem("Lock", CFindItem::kUse);
+    const SItemFullId key = room.GetItem("Key")->GetId();
+    const auto collected = [&room, &open] {
+        for (size_t i = 0; i < 3; ++i)
+            room.SetHintList(i, {});
+        room.CollectHintTargets({ open }, true, true, true);
+        return room.GetHintLists()[1] == std::vector<std::string> { "Lock" };
+    };
+    ASSERT_TRUE(room.GetItem("Lock")->IsLocked());
+    EXPECT_TRUE(collected()) << "the key held and meant for the lock";
+
+    m_hero->ChangeItemInfo(key, "UseTo", "Hall:Plain");
+    EXPECT_FALSE(collected()) << "the key held, the scripts not letting it open the lock yet";
+    m_hero->ChangeItemInfo(key, "UseTo", "Hall:Lock");
+    EXPECT_TRUE(collected());
+
+    m_hero->GetInventory().RemoveItem("Key");
+    EXPECT_FALSE(collected()) << "the key not held";
+    room.GetItem("Lock")->Unlock(false);
+    EXPECT_TRUE(collected()) << "unlocked, the task needs no key";
+}
+
 // The room-task flags reach the room task's groups: with only the click flag on, of the room's
 // pick, click and use groups only the click item is a candidate.
 TEST_F(RoomHintsTest, RoomTaskFlagsSelectTheRoomTaskGroups)

@@ -358,7 +358,9 @@ TEST_F(TurantBoxTest, TwoHintsTellThenEachHintPlacesAPiece)
     EXPECT_EQ(B().Item("S21")->GetPosition().y, from.y);
     EXPECT_EQ(m_box->GetHintCount(), 4);
 
-    // The piece on the cursor is passed over until it is the last one.
+    // The piece on the cursor is passed over until it is the last one. (The second hint's balloon
+    // closes first: while it is open it takes the clicks.)
+    B().Dialogs().GetTipManager().HideTip();
     Take("S12");
     for (int hint = 0; hint < 5; ++hint)
         m_box->ShowHint();
@@ -422,6 +424,8 @@ TEST_F(TurantBoxTest, AGridTheLidCannotHoldIsRefusedAndSkipStillOpensTheBox)
         EXPECT_FALSE(m_box->IsComplete());
         m_box->Skip();
         EXPECT_TRUE(m_box->IsComplete());
+        // The hints' balloon, which takes the clicks while it is open, closed first.
+        B().Dialogs().GetTipManager().HideTip();
         ASSERT_TRUE(B().ClickItem("BOX"));
         EXPECT_TRUE(Shown("WINPUZZLE"));
     }
