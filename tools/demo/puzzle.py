@@ -106,6 +106,8 @@ def draw_lamp():
 def draw_slot():
     x, y, w, h = SLOT
     c = art.Canvas(w, h)
+    # A faint shade over the whole place, so that a click or the letter anywhere inside it finds it.
+    c.rect(0, 0, w, h, (0, 0, 0, 28))
     for i in range(0, w, 12):
         c.rect(i, 0, min(i + 6, w), 3, art.BRASS)
         c.rect(i, h - 3, min(i + 6, w), h, art.BRASS)

@@ -162,8 +162,10 @@ TEST_F(DemoPuzzleTest, ClearEmptiesTheFormAndSolveFillsInTheSolution)
 
 TEST_F(DemoPuzzleTest, TheLetterLaidOnTheDeskShowsThereAndStaysWithVeska)
 {
-    // The empty place tells what it wants, and what the letter over the desk says.
-    ASSERT_TRUE(B().ClickItem("LetterSlot"));
+    // The empty place tells what it wants, and what the letter over the desk says, wherever in it
+    // the click falls (here clear of its border and its words).
+    const aRect slot = B().Item("LetterSlot")->GetRect();
+    B().Click(slot.x + 20, slot.y + slot.height - 20);
     EXPECT_EQ(LastMessage(), "msg_letter_wanted");
     EXPECT_FALSE(m_log->contains("msg_letter_wanted")) << "its text is the room's";
     CloseMessage();
