@@ -10,6 +10,7 @@ PUZZLE_ROOMS and ROOM_AI). Run it again after a change; the output is committed.
 
     python3 -m tools.demo.daycare
 """
+import math
 import os
 
 from . import writer
@@ -85,15 +86,19 @@ def draw_arrow():
 
 
 def draw_hollow():
+    """The panel taken off: a child's hiding place, empty now, nothing in it to take; on its back
+    wall the child's chalk star, the mark the arrow led to."""
     x, y, w, h = HOLLOW
     c = art.Canvas(w, h)
     c.rect(0, 0, w, h, art.shade(WAINSCOT, 0.6) + (255,))
     c.rect(8, 8, w - 8, h - 8, (34, 24, 18, 255))
-    # What was hidden there: a bundle of letters tied with string.
-    c.rect(40, 56, w - 40, h - 20, (240, 232, 210, 255))
-    c.rect(46, 48, w - 46, h - 30, (230, 220, 196, 255))
-    c.rect(w // 2 - 3, 44, w // 2 + 3, h - 18, (170, 40, 40, 255))
-    c.rect(40, (56 + h - 20) // 2 - 3, w - 40, (56 + h - 20) // 2 + 3, (170, 40, 40, 255))
+    c.rect(8, h - 22, w - 8, h - 8, (52, 38, 28, 255))  # the floor of the hollow
+    cx, cy, outer, inner = w / 2, h / 2 - 6, 30, 12
+    star = [(cx + (outer if k % 2 == 0 else inner) * math.sin(math.pi * k / 5),
+             cy - (outer if k % 2 == 0 else inner) * math.cos(math.pi * k / 5)) for k in range(10)]
+    for k in range(10):
+        (x0, y0), (x1, y1) = star[k], star[(k + 1) % 10]
+        c.line(x0, y0, x1, y1, 4, CHALK)
     return c
 
 
@@ -123,7 +128,8 @@ Object=arrow
 HighlightOnMouseHover=1
 SoundOnClickUse=chalk
 
-; The hollow behind the loose panel, shown once the arrow's message is read.
+; The hollow behind the loose panel, shown once the arrow's message is read: an empty hiding place,
+; nothing in it to take.
 [#N_HOLLOW]
 Object=hollow
 Visible=0
@@ -132,8 +138,8 @@ Visible=0
 TEXTS = [
     ("title", "The day-care"),
     ("task_daycare", "Find out where the chalk arrow points."),
-    ("ClickArrow", "A child's chalk arrow points at a loose panel of the wainscot. Something is "
-                   "hidden behind it."),
+    ("ClickArrow", "A child's chalk arrow points at a loose panel of the wainscot. Behind it is "
+                   "a child's hiding place, empty now but for a chalk star."),
 ]
 
 

@@ -5,7 +5,7 @@ with it once the search is done, keeps the note inside as a card, goes out throu
 frees into the garden, talks with the witness Orrin, takes the lantern he points at, and the case
 ends; the workshop follows (workshop.py, which writes the chain). The steps cannot be taken out of order: the key fits the chest only after
 "Search complete", the door stays chained until the note is taken, and the garden's place on the
-travel map opens only once Veska has come through the door.
+travel map opens only once Veska has come through the door and Orrin has shown her the lantern.
 
   - "LodgeHall" (_Locations/Rooms/): a room of the base class filling the room area. Eight search
     entries on levels 0-2 (the coins are one entry of three objects), a glass cabinet that opens the
@@ -390,12 +390,15 @@ MustPickItems = Lantern
 """
 
 MAP_AI = """; Veska on the travel map: the hall is open to her; the garden stays closed (hidden) until she
-; has come through the hall's door, when the garden's first event opens it.
+; has come through the hall's door and Orrin has shown her the lantern, when the garden's events
+; open it. A place that is done locks (story.py) and says so.
 [ToHall]
 UseTo = ONESELF
+BadUse = hall_done
 
 [ToGarden]
 UseTo = NONE
+BadUse = garden_done
 """
 
 ROOM_AI = {
@@ -528,16 +531,10 @@ NewInfo = key_bad_use
         % (name, name, ", ".join("!LodgeHall:" + item for item in search_items(name)),
            SEARCH_SCORE)
         for name in SEARCH),
-    GARDEN: """; Veska has come through the hall's door: the garden's place on the travel map opens. Then the
-; witness talks with her at once and shows her the lantern; with the lantern taken the garden is
-; done and the map opens.
-[ChangePersonageInfo]
-EventName = GardenOnMap
-Location = LodgeGarden
-Item = GlobalMap:ToGarden
-TypeInfo = UseTo
-NewInfo = ONESELF
-
+    GARDEN: """; Veska has come through the hall's door: the witness talks with her at once and shows her the
+; lantern; then the garden's place on the travel map opens (the map's garden reads done once the
+; lantern is out of sight, so it opens only once the lantern lies there). With the lantern taken
+; the garden is done and the map opens; its place stays there, done.
 [PersonagesDialog]
 EventName = MeetOrrin
 Location = LodgeGarden
@@ -552,12 +549,21 @@ NPC_Image = Orrin
 TextId = msg_lantern
 ShowItem = LodgeGarden:Lantern
 
+[ChangePersonageInfo]
+EventName = GardenOnMap
+AfterEvents = ShowLantern
+Location = LodgeGarden
+Item = GlobalMap:ToGarden
+TypeInfo = UseTo
+NewInfo = ONESELF
+
 [LocationFinish]
 EventName = GardenDone
 AfterEvents = ShowLantern
 Location = LodgeGarden
 WinItemsList = @Veska:LodgeGarden:TASK
 TextId = msg_garden_done
+DisableOnMap = 0
 """,
 }
 

@@ -106,6 +106,8 @@ def draw_lamp():
 def draw_slot():
     x, y, w, h = SLOT
     c = art.Canvas(w, h)
+    # A faint shade over the whole place, so that a click or the letter anywhere inside it finds it.
+    c.rect(0, 0, w, h, (0, 0, 0, 28))
     for i in range(0, w, 12):
         c.rect(i, 0, min(i + 6, w), 3, art.BRASS)
         c.rect(i, h - 3, min(i + 6, w), h, art.BRASS)
@@ -284,6 +286,12 @@ def room_texts():
         ("task_puzzle", "Find out who wrote the letter, and when."),
         ("LetterSlot", "The letter's place on the desk"),
         ("msg_letter_placed", "The letter lies on the desk: read it."),
+        # A click on the letter's place with nothing on it: what it wants, and what the letter
+        # pinned over the desk says, for a player who holds no letter.
+        ("msg_letter_wanted", "A letter from your inventory may be laid here and read. The one "
+                              "pinned over the desk is signed %s, %s, in %s ink under a %s and a %s "
+                              "seal." % (WRITER, YEAR, INKS[INK][0], SEALS[SEAL_ANSWERS[0]][0],
+                                         SEALS[SEAL_ANSWERS[1]][0])),
         ("msg_cleared", "The form is empty again."),
         ("msg_solved", "Solved: %s wrote the letter in %s." % (WRITER, YEAR)),
         ("wrong_name", "That is not the name under the letter."),

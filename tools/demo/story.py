@@ -231,13 +231,16 @@ def chime():
 
 # ---- The map and the cards board --------------------------------------------------------------
 
-def draw_map():
+def draw_map(road=()):
+    """The map's paper; with `road`, a path through those points drawn on it."""
     w, h = 845, 768
     c = art.Canvas(w, h, (0, 0, 0, 255))
     c.vgradient(0, 0, w, h, (226, 210, 170), (196, 174, 130))
     for k in range(12):
         c.line(40 + k * 70, 30, 20 + k * 72, h - 30, 1, (170, 146, 104, 90))
-    c.line(210, 330, 600, 520, 6, (150, 110, 70, 160))  # the road between the two places
+    # Opaque, so that the road's pieces do not darken where they meet.
+    for (x0, y0), (x1, y1) in zip(road, road[1:]):
+        c.line(x0, y0, x1, y1, 6, (170, 137, 96, 255))
     c.rect(0, 0, w, 8, art.DARK_WOOD)
     c.rect(0, h - 8, w, h, art.DARK_WOOD)
     lettered(c, "Veska's town", 2.0, 40, (90, 50, 24, 255))
@@ -268,9 +271,9 @@ def draw_map_place(roof, wall, size=MAP_PLACE):
     return c
 
 
-def draw_map_place_done(size):
-    """A solved puzzle room's house: the same house faded to grey under a green tick."""
-    c = greyed(draw_map_place(*PUZZLE_PLACE_LOOK, size=size))
+def draw_map_place_done(size, look=None):
+    """A solved place's house: the same house faded to grey under a green tick."""
+    c = greyed(draw_map_place(*(look or PUZZLE_PLACE_LOOK), size=size))
     w, h = size
     c.ellipse(w - 24, 24, 20, 20, (40, 130, 60, 255))
     c.line(w - 34, 24, w - 27, 32, 5, (240, 255, 240, 255))
@@ -348,10 +351,30 @@ def door_object(door):
 # The workshop's puzzle rooms, one place each. Their houses share one look.
 PUZZLE_PLACE_LOOK = ((70, 120, 70), (220, 210, 160))
 
+def bezier(p0, p1, p2, p3, steps=20):
+    """The points of a cubic curve from p0 to p3, as a polyline of `steps` segments."""
+    def at(t):
+        u = 1 - t
+        return tuple(u ** 3 * a + 3 * u * u * t * b + 3 * u * t * t * c + t ** 3 * d
+                     for a, b, c, d in zip(p0, p1, p2, p3))
+    return tuple(at(k / steps) for k in range(steps + 1))
+
+
+# The lodge's two places on the map (the places of its hall and garden, their looks), and the road
+# between them: from the hall's door round to the garden's, clear of both houses.
+LODGE_PLACES = {"to_hall": ((300, 470), ((110, 70, 40), (170, 120, 80))),
+                "to_garden": ((400, 250), ((50, 110, 50), (190, 220, 170)))}
+LODGE_ROAD = bezier((385, 622), (560, 690), (660, 470), (485, 402))
+
 MAP_ITEMS = """; The travel map: one background (tag GLOBAL, the fallback) and the location doors. A door shows
 ; when its room exists in the game and the personage's script for it begins with ONESELF.
+; Each case draws its own paper: while the lodge's hall is in the game (its background shows) the
+; map's background stays locked and shows its locked look, the paper with the lodge's road; in the
+; workshop, whose houses stand where that road runs, it is the plain paper.
 [Background]
 Object=background
+ObjectOnItemLocked=background_lodge
+DepFromInvisibleItem=LodgeHall:BACKGROUND
 UserData=BACKGROUND
 Group=GLOBAL
 
@@ -372,15 +395,24 @@ UseRoom=DemoPortrait
 ; shows nothing. It never takes a click (AlphaClick 255): the door under it still leads in.
 """ + "".join("[%sDone]\nObject=%s_open\nObjectOnItemLocked=%s_done\nDepFromInvisibleItem=%s:%s\n\n"
               % (door, door_object(door), door_object(door), room, win)
-              for room, door, _place, _label, win in workshop.PUZZLE_ROOMS) + """; The lodge case's hall and garden.
+              for room, door, _place, _label, win in workshop.PUZZLE_ROOMS) + """; The lodge case's hall and garden. Each shows its house done (grey, ticked) once there is nothing
+; left to do there, as the workshop's do; here the door itself locks, and a click on it says so.
+; The hall is done once the garden's place is open: Veska reaches the garden only through the hall's
+; door, which the hall's search, chest and note free. The garden is done once its lantern is no more
+; in sight: the garden's place opens only after the lantern has been shown, and then the lantern
+; leaves the garden only into Veska's hands.
 [ToHall]
 Class=Door
 Object=to_hall
+ObjectOnItemLocked=to_hall_done
+DepFromInvisibleItem=ToGarden
 UseRoom=LodgeHall
 
 [ToGarden]
 Class=Door
 Object=to_garden
+ObjectOnItemLocked=to_garden_done
+DepFromVisibleItem=LodgeGarden:Lantern
 UseRoom=LodgeGarden
 """
 
@@ -514,6 +546,7 @@ def write_map_and_board():
         "GlobalMap", "The travel map: the places of the cases",
         MAP_ITEMS,
         {"background": (draw_map(), "0565"),
+         "background_lodge": (draw_map(LODGE_ROAD), "0565"),
          "to_study": (draw_map_place((150, 60, 50), (220, 200, 170)), "4444"),
          "to_portrait": (draw_map_place((60, 80, 130), (200, 190, 210)), "4444"),
          **{door_object(door): (draw_map_place(*PUZZLE_PLACE_LOOK, size=workshop.MAP_PLACE), "4444")
@@ -522,21 +555,27 @@ def write_map_and_board():
             for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
          **{door_object(door) + "_open": (art.Canvas(4, 4), "4444")
             for _room, door, _place, _label, _win in workshop.PUZZLE_ROOMS},
-         "to_hall": (draw_map_place((110, 70, 40), (170, 120, 80)), "4444"),
-         "to_garden": (draw_map_place((50, 110, 50), (190, 220, 170)), "4444")},
-        "background {X=0, Y=0, AlphaClick=255}\nto_study {X=150, Y=260}\n"
+         **{name: (draw_map_place(*look), "4444") for name, (_at, look) in LODGE_PLACES.items()},
+         **{name + "_done": (draw_map_place_done(MAP_PLACE, look), "4444")
+            for name, (_at, look) in LODGE_PLACES.items()}},
+        "background {X=0, Y=0, AlphaClick=255}\nbackground_lodge {X=0, Y=0, AlphaClick=255}\n"
+        "to_study {X=150, Y=260}\n"
         "to_portrait {X=560, Y=450}\n"
         + "".join("%s {X=%d, Y=%d}\n" % ((door_object(door),) + place)
                   for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
         + "".join("%s_open {X=%d, Y=%d, AlphaClick=255}\n%s_done {X=%d, Y=%d, AlphaClick=255}\n"
                   % ((door_object(door),) + place + (door_object(door),) + place)
                   for _room, door, place, _label, _win in workshop.PUZZLE_ROOMS)
-        + "to_hall {X=300, Y=470}\nto_garden {X=400, Y=250}\n",
+        + "".join("%s {X=%d, Y=%d}\n%s_done {X=%d, Y=%d}\n" % ((name,) + at + (name,) + at)
+                  for name, (at, _look) in LODGE_PLACES.items()),
         "; Texts of the travel map: a door's tooltip is its item name.\n"
         "ToStudy = \"The study\"\nToPortrait = \"The painting\"\n"
         + "".join("%s = \"%s\"\n" % (door, label)
                   for _room, door, _place, label, _win in workshop.PUZZLE_ROOMS)
-        + "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n",
+        + "ToHall = \"Lodge hall\"\nToGarden = \"Lodge garden\"\n"
+        "; What a click on a lodge place that is done says (Veska's BadUse for it).\n"
+        "hall_done = \"The hall is searched and its chest is open: nothing more to do there.\"\n"
+        "garden_done = \"The lantern is found: nothing more to do in the garden.\"\n",
         sounds=[("cursor_hover_icon", hover_tick())])
     write_global_room(
         "InvCards", "The cards board: the cards of every case",

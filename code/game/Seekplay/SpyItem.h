@@ -178,6 +178,9 @@ public:
     virtual void Lock();
     // Not disabled, the used item applied, and the access, visible and invisible dependences met.
     virtual bool IsAccessible();
+    // The automatic unlocking and locking by accessibility, which every frame's Update runs; a
+    // room whose looks must be right before its next frame runs it at once.
+    void UpdateLocking();
     virtual bool IsAutoActivateOnUnlock() const { return m_autoActivateOnUnlock; }
     // Locked or disabled.
     virtual bool IsLocked() const { return m_record->fixed.locked || m_record->fixed.disabled; }
@@ -360,8 +363,6 @@ private:
     void UpdateAnimation(float dt);
     void UpdateAnimSound();
     void UpdateFlash(float dt);
-    // The automatic unlocking and locking by accessibility.
-    void UpdateLocking();
     // The glow's alpha factor now; 0 for no glow.
     float GetGlowFactor() const;
     // The shown object drawn once more, additively, with its alpha scaled by the factor.

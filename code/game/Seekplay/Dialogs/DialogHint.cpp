@@ -67,8 +67,8 @@ bool CDialogHint::IsReadyToShow(int32_t x, int32_t y) const
     return x != m_lastShownX || y != m_lastShownY;
 }
 
-void CDialogHint::ShowHint(
-    int32_t x, int32_t y, int32_t width, const std::string& key, const std::string& section)
+void CDialogHint::ShowHint(int32_t x, int32_t y, int32_t width, const std::string& key,
+    const std::string& section, const aRect* within)
 {
     if (m_state == 0)
         return;
@@ -105,9 +105,15 @@ void CDialogHint::ShowHint(
         top = y + kBelowOffset;
     if (top + windowHeight > screenHeight)
         top = screenHeight - windowHeight;
-    int32_t left = std::max(x - windowWidth / 2, 0);
-    if (left + windowWidth > screenWidth)
-        left = screenWidth - windowWidth;
+    int32_t low = 0;
+    int32_t high = screenWidth;
+    if (within && within->width >= windowWidth) {
+        low = std::max<int32_t>(low, within->x);
+        high = std::min<int32_t>(high, within->x + within->width);
+    }
+    int32_t left = std::max(x - windowWidth / 2, low);
+    if (left + windowWidth > high)
+        left = high - windowWidth;
     m_window->SetPosition(left, top);
 
     m_fade = 0.f;

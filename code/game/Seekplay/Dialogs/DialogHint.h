@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Seekplay/Dialogs/DialogBase.h"
+#include "kernel/a_types.h"
 
 #include <cstdint>
 #include <string>
@@ -30,9 +31,11 @@ public:
     // Not while shown, not before the mouse rested long enough, not twice at the same point.
     bool IsReadyToShow(int32_t x, int32_t y) const;
     // The text of the key in the section in a balloon at least `width` wide, placed above the
-    // point (below it near the top edge) and kept on screen.
-    void ShowHint(
-        int32_t x, int32_t y, int32_t width, const std::string& key, const std::string& section);
+    // point (below it near the top edge) and kept on screen; with `within`, also kept across
+    // inside that area where the balloon fits in it, so that it never spills over what lies
+    // beside the area (the map's labels beside the panel).
+    void ShowHint(int32_t x, int32_t y, int32_t width, const std::string& key,
+        const std::string& section, const aRect* within = nullptr);
 
     // Mouse rest time, fade-in, and hiding on a move, a button or after 20 seconds.
     void Update(float dt);

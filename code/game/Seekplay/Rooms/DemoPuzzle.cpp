@@ -209,6 +209,14 @@ void CDemoPuzzle::UpdateMouse(float dt)
             [item](const cMenu::Entry& entry) { return entry.item == item || entry.pressed == item; });
         if (button || name.rfind(kDemoPuzzleCellPrefix, 0) == 0)
             return;
+        // A board piece with nothing laid on it tells what it is for.
+        if (LeftPressed() && !m_pairs.GetInventaryName(name).empty()) {
+            const CSpyItem* placed = FindItem(name + kPlacedSuffix);
+            if (!placed || !placed->IsVisible()) {
+                ShowMessage("msg_letter_wanted");
+                return;
+            }
+        }
         if (m_fields) {
             for (const cEditBox& box : m_fields->GetBoxes()) {
                 if (box.GetItem() == item) {
@@ -305,9 +313,9 @@ void CDemoPuzzle::ClearForm()
 
 void CDemoPuzzle::Solve(bool skipped)
 {
+    // The form stays as marked, its marks in sight; solved, the room no longer updates it, so it
+    // takes no more choices.
     m_solved = true;
-    if (m_form)
-        m_form->SetEnabled(false);
     if (CSpyItem* plate = FindItem("SolvedPlate"))
         m_fader.AddItem(plate, /* fade in */ 0, kFadeSeconds);
     m_strip.SetTargetSpeed(kStripSpeed * 3.f);

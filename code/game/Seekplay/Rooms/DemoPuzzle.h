@@ -4,7 +4,8 @@
 // the form. Laying the letter from the inventory on its place on the desk shows the letter, which
 // tells the answers. Over the desk a chain of lamps glows as a wave and a band scrolls for ever;
 // when the puzzle is solved a plate fades in and the panel offers Continue. The panel's Solve
-// (the room's Skip) fills in the solution and solves it.
+// (the room's Skip) fills in the solution and solves it. Solved, the form keeps its marks. A click
+// on the letter's place while nothing lies there tells what it wants.
 //
 // Content (items of the room): the fields "FieldName" and "FieldYear" (text objects), the buttons
 // "BtnCheck" and "BtnClear" with their pressed looks "BtnCheckDown" and "BtnClearDown", the lamps
@@ -13,7 +14,8 @@
 // board pieces of the section "ScreenInventaryPair" (screen item = inventory item), each shown
 // once its inventory item lies on it. room.ini's section "DemoPuzzle" holds the answers "Name"
 // and "Year" (compared without regard to case). The texts: "ERROR_..." codes of the form,
-// "wrong_name", "wrong_year", "msg_solved", "msg_cleared", "msg_letter_placed".
+// "wrong_name", "wrong_year", "msg_solved", "msg_cleared", "msg_letter_placed",
+// "msg_letter_wanted".
 //
 // Record: the room's own, then u8 solved, then the lamps, the fader, the band, the fields, the
 // menu, the form and the pairs, each in its own record format; refused whole when any part does
@@ -52,7 +54,7 @@ public:
     void Enter(CSpyItem* entryItem) override;
     int32_t Update(float dt, bool paused) override;
     // Clicks on the fields move the keyboard focus, clicks on the buttons and the form are the
-    // puzzle's; the rest is the room's.
+    // puzzle's, a click on an empty board piece tells what it wants; the rest is the room's.
     void UpdateMouse(float dt) override;
     // A paired inventory item on the cursor laid on its board piece; the rest is the room's.
     void UpdateMouseWithItem(float dt) override;

@@ -98,6 +98,10 @@ void CGlobalMap::UpdatePersonageInfo()
     }
     const std::string tag = lastShown ? lastShown->GetGroup() : std::string();
     ShowBackground(tag.empty() ? std::string(kFallbackBackground) : tag);
+    // A place's look (a locked one shows its locked look, a place done) follows the case at once:
+    // the map a case's end leaves under its splash runs no frame of its own.
+    for (const auto& owned : m_items.GetItems())
+        owned->UpdateLocking();
 }
 
 void CGlobalMap::UpdateMouse(float dt)
@@ -118,8 +122,9 @@ void CGlobalMap::UpdateMouse(float dt)
     if (!hint.IsReadyToShow(mx, my))
         return;
     const aLocaleServer* texts = m_resources ? m_resources->GetLocaleServer() : nullptr;
+    // The label stays over the map: near its left edge it would cover the panel beside it.
     if (texts && texts->Find(item->GetName(), m_name))
-        hint.ShowHint(mx, my, kTooltipWidth, item->GetName(), m_name);
+        hint.ShowHint(mx, my, kTooltipWidth, item->GetName(), m_name, &m_roomRect);
 }
 
 void CGlobalMap::DisableLocationForCurrPersonage(const std::string& location, bool flag)

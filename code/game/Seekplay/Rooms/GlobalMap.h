@@ -36,10 +36,10 @@ public:
     void Leave() override;
     // The room's, then which doors show: a door shows when its room exists and the personage's
     // UseTo for it begins with "ONESELF"; "NONE" also disables it. The last shown door chooses
-    // the background.
+    // the background. Every item's locking then follows its dependencies at once.
     void UpdatePersonageInfo() override;
     // The room's click handling, then the hover sound on reaching a location and its tooltip once
-    // the mouse rests.
+    // the mouse rests, kept over the map.
     void UpdateMouse(float dt) override;
 
     // Only while active or reset: the current personage's UseTo for the door to the location

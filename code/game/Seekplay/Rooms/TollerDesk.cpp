@@ -144,6 +144,8 @@ void CTollerDesk::UpdateMouse(float dt)
         ShowMessage("WIN_MSG");
         CompletePuzzle(kTollerDeskWinItem);
         StopStars(item);
+        // Taken out of the drawer: it is no more to be seen there.
+        item->SetVisible(false);
     }
 }
 

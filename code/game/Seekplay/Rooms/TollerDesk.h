@@ -2,7 +2,8 @@
 // other tools lie on the desk: the player picks one up (it goes onto the cursor where it was
 // grabbed), tries it on the lock and puts it back by clicking the desk top. Only the letter opener
 // opens the lock; the other tools draw a complaint. Once the drawer is open the card inside is
-// clicked: the room shows "PUZZLE_COMPLITE" and the message "WIN_MSG". The panel's Skip opens the
+// taken with a click: it leaves the drawer, the room shows "PUZZLE_COMPLITE" and the message
+// "WIN_MSG". The panel's Skip opens the
 // drawer (a tool held then goes back to the desk first); the card still has to be clicked.
 //
 // Content (items of the room): the pencils "P1".."P<pensil>", the other tools "T1".."T<other>",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 using messages_test::kMargin;
@@ -59,9 +60,21 @@ TEST_F(HintTest, BalloonIsSizedToItsTextAndPlacedOnScreen)
         int32_t x, y, width;
         const char* key;
         aRect expected;
+        std::optional<aRect> within = std::nullopt;
     };
+    // The travel map's area beside the panel.
+    const aRect map { 179, 0, 845, 768 };
     const Case cases[] = {
         { "above the point, centred", 500, 400, 0, "door", { 450, 378, 100, 20 } },
+        { "inside an area, centred", 500, 400, 0, "door", { 450, 378, 100, 20 }, map },
+        { "at an area's left edge", 190, 400, 0, "door", { 179, 378, 100, 20 }, map },
+        { "left of the area", 20, 400, 0, "door", { 179, 378, 100, 20 }, map },
+        { "at an area's right edge", 300, 400, 0, "door", { 200, 378, 100, 20 },
+            aRect { 100, 0, 200, 768 } },
+        { "wider than its area: the screen", 190, 400, 0, "door", { 140, 378, 100, 20 },
+            aRect { 179, 0, 60, 768 } },
+        { "area past the screen's right", 1010, 400, 0, "door", { 924, 378, 100, 20 },
+            aRect { 900, 0, 400, 768 } },
         { "wider than the layout", 500, 400, 200, "door", { 400, 378, 200, 20 } },
         { "odd width halved down", 500, 400, 101, "door", { 450, 378, 101, 20 } },
         { "no room above: below", 500, 10, 0, "door", { 450, 34, 100, 20 } },
@@ -72,7 +85,7 @@ TEST_F(HintTest, BalloonIsSizedToItsTextAndPlacedOnScreen)
         { "tall, fits neither above nor below", 500, 372, 0, "tall", { 450, 388, 100, 380 } },
     };
     for (const Case& c : cases) {
-        m_hint->ShowHint(c.x, c.y, c.width, c.key, "Map");
+        m_hint->ShowHint(c.x, c.y, c.width, c.key, "Map", c.within ? &*c.within : nullptr);
         const aRect area = Window()->GetArea();
         EXPECT_EQ(area.x, c.expected.x) << c.what;
         EXPECT_EQ(area.y, c.expected.y) << c.what;

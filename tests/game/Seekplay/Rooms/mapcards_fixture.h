@@ -69,7 +69,8 @@ protected:
         made->SetPosition(aVector2 { float(kAreaX), 0.f }, nullptr);
     }
 
-    void WriteMap()
+    // With `hallWaitsOnLens` the hall's place locks (a place done) while the lens's shows.
+    void WriteMap(bool hallWaitsOnLens = false)
     {
         std::string objects
             = Object("bg_global", 600, 700, 20, 20) + Object("bg_hall", 640, 700, 20, 20);
@@ -89,9 +90,11 @@ protected:
             std::string object = door.item;
             object[0] = 't';
             objects += Object(object, x, 200, 80, 80);
-            items += Section(door.item,
-                { { "Object", object }, { "Class", "Door" }, { "UseRoom", door.room },
-                    { "Group", door.group } });
+            spyitem_test::Keys keys { { "Object", object }, { "Class", "Door" },
+                { "UseRoom", door.room }, { "Group", door.group } };
+            if (hallWaitsOnLens && std::string(door.item) == "ToHall")
+                keys.push_back({ "DepFromInvisibleItem", "ToLens" });
+            items += Section(door.item, keys);
             x += 150;
         }
         WriteGlobal("GlobalMap", "GlobalMap", objects, items, "",
@@ -150,12 +153,12 @@ protected:
 
     // Wired with both rooms, loaded, linked, started and entered. Without a start room the case
     // begins on the map.
-    void PlayShared(bool startOnMap = false)
+    void PlayShared(bool startOnMap = false, bool hallWaitsOnLens = false)
     {
         if (startOnMap)
             WriteSettings(
                 "[Main]\n[Personages]\nPersonagesList = Veska\nStartPersonages = Veska\n");
-        WriteMap();
+        WriteMap(hallWaitsOnLens);
         WriteBoard();
         Wire(panel_test::FullLayout() + investigation_test::DialogWindows() + ExtraWindows());
         AddGlobal("GlobalMap");

@@ -1,10 +1,12 @@
-// The day-care built alone: its arrow's message, read, reveals the hollow; Skip reveals at once;
-// a reset leaves the hollow to the room's data; a game saved with the message up reveals on the
-// first frame after loading; its record loads whole or not at all. The demo's room is played
+// The day-care built alone: its arrow's message, read, reveals the hollow, which in the demo holds
+// nothing to take; Skip reveals at once; a reset leaves the hollow to the room's data; a game saved
+// with the message up reveals on the first frame after loading; its record loads whole or not at
+// all. The demo's room is played
 // from the Workshop's map by its script.
 #include "game/Seekplay/Rooms/room_class_fixture.h"
 #include "game/Seekplay/Rooms/room_record_checks.h"
 
+#include "Seekplay/Puzzles/WetEraser.h"
 #include "Seekplay/Rooms/FennicksDayCare.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,34 @@ TEST_F(DayCareTest, TheArrowsMessageOnceReadRevealsTheHollow)
     ASSERT_TRUE(B().ClickItem("#N_ARROW"));
     EXPECT_EQ(ArrowMessages(), 1);
     EXPECT_FALSE(m_log->contains("Cannot find item"));
+}
+
+// The demo's hollow, once shown, is an empty hiding place with the child's chalk mark: nothing
+// drawn in it looks like a thing to take (the room has none to give). Inside its frame every pixel
+// is the dark of the hollow or the chalk's grey-white, never a coloured thing such as a parcel.
+TEST_F(DayCareTest, TheDemosHollowHoldsNothingThatLooksTakeable)
+{
+    CFennicksDayCare* room = FromDemo();
+    ASSERT_NE(room, nullptr);
+    room->Skip();
+    ASSERT_TRUE(HollowShown());
+    const aImage* hollow = CWetEraser::ItemImage(B().Item("#N_HOLLOW"));
+    ASSERT_NE(hollow, nullptr);
+    int chalk = 0;
+    for (int y = 8; y < hollow->getHeight() - 8; ++y) {
+        for (int x = 8; x < hollow->getWidth() - 8; ++x) {
+            const uint32_t c = hollow->getPixel(x, y);
+            const int r = (c >> 16) & 0xFF;
+            const int g = (c >> 8) & 0xFF;
+            const int b = c & 0xFF;
+            const int high = std::max({ r, g, b });
+            if (high < 90)
+                continue;
+            ++chalk;
+            ASSERT_LE(high - std::min({ r, g, b }), 20) << x << "," << y << " " << std::hex << c;
+        }
+    }
+    EXPECT_GT(chalk, 0) << "the chalk mark the arrow points at";
 }
 
 TEST_F(DayCareTest, SkipRevealsAtOnceAndTheArrowThenSaysNothing)

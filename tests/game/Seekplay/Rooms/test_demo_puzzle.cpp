@@ -1,6 +1,7 @@
 // The demo's puzzle screen built alone from the demo's files, as its case builds it: typed into,
-// marked and checked, cleared, solved by the panel's Solve, given the letter, and found as it was
-// left when its record is loaded into a freshly built room; damaged records are refused whole.
+// marked and checked, cleared, solved by the panel's Solve (its marks kept), asked what its
+// letter's place wants, given the letter, and found as it was left when its record is loaded into
+// a freshly built room; damaged records are refused whole.
 // Reaching it over the travel map and continuing a saved game are played by the Workshop script.
 #include "game/Seekplay/Rooms/room_class_fixture.h"
 #include "game/Seekplay/Rooms/room_record_checks.h"
@@ -57,6 +58,14 @@ protected:
         return shown.empty() ? std::string() : shown.back();
     }
     bool SolveVisible() { return B().Dialogs().GetPanel().IsSolveVisible(); }
+    // The form's marks in sight: the ink's selector and the seals' copies, by cell.
+    std::vector<bool> MarksShown()
+    {
+        std::vector<bool> shown { B().Item("Ink")->IsVisible() };
+        for (const char* seal : { "Seals", "SealsCLONE1", "SealsCLONE2", "SealsCLONE3" })
+            shown.push_back(B().Item(seal)->IsVisible());
+        return shown;
+    }
 
     CDemoPuzzle* m_puzzle = nullptr;
 };
@@ -88,6 +97,8 @@ TEST_F(DemoPuzzleTest, TheFormIsTypedMarkedCheckedAndSolved)
         ClickCell(1, cell);
     EXPECT_EQ(Selection(0), std::vector<int16_t> { 1 });
     EXPECT_EQ(Selection(1), (std::vector<int16_t> { 0, 2 }));
+    const std::vector<bool> marked { true, true, false, true, false };
+    EXPECT_EQ(MarksShown(), marked);
 
     // The form is right, the year is not.
     ASSERT_TRUE(B().ClickItem("BtnCheck"));
@@ -108,6 +119,9 @@ TEST_F(DemoPuzzleTest, TheFormIsTypedMarkedCheckedAndSolved)
     ASSERT_NE(plate, nullptr);
     EXPECT_TRUE(m_puzzle->GetFader().IsFading(plate));
     EXPECT_TRUE(plate->IsVisible());
+    // Solved, the form shows the marks it was solved with.
+    B().Frame(5);
+    EXPECT_EQ(MarksShown(), marked);
 
     // The screen's pieces found everything they look for.
     for (const char* fault : { "CDemoPuzzle", "cCellsManager", "cScreenInventaryPair",
@@ -133,6 +147,7 @@ TEST_F(DemoPuzzleTest, ClearEmptiesTheFormAndSolveFillsInTheSolution)
     EXPECT_EQ(Field(1), "1887");
     EXPECT_EQ(Selection(0), std::vector<int16_t> { 1 });
     EXPECT_EQ(Selection(1), (std::vector<int16_t> { 0, 2 }));
+    EXPECT_EQ(MarksShown(), (std::vector<bool> { true, true, false, true, false }));
     EXPECT_EQ(m_puzzle->GetSkipCount(), 1);
     EXPECT_FALSE(SolveVisible());
     // A second Solve counts nothing; solved, the form takes no more clicks or keys.
@@ -147,6 +162,14 @@ TEST_F(DemoPuzzleTest, ClearEmptiesTheFormAndSolveFillsInTheSolution)
 
 TEST_F(DemoPuzzleTest, TheLetterLaidOnTheDeskShowsThereAndStaysWithVeska)
 {
+    // The empty place tells what it wants, and what the letter over the desk says, wherever in it
+    // the click falls (here clear of its border and its words).
+    const aRect slot = B().Item("LetterSlot")->GetRect();
+    B().Click(slot.x + 20, slot.y + slot.height - 20);
+    EXPECT_EQ(LastMessage(), "msg_letter_wanted");
+    EXPECT_FALSE(m_log->contains("msg_letter_wanted")) << "its text is the room's";
+    CloseMessage();
+
     // The letter comes from the study of the earlier case.
     ASSERT_NE(B().AddGameRoom("DemoStudy"), nullptr);
     CSpyItem* letter = B().Rooms().GetItemInRoom("DemoStudy", "Letter");
@@ -160,6 +183,10 @@ TEST_F(DemoPuzzleTest, TheLetterLaidOnTheDeskShowsThereAndStaysWithVeska)
     CPersonage* veska = B().Personages().GetCurrentPersonage();
     ASSERT_NE(veska, nullptr);
     EXPECT_TRUE(veska->GetInventory().HasItem("Letter"));
+    // With the letter there, the place has nothing more to ask.
+    CloseMessage();
+    ASSERT_TRUE(B().ClickItem("LetterSlot"));
+    EXPECT_EQ(LastMessage(), "msg_letter_placed");
 }
 
 TEST_F(DemoPuzzleTest, AHalfDonePuzzleIsFoundAsItWasLeftInAFreshRoom)

@@ -172,6 +172,8 @@ TEST_F(DeskLockTest, TheDemoDeskOpensWithTheLetterOpenerAndTheCardCompletesIt)
     EXPECT_EQ(Messages().back(), "WIN_MSG");
     EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
     EXPECT_TRUE(m_desk->GetPropertys().m_puzzleComplete);
+    // The card is taken: the drawer shows it no more.
+    EXPECT_FALSE(Shown("CARD"));
     EXPECT_EQ(m_desk->GetSkipCount(), 0);
     for (const char* fault : { "CTollerDesk", "Cannot find item" })
         EXPECT_FALSE(m_log->contains(fault)) << fault;
@@ -234,6 +236,7 @@ TEST_F(DeskLockTest, SkipPutsAHeldToolBackBeforeItOpensTheDrawer)
     EXPECT_FALSE(Shown("PUZZLE_COMPLITE"));
     ASSERT_TRUE(B().ClickItem("CARD"));
     EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
+    EXPECT_FALSE(Shown("CARD"));
     // A second Skip changes nothing.
     m_desk->Skip();
     EXPECT_EQ(m_desk->GetSkipCount(), 1);

@@ -92,6 +92,30 @@ TEST_F(MapCardsTest, TheMapShowsTheDoorsThePersonageMayUseToRoomsThatExist)
                        "name 'Box'"));
 }
 
+// A place that locks by its dependencies (the demo's places read done so) has its look the moment
+// the map shows it: a case's end leaves the map under its splash without running a frame of it.
+TEST_F(MapCardsTest, APlacesLockFollowsItsDependenciesWithoutAFrame)
+{
+    PlayShared(true, true);
+    ASSERT_EQ(Inv().GetCurrentRoom(), &Map());
+    CSpyItem* hall = MapItem("ToHall");
+    EXPECT_TRUE(hall->IsVisible());
+    EXPECT_FALSE(hall->IsLocked()) << "a reset item starts locked; entering unlocks it";
+
+    CPersonage* veska = m_personages->GetCurrentPersonage();
+    veska->ChangeItemInfo(MapItem("ToLens")->GetId(), "UseTo", "ONESELF");
+    Map().UpdatePersonageInfo();
+    ASSERT_TRUE(MapItem("ToLens")->IsVisible());
+    EXPECT_TRUE(hall->IsLocked());
+    // A locked place takes the click as any locked item does: the map stays.
+    EXPECT_EQ(ClickItem(hall), CInvestigation::kPlayMap);
+
+    veska->ChangeItemInfo(MapItem("ToLens")->GetId(), "UseTo", "NONE");
+    Map().UpdatePersonageInfo();
+    EXPECT_FALSE(hall->IsLocked());
+    EXPECT_EQ(ClickItem(hall), CInvestigation::kPlayRoom);
+}
+
 TEST_F(MapCardsTest, AClickOnALocationTravelsAndTheMapsButtonsComeBack)
 {
     PlayShared(true);
@@ -160,6 +184,25 @@ TEST_F(MapCardsTest, HoverPlaysOncePerEntryOntoTheDoorsAndTheTooltipWaitsForRest
     Map().Leave();
     EXPECT_FALSE(hint.IsVisible());
     EXPECT_TRUE(Panel().IsMapEnabled());
+}
+
+// A place at the map's left edge: its label, centred on the pointer, would reach over the panel
+// beside the map; it stays over the map instead.
+TEST_F(MapCardsTest, ALabelAtTheMapsEdgeStaysOverTheMap)
+{
+    PlayShared(true);
+    CSpyItem* hall = MapItem("ToHall");
+    hall->SetPosition(aVector2 { float(mapcards_test::kAreaX), 200.f }, false);
+    m_now.x = mapcards_test::kAreaX + 5;
+    m_now.y = 240;
+    CDialogHint& hint = m_dialogs->GetHint();
+    for (int i = 0; i < 30 && !hint.IsVisible(); ++i)
+        Frame();
+    ASSERT_TRUE(hint.IsVisible());
+    const aRect balloon = hint.GetArea();
+    EXPECT_EQ(balloon.x, mapcards_test::kAreaX);
+    EXPECT_EQ(balloon.width, 100);
+    EXPECT_LT(balloon.y + balloon.height, 240);
 }
 
 TEST_F(MapCardsTest, ADoorWithoutTooltipTextShowsNoBalloon)
