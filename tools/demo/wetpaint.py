@@ -198,7 +198,8 @@ IsISpyItem=0
 
 CLOSEUP_TEXTS = [
     ("title", "House 2721"),
-    ("task_wetpaint", "Read the number of house 2721."),
+    ("task_wetpaint", "Read the number of house 2721: rub the green paint off with the rag (press "
+                      "and drag)."),
     ("WET_GLOVE", "Rag in the paint"),
     ("CannotRemovePaint", "The paint is still too wet. Finish the search on the street first."),
     ("FindAllISpyBefore", "Find everything on the street's list first, then come back for the "
