@@ -59,7 +59,10 @@ TEXTS = [
     ("title", "Tourist coupon"),
     ("task_coupon", "Light the letters of the word on the coupon's back."),
     ("coupon_first", "The back of the coupon reads: light HARBOR, one letter in each column."),
-    ("VESKA_ORRIN_MANYLETTER", "That is too many letters: put some out, or press Clear."),
+    # A second letter in a column is refused with this remark (the room's thirty letters at once
+    # are never reached: six columns, one letter each).
+    ("VESKA_ORRIN_MANYLETTER", "One letter in each column: click the lit one to put it out, or "
+                               "press Clear."),
 ]
 
 

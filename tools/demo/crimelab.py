@@ -70,24 +70,28 @@ TAG = (124, 34)
 TAG_Y = 205
 PLAQUE_Y = 540
 SIGN = (300, 110, 245, 44)
-# Right of the line of how to play, below the plaques and above the message.
-PLATE = (520, 586, 320, 80)
+# Where the "unsorted" sign hung, which goes once the bottles are sorted: clear of the plaques, the
+# line of how to play and the message under them.
+PLATE = ((W - 320) // 2, 92, 320, 80)
 # How to play, written under the shelf: clear of the plaques over it and of the message and the
 # panel's buttons under it.
 HELP_Y = PLAQUE_Y + 72
 
-# The analysis room: the monitor's screen and what shows on it, the sample rack, the bench.
-SCREEN = (100, 80, 645, 330)
-MONITOR = (130, 100, 585, 56)
-FOUND = (130, 170, 300, 36)
-RESULT = (130, 210, 585, 90)
-RESULTS_IN = (272, 240, 300, 60)
-CONTINUE = (322, 310, 200, 56)
-RACK_Y = 450
+# The analysis room: the monitor's screen and what shows on it, the sample rack, and the bench
+# below the rack, where the report and the plate lie clear of the rack's cards and of the message.
+SCREEN = (100, 60, 645, 330)
+MONITOR = (130, 80, 585, 56)
+FOUND = (130, 150, 300, 36)
+RESULT = (130, 190, 585, 90)
+RESULTS_IN = (272, 220, 300, 60)
+CONTINUE = (322, 290, 200, 56)
+RACK_Y = 440
 RACK_TAG = (130, 30)
-RACK_ABOUT = (130, 100)
-REPORT = (40, 564, 250, 100)
-DONE_PLATE = (470, 574, 330, 90)
+RACK_ABOUT = (130, 80)
+RACK_BOTTOM = RACK_Y + RACK_TAG[1] + 6 + RACK_ABOUT[1] + 8
+BENCH_Y = RACK_BOTTOM + 16
+REPORT = (40, BENCH_Y + 8, 250, 76)
+DONE_PLATE = (480, BENCH_Y + 8, 330, 76)
 
 INK_TEXT = (255, 232, 170, 255)
 DARK = (40, 30, 24, 255)
@@ -177,12 +181,12 @@ def draw_analysis_background():
     font = art.BitmapFont(art.FONT_FOLDER)
     font.draw(c, x + 30, y + h - 30, "The analyser reads the sorted lab bottles.",
               (90, 150, 100, 255), 0.75)
-    # The sample rack: a place for each bottle's label and description.
-    c.rect(20, RACK_Y - 14, W - 20, RACK_Y + RACK_TAG[1] + RACK_ABOUT[1] + 26, (110, 116, 124, 255))
-    font.draw(c, 30, RACK_Y - 38, "Samples", INK_TEXT, 0.8)
+    # The sample rack: a place for each bottle's label and description, its name over it.
+    c.rect(20, RACK_Y - 8, W - 20, RACK_BOTTOM, (110, 116, 124, 255))
+    font.draw(c, 30, RACK_Y - 32, "Samples", INK_TEXT, 0.8)
     # The bench.
-    c.rect(0, 620, W, H, art.DARK_WOOD)
-    c.rect(0, 620, W, 630, art.WOOD)
+    c.rect(0, BENCH_Y, W, H, art.DARK_WOOD)
+    c.rect(0, BENCH_Y, W, BENCH_Y + 10, art.WOOD)
     return c
 
 
@@ -206,10 +210,10 @@ def draw_report():
     w, h = REPORT[2:]
     c = art.Canvas(w, h)
     c.rect(0, 0, w, h, (244, 240, 228, 255))
-    c.rect(0, 0, w, 18, (40, 90, 150, 255))
+    c.rect(0, 0, w, 14, (40, 90, 150, 255))
     font = art.BitmapFont(art.FONT_FOLDER)
-    font.draw(c, 12, 30, "Lab report", DARK, 0.9)
-    font.draw(c, 12, 60, "Found: iodine", DARK, 0.8)
+    font.draw(c, 12, 20, "Lab report", DARK, 0.9)
+    font.draw(c, 12, 48, "Found: iodine", DARK, 0.8)
     return c
 
 

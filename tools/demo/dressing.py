@@ -120,10 +120,16 @@ def draw_start():
     return c
 
 
+TICK = (40, 110, 40, 255)
+
+
 def draw_list_line(text):
+    """A line of the fitting list, ticked: the tick drawn as a stroke (the font has no tick)."""
     c = art.Canvas(LIST[2], 36)
     c.rect(0, 0, LIST[2], 36, (240, 234, 214, 255))
-    font().draw(c, 12, 6, "v " + text, (40, 110, 40, 255), 0.9)
+    c.line(12, 18, 18, 26, 3, TICK)
+    c.line(18, 26, 30, 9, 3, TICK)
+    font().draw(c, 40, 6, text, TICK, 0.9)
     return c
 
 
@@ -222,15 +228,28 @@ ShowItem = {name}:{win}
 TEXTS = [
     ("title", "The dressing room"),
     ("task_dressing", "Dress the mannequin in the order the card on the wall gives."),
+    # What Veska says when a thing is put on before what goes under it, or taken from under
+    # another (the room hands both clicks to her script).
+    ("dressing_coat_first", "Not yet: the coat goes over the dress. Put the dress on first."),
+    ("dressing_scarf_first", "Not yet: the scarf goes over the coat. Put the coat on first."),
+    ("dressing_coat_under_hat", "The hat lies on the coat: take the hat first."),
 ]
 
+# A word for each wrong placement: the thing held over the mannequin (its cursor picture) put on
+# too early; and for the thing that cannot be taken while another lies on it.
+BAD_USE = {"THING2": "dressing_coat_first", "THING4": "dressing_scarf_first"}
+CLICK_USE = {"THING2_OFF": "dressing_coat_under_hat"}
+
 VESKA_AI = """; Veska in the dressing room: the things, the mannequin and the card are clicked for their
-; own sake (the room does the rest), never with a complaint.
+; own sake (the room does the rest); she says why when a thing goes on too early or lies under
+; another.
 [ROOM]
 RoomTask = task_dressing
-""" + "".join("\n[%s]\nUseTo = ONESELF\n" % item for item in
-              ["MANEKEN", "CARD", "STARTPUZZLE"] + [thing + "_OFF" for thing in THINGS]
-              + list(THINGS))
+""" + "".join("\n[%s]\nUseTo = ONESELF\n%s%s" % (
+    item, "BadUse = %s\n" % BAD_USE[item] if item in BAD_USE else "",
+    "ClickUse = %s\n" % CLICK_USE[item] if item in CLICK_USE else "")
+    for item in ["MANEKEN", "CARD", "STARTPUZZLE"] + [thing + "_OFF" for thing in THINGS]
+    + list(THINGS))
 
 
 def main():

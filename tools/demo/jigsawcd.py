@@ -44,6 +44,10 @@ SLOTS = [(175, 245), (445, 245), (175, 485), (445, 485)]
 LOOSE = 84
 LOOSE_AT = [(660, 130), (700, 240), (650, 350), (705, 460)]
 PLATE = (100, 20, 420, 80)
+# How to play, written on the desk under the wallet: above the message and the panel's buttons.
+HELP_Y = CASE[1] + CASE[3] + 12
+HELP = ["Pick up the loose CDs; take one from the strip and click its slot.",
+        "Turn its label upright: press it in its slot and circle the mouse round it."]
 # Each CD's number is its slot's; the title and colour tell them apart.
 TITLES = ["JAZZ", "ROCK", "BLUES", "FOLK"]
 COLOURS = [(60, 96, 190), (186, 52, 48), (40, 140, 130), (214, 150, 40)]
@@ -65,6 +69,9 @@ def draw_background():
     for k in range(14):
         y = 30 + k * 54
         c.rect(0, y, W, y + 2, art.shade(art.DARK_WOOD, 0.8))
+    f = font()
+    for k, line in enumerate(HELP):
+        f.draw(c, CASE[0], HELP_Y + 20 * k, line, INK, 0.7)
     return c
 
 

@@ -2,7 +2,8 @@
 """Writes the demo's wall safe "SafeRoom" (room class Safe): a safe in the workshop's wall with a
 keypad and a small display. The number keys carry letters like a phone's; a key pressed again
 gives the next letter printed on it, the arrows move the cursor over the display's cells and Enter
-checks the code word. The code is the name signed under the letter over the desk (ORRIN); a right
+checks the code word. The code is the name of the witness Veska met in the lodge's garden in the
+first case (ORRIN), as a note pinned beside the safe says, with how the keypad is worked; a right
 word opens the door on a bundle of letters, a wrong one has the second display refuse it. Its
 room.ini, items.ini, pictures and sounds go under _Locations/Puzzles/SafeRoom/, its layouts,
 objects and texts (the code word and the keys' letters among them) under
@@ -32,7 +33,7 @@ KEY_LETTERS = {
     "8": "TUV8", "9": "WXYZ9", "0": "0",
 }
 HINTS = [
-    "The safe wants a name: the one signed under the letter over the desk.",
+    "The note beside the safe: the code word is the witness's name, from the lodge's garden.",
     "Each number key gives the letters printed on it in turn; the arrows move to the next cell.",
     "Type ORRIN: three presses of 6, three of 7 twice, three of 4, two of 6.",
 ]
@@ -48,6 +49,11 @@ KEY_LEFT, KEY_TOP, KEY_DX, KEY_DY = 250, 240, 100, 80
 ENTER = (555, 240, 60, 302)
 CONTENT = (300, 370, 240, 140)
 PLATE = (250, 20, 345, 76)
+# The note pinned on the wall right of the safe: where the code comes from, and the keypad.
+NOTE = (682, 80, 152, 340)
+NOTE_LINES = ["The code word:", "the name of the", "witness Veska", "met in the", "lodge's garden.",
+              "", "Press a key", "again for its", "next letter.", "The arrows go", "to the next",
+              "cell; ENTER", "checks the word."]
 # The keypad's rows, as the keys' items are named.
 ROWS = [["1", "2", "3"], ["4", "5", "6"], ["7", "8", "9"], ["_LEFT", "0", "_RIGHT"]]
 
@@ -82,7 +88,19 @@ def draw_background():
     c.rect(x, y, x + w, y + h, (24, 22, 22, 255))
     shelf = y + h * 11 // 20
     c.rect(x + 20, shelf, x + w - 20, shelf + 10, (60, 56, 52, 255))
+    draw_note(c)
     return c
+
+
+def draw_note(c):
+    x, y, w, h = NOTE
+    c.rect(x + 4, y + 4, x + w + 4, y + h + 4, (0, 0, 0, 90))
+    c.rect(x, y, x + w, y + h, (244, 236, 210, 255))
+    c.ellipse(x + w / 2, y + 8, 5, 5, (170, 40, 40, 255))
+    font = art.BitmapFont(art.FONT_FOLDER)
+    for k, line in enumerate(NOTE_LINES):
+        if line:
+            font.draw(c, x + 10, y + 20 + 24 * k, line, KEY_INK, 0.7)
 
 
 def draw_door():

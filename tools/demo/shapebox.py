@@ -4,7 +4,8 @@ three rows of three shaped slots, shut by a padlock. The shape of a piece tells 
 triangle, square) and its colour its row (red, green, blue, as the rims of the slots show). Two
 pieces lie locked in their slots at the start; the others lie dealt over the tray beside the box.
 A piece dropped into its own slot locks there, greyed; every piece locked, the padlock opens and a
-click on the box shows what lies inside (the room's win item WINPUZZLE).
+click on the box shows what lies inside (the room's win item WINPUZZLE), the padlock hanging open
+on its front.
 
 Its room.ini, items.ini, pictures and sounds go under _Locations/Puzzles/TurantBox/, its layouts,
 objects and texts under Language/English/_Locations/Puzzles/TurantBox/. The travel map's door and
@@ -33,7 +34,8 @@ LOCK = (240, 584, 60, 80)        # the padlock on the box's front
 TRAY = (530, 130, 300, 380)      # where the loose pieces lie
 TRAY_FIRST = (545, 150)          # the first loose place, then every 95 pixels
 TRAY_STEP = 95
-INSIDE = (60, 120, 420, 460)     # the opened box over the lid
+INSIDE = (60, 120, 420, 460)     # the opened box over the lid (its picture reaches down over the
+                                 # padlock, drawn open)
 PLATE = (520, 560, 300, 90)      # "Opened"
 NOTE = (530, 40, 300, 80)        # the rule, written on a card beside the tray
 
@@ -102,24 +104,53 @@ def draw_box():
     return c
 
 
+SHACKLE = (170, 176, 186, 255)
+SHACKLE_LIFT = 12                # how far the open padlock's shackle stands out of its body
+
+
+def padlock_body(c, ox, oy):
+    w, h = LOCK[2:]
+    c.rect(ox + 6, oy + 26, ox + w - 6, oy + h - 2, art.BRASS + (255,))
+    c.ellipse(ox + w / 2, oy + 46, 6, 6, INK)
+    c.rect(ox + w // 2 - 2, oy + 46, ox + w // 2 + 2, oy + 62, INK)
+
+
 def draw_lock():
-    x, y, w, h = LOCK
+    w, h = LOCK[2:]
     c = art.Canvas(w, h)
-    c.ring(w / 2, 24, 18, 6, (170, 176, 186, 255))
-    c.rect(6, 26, w - 6, h - 2, art.BRASS + (255,))
-    c.ellipse(w / 2, 46, 6, 6, INK)
-    c.rect(w // 2 - 2, 46, w // 2 + 2, 62, INK)
+    c.ring(w / 2, 24, 18, 6, SHACKLE)
+    padlock_body(c, 0, 0)
     return c
 
 
+def draw_open_padlock(c, ox, oy):
+    """The padlock sprung open, drawn at (ox, oy) over the box's front where the shut one hangs:
+    its shackle lifted out of the body, the left leg free."""
+    w, h = LOCK[2:]
+    c.rect(ox, oy, ox + w, oy + h, art.WOOD + (255,))
+    cx, cy, r = ox + w / 2, oy + 24 - SHACKLE_LIFT, 18
+
+    def arch(px, py):
+        if py > cy:
+            return 0.0
+        return max(0.0, min(1.0, 3 - abs(math.hypot(px - cx, py - cy) - r) + 0.5))
+    c.shape((cx - r - 4, cy - r - 4, cx + r + 4, cy + 1), arch, SHACKLE)
+    c.line(cx + r, cy, cx + r, oy + 30, 6, SHACKLE)
+    c.line(cx - r, cy, cx - r, cy + 6, 6, SHACKLE)
+    padlock_body(c, ox, oy)
+
+
 def draw_inside():
+    """The opened box: its inside over the lid, and the padlock on its front sprung open."""
     x, y, w, h = INSIDE
-    c = art.Canvas(w, h)
+    lx, ly = LOCK[0] - x, LOCK[1] - y
+    c = art.Canvas(w, ly + LOCK[3])
     c.rect(0, 0, w, h, art.shade(art.DARK_WOOD, 0.7) + (255,))
     c.rect(20, 20, w - 20, h - 20, (120, 30, 40, 255))
     c.ellipse(w / 2, h / 2, 70, 70, art.BRASS + (255,))
     c.ellipse(w / 2, h / 2, 52, 52, art.shade(art.BRASS, 0.75) + (255,))
     art.BitmapFont(art.FONT_FOLDER).draw(c, w / 2 - 80, h / 2 + 90, "A brass medal", INK_TEXT, 1.0)
+    draw_open_padlock(c, lx, ly)
     return c
 
 
@@ -219,7 +250,10 @@ def layout():
 TEXTS = [
     ("title", "The shape box"),
     ("task_shapebox", "Fit every piece into its slot of the box's lid."),
-    ("ROOM_TASK2", "Every slot is filled: move the pieces until each lies in its own row."),
+    # The task once every slot has held a piece, which may be as the last piece locks: it must read
+    # right with the padlock still shut and with it open.
+    ("ROOM_TASK2", "Every slot is filled. With each piece in its own row the padlock opens: "
+                   "then click the box."),
     ("LOCK_MSG", "That piece sits firmly in its own slot."),
     ("WRONG_SHAPE_PUT_MS", "That shape does not fit there."),
     ("WRONG_SHAPE_SWAP_MS", "That shape does not fit there. Swap pieces within a column."),

@@ -5,8 +5,8 @@ WetPaint) of house 2721, whose number somebody has painted over.
 
 On the street Veska looks for three things (an umbrella, a teapot and a top hat); the street keeps
 the rag "#N_RAG", handed to her by the close-up, and the sign "ALL_SPY_ITEMS_FOUND", shown once the
-street's search is complete. In the close-up a glove lies stuck in wet paint on the window sill:
-found, it earns the rag. With the rag taken from the inventory, pressing and dragging over the
+street's search is complete. In the close-up a rag lies stuck in wet paint on the window sill:
+found, it is the rag, drawn as it lay there. With the rag taken from the inventory, pressing and dragging over the
 green paint rubs it off; the number "2721" lies under one of the two smears, a different spot in
 every game, and once it can be read the close-up shows its plate "WINPUZZLE". Until the street's
 search is complete the paint is too wet to touch.
@@ -45,7 +45,7 @@ PAINT = (52, 128, 76)
 LAYERS = [(90, 300, 380, 170), (470, 170, 300, 150)]
 NUMBER = (150, 56)            # the house number's plate, and the area that must come clean
 NUMBER_AT = (250, 357)        # where the data puts it; every reset moves it under a smear
-GLOVE = (600, 486, 76, 52)    # the wet item, on the window sill
+STUCK_RAG_AT = (612, 456)     # the wet item: the rag lying on the window sill, across it
 PLATE = (250, 40, 345, 90)    # "No. 2721", once the number can be read
 ERASE_SPEED = 0.016           # four alpha levels a pass: a few strokes clean the number
 BRICK = (150, 72, 56)
@@ -120,18 +120,10 @@ def draw_number():
     return c
 
 
-def draw_glove():
-    w, h = GLOVE[2:]
-    c = art.Canvas(w, h)
-    leather = (150, 96, 60, 255)
-    c.ellipse(30, 30, 26, 18, leather)
-    for k in range(4):
-        c.line(40 + k * 2, 20 + k * 6, 70, 8 + k * 10, 7, leather)
-    c.line(14, 38, 6, 50, 8, leather)
-    # Green paint on its fingers: it lay in the wet paint.
-    c.ellipse(58, 22, 12, 8, PAINT + (230,))
-    c.ellipse(20, 34, 7, 5, PAINT + (200,))
-    return c
+def draw_stuck_rag():
+    """The rag as it lies on the sill: the picture of the strip and the pointer turned on its
+    side, so that the player knows it again in the inventory."""
+    return turned(draw_rag())
 
 
 def closeup_pictures():
@@ -144,7 +136,7 @@ def closeup_pictures():
     }
     for n, (x, y, w, h) in enumerate(LAYERS, 1):
         made["paint%d" % n] = (smear(w, h, n * 1.7), "8888", (x, y))
-    made["glove"] = (draw_glove(), "4444", GLOVE[:2])
+    made["stuck_rag"] = (draw_stuck_rag(), "4444", STUCK_RAG_AT)
     made["plate"] = (art.win_plate(PLATE[2:], "No. 2721", 1.6, 20, INK), "4444", PLATE[:2])
     return made
 
@@ -160,7 +152,9 @@ RoomSize={w} {h}
 count = {count}
 
 ; The number can be read once its area's paint is down to 5 percent; a pass of the rag takes
-; {speed} of full paint. The glove is the close-up's wet item; the rag is the street's.
+; {speed} of full paint. The rag on the sill is the close-up's wet item (named WET_GLOVE, as
+; saves of the close-up know it); the rag it stands for, which the player rubs with, is the
+; street's.
 [PuzzleData]
 HomeNumberTransparency = 0.05
 EraseSpeed = {speed}
@@ -171,7 +165,7 @@ WetItem = {street}:#N_RAG
 """.format(w=W, h=H, count=len(LAYERS), speed=ERASE_SPEED, street=STREET)
 
 CLOSEUP_ITEMS = """; Scene items of the close-up, in the order they are drawn: the number under the
-; paint, the paint, the glove on the sill, the plate once solved.
+; paint, the paint, the rag stuck on the sill, the plate once solved.
 [BACKGROUND]
 Object=background
 
@@ -186,14 +180,14 @@ Object=number_rect
 """ + "".join("[STEP%d]\nObject=paint%d\n\n" % (n, n) for n in range(1, len(LAYERS) + 1)) + """\
 ; Stuck in the wet paint on the sill.
 [WET_GLOVE]
-Object=glove
+Object=stuck_rag
 
 [WINPUZZLE]
 Object=plate
 Visible=0
 """
 
-CLOSEUP_EXT = """; The close-up in the workshop case: the glove is its only search item.
+CLOSEUP_EXT = """; The close-up in the workshop case: the rag on the sill is its only search item.
 """ + "".join("[%s]\nIsISpyItem=0\n\n" % name for name in
               ["BACKGROUND", "HNUM", "HNUM_RECT"]
               + ["STEP%d" % n for n in range(1, len(LAYERS) + 1)]).rstrip("\n") + """
@@ -204,15 +198,16 @@ IsISpyItem=0
 
 CLOSEUP_TEXTS = [
     ("title", "House 2721"),
-    ("task_wetpaint", "Read the number of house 2721."),
-    ("WET_GLOVE", "Glove in the paint"),
+    ("task_wetpaint", "Read the number of house 2721: rub the green paint off with the rag (press "
+                      "and drag)."),
+    ("WET_GLOVE", "Rag in the paint"),
     ("CannotRemovePaint", "The paint is still too wet. Finish the search on the street first."),
     ("FindAllISpyBefore", "Find everything on the street's list first, then come back for the "
                           "number."),
     ("Hint", "Take the rag from your inventory and rub the green paint off the house number."),
 ]
 
-CLOSEUP_AI = """; Veska at house 2721: the glove stuck in the paint; the rag it earns rubs the
+CLOSEUP_AI = """; Veska at house 2721: the rag stuck in the paint on the sill; found, it rubs the
 ; number clean.
 [ROOM]
 RoomTask = task_wetpaint
@@ -274,7 +269,8 @@ def draw_top_hat():
 
 
 def draw_rag():
-    """A crumpled grey-blue cloth with frayed ends."""
+    """A crumpled grey-blue cloth with frayed ends, stained green where it lay in the wet paint
+    (the stains keep inside the cloth: the eraser reads the picture's shape, not its colours)."""
     w, h = RAG
     c = art.Canvas(w, h)
     cloth = (120, 140, 170, 255)
@@ -286,7 +282,19 @@ def draw_rag():
     c.line(14, h - 12, w - 14, h - 18, 1, art.shade(cloth, 1.25))
     for x in range(10, w - 8, 5):
         c.line(x, h - 4, x - 1, h, 1, art.shade(cloth, 0.85))
+    c.ellipse(19, 20, 7, 5, PAINT + (230,))
+    c.ellipse(25, 40, 5, 4, PAINT + (200,))
     return c
+
+
+def turned(canvas):
+    """The canvas turned a quarter to the left."""
+    out = art.Canvas(canvas.height, canvas.width)
+    for y in range(canvas.height):
+        row = canvas.rows[y]
+        for x in range(canvas.width):
+            out.rows[canvas.width - 1 - x][y * 4:y * 4 + 4] = row[x * 4:x * 4 + 4]
+    return out
 
 
 STREET_ROOM_INI = """; The Victorian street, the street room of the wet-paint task, filling the room area

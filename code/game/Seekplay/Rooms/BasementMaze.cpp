@@ -711,23 +711,60 @@ void CBasementMaze::PutPickedItemToInventory()
 
 void CBasementMaze::Retry(CSpyItem* note)
 {
+    PutAwayNote(*note);
+    StartOver();
+    m_state = kPlaying;
+    UpdateHintTargets();
+    if (m_ratsActive)
+        PlayRatsLoop();
+}
+
+void CBasementMaze::PutAwayNote(CSpyItem& note)
+{
+    note.SetInInventory(false);
+    note.SetDisabled(false);
+    note.SetColor(note.GetDefaultColor(), false);
+    note.SetVisible(false);
+}
+
+void CBasementMaze::StartOver()
+{
     m_hitByRats = m_hitBySteam = m_caughtByKiller = false;
-    note->SetInInventory(false);
-    note->SetDisabled(false);
-    note->SetColor(note->GetDefaultColor(), false);
-    note->SetVisible(false);
     ResetUnits();
     m_caught = false;
+    ForgetKiller();
+}
+
+void CBasementMaze::ForgetKiller()
+{
     if (m_killer) {
         m_fader.StopItem(m_killer);
         m_killer->SetVisible(false);
     }
     m_killer = nullptr;
     m_killerShown = false;
-    m_state = kPlaying;
-    UpdateHintTargets();
-    if (m_ratsActive)
-        PlayRatsLoop();
+}
+
+void CBasementMaze::StartSafe()
+{
+    if (m_ended) {
+        // A game saved in the end sequence by an older build had not shown the win yet.
+        CompletePuzzle(kBasementMazeComplete, false);
+        return;
+    }
+    // Caught, or her note up: the game goes on from the start, as the note's pick would have it.
+    // Whatever the killer or her standing clock were at, she gets her whole wait again: the
+    // player has only just come back to the basement.
+    if (m_caught || m_hitByRats || m_hitBySteam || m_caughtByKiller || CaptureNoteShown()) {
+        for (const char* name : { kNoteRats, kNoteSteam, kNoteKiller })
+            if (CSpyItem* note = FindItem(name); note && note->IsVisible())
+                PutAwayNote(*note);
+        StartOver();
+        return;
+    }
+    ForgetKiller();
+    m_walker.standingTime = 0.f;
+    m_walker.standTooLong = false;
 }
 
 // ---- Walking
@@ -925,7 +962,9 @@ void CBasementMaze::Win()
     for (const char* name : { kNoteRats, kNoteSteam, kNoteKiller })
         if (CSpyItem* note = FindItem(name))
             note->SetVisible(false);
-    CompletePuzzle(std::string(), false);
+    // The alarm is the win: the room counts as solved from here, whether the player watches the
+    // end or leaves under its first message.
+    CompletePuzzle(kBasementMazeComplete, false);
     ShowMessage("WIN_MSG");
     m_endFade1 = 0.f;
     if (m_alarmSound)
@@ -1093,6 +1132,7 @@ void CBasementMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         m_killerShown = own.killerShown;
         m_warningPlayed = false;
         PivotLight();
+        StartSafe();
         ShowPuzzlePanel();
     };
     LoadRoomRecord(system, in, "CBasementMaze", { read, apply });

@@ -5,9 +5,10 @@
 // her; everything else is dark. Twelve rats run their recorded trajectories, vents blow steam on a
 // random timer with a warning before, and a killer fades in beside her when she stands still for
 // 4 s. Touched by a rat, the steam or the killer she is caught: after 2 s a note shows, and picking
-// it puts her back at the start. A click on the lit alarm (or walking into it) wins: the light
-// fades out, then the screen goes black, and the arrest picture shows; picking it shows
-// "PUZZLE_COMPLITE".
+// it puts her back at the start. A click on the lit alarm (or walking into it) wins: the room
+// shows "PUZZLE_COMPLITE" at once, the light fades out, then the screen goes black, and the
+// arrest picture shows until it is picked. A game continued from a save starts her out of
+// danger: a capture under way is over and she is at the start, and the killer's wait begins anew.
 //
 // room.ini: [Path] MapSize "w h" (cells), CellSize (pixels), MapEditorRect (kept, unused);
 // [Units] PersStartPos, PersRenderDelta, PersZoom, lightR, PersSpeed (10), PersVeskaAni (16
@@ -112,6 +113,14 @@ private:
     // The walker and the rats back to the start; also the retry.
     void ResetUnits();
     void Retry(CSpyItem* note);
+    // A note of a capture out of the way, as its pick leaves it.
+    void PutAwayNote(CSpyItem& note);
+    // After a capture: back at the start, the rats restarted, the capture and the killer gone.
+    void StartOver();
+    void ForgetKiller();
+    // A loaded game goes on with her out of danger: a capture under way is over, she at the
+    // start; else the killer gone and her standing clock at 0. An ended one shows its win.
+    void StartSafe();
     void DrawSteamCountdown();
     // The alarm reached: she stands facing down at the point, then the win.
     void WinAt(const aVector2& standAt);

@@ -364,8 +364,30 @@ void CJigsawPaper::UpdateMouseWithItem(float dt)
     PutDown(*piece);
     piece->SetVisible(true);
     m_items.BringToFront(piece, true);
-    SetItemOnCursor(nullptr, nullptr, nullptr);
+    // A wrong piece lying on the place the piece locked on comes to the hand, as the CD case
+    // hands back a CD that a drop displaces: it would otherwise come over the locked one.
+    CSpyItem* displaced = piece->IsLocked() ? LooseOnPlaceOf(*piece) : nullptr;
+    CSpyItem* scrap = displaced ? InventoryItemOf(*displaced) : nullptr;
+    SetItemOnCursor(scrap, nullptr, nullptr);
+    if (scrap)
+        PlaySound(m_grabSound);
     CheckAllLocked();
+}
+
+CSpyItem* CJigsawPaper::LooseOnPlaceOf(const CSpyItem& piece) const
+{
+    const aVector2 place = PlaceOf(piece);
+    const aRect area(static_cast<int16_t>(place.x), static_cast<int16_t>(place.y),
+        static_cast<uint16_t>(piece.GetWidthInt()), static_cast<uint16_t>(piece.GetHeightInt()));
+    for (CSpyItem* other : m_pieces) {
+        if (other == &piece || other->IsLocked() || !other->IsVisible())
+            continue;
+        const aVector2 at = other->GetPosition();
+        if (area.Contains(static_cast<int32_t>(at.x) + other->GetWidthInt() / 2,
+                static_cast<int32_t>(at.y) + other->GetHeightInt() / 2))
+            return other;
+    }
+    return nullptr;
 }
 
 void CJigsawPaper::PutDown(CSpyItem& piece)

@@ -4,8 +4,9 @@
 // place (grey, fixed); the others are hidden, each turned a random quarter turn, and wait in the
 // inventory. The player takes a piece onto the cursor (from the inventory, or a loose one from
 // the table), turns it a quarter turn with the right button and puts it down with the left: within
-// 15 pixels of its place and upright it locks there (grey, fixed, one pulse), anywhere else it is
-// laid loose on the table, inside the room. Once every piece is locked the letter is laid out in
+// 15 pixels of its place and upright it locks there (grey, fixed, one pulse), and a loose piece
+// lying on that place comes to the hand; anywhere else it is laid loose on the table, inside the
+// room. Once every piece is locked the letter is laid out in
 // full colour and "ASSEMBLE_COMPLETE" shows. A hint locks the first piece not yet fixed; the
 // panel's Skip lays the whole letter.
 //
@@ -104,6 +105,9 @@ private:
     void Fix(CSpyItem& piece);
     // The piece on the cursor put down at the mouse: locked, or laid loose on the table.
     void PutDown(CSpyItem& piece);
+    // A loose piece lying on the piece's place (its middle inside the place), or null: a piece
+    // locked there would be covered by it for good.
+    CSpyItem* LooseOnPlaceOf(const CSpyItem& piece) const;
     void StartPulse(CSpyItem& piece);
     // The piece's inventory item out of the personage's inventory, when it is there.
     void RemoveFromInventory(const CSpyItem& piece);

@@ -218,7 +218,7 @@ void CTouristCoupon::ClearAll()
     m_litCount = 0;
 }
 
-void CTouristCoupon::ClickCell(std::vector<Cell>& cells, size_t index, WordRecord& record)
+bool CTouristCoupon::ClickCell(std::vector<Cell>& cells, size_t index, WordRecord& record)
 {
     Cell& cell = cells[index];
     const auto at = static_cast<int32_t>(index);
@@ -246,8 +246,12 @@ void CTouristCoupon::ClickCell(std::vector<Cell>& cells, size_t index, WordRecor
         --m_litCount;
         PlayOnce(m_soundWrong);
     } else {
-        if (!m_underLimit)
-            return;
+        // More lit cells than the word has letters can never spell it: the line would only read
+        // wrong (two letters of one column). A group without a word keeps to the room's limit.
+        const auto lit = static_cast<size_t>(
+            std::count_if(cells.begin(), cells.end(), [](const Cell& c) { return c.lit; }));
+        if (!m_underLimit || (!record.word.empty() && lit >= record.word.size()))
+            return false;
         if (right) {
             const bool first = record.rightCells.empty();
             Light(cell, at, record, first);
@@ -261,6 +265,7 @@ void CTouristCoupon::ClickCell(std::vector<Cell>& cells, size_t index, WordRecor
         ++m_litCount;
     }
     m_underLimit = m_litCount < kLitLimit;
+    return true;
 }
 
 void CTouristCoupon::UpdateMouse(float dt)
@@ -285,9 +290,9 @@ void CTouristCoupon::UpdateMouse(float dt)
             for (size_t i = 0; i < cells.size(); ++i) {
                 if (!cells[i].item || !cells[i].item->HitTest(x, y))
                     continue;
-                ClickCell(cells, i, m_wordRecords[name]);
+                const bool taken = ClickCell(cells, i, m_wordRecords[name]);
                 m_dirty = true;
-                if (!m_underLimit)
+                if (!taken || !m_underLimit)
                     ShowMessage(kTooMany);
                 return;
             }

@@ -5,13 +5,15 @@
 // drawn over the coupon. When it spells the answer phrase with its blanks removed, "WINPUZZLE"
 // shows. A cell is right when its whole UserData is its group's word of the phrase; the first
 // right cell lit in a group shows its "_1" variant when it has one. At most 30 cells are lit at
-// once. The clear button unlights every cell.
+// once, and in a group no more than its word has letters (one a column for words of a letter):
+// a click that would light more is refused with the remark. The clear button unlights every
+// cell.
 //
 // Content: room_ext.ini [ANAGRAM] phrase (word i belongs to group C<i>); the groups' cells and
 // their optional variants C<g>_<c>_1; "BTNCLEAR_ACTIVE" and "BTNCLEAR_DEACTIVE"; "WINPUZZLE". Font
 // "kokila26" for the composed line, its letters set kLetterSpacing apart. Sounds (each optional):
 // "tourist_coupon_letter_right", "tourist_coupon_letter_unlight", "tourist_coupon_letter_wrong".
-// Text: "VESKA_ORRIN_MANYLETTER" (too many letters lit). While the room is open the personage's
+// Text: "VESKA_ORRIN_MANYLETTER" (too many letters lit, in the room or in a group). While the room is open the personage's
 // task group "CLUES_IN_ROOM" is hidden.
 //
 // A room without the phrase, or with fewer words than groups, is logged once: the groups without a
@@ -104,8 +106,10 @@ private:
     // The cell's whole text is its group's word.
     bool IsRight(const Cell& cell, const WordRecord& record) const;
     void ClearAll();
-    // The cell's click: lit cells unlight, unlit ones light while under the limit.
-    void ClickCell(std::vector<Cell>& cells, size_t index, WordRecord& record);
+    // The cell's click: lit cells unlight, unlit ones light while under the limits. False when
+    // the click is refused: the cell is unlit and no more may be lit, in the room (kLitLimit) or
+    // in its group, which holds no more lit cells than its word has letters.
+    bool ClickCell(std::vector<Cell>& cells, size_t index, WordRecord& record);
     void Light(Cell& cell, int32_t index, WordRecord& record, bool first);
     void Unlight(Cell& cell);
     static void Forget(WordRecord& record, int32_t index);

@@ -448,6 +448,9 @@ TEST_F(BasementMazeTest, TheLitAlarmWinsByAClickAndTheEndFadesToTheArrest)
     ASSERT_TRUE(B().ClickItem("ALARM"));
     ASSERT_TRUE(m_maze->IsEnded());
     EXPECT_EQ(LastMessage(), "WIN_MSG");
+    // Solved at once: the panel's Continue under the message leads on with the room won.
+    EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
+    EXPECT_TRUE(B().Dialogs().GetPanel().IsContinueVisible());
     EXPECT_EQ(m_maze->GetWalker().animation, cMazeWalker::kStandingDown);
     EXPECT_EQ(m_maze->GetWalker().current->GetPosition(), alarm->GetPosition());
     EXPECT_EQ(m_maze->GetWalker().light->GetAngle(), -std::numbers::pi_v<float>);
@@ -473,7 +476,6 @@ TEST_F(BasementMazeTest, TheLitAlarmWinsByAClickAndTheEndFadesToTheArrest)
     B().Frame(30);
     EXPECT_EQ(m_maze->GetEndFade(2), 1.f);
     EXPECT_TRUE(Shown("#H_AREST"));
-    EXPECT_FALSE(Shown("PUZZLE_COMPLITE"));
     Pick("#H_AREST");
     EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
     EXPECT_FALSE(Shown("#H_AREST"));
@@ -543,24 +545,6 @@ TEST_F(BasementMazeTest, EveryPhaseSavesAndReloadsByteForByte)
     CloseMessage(); // the fresh room's entry
     ASSERT_TRUE(WalkEnds());
     EXPECT_EQ(Cell(), std::make_pair(3, 30));
-    B().Frame(110);
-    {
-        SCOPED_TRACE("killer");
-        ASSERT_TRUE(m_maze->IsKillerShown());
-        ExpectRoundTrip(*m_maze);
-    }
-    while (!m_maze->IsCaught())
-        B().Frame();
-    {
-        SCOPED_TRACE("caught");
-        ExpectRoundTrip(*m_maze);
-    }
-    B().Frame(60);
-    {
-        SCOPED_TRACE("note");
-        ASSERT_TRUE(Shown("#N_KILLER"));
-        ExpectRoundTrip(*m_maze);
-    }
     m_maze->Skip();
     CloseMessage();
     B().Frame(10);
@@ -584,6 +568,74 @@ TEST_F(BasementMazeTest, EveryPhaseSavesAndReloadsByteForByte)
         SCOPED_TRACE("second fade");
         ExpectRoundTrip(*m_maze);
     }
+}
+
+// A save holds the room's items and then its own record, and a continued game loads them in that
+// order into a room that has just been entered.
+struct WholeSave {
+    room_record_test::Bytes items;
+    room_record_test::Bytes room;
+};
+
+TEST_F(BasementMazeTest, AGameContinuedInDangerStartsHerSafe)
+{
+    // Where the save is taken, frames after the light is on; whether it is a capture.
+    struct Phase {
+        const char* name;
+        int frames;
+        bool captured;
+    };
+    // She stands at the start: the killer fades in from 4 s, catches her at 6 s, and his note
+    // shows at 8 s.
+    const Phase phases[] = { { "the killer fading in", 110, false },
+        { "caught, the note still to come", 160, true }, { "the note up", 210, true } };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+        ASSERT_NE(m_maze, nullptr);
+        LightOn();
+        WalkTo(3, 8);
+        B().Frame(phase.frames);
+        ASSERT_TRUE(m_maze->IsKillerShown() || m_maze->IsCaught() || Shown("#N_KILLER"));
+        const WholeSave save { vexo_test::SavePayload(m_maze->GetItemManager()), B().Save() };
+
+        m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+        ASSERT_NE(m_maze, nullptr);
+        ASSERT_TRUE(vexo_test::LoadPayload(m_maze->GetItemManager(), save.items));
+        ASSERT_TRUE(B().Load(save.room));
+        CloseMessage(); // the fresh room's entry
+        EXPECT_FALSE(m_maze->IsCaught());
+        EXPECT_FALSE(m_maze->IsCaughtByKiller());
+        EXPECT_FALSE(m_maze->IsKillerShown());
+        EXPECT_EQ(m_maze->GetKiller(), nullptr);
+        for (const char* item : { "#H_ANI10I", "#N_KILLER", "#N_RATS", "#N_STEAM" })
+            EXPECT_FALSE(Shown(item)) << item;
+        EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
+        // A capture is over as its note's pick ends it: she is back at the start.
+        EXPECT_EQ(Cell(), phase.captured ? std::make_pair(3, 4) : std::make_pair(3, 8));
+        // Her whole wait before the killer comes again.
+        B().Frame(95);
+        EXPECT_FALSE(m_maze->IsKillerShown());
+        EXPECT_FALSE(m_maze->IsCaught());
+        B().Frame(10);
+        EXPECT_TRUE(m_maze->IsKillerShown());
+    }
+}
+
+TEST_F(BasementMazeTest, AGameSavedInTheEndContinuesSolved)
+{
+    LightOn();
+    m_maze->Skip();
+    ASSERT_TRUE(Shown("PUZZLE_COMPLITE"));
+    // An end saved before the alarm showed the room solved.
+    B().Item("PUZZLE_COMPLITE")->SetVisible(false);
+    const WholeSave save { vexo_test::SavePayload(m_maze->GetItemManager()), B().Save() };
+    m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
+    ASSERT_NE(m_maze, nullptr);
+    ASSERT_TRUE(vexo_test::LoadPayload(m_maze->GetItemManager(), save.items));
+    ASSERT_TRUE(B().Load(save.room));
+    EXPECT_TRUE(m_maze->IsEnded());
+    EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
 }
 
 TEST_F(BasementMazeTest, ADamagedRecordIsRefusedWhole)
@@ -963,3 +1015,4 @@ TEST_F(BasementMazeTest, AGoldenRecordOfAWalkUnderWayReloads)
 }
 
 } // namespace
+

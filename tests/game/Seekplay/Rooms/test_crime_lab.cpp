@@ -221,6 +221,40 @@ TEST_F(CrimeLabTest, TheDemoBottlesAreSortedBySwapsAndStartTheAnalysis)
     EXPECT_EQ(m_lab->GetSelected(), -1);
 }
 
+// Laid over a part shown with them, the demo's plates and the lab report would hide it or be hidden
+// by it: each lies clear of everything else the room shows at the end.
+TEST_F(CrimeLabTest, TheDemoLabsPlatesAndReportLieClearOfWhatIsShownWithThem)
+{
+    const auto clear = [](CRoomBase& room, const std::vector<std::string>& ends) {
+        const int quarter = int(room.GetWidth()) * int(room.GetHeight()) / 4;
+        for (const std::string& end : ends) {
+            const CSpyItem* over = room.GetItem(end);
+            ASSERT_TRUE(over->IsVisible()) << end;
+            const aRect a = over->GetRect();
+            for (const auto& item : room.GetItemManager().GetItems()) {
+                const aRect b = item->GetRect();
+                if (item.get() == over || !item->IsVisible()
+                    || int(b.width) * int(b.height) >= quarter)
+                    continue;
+                EXPECT_FALSE(a.Intersects(b)) << room.GetName() << ": " << end << " over "
+                                              << item->GetName();
+            }
+        }
+    };
+    ASSERT_TRUE(DemoPair());
+    m_lab->Skip();
+    clear(*m_lab, { "WINPUZZLE" });
+
+    m_main = dynamic_cast<cCrimeLabMain*>(&FromGame(kAnalysis));
+    ASSERT_NE(m_main, nullptr);
+    m_main->StartAnalysis();
+    B().Frame(60);
+    ASSERT_TRUE(B().ClickItem("LAB_RESULTS_IN"));
+    ASSERT_TRUE(B().ClickItem("CONTINUE_ON"));
+    ASSERT_TRUE(m_main->IsComplete());
+    clear(*m_main, { "WINPUZZLE", "REPORT" });
+}
+
 TEST_F(CrimeLabTest, SkipWinsAndPutsEveryBottleRightAlsoInTheAnalysisRoom)
 {
     ASSERT_TRUE(DemoPair());

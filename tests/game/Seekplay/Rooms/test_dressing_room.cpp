@@ -249,13 +249,28 @@ TEST_F(DressingRoomTest, TheDemoMannequinIsDressedInOrder)
     ASSERT_NE(m_room, nullptr);
     ASSERT_EQ(m_room->GetThings().size(), 4u);
     EXPECT_TRUE(m_room->IsStarted());
+    // Out of order, Veska says why: the coat under the hat stays; the scarf before the coat
+    // does not go on, and goes back to the table.
+    B().ForgetObserved();
+    ASSERT_TRUE(B().ClickItem("THING2_OFF"));
+    EXPECT_TRUE(Shown("THING2_OFF"));
+    EXPECT_EQ(B().MessagesShown(), std::vector<std::string> { "dressing_coat_under_hat" });
+    B().Dialogs().GetMessageDialog().Hide();
+    B().ForgetObserved();
+    ASSERT_TRUE(B().ClickItem("THING4_OFF"));
+    ASSERT_TRUE(B().ClickItem("MANEKEN"));
+    EXPECT_FALSE(Shown("THING4_UP"));
+    EXPECT_EQ(B().MessagesShown(), std::vector<std::string> { "dressing_scarf_first" });
+    B().Dialogs().GetMessageDialog().Hide();
+    ClickAway();
+    ASSERT_TRUE(Shown("THING4_OFF"));
     for (const char* thing : { "THING3", "THING1", "THING2", "THING4" }) {
         SCOPED_TRACE(thing);
         ASSERT_TRUE(B().ClickItem(std::string(thing) + "_OFF"));
         ClickMannequin();
         EXPECT_TRUE(Shown(std::string(thing) + "_UP"));
     }
-    for (const char* fault : { "CDressingRoom", "Cannot find item" })
+    for (const char* fault : { "CDressingRoom", "Cannot find item", "String [dressing" })
         EXPECT_FALSE(m_log->contains(fault)) << fault;
 }
 

@@ -318,6 +318,33 @@ TEST_F(JigsawPaperTest, LooseAfterALockThePiecesComeToTheFrontWhenThePulseEnds)
     EXPECT_EQ(Piece("P1").GetZoom().x, 1.f);
 }
 
+TEST_F(JigsawPaperTest, APieceLockedWhereAWrongOneLiesTakesItsPlaceAndHandsTheOtherOver)
+{
+    ASSERT_NE(Small(), nullptr);
+    // Laid loose over P1's outline: P2 half on it, its middle beside it; P3 on it.
+    Take("S2");
+    Piece("P2").SetAngle(kPi, false);
+    DropAtPlace("P1", 35, 0);
+    Take("S3");
+    Piece("P3").SetAngle(0.f, false);
+    DropAtPlace("P1");
+    ASSERT_FALSE(Piece("P3").IsDisabled());
+    ASSERT_EQ(Cursor(), "");
+    // P1 locks there, and P3 comes to the hand instead of lying over it; P2 stays.
+    B().ForgetObserved();
+    Lay("S1", "P1");
+    EXPECT_TRUE(Piece("P1").IsDisabled());
+    EXPECT_EQ(Cursor(), "S3");
+    EXPECT_EQ(m_letter->GetBigCursorItem(), B().Item("P3"));
+    EXPECT_TRUE(Played("letter_assemble_grab"));
+    EXPECT_FALSE(Piece("P2").IsDisabled());
+    EXPECT_TRUE(Piece("P2").IsVisible());
+    // Laid on its own place, where nothing lies, it locks and the hand is empty.
+    DropAtPlace("P3");
+    EXPECT_TRUE(Piece("P3").IsDisabled());
+    EXPECT_EQ(Cursor(), "");
+}
+
 TEST_F(JigsawPaperTest, APieceLockedDuringAnotherPulseLeavesTheFirstAtItsSize)
 {
     ASSERT_NE(Small(), nullptr);

@@ -1,6 +1,6 @@
 // The tourist coupon: lit cells spell the composed line group by group in number order; the first
 // right cell of a group shows its variant and a second is promoted when the first goes out; at
-// most 30 cells are lit; the line's letters stand 2 pixels apart in the room's own copy of the
+// most 30 cells are lit, and in a group no more than its word has letters; the line's letters stand 2 pixels apart in the room's own copy of the
 // font; the clear button unlights all; Skip leaves only each group's first right cell lit and wins
 // on the next frame; a phrase short of words is logged; the record loads back byte for byte and
 // every cut, or part no save holds, is refused whole. The demo's coupon is spelled by clicks.
@@ -78,13 +78,17 @@ RoomFiles Coupon(const std::string& phrase, const std::vector<std::vector<CellDa
     return files;
 }
 
-// Phrase "A B": C1 has two right cells with variants and a wrong one; C2 a wrong one and a right
-// one with a variant.
+// Phrase "A B": C1 has two right cells with variants and a wrong one (X); C2 a wrong one (Q) and a
+// right one with a variant. Longer words ("AA BB") let a group hold as many lit cells: its right
+// cells' texts are its word, their letter its first.
 RoomFiles AB(const std::string& phrase = "A B")
 {
+    const std::string first = phrase.empty() ? "A" : phrase.substr(0, phrase.find(' '));
+    const size_t blank = phrase.find(' ');
+    const std::string second = blank == std::string::npos ? "B" : phrase.substr(blank + 1);
     return Coupon(phrase,
-        { { { "C1_1", "A", true }, { "C1_2", "X", false }, { "C1_3", "A", true } },
-            { { "C2_1", "Q", false }, { "C2_2", "B", true } } });
+        { { { "C1_1", first, true }, { "C1_2", "X", false }, { "C1_3", first, true } },
+            { { "C2_1", "Q", false }, { "C2_2", second, true } } });
 }
 
 class TouristCouponTest : public RoomClassTest {
@@ -129,8 +133,8 @@ protected:
 
 TEST_F(TouristCouponTest, TheFirstRightCellShowsItsVariantAndTheNextIsPromoted)
 {
-    Build(AB());
-    EXPECT_EQ(m_room->GetTargetPhrase(), "AB");
+    Build(AB("AAA BBB"));
+    EXPECT_EQ(m_room->GetTargetPhrase(), "AAABBB");
     EXPECT_FALSE(m_room->IsHintAvailable());
     Click("C1_1");
     EXPECT_TRUE(Shown("C1_1_1"));
@@ -203,7 +207,7 @@ TEST_F(TouristCouponTest, LettersAreReadInGroupNumberOrder)
 
 TEST_F(TouristCouponTest, TheComposedLineStandsItsLettersTwoApart)
 {
-    Build(AB());
+    Build(AB("AA BB"));
     for (const char* cell : { "C1_1", "C1_2", "C2_1", "C2_2" })
         Click(cell);
     B().Frame();
@@ -234,7 +238,7 @@ TEST_F(TouristCouponTest, AtMostThirtyCellsAreLit)
     std::vector<CellData> cells;
     for (int c = 1; c <= 31; ++c)
         cells.push_back({ "C1_" + std::to_string(c), "X", false });
-    Build(Coupon("Z", { cells }));
+    Build(Coupon(std::string(31, 'Z'), { cells }));
     for (int c = 1; c <= 29; ++c)
         Click("C1_" + std::to_string(c));
     EXPECT_TRUE(B().MessagesShown().empty());
@@ -279,7 +283,8 @@ TEST_F(TouristCouponTest, TheClearButtonUnlightsEverythingAndSwapsItsLooks)
 
 TEST_F(TouristCouponTest, SkipLeavesEachGroupsFirstRightCellLitAndWins)
 {
-    Build(AB());
+    // Groups of longer words hold more lit cells: of them only the first right one stays.
+    Build(AB("AAA BBB"));
     Click("C1_3");
     Click("C1_1");
     Click("C1_2");
@@ -297,10 +302,59 @@ TEST_F(TouristCouponTest, SkipLeavesEachGroupsFirstRightCellLitAndWins)
     EXPECT_TRUE(Lit("C2", 1));
     EXPECT_TRUE(Shown("C2_2_1"));
     EXPECT_FALSE(SolveVisible());
+
+    // A word of a letter each: the wrong letters go, the right ones light, and the line wins.
+    Build(AB());
+    Click("C1_2");
+    Click("C2_1");
+    m_room->Skip();
+    EXPECT_EQ(m_room->GetLitCount(), 2);
+    EXPECT_FALSE(Lit("C1", 1));
+    EXPECT_TRUE(Shown("C1_1_1"));
+    EXPECT_TRUE(Shown("C2_2_1"));
+    EXPECT_FALSE(SolveVisible());
     B().Frame();
     EXPECT_EQ(m_room->GetComposedPhrase(), "AB");
     EXPECT_TRUE(Shown("WINPUZZLE"));
     EXPECT_EQ(m_room->GetSkipCount(), 1);
+}
+
+TEST_F(TouristCouponTest, AGroupLightsNoMoreCellsThanItsWordHasLetters)
+{
+    // A word of a letter: one letter a column. Another is refused with the remark until the lit
+    // one goes out.
+    Build(AB());
+    Click("C1_1");
+    ASSERT_TRUE(B().MessagesShown().empty());
+    B().ForgetObserved();
+    Click("C1_2");
+    EXPECT_FALSE(Lit("C1", 1));
+    EXPECT_EQ(m_room->GetLitCount(), 1);
+    EXPECT_EQ(m_room->GetComposedPhrase(), "A");
+    for (const char* sound : { kRight, kUnlight, kWrong })
+        EXPECT_FALSE(Played(sound)) << sound;
+    EXPECT_EQ(B().MessagesShown(), std::vector<std::string> { CTouristCoupon::kTooMany });
+    // The other column is free; the lit one out, another of its column lights.
+    Click("C2_1");
+    EXPECT_TRUE(Lit("C2", 0));
+    Click("C1_1");
+    Click("C1_3");
+    EXPECT_TRUE(Lit("C1", 2));
+    EXPECT_EQ(B().MessagesShown().size(), 1u);
+    B().Frame();
+    EXPECT_EQ(m_room->GetComposedPhrase(), "AQ");
+
+    // A word of two letters: two lit cells, not three. A group without a word keeps only the
+    // room's limit.
+    Build(AB("AA"));
+    Click("C1_1");
+    Click("C1_2");
+    Click("C1_3");
+    EXPECT_FALSE(Lit("C1", 2));
+    EXPECT_EQ(m_room->GetLitCount(), 2);
+    Click("C2_1");
+    Click("C2_2");
+    EXPECT_EQ(m_room->GetLitCount(), 4);
 }
 
 TEST_F(TouristCouponTest, APhraseShortOfWordsIsLoggedAndItsLastGroupHasNoRightCell)
@@ -377,7 +431,7 @@ Offsets Find(const std::vector<uint8_t>& record)
 
 TEST_F(TouristCouponTest, TheRecordLoadsBackWholeOrNotAtAll)
 {
-    Build(AB());
+    Build(AB("AA BB"));
     room_record_test::ExpectRoundTrip(*m_room);
     Click("C1_1");
     Click("C1_3");
@@ -388,7 +442,7 @@ TEST_F(TouristCouponTest, TheRecordLoadsBackWholeOrNotAtAll)
     const std::vector<uint8_t> record = B().Save();
 
     // A fresh coupon takes it whole and goes on from there.
-    Build(AB());
+    Build(AB("AA BB"));
     ASSERT_TRUE(B().Load(record));
     EXPECT_EQ(m_room->GetLitCount(), 3);
     EXPECT_EQ(RightCells("C1"), (std::vector<int32_t> { 0, 2 }));

@@ -12,6 +12,7 @@
 #include "Seekplay/PersonagesManager.h"
 #include "Seekplay/Rooms/WetPaint.h"
 #include "Seekplay/SpyItem.h"
+#include "Seekplay/SpyObjImage.h"
 #include "gfx/a_image.h"
 #include "gui/a_widget.h"
 
@@ -523,7 +524,7 @@ TEST_F(WetPaintTest, TheDemoPaintIsTooWetUntilTheStreetIsSearched)
     ASSERT_NE(allFound, nullptr);
     ASSERT_FALSE(allFound->IsVisible());
 
-    // The glove found: the rag comes, once.
+    // The rag on the sill found: the rag comes, once.
     EXPECT_FALSE(Veska().GetInventory().HasItem("#N_RAG"));
     Item("WET_GLOVE")->SetVisible(false);
     B().Frame();
@@ -558,6 +559,30 @@ TEST_F(WetPaintTest, TheDemoPaintIsTooWetUntilTheStreetIsSearched)
     EXPECT_TRUE(Messages().empty());
     EXPECT_NE(Pixels(layer), wet);
     EXPECT_TRUE(Played("rub"));
+}
+
+// What the player finds on the sill is what the strip and the pointer then show: the rag, lying
+// on its side there.
+TEST_F(WetPaintTest, TheDemoRagOnTheSillIsTheRagItGives)
+{
+    ASSERT_NE(DemoWithStreet(), nullptr);
+    const auto image = [](const CSpyItem* item) {
+        const auto* object = item ? dynamic_cast<const CSpyObjImage*>(item->GetMainObject())
+                                  : nullptr;
+        return object ? object->GetImage() : nullptr;
+    };
+    const aImage* onSill = image(Item("WET_GLOVE"));
+    const aImage* rag = image(m_room->GetRag());
+    ASSERT_NE(onSill, nullptr);
+    ASSERT_NE(rag, nullptr);
+    ASSERT_EQ(onSill->getWidth(), rag->getHeight());
+    ASSERT_EQ(onSill->getHeight(), rag->getWidth());
+    const int w = int(rag->getWidth());
+    int differing = 0;
+    for (int y = 0; y < int(rag->getHeight()); ++y)
+        for (int x = 0; x < w; ++x)
+            differing += onSill->getPixel(y, w - 1 - x) != rag->getPixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WetPaintTest, TheDemoTrackerShowsTheStreetsSignOnceItsSearchIsDone)
