@@ -72,9 +72,11 @@ VESKA_AI = {
     CRIME: "; Veska in the dark yard: three clues to find with the flashlight.\n[ROOM]\n"
            "RoomTask = task_crime\nISpyItemsCount = 3\n" + flashlight_ai(CRIME),
     EXAM: "; Veska at the victim: a hair to find in the light; the comb and the wound wait "
-          "under\n; the jacket. The turned comb is picked up.\n[ROOM]\nRoomTask = task_exam\n"
-          "ISpyItemsCount = 1\n\n[EVID_COMB_FLIP]\nUseTo = DeadWomenExam:UV\n"
-          + flashlight_ai(EXAM),
+          "under\n; the jacket. The turned comb is picked up. The notepad lists all four: the "
+          "jacket to move, the\n; wound to open, the comb to take (either side up) and the "
+          "hair.\n[ROOM]\nRoomTask = task_exam\nMustClickItems = JACKET_PICK, WOUND_BELLY_F\n"
+          "MustPickItems = EVID_COMB\nISpyItemsCount = 1\n\n[EVID_COMB_FLIP]\n"
+          "UseTo = DeadWomenExam:UV\n" + flashlight_ai(EXAM),
     EXAM2: "; Veska at the victim a second time: a ring to find in the light; her legs and the "
            "card\n; in her pocket looked at closely.\n[ROOM]\nRoomTask = task_exam2\n"
            "ISpyItemsCount = 1\n" + flashlight_ai(EXAM2),
@@ -583,10 +585,28 @@ Location = DeadWomenExam
 WinItemsList = @Veska:DeadWomenExam:ISPY
 VisibilityItems = !DeadWomenExam:EVID_COMB, !DeadWomenExam:EVID_COMB_FLIP, DeadWomenExam:WOUND_BELLY
 ShowItem = DeadWomenExam:WINPUZZLE
+
+; The room moves the jacket and opens the wound itself: the notepad strikes them then. (After the
+; events above, so that games saved before keep each event's state.)
+[SetTaskCompleted]
+EventName = DeadWomenExamJacketMoved
+Location = DeadWomenExam
+VisibilityItems = DeadWomenExam:JACKET_MOVED
+TaskItem = DeadWomenExam:JACKET_PICK
+ActionType = Click
+
+[SetTaskCompleted]
+EventName = DeadWomenExamWoundOpened
+Location = DeadWomenExam
+VisibilityItems = DeadWomenExam:WOUND_BELLY
+TaskItem = DeadWomenExam:WOUND_BELLY_F
+ActionType = Click
 """
     room.texts += [
         ("title", "The victim"),
         ("task_exam", "Examine the victim with the flashlight."),
+        ("JACKET_PICK", "Move her jacket"),
+        ("WOUND_BELLY_F", "Look at the wound"),
         ("EVID_HAIR", "Fair hair"),
         ("EVID_COMB", "Comb"),
         ("EVID_COMB_FLIP", "Comb"),
