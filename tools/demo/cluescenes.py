@@ -246,7 +246,7 @@ def draw_hair():
         pts = [(4 + t * 8, 20 + 10 * math.sin(t * 0.7 + k)) for t in range(11)]
         for a, b in zip(pts, pts[1:]):
             c.line(a[0], a[1] + k * 2, b[0], b[1] + k * 2, 3, (230, 190, 90, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_comb(flipped):
@@ -298,7 +298,7 @@ def draw_ring():
     c = art.Canvas(36, 36)
     c.ring(18, 20, 11, 4, (230, 200, 90, 255))
     c.ellipse(18, 7, 5, 5, (120, 200, 240, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_legs_clue():
@@ -365,7 +365,7 @@ def draw_necklace():
     for k in range(12):
         a = math.pi * (0.1 + 0.8 * k / 11)
         c.ellipse(35 - 28 * math.cos(a), 6 + 36 * math.sin(a), 4, 4, (240, 240, 250, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_glove():
@@ -576,7 +576,7 @@ def exam():
                  "[EVID_COMB_FLIP]\nIsQuestItem=Inventory\nIsISpyItem=0\n\n")
     room.room_ext = ("; The victim's clues: each lies in the dark and shows in the flashlight's "
                      "light at its alpha.\n" + clue_section("EVID_COMB", "MSG_COMB", 255)
-                     + clue_section("EVID_HAIR", "MSG_HAIR", 240))
+                     + clue_section("EVID_HAIR", "MSG_HAIR", 255))
     plate(room, "Shown once the hair and the comb are taken and the wound is seen.")
     room.events += """; The hair found, the comb taken (either side up) and the wound opened.
 [EventForItem]

@@ -164,7 +164,7 @@ def draw_table():
     for x in (6, w - 18):
         c.rect(x, 16, x + 12, h, art.WOOD)
     c.rect(6, 50, w - 6, 58, art.WOOD)
-    return c
+    return c.seen_whole()
 
 
 def draw_slippers():
