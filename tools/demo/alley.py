@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Writes the demo's dark alley and its two close-ups:
-  - "MarrowbyAlley" (room class MarrowbyAlley): a night alley under a broken street lamp that
-    flickers. A crate, a bucket and a plank lie about; carried into the chalk square under the lamp
-    each takes its place there, and stacked crate, bucket, plank they make a stand from which the
-    lamp is set right: the lamp shows lit. Only the last thing put down can be taken back; a click
-    on the lamp head says how far off it still is. The hatch on the lamp post opens the lamp's
-    close-up.
+  - "MarrowbyAlley" (room class MarrowbyAlley): a night alley under a broken street lamp whose
+    glass sputters. A crate, a bucket and a plank lie about; carried into the chalk square under
+    the lamp each takes its place there, and stacked crate, bucket, plank they make a stand from
+    which the bulb is set tight (LAMP, the room's win item). Only the last thing put down can be
+    taken back; a click on the lamp head says how far off it still is, a click on the square what
+    it is for, and a thing put down where it cannot stand says where it goes. The hatch on the lamp
+    post opens the lamp's close-up. The alley stays dark until both the bulb is tight and the
+    igniter fixed in the close-up; then the lamp burns and its beam falls on the alley (the case's
+    events: the sputter ends with the repair, the beam shows once both are done).
   - "RepairLamp" (room class RepairLamp): that close-up. The hatch opens; three clicks on the
     igniter inside fix the lamp. Each click lights one of the three bulbs beside the hatch (the
     repair steps the alley's lamp follows: it flickers more and more often) and the third shows
-    "Lamp fixed".
+    "Lamp fixed" with the lamp's glass burning steady.
   - "MarrowbyAlleyExam" (room class MarrowbyAlleyExam): the alley's cobbles up close, a search for
     three things a visitor dropped; found, "All found" shows.
 Their room.ini, items.ini, pictures and sounds go under _Locations/Puzzles/<room>/, their layouts,
@@ -69,9 +72,11 @@ ampl = 1.0, 0.4, 1.02, 0.6
 
 GROUND_Y = 560
 POST = (640, 130, 22, 560)       # the lamp post
-HEAD = (596, 70, 110, 70)         # the lamp head: LAMP (lit) over LampHead (dark)
+HEAD = (596, 70, 110, 70)         # the lamp head: LAMP (the bulb set) over LampHead
 HATCH = (632, 430, 38, 62)        # the hatch on the post: the close-up
-CONE = (430, 130, 400, 600)       # the light under the lamp
+GLASS = (HEAD[0] + HEAD[2] // 2, HEAD[1] + 48)  # the middle of the lamp's glass
+SPUTTER = (GLASS[0] - 90, GLASS[1] - 70, 180, 140)  # the glow of the broken lamp's glass
+BEAM = (430, HEAD[1], 400, 660)   # the burning lamp: its glass and the light under it
 AREA = (330, 260, 260, 400)       # the chalk square the stand is built in
 GARBAGE = (740, 520, 76, 104)
 # The things: item -> (picture, place at home, its look in the square or None for the same).
@@ -129,29 +134,69 @@ def draw_alley():
     return c
 
 
-def draw_head(lit):
+GLASS_SHAPE = [(14, 38), (HEAD[2] - 14, 38), (HEAD[2] - 28, 58), (28, 58)]
+
+
+def draw_head(bulb):
+    """The lamp head, its glass dark; with the bulb set tight in it (LAMP), the bulb shows."""
     w, h = HEAD[2:]
     c = art.Canvas(w, h)
-    if lit:
-        c.ellipse(w / 2, h - 18, w / 2 - 2, 22, GLOW + (120,))
     c.polygon([(20, 10), (w - 20, 10), (w - 6, 38), (6, 38)], IRON + (255,))
-    c.polygon([(14, 38), (w - 14, 38), (w - 28, 58), (28, 58)],
-              (255, 238, 180, 255) if lit else (80, 78, 70, 255))
+    c.polygon(GLASS_SHAPE, (80, 78, 70, 255))
+    if bulb:
+        c.ellipse(w / 2, 47, 10, 8, (150, 146, 126, 255))
+        c.ellipse(w / 2 - 3, 44, 3, 2, (196, 192, 170, 255))
     c.rect(w // 2 - 4, 0, w // 2 + 4, 12, IRON + (255,))
     return c
 
 
-def draw_cone():
-    """Warm light falling from the lamp, fading with the distance from the head."""
-    w, h = CONE[2:]
+def draw_sputter():
+    """The broken lamp's glass catching for a moment: a warm glow round the glass, fading to
+    nothing before the picture's edge (the flicker sets how much of it shows)."""
+    w, h = SPUTTER[2:]
     c = art.Canvas(w, h)
-    top = (HEAD[0] + HEAD[2] / 2 - CONE[0], 10)
+    cx, cy = GLASS[0] - SPUTTER[0], GLASS[1] - SPUTTER[1]
     for y in range(h):
-        half = 30 + 0.42 * y
-        fade = 0.55 * (1 - y / h) + 0.1
-        for x in range(int(max(0, top[0] - half)), int(min(w, top[0] + half))):
-            edge = 1 - abs(x - top[0]) / half
-            c.rows[y][x * 4:x * 4 + 4] = bytes(GLOW + (max(0, int(255 * fade * min(1.0, edge * 2.5))),))
+        for x in range(w):
+            d = math.hypot((x - cx) / (w / 2), (y - cy) / (h / 2))
+            if d < 1:
+                c.rows[y][x * 4:x * 4 + 4] = bytes(GLOW + (int(200 * (1 - d) ** 2),))
+    return c
+
+
+def draw_beam():
+    """The burning lamp: its glass alight and the warm light falling from it onto the alley,
+    fading out towards the ground and the sides, so that no edge of the picture shows."""
+    w, h = BEAM[2:]
+    c = art.Canvas(w, h)
+    cx = GLASS[0] - BEAM[0]
+    top = GLASS[1] - BEAM[1]
+    for y in range(top, h):
+        depth = (y - top) / (h - top)
+        half = 30 + 0.27 * (y - top)
+        fade = 0.55 * (1 - depth) ** 1.5
+        for x in range(int(max(0, cx - half)), int(min(w, cx + half))):
+            edge = 1 - abs(x - cx) / half
+            a = int(255 * fade * min(1.0, edge * 2.0))
+            if a > 0:
+                c.rows[y][x * 4:x * 4 + 4] = bytes(GLOW + (a,))
+    # The pool of light on the cobbles, soft all round.
+    pool_x, pool_y, rx, ry = cx, GROUND_Y + 80 - BEAM[1], 170, 50
+    for y in range(int(pool_y - ry), int(pool_y + ry)):
+        for x in range(int(cx - rx), int(cx + rx)):
+            d = math.hypot((x - pool_x) / rx, (y - pool_y) / ry)
+            if d < 1 and 0 <= x < w and 0 <= y < h:
+                c.blend(x, y, GLOW + (int(70 * (1 - d)),))
+    # A soft halo round the glass, then the glass alight.
+    gx, gy = HEAD[0] - BEAM[0], HEAD[1] - BEAM[1]
+    hy, rx, ry = GLASS[1] - BEAM[1], 80, 50
+    for y in range(max(0, hy - ry), hy + ry):
+        for x in range(int(cx - rx), int(cx + rx)):
+            d = math.hypot((x - cx) / rx, (y - hy) / ry)
+            if d < 1:
+                c.blend(x, y, GLOW + (int(110 * (1 - d) ** 2),))
+    c.polygon([(gx + px, gy + py) for px, py in GLASS_SHAPE], (255, 238, 180, 255))
+    c.ellipse(cx, GLASS[1] - BEAM[1] - 1, 10, 8, (255, 252, 230, 255))
     return c
 
 
@@ -221,7 +266,7 @@ def alley_pictures():
         "alley": (draw_alley(), "0565", (0, 0)),
         "area": (draw_area(), "4444", AREA[:2]),
         "lamp_head": (draw_head(False), "4444", HEAD[:2]),
-        "lamp_lit": (draw_head(True), "4444", (HEAD[0], HEAD[1])),
+        "lamp_set": (draw_head(True), "4444", HEAD[:2]),
         "hatch": (draw_hatch(), "4444", HATCH[:2]),
         "garbage": (draw_garbage(), "4444", GARBAGE[:2]),
         "crate": (draw_crate(150, 100), "4444", THINGS["CRATE"][1]),
@@ -229,7 +274,8 @@ def alley_pictures():
         "crate_stack": (draw_crate(150, 110), "4444", SLOTS["ICRATE_A"]),
         "bucket_stack": (draw_bucket(90, 90), "4444", SLOTS["IBUCKET_A"]),
         "plank": (draw_plank(), "4444", THINGS["PLANK"][1]),
-        "cone": (draw_cone(), "8888", CONE[:2]),
+        "sputter": (draw_sputter(), "8888", SPUTTER[:2]),
+        "beam": (draw_beam(), "8888", BEAM[:2]),
         "alley_light": (art.Canvas(8, 8), "4444", (0, 0)),
     }
     for index, place in enumerate(SLOTS.values()):
@@ -250,17 +296,18 @@ def alley_items():
 [Background]
 Object=alley
 
-; The chalk square where the stand is built; a place, never clicked.
+; The chalk square where the stand is built. It takes clicks all over: Veska says what it is for,
+; and a thing put down where it cannot stand hears where it goes.
 [AREA]
 Object=area
 
-; The lamp's head: dark, then lit once the stand is built (LAMP, the alley's win item). A click on
-; it says how far off the lamp still is.
+; The lamp's head, its glass dark; the bulb set tight once the stand is built (LAMP, the alley's
+; win item). A click on it says how far off the lamp still is.
 [LampHead]
 Object=lamp_head
 
 [LAMP]
-Object=lamp_lit
+Object=lamp_set
 Visible=0
 
 ; The hatch on the post opens the lamp's close-up.
@@ -295,9 +342,15 @@ Visible=0
 Object=plank
 HighlightOnMouseHover=1
 
-; The lamp's light, following its flicker; it takes no clicks.
+; The broken lamp's glass sputtering, following its flicker: dark until the lamp catches, and
+; gone once the igniter is fixed. It takes no clicks.
 [LIGHT]
-Object=cone
+Object=sputter
+
+; The lamp burning once the bulb is tight and the igniter fixed: its glass and its beam.
+[LAMP_BEAM]
+Object=beam
+Visible=0
 
 ; Lit by the case's scripts only; the demo's alley stays dark.
 [ALLEY_LIGHT]
@@ -331,7 +384,8 @@ var = {win}
 ALLEY_ITEMS_EXT = """; Nothing in the alley is searched for.
 """ + "".join("[%s]\nIsISpyItem=0\n\n" % item for item in
               ["Background", "AREA", "LampHead", "LAMP", "LampPost", "GARBAGE", "CRATE", "BUCKET",
-               "CRATE_A", "BUCKET_A", "PLANK", "LIGHT", "ALLEY_LIGHT"] + list(SLOTS)).rstrip() + "\n"
+               "CRATE_A", "BUCKET_A", "PLANK", "LIGHT", "LAMP_BEAM", "ALLEY_LIGHT"]
+              + list(SLOTS)).rstrip() + "\n"
 
 ALLEY_TEXTS = [
     ("title", "The dark alley"),
@@ -342,16 +396,57 @@ ALLEY_TEXTS = [
     ("ALLEY_BUCKET_ALONE", "An upturned bucket alone is far too low."),
     ("ALLEY_PLANK_ALONE", "A plank on the ground gets me nowhere."),
     ("ALLEY_CRATE_BUCKET", "Higher. Something flat on top to stand on."),
-    ("ALLEY_DONE", "From up here the bulb turns tight: the lamp burns steady."),
+    ("ALLEY_DONE", "From up here the bulb turns tight in the lamp."),
+    ("ALLEY_SQUARE", "A chalk square right under the lamp: a stand built here would reach it."),
+    ("ALLEY_CRATE_WRONG", "The crate has to stand at the bottom, on the cobbles."),
+    ("ALLEY_BUCKET_WRONG", "The bucket only stands steady on the crate."),
+    ("ALLEY_PLANK_WRONG", "The plank goes on top, once the crate and the bucket are stacked."),
+    ("ALLEY_IGNITER", "The bulb is tight, but the lamp only sputters: its igniter needs fixing, "
+                      "behind the hatch on the post."),
 ]
 
+# The lamp's light in the case's story. The repair in the close-up ends the sputter; the lamp burns
+# once the bulb is tight as well, whichever was done first; until the igniter is fixed, Veska says
+# what the tight bulb still lacks.
+ALLEY_EVENTS = """; The alley's lamp: its sputter ends with the repair, and it burns once the bulb is tight too.
+[EventForItem]
+EventName = AlleySputterEnds
+VisibilityItems = {lamp}:WINPUZZLE
+HideItem = {name}:LIGHT
+
+[EventForItem]
+EventName = AlleyLampBurns
+VisibilityItems = {name}:LAMP, {lamp}:WINPUZZLE
+ShowItem = {name}:LAMP_BEAM
+
+[ShowMessage]
+EventName = AlleyLampSputters
+Location = {name}
+VisibilityItems = {name}:LAMP, !{lamp}:WINPUZZLE
+WaitCloseMessage = 1
+TextId = ALLEY_IGNITER
+""".format(name=ALLEY, lamp=LAMP_ROOM)
+
 ALLEY_AI = """; Veska in the dark alley: the stand under the lamp. The hatch on the post opens the lamp's
-; close-up.
+; close-up. The chalk square says what it is for; each thing put down where it cannot stand (its
+; look inside the square) says where it goes.
 [ROOM]
 RoomTask = task_alley
 
 [LampPost]
 UseTo = ONESELF
+
+[AREA]
+About = ALLEY_SQUARE
+
+[CRATE_A]
+BadUse = ALLEY_CRATE_WRONG
+
+[BUCKET_A]
+BadUse = ALLEY_BUCKET_WRONG
+
+[PLANK]
+BadUse = ALLEY_PLANK_WRONG
 """
 
 # ---- The lamp's close-up -------------------------------------------------------------------------
@@ -394,6 +489,17 @@ def draw_halo(extra):
             if d < 1:
                 a = int(230 * (1 - d) ** 1.5 * extra)
                 c.rows[y][x * 4:x * 4 + 4] = bytes(GLOW + (min(255, a),))
+    return c
+
+
+def draw_lamp_burning():
+    """The fixed lamp: its glass alight and a steady halo round it (over the dark glass of the
+    background and the flicker's halo, which goes out with the repair)."""
+    c = draw_halo(1.1)
+    x, w = LAMP_POST[0], LAMP_POST[2]
+    glass = (x + 60 - HALO[0], 60 - HALO[1], x + w - 60 - HALO[0], 140 - HALO[1])
+    c.rect(glass[0], glass[1], glass[2], glass[3], (255, 238, 180, 255))
+    c.ellipse((glass[0] + glass[2]) / 2, (glass[1] + glass[3]) / 2, 26, 22, (255, 252, 230, 255))
     return c
 
 
@@ -464,6 +570,7 @@ def lamp_pictures():
         "lamp_background": (draw_lamp_background(), "0565", (0, 0)),
         "halo": (draw_halo(1.0), "8888", HALO[:2]),
         "halo_open": (draw_halo(1.25), "8888", HALO[:2]),
+        "lamp_burning": (draw_lamp_burning(), "8888", HALO[:2]),
         "door_closed": (draw_door_closed(), "4444", DOOR[:2]),
         "door_open": (draw_door_open(), "4444", LEAF[:2]),
         "lighter": (draw_lighter(0), "4444", lighter_at),
@@ -472,8 +579,8 @@ def lamp_pictures():
         made["lighter%d" % level] = (draw_lighter(level), "4444", lighter_at)
     for k, step in enumerate((3, 2, 1)):
         made["bulb%d" % step] = (draw_bulb(), "4444", BULBS[k])
-    for k in range(3):
-        made["spark%d" % (k + 1)] = (draw_spark(), "4444", (LIGHTER[0] - 30 + 55 * k, LIGHTER[1] - 44))
+    for k in (1, 2):
+        made["spark%d" % k] = (draw_spark(), "4444", (LIGHTER[0] - 30 + 55 * k, LIGHTER[1] - 44))
     made["pick_door_closed"] = (draw_pick(DOOR[2:]), "4444", DOOR[:2])
     made["pick_door_open"] = (draw_pick(LEAF[2:]), "4444", LEAF[:2])
     made["pick_lighter"] = (draw_pick(LIGHTER[2:]), "4444", lighter_at)
@@ -483,8 +590,8 @@ def lamp_pictures():
 
 
 # Pictures that only show: they never take a click from what lies under them.
-LAMP_NO_CLICK = {"halo", "halo_open", "lighter1", "lighter2", "lighter3", "bulb3", "bulb2", "bulb1",
-                 "spark1", "spark2", "spark3", "lamp_plate"}
+LAMP_NO_CLICK = {"halo", "halo_open", "lamp_burning", "lighter1", "lighter2", "lighter3", "bulb3",
+                 "bulb2", "bulb1", "spark1", "spark2", "lamp_plate"}
 
 LAMP_ROOM_INI = """; The lamp's close-up: as large as its background (845x768).
 [Room]
@@ -494,8 +601,9 @@ RoomSize={w} {h}
 
 LAMP_ITEMS = [
     ("Background", "lamp_background", True, "the post, the lamp head and the hatch's opening"),
-    ("LIGHT", "halo", True, "the lamp's light with the hatch shut, and open"),
+    ("LIGHT", "halo", True, "the lamp's flickering light with the hatch shut, and open"),
     ("LIGHT_1", "halo_open", False, None),
+    ("PICK_LIGHTER_1", "lamp_burning", False, "the fixed lamp burning steady: its glass and halo"),
     ("DOOR_CLOSE", "door_closed", True, "the hatch, shut and open"),
     ("DOOR_OPEN", "door_open", False, None),
     ("LIGHTER", "lighter", False, "the igniter inside, and its look under the mouse at each step"),
@@ -505,9 +613,8 @@ LAMP_ITEMS = [
     ("STEP_3", "bulb3", False, "the bulbs beside the hatch: a repair step each"),
     ("STEP_2", "bulb2", False, None),
     ("STEP_1", "bulb1", False, None),
-    ("PICK_LIGHTER_1", "spark1", False, "the sparks of the fixed lamp"),
-    ("PICK_LIGHTER_2", "spark2", False, None),
-    ("PICK_LIGHTER_3", "spark3", False, None),
+    ("PICK_LIGHTER_2", "spark1", False, "the sparks at the igniter of the fixed lamp"),
+    ("PICK_LIGHTER_3", "spark2", False, None),
     ("PICK_DOOR_CLOSE", "pick_door_closed", True, "where the hatch and the igniter take clicks"),
     ("PICK_DOOR_OPEN", "pick_door_open", False, None),
     ("PICK_LIGHTER", "pick_lighter", False, None),
@@ -711,17 +818,22 @@ def thud():
 # ---- Writing -------------------------------------------------------------------------------------
 
 
-def layout_of(made, no_click=()):
-    return "".join("%s {X=%d, Y=%d%s}\n" % (file, x, y, ", AlphaClick=255"
-                                             if index == 0 or file in no_click else "")
+def layout_of(made, no_click=(), keys=None):
+    """The layout lines: the first picture (the background) and those of no_click never take a
+    click; keys adds an object's own settings after its place."""
+    keys = keys or {}
+    return "".join("%s {X=%d, Y=%d%s%s}\n" % (file, x, y, ", AlphaClick=255"
+                                               if index == 0 or file in no_click else "",
+                                               keys.get(file, ""))
                    for index, (file, (_c, _f, (x, y))) in enumerate(made.items()))
 
 
-def write(name, room_ini, items, made, sounds, texts, ext, items_ext, events=None, no_click=()):
+def write(name, room_ini, items, made, sounds, texts, ext, items_ext, events=None, no_click=(),
+          keys=None):
     writer.write_room(
         ROOT, LANGUAGE, KIND, name, room_ini=room_ini, items=items,
         pictures={file: (canvas, format16) for file, (canvas, format16, _place) in made.items()},
-        layout=layout_of(made, no_click),
+        layout=layout_of(made, no_click, keys),
         sounds={file: (signal, 0.7) for file, signal in sounds.items()},
         objects="; The room has no text objects.\n",
         texts="; Texts of the room, loaded under the room's group.\n" + writer.text_lines(texts),
@@ -738,8 +850,11 @@ def main():
     write(ALLEY, ALLEY_ROOM_INI, alley_items(), alley_pictures(),
           {"alley_item_take": snd.click(), "alley_item_put": thud(),
            "alley_light_flashing": lamp_sound},
-          ALLEY_TEXTS, ALLEY_EXT, ALLEY_ITEMS_EXT,
-          no_click={"area", "cone", "alley_light"} | {"slot%d" % (i + 1) for i in range(len(SLOTS))})
+          ALLEY_TEXTS, ALLEY_EXT, ALLEY_ITEMS_EXT, events=ALLEY_EVENTS,
+          no_click={"sputter", "beam", "alley_light"} | {"slot%d" % (i + 1) for i in range(len(SLOTS))},
+          # The square takes clicks inside its chalk lines too; the sputter is dark until the lamp
+          # first catches.
+          keys={"area": ", AlphaClick=0", "sputter": ", Color=00FFFFFF"})
     write(LAMP_ROOM, LAMP_ROOM_INI, lamp_items(), lamp_pictures(),
           {"alley_light_flashing": lamp_sound, "alley_light_open": hatch(),
            "alley_light_fix": spark()},

@@ -135,6 +135,26 @@ class Canvas:
         # them lets the layout test keep what comes over the room clear of titles and notes.
         self.lettering = []
 
+    def seen_whole(self):
+        """Makes the picture of a thing take a click on what a player sees as the thing, not
+        only on its paint: every clear pixel inside the convex outline of its painted pixels (the
+        hole of a ring, the bow of a key, the middle of an open loop) gets an alpha of 1, which
+        nobody can see and the game's pixel hit test (AlphaClick 1) takes. Returns the canvas."""
+        left, right = [], []
+        for y, row in enumerate(self.rows):
+            xs = [x for x in range(self.width) if row[x * 4 + 3]]
+            if xs:
+                left.append((xs[0] + 0.5, y + 0.5))
+                right.append((xs[-1] + 0.5, y + 0.5))
+        hull = convex_hull(left + right)
+        if len(hull) < 3:
+            return self
+        for y, row in enumerate(self.rows):
+            for x in range(self.width):
+                if not row[x * 4 + 3] and inside_convex(x + 0.5, y + 0.5, hull):
+                    row[x * 4 + 3] = 1
+        return self
+
     def blend(self, x, y, color, coverage=1.0):
         if not (0 <= x < self.width and 0 <= y < self.height) or coverage <= 0:
             return
@@ -235,6 +255,36 @@ class Canvas:
 
     def save(self, path):
         write_png_rows(path, self.width, self.height, self.rows)
+
+
+def convex_hull(points):
+    """The convex hull of the points, counter-clockwise (in y-down pixels) without repeats."""
+    points = sorted(set(points))
+    if len(points) < 3:
+        return points
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    lower, upper = [], []
+    for p in points:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(points):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def inside_convex(px, py, hull):
+    """Whether the point lies in the convex polygon (its edges included)."""
+    for i in range(len(hull)):
+        (x0, y0), (x1, y1) = hull[i], hull[(i + 1) % len(hull)]
+        if (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0) < 0:
+            return False
+    return True
 
 
 def mix(a, b, t):
@@ -556,7 +606,7 @@ def draw_key():
     c.rect(w - 16, 16, w - 12, 23, BRASS)
     c.rect(w - 9, 16, w - 4, 21, BRASS)
     c.rect(20, 11, w - 4, 12, (250, 220, 140))
-    return c
+    return c.seen_whole()
 
 
 def draw_key_icon():
@@ -768,7 +818,7 @@ def draw_signature():
             c.line(previous[0], previous[1], x, y, 2, ink)
         previous = (x, y)
     c.line(8, h - 4, w - 4, h - 6, 1.5, ink)
-    return c
+    return c.seen_whole()
 
 
 # ---- The evidence box ------------------------------------------------------------------------------

@@ -82,7 +82,7 @@ def draw_can():
     c.rect(20, 20, 80, h - 2, (150, 160, 170, 255))
     c.line(80, 40, w - 4, 10, 6, (150, 160, 170, 255))
     c.ring(30, 20, 14, 4, (120, 130, 140, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_trowel():

@@ -72,9 +72,11 @@ VESKA_AI = {
     CRIME: "; Veska in the dark yard: three clues to find with the flashlight.\n[ROOM]\n"
            "RoomTask = task_crime\nISpyItemsCount = 3\n" + flashlight_ai(CRIME),
     EXAM: "; Veska at the victim: a hair to find in the light; the comb and the wound wait "
-          "under\n; the jacket. The turned comb is picked up.\n[ROOM]\nRoomTask = task_exam\n"
-          "ISpyItemsCount = 1\n\n[EVID_COMB_FLIP]\nUseTo = DeadWomenExam:UV\n"
-          + flashlight_ai(EXAM),
+          "under\n; the jacket. The turned comb is picked up. The notepad lists all four: the "
+          "jacket to move, the\n; wound to open, the comb to take (either side up) and the "
+          "hair.\n[ROOM]\nRoomTask = task_exam\nMustClickItems = JACKET_PICK, WOUND_BELLY_F\n"
+          "MustPickItems = EVID_COMB\nISpyItemsCount = 1\n\n[EVID_COMB_FLIP]\n"
+          "UseTo = DeadWomenExam:UV\n" + flashlight_ai(EXAM),
     EXAM2: "; Veska at the victim a second time: a ring to find in the light; her legs and the "
            "card\n; in her pocket looked at closely.\n[ROOM]\nRoomTask = task_exam2\n"
            "ISpyItemsCount = 1\n" + flashlight_ai(EXAM2),
@@ -244,7 +246,7 @@ def draw_hair():
         pts = [(4 + t * 8, 20 + 10 * math.sin(t * 0.7 + k)) for t in range(11)]
         for a, b in zip(pts, pts[1:]):
             c.line(a[0], a[1] + k * 2, b[0], b[1] + k * 2, 3, (230, 190, 90, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_comb(flipped):
@@ -296,7 +298,7 @@ def draw_ring():
     c = art.Canvas(36, 36)
     c.ring(18, 20, 11, 4, (230, 200, 90, 255))
     c.ellipse(18, 7, 5, 5, (120, 200, 240, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_legs_clue():
@@ -363,7 +365,7 @@ def draw_necklace():
     for k in range(12):
         a = math.pi * (0.1 + 0.8 * k / 11)
         c.ellipse(35 - 28 * math.cos(a), 6 + 36 * math.sin(a), 4, 4, (240, 240, 250, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_glove():
@@ -574,7 +576,7 @@ def exam():
                  "[EVID_COMB_FLIP]\nIsQuestItem=Inventory\nIsISpyItem=0\n\n")
     room.room_ext = ("; The victim's clues: each lies in the dark and shows in the flashlight's "
                      "light at its alpha.\n" + clue_section("EVID_COMB", "MSG_COMB", 255)
-                     + clue_section("EVID_HAIR", "MSG_HAIR", 240))
+                     + clue_section("EVID_HAIR", "MSG_HAIR", 255))
     plate(room, "Shown once the hair and the comb are taken and the wound is seen.")
     room.events += """; The hair found, the comb taken (either side up) and the wound opened.
 [EventForItem]
@@ -583,10 +585,28 @@ Location = DeadWomenExam
 WinItemsList = @Veska:DeadWomenExam:ISPY
 VisibilityItems = !DeadWomenExam:EVID_COMB, !DeadWomenExam:EVID_COMB_FLIP, DeadWomenExam:WOUND_BELLY
 ShowItem = DeadWomenExam:WINPUZZLE
+
+; The room moves the jacket and opens the wound itself: the notepad strikes them then. (After the
+; events above, so that games saved before keep each event's state.)
+[SetTaskCompleted]
+EventName = DeadWomenExamJacketMoved
+Location = DeadWomenExam
+VisibilityItems = DeadWomenExam:JACKET_MOVED
+TaskItem = DeadWomenExam:JACKET_PICK
+ActionType = Click
+
+[SetTaskCompleted]
+EventName = DeadWomenExamWoundOpened
+Location = DeadWomenExam
+VisibilityItems = DeadWomenExam:WOUND_BELLY
+TaskItem = DeadWomenExam:WOUND_BELLY_F
+ActionType = Click
 """
     room.texts += [
         ("title", "The victim"),
         ("task_exam", "Examine the victim with the flashlight."),
+        ("JACKET_PICK", "Move her jacket"),
+        ("WOUND_BELLY_F", "Look at the wound"),
         ("EVID_HAIR", "Fair hair"),
         ("EVID_COMB", "Comb"),
         ("EVID_COMB_FLIP", "Comb"),

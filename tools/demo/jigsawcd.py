@@ -149,7 +149,7 @@ def pictures():
         made["marker%d" % (n + 1)] = (draw_marker(), "4444", (sx, sy))
     for n, (lx, ly) in enumerate(LOOSE_AT):
         disc = draw_disc(n)
-        made["loose%d" % (n + 1)] = (art.shrunk(disc, LOOSE, LOOSE), "4444", (lx, ly))
+        made["loose%d" % (n + 1)] = (art.shrunk(disc, LOOSE, LOOSE).seen_whole(), "4444", (lx, ly))
         made["loose%d_icon" % (n + 1)] = (art.inventory_icon(disc), "4444", None)
     for n, (sx, sy) in enumerate(SLOTS):
         made["disc%d" % (n + 1)] = (draw_disc(n), "4444", (sx - DISC // 2, sy - DISC // 2))

@@ -170,14 +170,14 @@ def draw_bell():
     c.rect(0, 27, 30, 31, art.shade(art.BRASS, 0.7))
     c.ellipse(15, 31, 4, 3, art.shade(art.BRASS, 0.5))
     c.ring(15, 5, 4, 2, art.shade(art.BRASS, 0.8))
-    return c
+    return c.seen_whole()
 
 
 def draw_ring():
     c = art.Canvas(24, 24)
     c.ring(12, 13, 8, 3, (226, 190, 80))
     c.ellipse(12, 4, 3, 3, (120, 200, 230))
-    return c
+    return c.seen_whole()
 
 
 def draw_spoon():
@@ -337,7 +337,7 @@ def draw_lantern():
     for x in (4, 18, 32):
         c.rect(x, 16, x + 4, 56, (40, 40, 44))
     c.ring(20, 7, 6, 2, (40, 40, 44))
-    return c
+    return c.seen_whole()
 
 
 GARDEN_ITEMS = """; Scene items of the garden. The background becomes an item of its own.

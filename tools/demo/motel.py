@@ -59,7 +59,8 @@ VENT = (460, 60, 90, 50)
 TAPE = (620, 430, 80, 34)
 SKETCH = (380, 150, 96, 120)
 BED_CLUE = (180, 520, 70, 34)
-# "Gas leak!", "Look for clues" and "Evidence found" in turn, each over the one before.
+# "Gas leak!" while the gas is in the room, then "Look for clues" and "Evidence found", each over
+# the one before.
 SIGN = (20, 14, 345, 40)
 TRY_AGAIN = (300, 300, 245, 90)
 CLEAR = (670, 185)
@@ -163,7 +164,7 @@ def draw_table():
     for x in (6, w - 18):
         c.rect(x, 16, x + 12, h, art.WOOD)
     c.rect(6, 50, w - 6, 58, art.WOOD)
-    return c
+    return c.seen_whole()
 
 
 def draw_slippers():
@@ -304,6 +305,7 @@ def pictures():
         "clue_sketch": (draw_clue("sketch"), "4444", (SKETCH[0], SKETCH[1])),
         "clue_key": (draw_clue("key"), "4444", (BED_CLUE[0], BED_CLUE[1])),
         "sign": (draw_label(SIGN[2:], "Gas leak!", 1.0), "4444", SIGN[:2]),
+        "start_marker": (dot(), "4444", SIGN[:2]),
         "search_sign": (draw_label(SIGN[2:], "Look for clues", 1.0), "4444", SIGN[:2]),
         "try_again": (art.win_plate(TRY_AGAIN[2:], "Try again", 1.4, 16, INK), "4444",
                       TRY_AGAIN[:2]),
@@ -357,8 +359,10 @@ def items_ini():
     for name, _xy, _r, _p, _s, _v in PULSES:
         out.append(item(name, "pulse_" + name.lower()))
     out.append(item("CLEARPOINT", "clear_point"))
-    out.append("; The puzzle runs while the sign shows; the others show as it goes.\n")
-    out.append(item("START_PUZZLE", "sign"))
+    out.append("; The puzzle runs while its marker shows (all along); \"Gas leak!\" shows while the "
+               "gas is in\n; the room, the other signs as it goes.\n")
+    out.append(item("START_PUZZLE", "start_marker"))
+    out.append(item("GAS_SIGN", "sign"))
     out.append(item("DEP_ISPY", "search_sign", "Visible=0"))
     out.append(item("TRYAGAIN", "try_again", "Visible=0", "HighlightOnMouseHover=1"))
     out.append(item(WIN_ITEM, "plate", "Visible=0"))
@@ -411,12 +415,19 @@ def room_ext():
 
 
 EVENTS = """; The motel's story: with the three clues taken, the room shows its win item, which the
-; workshop's end waits for.
+; workshop's end waits for; the window smashed, the gas goes out through it and "Gas leak!" goes
+; with it (after the first, so that games saved before keep each event's state).
 [EventForItem]
 EventName = MotelEvidence
 Location = {name}
 WinItemsList = {name}:CLUE_2, {name}:CLUE_3, {name}:CLUE_4
 ShowItem = {name}:{win}
+
+[EventForItem]
+EventName = MotelGasOut
+Location = {name}
+VisibilityItems = {name}:BROKGLASS
+HideItem = {name}:GAS_SIGN
 """.format(name=NAME, win=WIN_ITEM)
 
 VESKA_AI = """; Veska in the motel room: the window to smash, then the clues. The table, the

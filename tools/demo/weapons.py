@@ -98,6 +98,7 @@ def draw_thing(kind, scale=1.0):
         c.polygon([(84 * s, 20 * s), (106 * s, 22 * s), (100 * s, 58 * s), (84 * s, 58 * s)],
                   LEATHER + (255,))  # grip
         c.ring(70 * s, 40 * s, 7 * s, 2 * s, art.shade(STEEL, 0.6) + (255,))  # guard
+        c.seen_whole()
     elif kind == "cartridges":
         c.rect(0, int(10 * s), w, h, (160, 40, 36, 255))
         c.rect(0, int(10 * s), w, int(18 * s), (200, 170, 80, 255))

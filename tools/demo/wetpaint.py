@@ -246,7 +246,7 @@ def draw_umbrella():
         c.ellipse(x, 30, 10, 4, (150, 30, 50, 255))
     c.line(32, 30, 32, 70, 3, DARK)
     c.ring(26, 70, 6, 3, DARK)
-    return c
+    return c.seen_whole()
 
 
 def draw_teapot():
@@ -257,7 +257,7 @@ def draw_teapot():
     c.ring(10, 28, 8, 4, white)
     c.ellipse(34, 10, 8, 4, (70, 110, 170, 255))
     c.line(16, 30, 52, 30, 3, (70, 110, 170, 255))
-    return c
+    return c.seen_whole()
 
 
 def draw_top_hat():

@@ -57,12 +57,19 @@ void CInvestigation::Render()
     case kTip:
     case kTipPlayOn:
     case kCaseWon:
-    case kPlayMap:
+    case kPlayMap: {
         RenderRooms();
+        // A big cursor item is part of the scene (the light of a flashlight held over the dark):
+        // the panel and the message box stay over it. The icon of an item carried over the
+        // interface stays on top of it.
+        const bool inScene = m_currentRoom && m_currentRoom->DrawsBigCursorItem();
+        if (inScene)
+            m_currentRoom->RenderCursorItem();
         DialogsRender();
-        if (m_currentRoom)
+        if (m_currentRoom && !inScene)
             m_currentRoom->RenderCursorItem();
         break;
+    }
     case kPhoneBeforeChange:
     case kInvCard:
     case kEventForItem:

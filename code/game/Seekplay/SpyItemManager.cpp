@@ -874,6 +874,34 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
                 drawn[kept++] = item;
         drawn.resize(kept);
     }
+    // An item the room has gained since the game was saved is in no saved order: it is drawn
+    // (and takes clicks) where the room's own order puts it, after the item it follows there.
+    if (drawn.size() != m_drawOrder.size()) {
+        const std::unordered_set<const CSpyItem*> named(drawn.begin(), drawn.end());
+        std::unordered_map<const CSpyItem*, std::vector<CSpyItem*>> gained;
+        const CSpyItem* after = nullptr;
+        for (CSpyItem* item : m_drawOrder) {
+            if (named.count(item))
+                after = item;
+            else
+                gained[after].push_back(item);
+        }
+        if (!gained.empty()) {
+            std::vector<CSpyItem*> merged;
+            merged.reserve(m_drawOrder.size());
+            const auto place = [&gained, &merged](const CSpyItem* follows) {
+                const auto found = gained.find(follows);
+                if (found != gained.end())
+                    merged.insert(merged.end(), found->second.begin(), found->second.end());
+            };
+            place(nullptr);
+            for (CSpyItem* item : drawn) {
+                merged.push_back(item);
+                place(item);
+            }
+            drawn = std::move(merged);
+        }
+    }
     if (!std::equal(drawn.begin(), drawn.end(), m_drawOrder.begin(), m_drawOrder.end())) {
         m_drawOrder.assign(drawn.begin(), drawn.end());
         m_drawnPartsStale = true;

@@ -1022,6 +1022,26 @@ TEST(SpyItemManagerSave, ARemovedItemIsSkippedAndTheRestIsDrawn)
     EXPECT_EQ(loaded.GetItem("C")->GetUserData(), "opened");
 }
 
+// A game saved before the room gained an item: the saved order names it nowhere, and it is drawn
+// where the room's order puts it, after the item it follows there (first when it leads).
+TEST(SpyItemManagerSave, AnItemTheRoomGainedIsDrawnWhereTheRoomsOrderPutsIt)
+{
+    SavedRoom before({"b", "d"});
+    CSpyItemManager saved;
+    before.Build(saved);
+    saved.BringToFrontByName("B", false);
+    const aByteWriter record = Record(saved);
+
+    SavedRoom after({"a", "b", "c", "d"});
+    CSpyItemManager loaded;
+    after.Build(loaded);
+    vexo_test::LogCapture log;
+    EXPECT_TRUE(LoadRecord(loaded, record.data(), record.size()));
+    EXPECT_EQ(DrawOrder(loaded), (Strings{"A", "D", "B", "C"}));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(DrawnIn(Record(loaded)), (Strings{"A", "D", "B", "C"}));
+}
+
 TEST(SpyItemManagerSave, ItemsMadeInAnotherOrderTakeTheirStateAndDrawOrderByName)
 {
     SavedRoom before;

@@ -67,8 +67,12 @@ void CDeadWomenExam::AfterSceneFrame(bool paused)
     const CSpyItem* flip = Named(kCombFlip);
     if (!flip || !flip->IsInInventory())
         return;
-    if (m_personage && m_personage->SetFocusedItem(kComb))
+    // The comb counts as picked (the notepad strikes it) whether or not the script has lines of
+    // its own for it.
+    if (m_personage) {
+        m_personage->SetFocusedItem(kComb);
         m_personage->OnPickFocusedItem();
+    }
     m_scene.Forget(kComb);
     m_combDone = true;
 }

@@ -185,6 +185,9 @@ public:
     // While active with an item on the cursor: the big cursor item inside the room rect, else the
     // cursor item's icon.
     virtual void RenderCursorItem();
+    // Whether RenderCursorItem now draws the big cursor item: a picture of the scene (a light
+    // held over the dark), which the interface and its dialogs cover like the rest of the room.
+    bool DrawsBigCursorItem() const;
     virtual std::string GetName() const { return m_name; }
     virtual int32_t GetState() const { return m_state; }
     virtual CRoomPropertys& GetPropertys() { return m_propertys; }

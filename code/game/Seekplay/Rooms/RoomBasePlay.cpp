@@ -110,13 +110,19 @@ void CRoomBase::MoveItemOnCursor(float dt)
     m_cursorItem->UpdateObject(dt);
 }
 
+bool CRoomBase::DrawsBigCursorItem() const
+{
+    int32_t mx = 0;
+    int32_t my = 0;
+    return IsActive() && m_cursorItem && m_bigCursorItem && MousePos(mx, my)
+        && m_roomRect.Contains(mx, my);
+}
+
 void CRoomBase::RenderCursorItem()
 {
     if (!IsActive() || !m_cursorItem)
         return;
-    int32_t mx = 0;
-    int32_t my = 0;
-    if (m_bigCursorItem && MousePos(mx, my) && m_roomRect.Contains(mx, my)) {
+    if (DrawsBigCursorItem()) {
         m_bigCursorItem->SetShadowVisible(false);
         m_bigCursorItem->SetVisible(true);
         m_bigCursorItem->Render();

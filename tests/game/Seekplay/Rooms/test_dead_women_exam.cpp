@@ -123,8 +123,10 @@ TEST_F(ExamTest, TheTurnedCombInTheStripCountsAsTheComb)
     ASSERT_EQ(room.GetPickedItem(), B().Item("EVID_COMB_FLIP"));
     room.PutPickedItemToInventory();
     EXPECT_FALSE(room.IsCombDone());
+    const int left = TasksLeft("DeadWomenExam");
     B().Frame();
     EXPECT_TRUE(room.IsCombDone());
+    EXPECT_EQ(TasksLeft("DeadWomenExam"), left - 1) << "the notepad strikes the comb";
     EXPECT_EQ(room.GetScene().GetActiveClues().count("EVID_COMB"), 0u);
     EXPECT_FALSE(room.GetScene().Reveal().IsRegistered("EVID_COMB"));
     EXPECT_EQ(room.GetScene().GetActiveClues().size(), 1u);
@@ -143,6 +145,27 @@ TEST_F(ExamTest, TheWoundOpensOnAClickWithTheFlashlight)
     EXPECT_EQ(B().MessagesShown(), std::vector<std::string> { "MSG_WOUND_BELLY" });
     EXPECT_FALSE(Shown("WOUND_BELLY_F"));
     EXPECT_TRUE(Shown("WOUND_BELLY"));
+}
+
+// The notepad names all that the room waits for: the jacket to move and the wound to open (the
+// case's story strikes them when the room has done so), the comb and the hair; each line has its
+// text.
+TEST_F(ExamTest, TheNotepadNamesWhatTheRoomWaitsFor)
+{
+    Demo<CDeadWomenExam>("DeadWomenExam");
+    const CPersonage* veska = B().Personages().GetCurrentPersonage();
+    ASSERT_NE(veska, nullptr);
+    const CPersonage::CRoomInfo* info = veska->GetRoomInfo("DeadWomenExam");
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> lines;
+    for (const CFindItemsGroup& group : info->roomTaskGroups) {
+        lines.push_back(group.GetName());
+        EXPECT_NE(B().Resources().GetLocaleServer()->Find(group.GetName(), "DeadWomenExam"),
+            nullptr) << group.GetName() << " has no text on the notepad";
+    }
+    EXPECT_EQ(lines,
+        (std::vector<std::string> { "JACKET_PICK", "WOUND_BELLY_F", "EVID_COMB", "EVID_HAIR" }));
+    EXPECT_EQ(TasksLeft("DeadWomenExam"), 4);
 }
 
 TEST_F(ExamTest, TheFirstRecordLoadsWholeOrIsRefused)

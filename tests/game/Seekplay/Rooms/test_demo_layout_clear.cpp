@@ -9,6 +9,12 @@
 
 #include "Seekplay/Dialogs/DialogBase.h"
 #include "Seekplay/Dialogs/TipManager.h"
+#include "Seekplay/FindItemsGroup.h"
+#include "Seekplay/PersonagesManager.h"
+#include "Seekplay/Puzzles/FlashClueScene.h"
+#include "Seekplay/Puzzles/FlashlightReveal.h"
+#include "Seekplay/SpyObjImage.h"
+#include "gfx/a_image.h"
 #include "gui/a_widget.h"
 #include "kernel/a_file.h"
 #include "platform/image_codec.h"
@@ -18,7 +24,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -472,4 +481,181 @@ TEST_F(DemoLayoutClear, TheTipsAtTheirOwnPlacesLeaveTheInventoryStripClear)
         tips.HideTip();
     }
     EXPECT_GE(shown, 3u);
+}
+
+// ---- Click areas --------------------------------------------------------------------------------
+
+// The things a player takes, carries or searches for take a click on what the player sees as the
+// thing, not only on its paint: where a thing's picture is a band round a hole (a ring, the bow of a
+// key, a handle, a disc) the hole takes the click too, and so does the middle of the thing (the
+// open loop of a necklace). Every room of the demo is built through the game's path; each thing's
+// picture is read as the game hit-tests it (a clue of a flashlight scene as its light shows it).
+class DemoClickAreas : public room_class_test::RoomClassTest {
+protected:
+    // The alpha the hit test reads at each pixel of the item's picture, row after row; empty when
+    // the item has no picture to test.
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> alpha;
+        uint8_t at(int x, int y) const { return alpha[size_t(y) * size_t(width) + size_t(x)]; }
+    };
+    static Picture Read(const CRoomBase& room, const CSpyItem& item, const CSpyObjImage& object)
+    {
+        Picture picture;
+        aImage* image = object.GetImage();
+        if (!image)
+            return picture;
+        picture.width = image->getWidth();
+        picture.height = image->getHeight();
+        picture.alpha.resize(size_t(picture.width) * size_t(picture.height));
+        // A clue of a flashlight scene lies dark: its light shows the untouched picture less the
+        // clue's reduction.
+        const auto* scene = dynamic_cast<const CFlashClueRoom*>(&room);
+        const CFlashlightReveal::SRevealImage* revealed
+            = scene ? scene->GetScene().Reveal().Find(item.GetName()) : nullptr;
+        int reduction = 0;
+        if (revealed && scene->GetScene().GetClues().count(item.GetName()))
+            reduction = 255 - scene->GetScene().GetClues().at(item.GetName()).alpha;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                int a = 0;
+                if (revealed && revealed->initial)
+                    a = int((*revealed->initial)[size_t(y) * revealed->rowLength + size_t(x)] >> 24)
+                        - reduction;
+                else
+                    a = int(image->getAlpha(x, y));
+                picture.alpha[size_t(y) * size_t(picture.width) + size_t(x)]
+                    = uint8_t(std::clamp(a, 0, 255));
+            }
+        return picture;
+    }
+
+    // The image kind's pixel test at a picture pixel: the pixel or one next to it reaches
+    // AlphaClick (0 takes the whole rectangle).
+    static bool Hits(const Picture& picture, uint8_t alphaClick, int x, int y)
+    {
+        if (alphaClick == 0)
+            return true;
+        const int probes[5][2] = { { 0, 0 }, { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
+        for (const auto& probe : probes) {
+            const int px = x + probe[0];
+            const int py = y + probe[1];
+            if (px >= 0 && py >= 0 && px < picture.width && py < picture.height
+                && picture.at(px, py) >= alphaClick)
+                return true;
+        }
+        return false;
+    }
+
+    // What of the picture misses the click: "" when nothing does.
+    static std::string Misses(const Picture& picture, uint8_t alphaClick)
+    {
+        const int w = picture.width;
+        const int h = picture.height;
+        // Clear pixels reached from the picture's edge through clear pixels lie outside the
+        // thing; the others are its holes.
+        std::vector<uint8_t> outside(size_t(w) * size_t(h), 0);
+        std::deque<std::pair<int, int>> queue;
+        const auto reach = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= w || y >= h || outside[size_t(y) * size_t(w) + size_t(x)]
+                || picture.at(x, y) != 0)
+                return;
+            outside[size_t(y) * size_t(w) + size_t(x)] = 1;
+            queue.emplace_back(x, y);
+        };
+        for (int x = 0; x < w; ++x) {
+            reach(x, 0);
+            reach(x, h - 1);
+        }
+        for (int y = 0; y < h; ++y) {
+            reach(0, y);
+            reach(w - 1, y);
+        }
+        while (!queue.empty()) {
+            const auto [x, y] = queue.front();
+            queue.pop_front();
+            reach(x + 1, y);
+            reach(x - 1, y);
+            reach(x, y + 1);
+            reach(x, y - 1);
+        }
+        int holes = 0;
+        double sumX = 0.0, sumY = 0.0, painted = 0.0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (picture.at(x, y) != 0) {
+                    sumX += x;
+                    sumY += y;
+                    painted += 1.0;
+                } else if (!outside[size_t(y) * size_t(w) + size_t(x)]
+                    && !Hits(picture, alphaClick, x, y)) {
+                    ++holes;
+                }
+            }
+        std::string missed;
+        if (holes > 0)
+            missed += std::to_string(holes) + " pixels of its holes";
+        if (painted > 0.0 && !Hits(picture, alphaClick, int(sumX / painted), int(sumY / painted)))
+            missed += std::string(missed.empty() ? "" : " and ") + "its middle";
+        return missed;
+    }
+
+    // The room's things: what goes to the inventory or the cursor, what its task lists, and the
+    // search items it draws its search tasks from.
+    std::vector<CSpyItem*> Things(CRoomBase& room)
+    {
+        std::set<std::string> names;
+        const CPersonage* personage = B().Personages().GetCurrentPersonage();
+        const CPersonage::CRoomInfo* info
+            = personage ? personage->GetRoomInfo(room.GetName()) : nullptr;
+        if (info) {
+            for (const CFindItemsGroup& group : info->roomTaskGroups)
+                for (const CFindItem& entry : group.GetItems())
+                    names.insert(entry.GetName());
+            if (const ISpyPool* pool
+                = info->iSpyCount > 0 ? B().Personages().GetISpyPool(room.GetName()) : nullptr)
+                for (const auto& [level, groups] : *pool)
+                    for (const CFindItemsGroup& group : groups)
+                        for (const CFindItem& entry : group.GetItems())
+                            names.insert(entry.GetName());
+        }
+        std::vector<CSpyItem*> things;
+        for (const auto& item : room.GetItemManager().GetItems())
+            if (!item->IsShadow()
+                && (item->GoesToInventory() || item->GoesToCursor() || names.count(item->GetName())))
+                things.push_back(item.get());
+        return things;
+    }
+};
+
+TEST_F(DemoClickAreas, ThingsTakeAClickOnWhatThePlayerSeesAsTheThing)
+{
+    std::vector<std::string> rooms;
+    for (const char* kind : { "Rooms", "CloseUps", "Puzzles", "Global" })
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::string(VEXO_DEMO_DIR) + "/GameData/_Locations/" + kind))
+            if (std::filesystem::exists(entry.path() / "room.ini"))
+                rooms.push_back(entry.path().filename().string());
+    std::sort(rooms.begin(), rooms.end());
+    std::set<std::string> seen;
+    for (const std::string& name : rooms) {
+        CRoomBase& room = FromGame(name);
+        for (CSpyItem* thing : Things(room)) {
+            const auto* object = dynamic_cast<const CSpyObjImage*>(thing->GetMainObject());
+            if (!object || object->GetAlphaClick() == 255)
+                continue;
+            const Picture picture = Read(room, *thing, *object);
+            if (picture.alpha.empty())
+                continue;
+            seen.insert(name + ":" + thing->GetName());
+            const std::string missed = Misses(picture, object->GetAlphaClick());
+            EXPECT_TRUE(missed.empty())
+                << name << ":" << thing->GetName() << " takes no click on " << missed;
+        }
+    }
+    // The things the players named among them.
+    for (const char* thing : { "LodgeHall:Ring", "LodgeCabinet:Key", "DeadWomen:Necklace",
+             "DeadWomenExam2:CLUE_RING", "WeaponsStore:REVOLVER_1" })
+        EXPECT_TRUE(seen.count(thing)) << thing << " is not among the things tested";
 }

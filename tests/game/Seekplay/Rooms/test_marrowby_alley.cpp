@@ -413,4 +413,55 @@ TEST_F(MarrowbyAlleyTest, TheDemoAlleyIsSolvedByStackingUnderTheLamp)
     EXPECT_NE(B().Item("PRESET09"), nullptr);
 }
 
+// The demo alley tells a new player what the chalk square is for, and a thing put down where it
+// cannot stand hears where it goes (it stays in hand).
+TEST_F(MarrowbyAlleyTest, TheDemoAlleySaysWhereAThingGoes)
+{
+    auto* alley = dynamic_cast<CMarrowbyAlley*>(&FromGame("MarrowbyAlley"));
+    ASSERT_NE(alley, nullptr);
+    const aRect area = B().Item("AREA")->GetRect();
+    const auto inSquare = [&] { B().Click(area.x + 130, area.y + 60); };
+    const auto lastSaid = [&] {
+        const std::vector<std::string> said = B().MessagesShown();
+        return said.empty() ? std::string() : said.back();
+    };
+    const auto closeMessage = [&] {
+        B().Dialogs().GetMessageDialog().Hide();
+        B().Frame(30);
+    };
+
+    inSquare();
+    EXPECT_EQ(lastSaid(), "ALLEY_SQUARE");
+    closeMessage();
+
+    const struct {
+        const char* first; // put down first, accepted
+        const char* then; // cannot stand on it
+        const char* says;
+    } cases[] = {
+        { "CRATE", "PLANK", "ALLEY_PLANK_WRONG" },
+        { "BUCKET", "CRATE", "ALLEY_CRATE_WRONG" },
+        { "PLANK", "BUCKET", "ALLEY_BUCKET_WRONG" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(B().ClickItem(c.first)) << c.first;
+        inSquare();
+        ASSERT_EQ(alley->GetPlaced().size(), 1u) << c.first;
+        closeMessage();
+        ASSERT_TRUE(B().ClickItem(c.then)) << c.then;
+        inSquare();
+        EXPECT_EQ(lastSaid(), c.says) << c.first << " then " << c.then;
+        EXPECT_EQ(alley->GetPlaced().size(), 1u) << c.then << " is not put down";
+        EXPECT_EQ(alley->GetCarried(), c.then) << c.then << " stays in hand";
+        closeMessage();
+        // Home again, and the first thing taken back and home too.
+        B().Click(area.x - 60, area.y + 60);
+        ASSERT_TRUE(alley->GetCarried().empty());
+        ASSERT_TRUE(B().ClickItem(alley->GetPlaced().back())) << c.first;
+        B().Click(area.x - 60, area.y + 60);
+        ASSERT_TRUE(alley->GetPlaced().empty()) << c.first;
+        ASSERT_TRUE(alley->GetCarried().empty()) << c.first;
+    }
+}
+
 } // namespace

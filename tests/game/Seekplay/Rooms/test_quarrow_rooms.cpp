@@ -292,6 +292,48 @@ TEST_F(PauseRoomTest, TheFrontDeskRecord)
     room_record_test::ExpectEveryCutRefused(*desk, record, "CLibraryFrontDesk", m_log.get());
 }
 
+// Where no device plays the wait (or the sound ends before its time), the wait still lasts the
+// sound's length (0.1 s here) in the room's own time, and the player sees the room while it lasts.
+TEST_F(PauseRoomTest, TheFrontDeskWaitsTheLengthOfItsSoundWhenNothingPlaysIt)
+{
+    auto* desk = dynamic_cast<CLibraryFrontDesk*>(
+        B().Build("LibraryFrontDesk", "DeskFixture", PauseRoom("[SETUPINV]\ninv = 8\n", true)));
+    ASSERT_NE(desk, nullptr);
+    ASSERT_EQ(desk->GetWaitSound()->GetLength(), 100u);
+    Item("PAUSE_START")->SetVisible(true);
+    B().Frame();
+    ASSERT_TRUE(desk->IsStarted());
+    desk->GetWaitSound()->Stop();
+    B().Frame(2);
+    EXPECT_FALSE(Shows("PAUSE_END")) << "0.08 s of 0.1 s waited";
+    // Paused time does not count.
+    desk->Update(0.5f, true);
+    EXPECT_FALSE(Shows("PAUSE_END"));
+    B().Frame();
+    EXPECT_TRUE(Shows("PAUSE_END"));
+
+    // A game saved in the wait goes on from where the sound was; one whose sound no longer
+    // played waits the whole length again.
+    desk->Reset();
+    Item("PAUSE_END")->SetVisible(false);
+    Item("PAUSE_START")->SetVisible(true);
+    B().Frame();
+    aSoundBase* sound = desk->GetWaitSound();
+    sound->SetPaused(true);
+    sound->SetPosition(60);
+    const auto playing = B().Save();
+    sound->Stop();
+    const auto stopped = B().Save();
+    ASSERT_TRUE(B().Load(playing));
+    EXPECT_FLOAT_EQ(desk->GetWaited(), 0.06f);
+    ASSERT_TRUE(B().Load(stopped));
+    EXPECT_FLOAT_EQ(desk->GetWaited(), 0.f);
+    B().Frame(2);
+    EXPECT_FALSE(Shows("PAUSE_END"));
+    B().Frame();
+    EXPECT_TRUE(Shows("PAUSE_END"));
+}
+
 TEST_F(PauseRoomTest, TheBookstoreWaitsItsPauseInCaseFour)
 {
     auto* store = dynamic_cast<CMarketBookstore*>(B().Build(
