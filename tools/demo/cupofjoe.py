@@ -324,12 +324,13 @@ ITEMS = [
 
 
 # Veska's script for the room: its task; the coins, the tokens and the ticket are hers to take
-# (each has a use, so a click picks it up).
+# (each has a use, so a click picks it up). The ticket's text says where the coins went: the machine
+# takes back every coin it paid out once it issues the ticket, and the strip loses them with it.
 VESKA_AI = ("; Veska at the coin machine: coins and tokens go into the slot, the ticket is kept.\n"
             "[ROOM]\nRoomTask = task_coins\n\n"
             + "".join("[MONEY%d]\nUseTo = MONEY_HOLE\n\n" % n for n in range(1, 30))
             + "".join("[TOKEN%d]\nUseTo = MONEY_HOLE\n\n" % n for n in range(1, 3))
-            + "[TICKET]\nUseTo = PUZZLE_WIN\n")
+            + "[TICKET]\nUseTo = PUZZLE_WIN\nAbout = ticket_about\n")
 
 
 # The case's settings for the room's items (items_ext.ini in the Workshop's folder for it): the coins
@@ -361,6 +362,7 @@ def texts():
         ("MSG_WRONGANSWER", "That is not the common theme."),
         ("MSG_LOST", "No coins and a wrong answer: the machine starts a new game."),
         ("NOT_ENGLISH_WARNING", "This machine only speaks English: type the theme in English."),
+        ("ticket_about", "The machine's ticket. It kept back the coins it had paid out."),
     ]
     return "; Texts of the coin machine, loaded under the room's group.\n" + writer.text_lines(lines)
 
