@@ -15,10 +15,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define VEXO_SEAL_AVX2 1
-#endif
 
 namespace {
 
@@ -80,16 +76,9 @@ inline uint32_t readLE32(const uint8_t* at)
 
 } // namespace
 
-namespace {
+namespace a_saveload_detail {
 
-// The checksum's state between pieces walked from the end: the sum so far and the running XOR of
-// every byte after the piece.
-struct ChecksumState {
-    uint32_t sum = 0;
-    uint8_t running = 0;
-};
-
-void checksumPiece(const uint8_t* data, size_t length, ChecksumState& state)
+void checksumWords(const uint8_t* data, size_t length, ChecksumState& state)
 {
     uint32_t sum = state.sum;
     uint8_t running = state.running;
@@ -99,33 +88,6 @@ void checksumPiece(const uint8_t* data, size_t length, ChecksumState& state)
     // into the sum before a lane can overflow.
     constexpr size_t kWordsPerFold = 65535 / 510;
     size_t end = length;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time the same way, the lanes summed by the byte-sum instruction into
-    // two 64-bit halves, which cannot overflow; the running XOR stays in every lane.
-    if (end >= 16) {
-        __m128i runningLanes = _mm_set1_epi8(static_cast<char>(running));
-        __m128i sums = _mm_setzero_si128();
-        const __m128i zero = _mm_setzero_si128();
-        while (end >= 16) {
-            end -= 16;
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
-            x = _mm_xor_si128(x, _mm_srli_si128(x, 1));
-            x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
-            x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
-            x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_xor_si128(x, runningLanes), zero));
-            // The block's whole XOR, lane 0, into every lane.
-            __m128i first = _mm_unpacklo_epi8(x, x);
-            first = _mm_unpacklo_epi16(first, first);
-            runningLanes = _mm_xor_si128(runningLanes, _mm_shuffle_epi32(first, 0));
-        }
-        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
-        const uint64_t high
-            = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        sum += static_cast<uint32_t>(low + high);
-        running = static_cast<uint8_t>(_mm_cvtsi128_si32(runningLanes));
-    }
-#endif
     while (end >= 8) {
         uint64_t lanes = 0;
         for (size_t n = 0; n < kWordsPerFold && end >= 8; ++n) {
@@ -149,6 +111,45 @@ void checksumPiece(const uint8_t* data, size_t length, ChecksumState& state)
     }
     state.sum = sum;
     state.running = running;
+}
+
+} // namespace a_saveload_detail
+
+namespace {
+
+using a_saveload_detail::ChecksumState;
+
+void checksumPiece(const uint8_t* data, size_t length, ChecksumState& state)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time from the end the way the word loop goes eight, the lanes summed by
+    // the byte-sum instruction into two 64-bit halves, which cannot overflow; the running XOR
+    // stays in every lane. The word loop takes the fewer than sixteen bytes left at the start.
+    if (length >= 16) {
+        __m128i runningLanes = _mm_set1_epi8(static_cast<char>(state.running));
+        __m128i sums = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        while (length >= 16) {
+            length -= 16;
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + length));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 1));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
+            x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_xor_si128(x, runningLanes), zero));
+            // The block's whole XOR, lane 0, into every lane.
+            __m128i first = _mm_unpacklo_epi8(x, x);
+            first = _mm_unpacklo_epi16(first, first);
+            runningLanes = _mm_xor_si128(runningLanes, _mm_shuffle_epi32(first, 0));
+        }
+        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
+        const uint64_t high
+            = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        state.sum += static_cast<uint32_t>(low + high);
+        state.running = static_cast<uint8_t>(_mm_cvtsi128_si32(runningLanes));
+    }
+#endif
+    a_saveload_detail::checksumWords(data, length, state);
 }
 
 // Scrambles the file's bytes [from, to), `data` being the file's first byte: the key is the
@@ -176,168 +177,17 @@ void scrambleRange(uint8_t* data, size_t from, size_t to)
 // each piece before scrambling it, a load unscrambles it first.
 enum class Seal { kChecksumThenScramble, kUnscrambleThenChecksum };
 
-// The file's bytes [from, to) sealed byte-wise, in the order the seal asks for.
-void sealRange(uint8_t* data, size_t from, size_t to, Seal order, ChecksumState& state)
+uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order)
 {
-    if (order == Seal::kUnscrambleThenChecksum)
-        scrambleRange(data, from, to);
-    checksumPiece(data + from, to - from, state);
-    if (order == Seal::kChecksumThenScramble)
-        scrambleRange(data, from, to);
-}
-
-#if defined(VEXO_SEAL_AVX2)
-// The same walk 32 bytes at a time with the processor's 256-bit instructions, checksum and
-// scramble of each block together, so the bytes are loaded and stored once. The bytes after the
-// last whole block are done first, byte-wise, as the walk runs from the end.
-__attribute__((target("avx2"))) uint32_t sealWide(uint8_t* data, size_t length, Seal order)
-{
-    constexpr size_t kWide = 32;
-    const size_t whole = length / kWide * kWide;
-    ChecksumState state;
-    sealRange(data, whole, length, order, state);
-
-    // The keys of one 256-byte block before its block number is added, eight 32-byte lanes.
-    __m256i blockKeys[kBlock / kWide];
-    for (size_t w = 0; w < kBlock / kWide; ++w)
-        blockKeys[w] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kBlockKeys.data()) + w);
-    const __m256i constant = _mm256_set1_epi8(static_cast<char>(kScrambleConstant));
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i runningLanes = _mm256_set1_epi8(static_cast<char>(state.running));
-    __m256i sums = _mm256_setzero_si256();
-    for (size_t at = whole; at > 0;) {
-        at -= kWide;
-        const __m256i key = _mm256_xor_si256(
-            _mm256_add_epi8(blockKeys[at % kBlock / kWide],
-                _mm256_set1_epi8(static_cast<char>(static_cast<uint8_t>(at / kBlock)))),
-            constant);
-        __m256i* place = reinterpret_cast<__m256i*>(data + at);
-        const __m256i stored = _mm256_loadu_si256(place);
-        const __m256i plain
-            = order == Seal::kUnscrambleThenChecksum ? _mm256_xor_si256(stored, key) : stored;
-        _mm256_storeu_si256(place, _mm256_xor_si256(stored, key));
-        // The running XOR after each byte within each 16-byte half, then the upper half's whole
-        // XOR into the lower half's lanes.
-        __m256i x = plain;
-        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 1));
-        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 2));
-        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 4));
-        x = _mm256_xor_si256(x, _mm256_bsrli_epi128(x, 8));
-        x = _mm256_xor_si256(
-            x, _mm256_permute2x128_si256(_mm256_shuffle_epi8(x, zero), zero, 0x81));
-        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_xor_si256(x, runningLanes), zero));
-        runningLanes = _mm256_xor_si256(
-            runningLanes, _mm256_broadcastb_epi8(_mm256_castsi256_si128(x)));
-    }
-    const __m128i halves
-        = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    const uint64_t total = static_cast<uint64_t>(_mm_cvtsi128_si64(halves))
-        + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-    return state.sum + static_cast<uint32_t>(total);
-}
-
-// The same walk 64 bytes at a time with the 512-bit instructions. The running XOR within each
-// eight-byte word takes three shifts; across the vector's eight words it takes one carry-less
-// multiplication: multiplying the words' own XORs (eight bytes) by 0x0101010101010101 leaves in
-// byte 8 + q of the product the XOR of the words after word q, and in byte 7 the vector's whole
-// XOR.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-// GCC 12's 512-bit intrinsics start from a deliberately undefined vector, which it then reports.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-__attribute__((target("avx512f,avx512bw,avx512vbmi,pclmul"))) uint32_t sealWidest(
-    uint8_t* data, size_t length, Seal order)
-{
-    constexpr size_t kWide = 64;
-    // Whole scramble blocks, so that each adds its block number to the same four key vectors.
-    const size_t whole = length / kBlock * kBlock;
-    ChecksumState state;
-    sealRange(data, whole, length, order, state);
-
-    __m512i blockKeys[kBlock / kWide];
-    for (size_t w = 0; w < kBlock / kWide; ++w)
-        blockKeys[w] = _mm512_loadu_si512(kBlockKeys.data() + w * (kWide / 8));
-    const __m512i constant = _mm512_set1_epi8(static_cast<char>(kScrambleConstant));
-    const __m512i zero = _mm512_setzero_si512();
-    // Byte 0 of each word (its whole XOR once the words are walked) gathered into the first word.
-    const __m512i wordXorsAt = _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0x3830282018100800ll);
-    // Byte 8 + q of the product into every byte of word q; and byte 7 into every byte.
-    const __m512i afterWordAt = _mm512_set_epi64(0x0F0F0F0F0F0F0F0Fll, 0x0E0E0E0E0E0E0E0Ell,
-        0x0D0D0D0D0D0D0D0Dll, 0x0C0C0C0C0C0C0C0Cll, 0x0B0B0B0B0B0B0B0Bll, 0x0A0A0A0A0A0A0A0All,
-        0x0909090909090909ll, 0x0808080808080808ll);
-    const __m512i vectorXorAt = _mm512_set1_epi8(7);
-    const __m128i everyByte = _mm_set1_epi64x(static_cast<long long>(kEveryByte));
-    __m512i runningLanes = _mm512_set1_epi8(static_cast<char>(state.running));
-    __m512i sums = zero;
-    const __m512i one = _mm512_set1_epi8(1);
-    __m512i blockNumber = _mm512_set1_epi8(static_cast<char>(static_cast<uint8_t>(whole / kBlock)));
-    for (size_t block = whole; block > 0;) {
-        block -= kBlock;
-        blockNumber = _mm512_sub_epi8(blockNumber, one);
-        for (size_t w = kBlock / kWide; w-- > 0;) {
-            const __m512i key
-                = _mm512_xor_si512(_mm512_add_epi8(blockKeys[w], blockNumber), constant);
-            uint8_t* place = data + block + w * kWide;
-            const __m512i stored = _mm512_loadu_si512(place);
-            const __m512i turned = _mm512_xor_si512(stored, key);
-            _mm512_storeu_si512(place, turned);
-            const __m512i plain = order == Seal::kUnscrambleThenChecksum ? turned : stored;
-            __m512i x = _mm512_xor_si512(plain, _mm512_srli_epi64(plain, 8));
-            x = _mm512_xor_si512(x, _mm512_srli_epi64(x, 16));
-            x = _mm512_xor_si512(x, _mm512_srli_epi64(x, 32));
-            const __m128i wordXors
-                = _mm512_castsi512_si128(_mm512_permutexvar_epi8(wordXorsAt, x));
-            const __m512i product
-                = _mm512_castsi128_si512(_mm_clmulepi64_si128(wordXors, everyByte, 0x00));
-            const __m512i afterWord = _mm512_permutexvar_epi8(afterWordAt, product);
-            // 0x96: the XOR of the three operands.
-            sums = _mm512_add_epi64(sums,
-                _mm512_sad_epu8(_mm512_ternarylogic_epi64(x, afterWord, runningLanes, 0x96), zero));
-            runningLanes
-                = _mm512_xor_si512(runningLanes, _mm512_permutexvar_epi8(vectorXorAt, product));
-        }
-    }
-    alignas(64) uint64_t lanes[8];
-    _mm512_store_si512(lanes, sums);
-    uint64_t total = 0;
-    for (const uint64_t lane : lanes)
-        total += lane;
-    return state.sum + static_cast<uint32_t>(total);
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-bool hasWideInstructions()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-bool hasWidestInstructions()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("pclmul");
-    return has;
-}
-#endif
-
-uint32_t checksumAndScramble(uint8_t* data, size_t length, Seal order, int widthBits = 512)
-{
-#if defined(VEXO_SEAL_AVX2)
-    if (widthBits >= 512 && hasWidestInstructions())
-        return sealWidest(data, length, order);
-    if (widthBits >= 256 && hasWideInstructions())
-        return sealWide(data, length, order);
-#else
-    (void)widthBits;
-#endif
     constexpr size_t kPiece = 16 * 1024; // a multiple of the scramble's block
     ChecksumState state;
     for (size_t end = length; end > 0;) {
         const size_t begin = (end - 1) / kPiece * kPiece;
-        sealRange(data, begin, end, order, state);
+        if (order == Seal::kUnscrambleThenChecksum)
+            scrambleRange(data, begin, end);
+        checksumPiece(data + begin, end - begin, state);
+        if (order == Seal::kChecksumThenScramble)
+            scrambleRange(data, begin, end);
         end = begin;
     }
     return state.sum;
@@ -357,11 +207,10 @@ void SaveLoadSystem::Scramble(uint8_t* data, size_t length)
     scrambleRange(data, 0, length);
 }
 
-uint32_t SaveLoadSystem::ChecksumAndScramble(
-    uint8_t* data, size_t length, bool opening, int widthBits)
+uint32_t SaveLoadSystem::ChecksumAndScramble(uint8_t* data, size_t length, bool opening)
 {
-    return checksumAndScramble(data, length,
-        opening ? Seal::kUnscrambleThenChecksum : Seal::kChecksumThenScramble, widthBits);
+    return checksumAndScramble(
+        data, length, opening ? Seal::kUnscrambleThenChecksum : Seal::kChecksumThenScramble);
 }
 
 void SaveLoadSystem::release()

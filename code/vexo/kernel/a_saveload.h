@@ -24,6 +24,18 @@
 
 class SaveLoadSystem;
 
+namespace a_saveload_detail {
+// The checksum's state between pieces walked from the end: the sum so far and the running XOR of
+// every byte after the piece.
+struct ChecksumState {
+    uint32_t sum = 0;
+    uint8_t running = 0;
+};
+// The checksum's word loop on its own, from the end eight bytes at a time, continuing `state`:
+// all of a build without SSE2, the few bytes at a piece's start with it. Out here for its test.
+void checksumWords(const uint8_t* data, size_t length, ChecksumState& state);
+} // namespace a_saveload_detail
+
 class SaveLoadEntity {
 public:
     SaveLoadEntity() = default;
@@ -106,11 +118,11 @@ public:
     static void Scramble(uint8_t* data, size_t length);
     // Both at once, as a save and a load do them: answers the checksum of the first `length`
     // bytes, then scrambles them; `opening`, unscrambles them first and answers the checksum of
-    // what they became. In the widest steps the processor offers, at most `widthBits` (64: word
-    // by word), so that each way can be held to Checksum and Scramble on a processor that would
-    // choose a wider one.
-    static uint32_t ChecksumAndScramble(
-        uint8_t* data, size_t length, bool opening, int widthBits = 512);
+    // what they became. One walk from the end in pieces that stay in the cache between the two.
+    // The scramble goes a word (eight bytes) at a time. The checksum goes sixteen bytes at a
+    // time with SSE2, which every x86-64 processor has, its word loop then taking only the fewer
+    // than sixteen bytes left at a piece's start; a build without SSE2 walks word by word.
+    static uint32_t ChecksumAndScramble(uint8_t* data, size_t length, bool opening);
 
 private:
     struct Record {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,77 +104,81 @@ TEST(SaveLoadSystem, ChecksumFoldsARunningXorFromTheEnd)
         EXPECT_EQ(SaveLoadSystem::Checksum(c.data.data(), c.data.size()), c.sum);
 }
 
-// The checksum and scramble work on whole words; their bytes must be those of the plain
-// definitions at every length and at any alignment, across the scramble's 256-byte blocks and the
-// wrap of its block number after 65,536 bytes.
-TEST(SaveLoadSystem, ChecksumAndScrambleMatchTheirByteDefinitions)
+// The seal's byte definitions: the checksum continuing from a state (the sum so far and the
+// running XOR of the bytes after these), and the scramble key of the file's byte i.
+a_saveload_detail::ChecksumState byteChecksum(
+    const uint8_t* data, size_t length, a_saveload_detail::ChecksumState state = {})
 {
-    const auto byteChecksum = [](const uint8_t* data, size_t length) {
-        uint32_t sum = 0;
-        uint8_t running = 0;
-        for (size_t i = length; i-- > 0;) {
-            running ^= data[i];
-            sum += running;
-        }
-        return sum;
-    };
-    const auto byteKey = [](size_t i) {
-        const uint32_t n = static_cast<uint32_t>(i);
-        return static_cast<uint8_t>(static_cast<uint8_t>(n * 157u + (n >> 8)) ^ 0x6B);
-    };
-    Bytes pool(70000 + 8);
+    for (size_t i = length; i-- > 0;) {
+        state.running = static_cast<uint8_t>(state.running ^ data[i]);
+        state.sum += state.running;
+    }
+    return state;
+}
+
+uint8_t byteKey(size_t i)
+{
+    const uint32_t n = static_cast<uint32_t>(i);
+    return static_cast<uint8_t>(static_cast<uint8_t>(n * 157u + (n >> 8)) ^ 0x6B);
+}
+
+// The seal goes sixteen, eight and one bytes at a time for the checksum, a word and one byte for
+// the scramble, in 16 KB pieces from the end; every way must give the bytes of the definitions at
+// every length around those steps, the scramble's 256-byte blocks, the wrap of its block number
+// after 65,536 bytes and a file of a few megabytes, from any alignment. The word loop is also
+// held alone, with a state carried in: it is the whole checksum of a build without SSE2.
+TEST(SaveLoadSystem, EveryWayOfTheSealMatchesItsByteDefinition)
+{
+    constexpr size_t kLargest = 3 * 1024 * 1024 + 13;
+    Bytes pool(kLargest + 16);
     uint32_t seed = 12345;
     for (uint8_t& b : pool) {
         seed = seed * 1103515245u + 12345u;
         b = static_cast<uint8_t>(seed >> 16);
     }
-    for (const size_t length : {0, 1, 7, 8, 9, 15, 255, 256, 257, 1023, 1031, 4096, 65535, 65536,
-             65537, 70000}) {
-        for (const size_t offset : {0, 3}) {
-            const uint8_t* data = pool.data() + offset;
-            EXPECT_EQ(SaveLoadSystem::Checksum(data, length), byteChecksum(data, length))
-                << length << " bytes at +" << offset;
-            Bytes scrambled(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(offset + length));
-            SaveLoadSystem::Scramble(scrambled.data() + offset, length);
-            size_t wrong = 0;
-            for (size_t i = 0; i < length; ++i)
-                wrong += scrambled[offset + i] != static_cast<uint8_t>(data[i] ^ byteKey(i));
-            EXPECT_EQ(wrong, 0u) << length << " bytes at +" << offset;
-        }
-    }
-}
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 80; ++length)
+        lengths.push_back(length);
+    for (const size_t length : {255, 256, 257, 1023, 1024, 1031, 4096, 16383, 16384, 16385,
+             16384 + 300, 65535, 65536, 65537, 70001, 2 * 1024 * 1024})
+        lengths.push_back(length);
+    lengths.push_back(kLargest);
+    const a_saveload_detail::ChecksumState carried {0x89ABCDEFu, 0xA5};
 
-// Saves and loads seal a file in one walk, in the widest steps the processor offers; every width
-// must give the checksum and the scramble of the plain definitions, sealing and opening, at
-// lengths around its steps and the scramble's blocks and at any alignment.
-TEST(SaveLoadSystem, EveryWidthOfTheSealMatchesChecksumAndScramble)
-{
-    Bytes pool(70000);
-    uint32_t seed = 777;
-    for (uint8_t& b : pool) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(seed >> 16);
-    }
-    for (const int width : {64, 256, 512}) {
-        for (const size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 255, 256, 257, 319, 16384 + 300,
-                 65536 + 257, 70000}) {
-            const Bytes plain(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(length));
-            const uint32_t sum = SaveLoadSystem::Checksum(plain.data(), length);
-            Bytes scrambled = plain;
-            SaveLoadSystem::Scramble(scrambled.data(), length);
-            for (const size_t offset : {0, 5}) {
-                Bytes work(offset + length);
-                uint8_t* at = work.data() + offset;
-                std::copy(plain.begin(), plain.end(), at);
-                EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, false, width), sum)
-                    << width << " bits, " << length << " bytes at +" << offset;
-                EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), at))
-                    << width << " bits, " << length << " bytes at +" << offset;
-                EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, true, width), sum)
-                    << width << " bits, " << length << " bytes at +" << offset;
-                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), at))
-                    << width << " bits, " << length << " bytes at +" << offset;
-            }
+    for (const size_t length : lengths) {
+        for (const size_t offset : {0, 1, 5, 15}) {
+            if (length > 4096 && offset % 5 != 0)
+                continue; // the large lengths at one aligned and one unaligned start
+            const uint8_t* plain = pool.data() + offset;
+            const uint32_t sum = byteChecksum(plain, length).sum;
+            Bytes scrambled(plain, plain + length);
+            for (size_t i = 0; i < length; ++i)
+                scrambled[i] ^= byteKey(i);
+            const auto where = [&] {
+                return std::to_string(length) + " bytes at +" + std::to_string(offset);
+            };
+
+            EXPECT_EQ(SaveLoadSystem::Checksum(plain, length), sum) << where();
+            a_saveload_detail::ChecksumState words;
+            a_saveload_detail::checksumWords(plain, length, words);
+            EXPECT_EQ(words.sum, sum) << where();
+            a_saveload_detail::ChecksumState continued = carried;
+            a_saveload_detail::checksumWords(plain, length, continued);
+            const a_saveload_detail::ChecksumState expected = byteChecksum(plain, length, carried);
+            EXPECT_EQ(continued.sum, expected.sum) << where();
+            EXPECT_EQ(continued.running, expected.running) << where();
+
+            // The same alignment as the plain bytes in a buffer of its own.
+            Bytes work(offset + length);
+            uint8_t* at = work.data() + offset;
+            std::copy(plain, plain + length, at);
+            SaveLoadSystem::Scramble(at, length);
+            EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), at)) << where();
+            std::copy(plain, plain + length, at);
+            EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, false), sum) << where();
+            EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), at)) << where();
+            EXPECT_EQ(SaveLoadSystem::ChecksumAndScramble(at, length, true), sum) << where();
+            EXPECT_TRUE(std::equal(plain, plain + length, at)) << where();
         }
     }
 }
