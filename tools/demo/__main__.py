@@ -2,12 +2,15 @@
 the parts it reads (the pictures after the font, the travel map after the Workshop's table).
 
     python3 -m tools.demo            write demo/ afresh
-    python3 -m tools.demo --check    write it afresh in a scratch copy of the repository and
-                                     compare with the committed demo/; exit code 1 on a difference
+    python3 -m tools.demo --check    write it afresh in a scratch copy of the repository, from the
+                                     hand-written files alone, and compare the tree with the
+                                     committed demo/; exit code 1 on a difference
 
-Some of demo/ is written by hand (the story cases' rooms, the GUI layouts, Game.ini, the main text
-table): the writers add to those files or leave them alone, so a fresh writing starts from the
-committed folder."""
+Some of demo/ is written by hand (the older story cases' rooms, the GUI layouts, Game.ini, the
+main text table): those files are named in written_by_hand.list beside this one, and the writers
+add to them or leave them alone, so a fresh writing starts from them. Every other file must come
+from a writer, and every module here with a main() must be in ORDER."""
+import ast
 import filecmp
 import importlib
 import os
@@ -51,9 +54,12 @@ def write_all():
     print("== tools/demo/font.cpp, tools/demo/video.cpp", flush=True)
     os.makedirs(os.path.join(language, "Fonts"), exist_ok=True)
     run_tool("font.cpp", ["-I/usr/include/stb"], [[os.path.join(language, "Fonts")]])
-    run_tool("video.cpp", ["-I" + os.path.join(REPO, "tests")] + pkg_config("theoraenc", "ogg"), [
-        ["tv", os.path.join(GAMEDATA, "_Locations", "Rooms", "DemoStudy", "Video", "tv.ogv")],
-        ["menu", os.path.join(GAMEDATA, "Video", "menu.ogv")]])
+    videos = [["tv", os.path.join(GAMEDATA, "_Locations", "Rooms", "DemoStudy", "Video", "tv.ogv")],
+              ["menu", os.path.join(GAMEDATA, "Video", "menu.ogv")]]
+    for _name, path in videos:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+    run_tool("video.cpp", ["-I" + os.path.join(REPO, "tests")] + pkg_config("theoraenc", "ogg"),
+             videos)
     from . import pathmap
     pathmap.write_dormhallway()
     for name in ORDER:
@@ -80,11 +86,47 @@ def differences(committed, fresh):
     return sorted(found, key=lambda line: line[9:])
 
 
+def hand_written():
+    """The paths under demo/ of the files written by hand (written_by_hand.list)."""
+    with open(os.path.join(TOOLS, "written_by_hand.list"), encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def writers_not_run():
+    """The modules of this package with a main() of their own that ORDER leaves out: a writer
+    that is never run."""
+    missing = []
+    for name in sorted(os.listdir(TOOLS)):
+        module = name[:-3]
+        if not name.endswith(".py") or module in ("__main__", "__init__") or module in ORDER:
+            continue
+        with open(os.path.join(TOOLS, name), encoding="utf-8") as f:
+            tree = ast.parse(f.read(), name)
+        if any(isinstance(node, ast.FunctionDef) and node.name == "main" for node in tree.body):
+            missing.append(module)
+    return missing
+
+
 def check():
+    missing = writers_not_run()
+    if missing:
+        print("demo check: writers that python3 -m tools.demo never runs (add them to ORDER in "
+              "tools/demo/__main__.py): " + ", ".join("tools.demo." + m for m in missing))
+        return 1
+    hand = hand_written()
+    unknown = [path for path in hand if not os.path.isfile(os.path.join(REPO, "demo", path))]
+    if unknown:
+        print("demo check: tools/demo/written_by_hand.list names files demo/ does not have:")
+        print("\n".join("  " + path for path in unknown))
+        return 1
     with tempfile.TemporaryDirectory() as scratch:
-        for part in ("tools", "demo", os.path.join("tests", "support")):
+        for part in ("tools", os.path.join("tests", "support")):
             shutil.copytree(os.path.join(REPO, part), os.path.join(scratch, part),
                             ignore=shutil.ignore_patterns("__pycache__"))
+        for path in hand:
+            target = os.path.join(scratch, "demo", path)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(REPO, "demo", path), target)
         written = subprocess.run([sys.executable, "-m", "tools.demo"], cwd=scratch,
                                  capture_output=True, text=True)
         if written.returncode != 0:
@@ -95,7 +137,9 @@ def check():
     if found:
         print("demo check: writing the demo afresh does not give the committed demo/:")
         print("\n".join("  " + line for line in found))
-        print("run python3 -m tools.demo and commit what it writes")
+        print("run python3 -m tools.demo and commit what it writes; a file no writer makes "
+              "(\"gone\") is removed, or named in tools/demo/written_by_hand.list if it is "
+              "written by hand")
         return 1
     print("demo check: the writers give exactly the committed demo/")
     return 0
