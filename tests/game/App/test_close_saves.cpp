@@ -243,6 +243,9 @@ TEST_F(CloseSaves, InPlayAndUnderTheInGameMenuTheGameIsSavedAsSaveAndExitSavesIt
 
 TEST_F(CloseSaves, ASaveThatCannotBeWrittenAtTheEndLeavesTheOldOneWhole)
 {
+    // As the superuser the saves folder is locked by a mount of the process's own.
+    if (vexo_test::RunInAFreshProcess())
+        return;
     ASSERT_TRUE(StartCase());
     ExpectSavedOnClose();
     const std::string old = vexo_test::readFile(SaveFile());
@@ -252,8 +255,7 @@ TEST_F(CloseSaves, ASaveThatCannotBeWrittenAtTheEndLeavesTheOldOneWhole)
 
     const fs::path saves = fs::path(SaveFile()).parent_path();
     vexo_test::Unwritable locked(saves.string());
-    if (!locked.ok())
-        GTEST_SKIP() << "the saves folder cannot be made unwritable here";
+    ASSERT_TRUE(locked.ok()) << vexo_test::kCannotLock;
     EXPECT_FALSE(m_shell->SaveOnClose());
     EXPECT_TRUE(vexo_test::readFile(SaveFile()) == old);
     EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1);

@@ -8,11 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,8 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,43 +28,10 @@ namespace fs = std::filesystem;
 constexpr const char* kChildTest = "FailureExits.ChildRunsTheProgram";
 constexpr const char* kMediaBox = "Error! Could not load required media.";
 
-// Set in a child's environment: a folder the child makes read-only for itself before the program
-// starts.
-constexpr const char* kReadOnlyVariable = "VEXO_TEST_READ_ONLY_FOLDER";
-constexpr int kCouldNotLock = 97;
-
-// Makes the folder read-only for this process alone, whoever it runs as: the folder bound
-// read-only over itself in a mount namespace of the process's own. False where the system
-// allows no such namespace.
-bool MountReadOnlyForThisProcess(const char* folder)
-{
-    return ::unshare(CLONE_NEWNS) == 0
-        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount(folder, folder, nullptr, MS_BIND, nullptr) == 0
-        && ::mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
-
-// Whether a process may make the folder read-only for itself here; a process of its own tries.
-bool CanMountReadOnly(const std::string& folder)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(MountReadOnlyForThisProcess(folder.c_str()) ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
-        && WEXITSTATUS(status) == 0;
-}
-
 TEST(FailureExits, ChildRunsTheProgram)
 {
-    if (!program_process::ChildProgramFolder())
+    if (!program_process::RunProgramIfChild())
         GTEST_SKIP() << "runs in the process the other tests of this group start";
-    if (const char* folder = std::getenv(kReadOnlyVariable);
-        folder && !MountReadOnlyForThisProcess(folder)) {
-        std::fprintf(stderr, "could not make %s read-only: %s\n", folder, std::strerror(errno));
-        std::_Exit(kCouldNotLock);
-    }
-    program_process::RunProgramIfChild();
 }
 
 // One run of the program in its own process over its own per-user folders.
@@ -139,51 +100,28 @@ TEST(FailureExits, MissingGameDataNamesTheFileOnTheTerminal)
     EXPECT_NE(log.find("vexo Engine stopped"), std::string::npos) << log;
 }
 
-// A folder of the run's that takes no new files while its program runs, and the reason the
-// system gives for refusing one. For a user, by its permissions; for the superuser, whom they do
-// not stop, read-only in the program's own mount namespace, or else by the file system's
-// immutable flag. Where none of them holds the test fails: the case is never passed unchecked.
-struct LockedFolder {
-    std::unique_ptr<vexo_test::Unwritable> unwritable;
-    std::vector<std::pair<std::string, std::string>> environment; // of the program's process
-    std::string reason;
-
-    explicit LockedFolder(const std::string& folder)
-    {
-        if (::geteuid() == 0 && CanMountReadOnly(folder)) {
-            environment.emplace_back(kReadOnlyVariable, folder);
-            reason = "Read-only file system";
-            return;
-        }
-        unwritable = std::make_unique<vexo_test::Unwritable>(folder);
-        if (unwritable->ok())
-            reason = ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
-    }
-    bool ok() const { return !reason.empty(); }
-};
-
 TEST(FailureExits, AUserDataFolderThatCannotBeWrittenIsNamedOnTheTerminal)
 {
+    // As the superuser the folder is locked by a mount of this process's own, which the
+    // program's process shares; where it cannot be locked at all the test fails.
+    if (vexo_test::RunInAFreshProcess())
+        return;
     // A file where a folder should be, and a folder that takes no new files.
     for (const bool fileInTheWay : { true, false }) {
         SCOPED_TRACE(fileInTheWay);
         FailingProgramRun run;
-        std::unique_ptr<LockedFolder> locked;
+        std::unique_ptr<vexo_test::Unwritable> locked;
         std::string reason = "Not a directory";
         if (fileInTheWay) {
             WriteFile(run.dataHome + "Velmora", "not a folder");
         } else {
             fs::create_directories(run.userData);
-            locked = std::make_unique<LockedFolder>(run.userData);
-            ASSERT_TRUE(locked->ok())
-                << "the user data folder could be made unwritable neither by its permissions, "
-                   "nor by a read-only mount in a namespace of the program's own, nor by the "
-                   "immutable flag";
-            reason = locked->reason;
+            locked = std::make_unique<vexo_test::Unwritable>(run.userData);
+            ASSERT_TRUE(locked->ok()) << vexo_test::kCannotLock;
+            reason = locked->reason();
         }
         // Without its log the program still starts; it is stopped once it has said why.
-        const pid_t child = run.Start(locked ? locked->environment
-                                             : std::vector<std::pair<std::string, std::string>>{});
+        const pid_t child = run.Start();
         const std::string said = "QELM3: Error: the user data folder \"" + run.userData
             + "\" cannot be written: " + reason + "\n";
         EXPECT_TRUE(program_process::WaitForText(run.terminal, said)) << run.Terminal();
@@ -191,7 +129,6 @@ TEST(FailureExits, AUserDataFolderThatCannotBeWrittenIsNamedOnTheTerminal)
         const int status = program_process::WaitForEnd(child);
         ASSERT_NE(status, -1);
         EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), kCouldNotLock) << run.Terminal();
     }
 }
 

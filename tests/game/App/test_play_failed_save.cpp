@@ -30,6 +30,9 @@ protected:
 
 TEST_F(PlayFailedSave, ThePlayerIsToldInTheMainTextAndTheOldSaveStaysWhole)
 {
+    // As the superuser the saves folder is locked by a mount of the process's own.
+    if (vexo_test::RunInAFreshProcess())
+        return;
     ASSERT_TRUE(StartCase());
     ASSERT_TRUE(RunScript("lodge_save_and_exit.play").ok);
     const std::string old = vexo_test::readFile(SaveFile());
@@ -38,8 +41,7 @@ TEST_F(PlayFailedSave, ThePlayerIsToldInTheMainTextAndTheOldSaveStaysWhole)
 
     ASSERT_TRUE(StartCase());
     vexo_test::Unwritable locked(std::filesystem::path(SaveFile()).parent_path().string());
-    if (!locked.ok())
-        GTEST_SKIP() << "the saves folder cannot be made unwritable here";
+    ASSERT_TRUE(locked.ok()) << vexo_test::kCannotLock;
     ASSERT_TRUE(RunScript("lodge_save_fails.play").ok);
     EXPECT_TRUE(vexo_test::readFile(SaveFile()) == old);
     EXPECT_EQ(FilesBesideTheSave(), before);

@@ -457,13 +457,15 @@ TEST_F(GameSaveTest, DamagedOrUnplayableFilesAreLoggedAndKeptAsideOrLeftUntouche
 
 TEST_F(GameSaveTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndThePlayerInTheGame)
 {
+    // As the superuser the folder is locked by a mount of the process's own.
+    if (vexo_test::RunInAFreshProcess())
+        return;
     const std::string old = SaveACourse();
     Play();
     m_spy->GetDialogs().GetPanel().SetScore(5555);
 
     vexo_test::Unwritable folder(m_dir.path());
-    if (!folder.ok())
-        GTEST_SKIP() << "the folder cannot be made unwritable here";
+    ASSERT_TRUE(folder.ok()) << vexo_test::kCannotLock;
     EXPECT_FALSE(m_spy->Save());
     EXPECT_EQ(SaveAndExit(), CSpyMain::kFlowMenu);
     EXPECT_TRUE(m_spy->GetDialogs().GetInGameMenu().IsVisible());
