@@ -699,14 +699,6 @@ bool ReadRecord(
     return true;
 }
 
-// Whether any item stands in the list twice.
-bool HasDuplicates(const std::vector<CSpyItem*>& items)
-{
-    std::vector<CSpyItem*> sorted(items);
-    std::sort(sorted.begin(), sorted.end(), std::less<CSpyItem*>());
-    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-}
-
 } // namespace
 
 void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
@@ -737,52 +729,37 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
             item->ApplyPayload(entry.payload);
     }
 
+    // The saved drawing order, each item once, where it is named first.
     std::vector<CSpyItem*> drawn;
+    std::unordered_set<const CSpyItem*> named;
     drawn.reserve(drawNames.size());
     for (size_t i = 0; i < drawNames.size(); ++i) {
         CSpyItem* item = i < m_drawOrder.size() ? m_drawOrder[i] : nullptr;
         if (!item || item->GetName() != drawNames[i])
             item = GetItem(std::string(drawNames[i]));
-        if (item)
+        if (item && named.insert(item).second)
             drawn.push_back(item);
     }
-    // An item named twice is drawn once, where it is named first.
-    if (HasDuplicates(drawn)) {
-        std::unordered_set<const CSpyItem*> seen;
-        size_t kept = 0;
-        for (CSpyItem* item : drawn)
-            if (seen.insert(item).second)
-                drawn[kept++] = item;
-        drawn.resize(kept);
+    // An item the room draws that the saved order does not name (the room's data gained it since,
+    // or the save was made while the room's item file could not be read) is drawn where the room's
+    // own order puts it: right after the nearest item before it there that the save names, or
+    // first when there is none. A save never hides an item of the room.
+    std::vector<CSpyItem*> order;
+    order.reserve(std::max(drawn.size(), m_drawOrder.size()));
+    std::unordered_map<const CSpyItem*, std::vector<CSpyItem*>> following;
+    const CSpyItem* before = nullptr;
+    for (CSpyItem* item : m_drawOrder) {
+        if (named.count(item))
+            before = item;
+        else if (before)
+            following[before].push_back(item);
+        else
+            order.push_back(item);
     }
-    // An item the room has gained since the game was saved is in no saved order: it is drawn
-    // (and takes clicks) where the room's own order puts it, after the item it follows there.
-    if (drawn.size() != m_drawOrder.size()) {
-        const std::unordered_set<const CSpyItem*> named(drawn.begin(), drawn.end());
-        std::unordered_map<const CSpyItem*, std::vector<CSpyItem*>> gained;
-        const CSpyItem* after = nullptr;
-        for (CSpyItem* item : m_drawOrder) {
-            if (named.count(item))
-                after = item;
-            else
-                gained[after].push_back(item);
-        }
-        if (!gained.empty()) {
-            std::vector<CSpyItem*> merged;
-            merged.reserve(m_drawOrder.size());
-            const auto place = [&gained, &merged](const CSpyItem* follows) {
-                const auto found = gained.find(follows);
-                if (found != gained.end())
-                    merged.insert(merged.end(), found->second.begin(), found->second.end());
-            };
-            place(nullptr);
-            for (CSpyItem* item : drawn) {
-                merged.push_back(item);
-                place(item);
-            }
-            drawn = std::move(merged);
-        }
+    for (CSpyItem* item : drawn) {
+        order.push_back(item);
+        if (const auto found = following.find(item); found != following.end())
+            order.insert(order.end(), found->second.begin(), found->second.end());
     }
-    if (!std::equal(drawn.begin(), drawn.end(), m_drawOrder.begin(), m_drawOrder.end()))
-        m_drawOrder.assign(drawn.begin(), drawn.end());
+    m_drawOrder.assign(order.begin(), order.end());
 }

@@ -44,7 +44,10 @@ public:
     CSpyItemManager& operator=(const CSpyItemManager&) = delete;
 
     // Checks the whole record before any item takes its state; a record that does not fit
-    // changes nothing and fails the reader.
+    // changes nothing and fails the reader. An item the record names takes its saved state; one
+    // it does not keeps the state it has (the room's data's, after a reset). The items are drawn
+    // in the saved order, and an item the room draws that the saved order does not name is drawn
+    // where the room's own order puts it among them.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
     // The object manager's record, written (and read) before this one.
