@@ -886,6 +886,27 @@ bool LoadRecord(CSpyItemManager& manager, const uint8_t* data, size_t size)
     return !in.failed();
 }
 
+// The manager saved alone to a save file, its object manager's record with it; answers whether
+// the file was written.
+bool SaveToFile(CSpyItemManager& manager, const std::string& path)
+{
+    SaveLoadSystem system;
+    system.BeginSave(path, 255);
+    system.SaveEntity(manager);
+    return system.Finish();
+}
+
+// The manager loaded from such a file; answers whether its record was read.
+bool LoadFromFile(CSpyItemManager& manager, const std::string& path)
+{
+    SaveLoadSystem system;
+    if (!system.Load(path, 255))
+        return false;
+    const bool loaded = system.LoadEntity(manager);
+    system.Finish();
+    return loaded;
+}
+
 // An entity that writes a record of any bytes under a given name, for damaged records inside a
 // sound save file.
 class RawRecord : public SaveLoadEntity {
@@ -916,16 +937,11 @@ TEST(SpyItemManagerSave, ARoundTripThroughTheSaveFileRestoresItemsObjectsAndDraw
 
     vexo_test::TempDir dir;
     const std::string path = dir.file("game.sav");
-    SaveLoadSystem system;
-    system.BeginSave(path, 255);
-    system.SaveEntity(saved);
-    ASSERT_TRUE(system.Finish());
+    ASSERT_TRUE(SaveToFile(saved, path));
 
     CSpyItemManager loaded;
     room.Build(loaded);
-    ASSERT_TRUE(system.Load(path, 255));
-    EXPECT_TRUE(system.LoadEntity(loaded));
-    system.Finish();
+    EXPECT_TRUE(LoadFromFile(loaded, path));
 
     EXPECT_EQ(States(loaded), States(saved));
     EXPECT_EQ(DrawOrder(loaded), (Strings{"B", "C", "A"}));
@@ -1076,10 +1092,7 @@ TEST(SpyItemManagerSave, ItemsTheRoomsDataGainedAfterASaveAreDrawnAndFoundWhenIt
     saved.BringToFrontByName("B", false);
     vexo_test::TempDir dir;
     const std::string path = dir.file("game.sav");
-    SaveLoadSystem system;
-    system.BeginSave(path, 255);
-    system.SaveEntity(saved);
-    ASSERT_TRUE(system.Finish());
+    ASSERT_TRUE(SaveToFile(saved, path));
 
     // The same room's data with "a" first and "c" after "b".
     SavedRoom after;
@@ -1089,9 +1102,7 @@ TEST(SpyItemManagerSave, ItemsTheRoomsDataGainedAfterASaveAreDrawnAndFoundWhenIt
     const auto fresh = States(loaded);
     const aVector2 placeA = loaded.GetItem("A")->GetPosition();
     const aVector2 placeC = loaded.GetItem("C")->GetPosition();
-    ASSERT_TRUE(system.Load(path, 255));
-    EXPECT_TRUE(system.LoadEntity(loaded));
-    system.Finish();
+    EXPECT_TRUE(LoadFromFile(loaded, path));
 
     // A leads the data's order; C follows B, which the save brought to the front.
     EXPECT_EQ(DrawOrder(loaded), (Strings{"A", "D", "E", "B", "C"}));
