@@ -158,7 +158,7 @@ void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager
     CSpyObjManager* objects)
 {
     m_room = id.room;
-    m_record->name = id.item;
+    m_name = id.item;
     m_rooms = rooms;
     m_items = items;
     m_objects = objects;
@@ -177,7 +177,7 @@ void CSpyItem::Init(const SItemFullId& id, CRoomsManager* rooms, CSpyItemManager
     m_initMagicStars = false;
     m_initHighlightForLocked = false;
     m_soundClickUse = m_soundBadClickUse = m_soundApply = m_soundBadApply = nullptr;
-    m_soundUnlock = m_soundPick = m_record->soundPlayAnim = nullptr;
+    m_soundUnlock = m_soundPick = m_soundPlayAnim = nullptr;
     m_loopAnimSound = false;
     m_isShadow = id.item.size() >= 4 && id.item.compare(0, 3, "#S_") == 0;
 }
@@ -253,7 +253,7 @@ void CSpyItem::OneTimeInit(const aSectionView& section)
     m_soundBadApply = sound(kKeySoundOnBadApplyItem);
     m_soundUnlock = sound(kKeySoundOnUnlock);
     m_soundPick = sound(kKeySoundOnPick);
-    m_record->soundPlayAnim = sound(kKeySoundOnPlayAnim);
+    m_soundPlayAnim = sound(kKeySoundOnPlayAnim);
     m_loopAnimSound = keys.Bool(kKeyLoopAnimSound, false);
 }
 
@@ -280,44 +280,32 @@ void CSpyItem::LinkObjects()
         return name.empty() || !m_objects ? nullptr : m_objects->GetObject(name);
     };
     m_mainObject = lookup(m_objectName);
-    NoteMainObjectKind();
     m_shadow = nullptr;
     // Shadow items are rare: most rooms have none, and then no name is looked for.
     if (!m_isShadow && m_items && m_items->HasShadowItems()) {
-        const std::string& name = m_record->name;
+        const std::string& name = m_name;
         std::string shadowName = "#S_" + name;
         if (!m_items->HasItem(shadowName) && name.size() > 3 && name[0] == '#' && name[2] == '_')
             shadowName = "#S_" + name.substr(3);
         if (m_items->HasItem(shadowName)) {
             m_shadow = m_items->GetItem(shadowName);
-            m_shadow->m_record->fixed.visible = m_initVisible;
+            m_shadow->m_fixed.visible = m_initVisible;
             m_shadow->m_initVisible = m_initVisible;
         }
     }
     m_hoverObject = lookup(m_hoverObjectName);
     m_lockedObject = lookup(m_lockedObjectName);
-    m_record->hasHoverOrLockedObject = m_hoverObject || m_lockedObject;
-}
-
-void CSpyItem::NoteMainObjectKind()
-{
-    m_record->hasMainObject = m_mainObject != nullptr;
-    m_record->mainPlainPlacement = m_mainObject && m_mainObject->GetRecordPart().plainPlacement;
 }
 
 void CSpyItem::SetMainObject(CSpyObject* object, const std::string& objectName)
 {
     m_mainObject = object;
-    NoteMainObjectKind();
     m_objectName = KeepText(objectName);
 }
 
 void CSpyItem::SetName(const std::string& name)
 {
-    m_record->name = name;
-    // The manager keeps the names its saves write.
-    if (m_items)
-        m_items->NoteItemRenamed();
+    m_name = name;
 }
 
 void CSpyItem::CopyFrom(const CSpyItem& other)
@@ -325,7 +313,7 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
     if (&other == this)
         return;
     m_room = other.m_room;
-    SetName(other.m_record->name);
+    SetName(other.m_name);
     m_objectName = other.m_objectName;
     m_hoverObjectName = other.m_hoverObjectName;
     m_lockedObjectName = other.m_lockedObjectName;
@@ -347,7 +335,7 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
     m_soundBadApply = other.m_soundBadApply;
     m_soundUnlock = other.m_soundUnlock;
     m_soundPick = other.m_soundPick;
-    m_record->soundPlayAnim = other.m_record->soundPlayAnim;
+    m_soundPlayAnim = other.m_soundPlayAnim;
     m_loopAnimSound = other.m_loopAnimSound;
     m_restartMin = other.m_restartMin;
     m_restartMax = other.m_restartMax;
@@ -378,16 +366,12 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
         m_adapter.emplace(
             other.m_adapter->GetRoomPosition(), other.m_adapter->GetRoomScale(), this);
     m_mainObject = other.m_mainObject;
-    m_record->hasMainObject = other.m_record->hasMainObject;
-    m_record->mainPlainPlacement = other.m_record->mainPlainPlacement;
     m_hoverObject = other.m_hoverObject;
     m_lockedObject = other.m_lockedObject;
-    m_record->hasHoverOrLockedObject = other.m_record->hasHoverOrLockedObject;
     m_isShadow = other.m_isShadow;
     m_shadow = other.m_shadow;
     // Shared stars would follow whichever of the two moved last.
     m_magicStars.reset();
-    m_record->hasMagicStars = other.m_record->hasMagicStars;
     if (other.m_magicStars) {
         m_magicStars = std::make_shared<aParticleSystem>(*other.m_magicStars);
         m_magicStars->setPosition(other.m_magicStars->getX(), other.m_magicStars->getY());
@@ -395,25 +379,25 @@ void CSpyItem::CopyFrom(const CSpyItem& other)
             m_magicStars->fire();
     }
 
-    m_record->fixed.inInventory = other.m_record->fixed.inInventory;
-    m_record->fixed.visible = other.m_record->fixed.visible;
-    m_record->fixed.usedItemApplied = other.m_record->fixed.usedItemApplied;
-    m_record->fixed.forcedHighlight = other.m_record->fixed.forcedHighlight;
-    m_record->fixed.winConditionMet = other.m_record->fixed.winConditionMet;
-    m_record->fixed.highlightOnHover = other.m_record->fixed.highlightOnHover;
-    m_record->fixed.flashMode = other.m_record->fixed.flashMode;
-    m_record->fixed.flashPhase = other.m_record->fixed.flashPhase;
-    m_record->fixed.flashRising = other.m_record->fixed.flashRising;
-    m_record->fixed.magicStarsOn = other.m_record->fixed.magicStarsOn;
-    m_record->fixed.highlightForLocked = other.m_record->fixed.highlightForLocked;
-    m_record->fixed.hovered = other.m_record->fixed.hovered;
-    m_record->fixed.disabled = other.m_record->fixed.disabled;
-    m_record->fixed.locked = other.m_record->fixed.locked;
-    m_record->fixed.shadowVisible = other.m_record->fixed.shadowVisible;
-    m_record->fixed.animWasPlaying = other.m_record->fixed.animWasPlaying;
-    m_record->fixed.restartTimer = other.m_record->fixed.restartTimer;
-    m_record->animSoundStarted = other.m_record->animSoundStarted;
-    m_record->userData = other.m_record->userData;
+    m_fixed.inInventory = other.m_fixed.inInventory;
+    m_fixed.visible = other.m_fixed.visible;
+    m_fixed.usedItemApplied = other.m_fixed.usedItemApplied;
+    m_fixed.forcedHighlight = other.m_fixed.forcedHighlight;
+    m_fixed.winConditionMet = other.m_fixed.winConditionMet;
+    m_fixed.highlightOnHover = other.m_fixed.highlightOnHover;
+    m_fixed.flashMode = other.m_fixed.flashMode;
+    m_fixed.flashPhase = other.m_fixed.flashPhase;
+    m_fixed.flashRising = other.m_fixed.flashRising;
+    m_fixed.magicStarsOn = other.m_fixed.magicStarsOn;
+    m_fixed.highlightForLocked = other.m_fixed.highlightForLocked;
+    m_fixed.hovered = other.m_fixed.hovered;
+    m_fixed.disabled = other.m_fixed.disabled;
+    m_fixed.locked = other.m_fixed.locked;
+    m_fixed.shadowVisible = other.m_fixed.shadowVisible;
+    m_fixed.animWasPlaying = other.m_fixed.animWasPlaying;
+    m_fixed.restartTimer = other.m_fixed.restartTimer;
+    m_animSoundStarted = other.m_animSoundStarted;
+    m_userData = other.m_userData;
 }
 
 // ---- Reset and dependences
@@ -423,24 +407,24 @@ void CSpyItem::Reset()
     for (CSpyObject* object : {m_mainObject, m_hoverObject, m_lockedObject})
         if (object)
             object->Reset();
-    m_record->fixed.flashPhase = 0.f;
-    m_record->fixed.highlightOnHover = m_initHighlightOnHover;
-    m_record->fixed.visible = m_initVisible;
-    m_record->fixed.flashMode = m_initFlashMode;
-    m_record->fixed.inInventory = false;
-    m_record->fixed.forcedHighlight = false;
-    m_record->fixed.flashRising = true;
+    m_fixed.flashPhase = 0.f;
+    m_fixed.highlightOnHover = m_initHighlightOnHover;
+    m_fixed.visible = m_initVisible;
+    m_fixed.flashMode = m_initFlashMode;
+    m_fixed.inInventory = false;
+    m_fixed.forcedHighlight = false;
+    m_fixed.flashRising = true;
     SetMagicStars(m_initMagicStars);
-    m_record->fixed.usedItemApplied = m_usedItem.empty();
-    m_record->fixed.highlightForLocked = m_initHighlightForLocked;
-    m_record->fixed.winConditionMet = false;
-    m_record->fixed.disabled = false;
-    m_record->fixed.locked = true;
-    m_record->fixed.shadowVisible = true;
-    m_record->fixed.animWasPlaying = m_mainObject && m_mainObject->IsAnimPlaying();
-    m_record->userData = m_initialUserData;
-    m_record->fixed.restartTimer = RandomFloat(m_restartMin, m_restartMax);
-    m_record->animSoundStarted = false;
+    m_fixed.usedItemApplied = m_usedItem.empty();
+    m_fixed.highlightForLocked = m_initHighlightForLocked;
+    m_fixed.winConditionMet = false;
+    m_fixed.disabled = false;
+    m_fixed.locked = true;
+    m_fixed.shadowVisible = true;
+    m_fixed.animWasPlaying = m_mainObject && m_mainObject->IsAnimPlaying();
+    m_userData = m_initialUserData;
+    m_fixed.restartTimer = RandomFloat(m_restartMin, m_restartMax);
+    m_animSoundStarted = false;
     // Most items depend on no group.
     for (std::string_view* group : { &m_depAccessGroup, &m_depVisibleGroup, &m_depInvisibleGroup })
         if (!group->empty())
@@ -489,7 +473,7 @@ template <class Test> bool CSpyItem::GroupHolds(std::string_view group, Test tes
 
 bool CSpyItem::IsAccessible()
 {
-    if (m_record->fixed.disabled || !m_record->fixed.usedItemApplied)
+    if (m_fixed.disabled || !m_fixed.usedItemApplied)
         return false;
     const auto unlocked = [](const CSpyItem& item) { return !item.IsLocked(); };
     const auto visible = [](const CSpyItem& item) { return item.IsVisible(); };
@@ -515,42 +499,42 @@ void CSpyItem::Update(float dt)
         UpdateAnimation(dt);
         UpdateAnimSound();
         if (IsGlowAllowed()) {
-            if (m_magicStars && m_record->fixed.magicStarsOn)
+            if (m_magicStars && m_fixed.magicStarsOn)
                 m_magicStars->update(dt);
             UpdateFlash(dt);
         }
     }
     UpdateLocking();
-    m_record->fixed.hovered = false;
+    m_fixed.hovered = false;
 }
 
 void CSpyItem::UpdateAnimation(float dt)
 {
     const bool playing = m_mainObject->IsAnimPlaying();
-    if (m_record->fixed.animWasPlaying && !playing && m_autoActivateOnAnimFinish)
+    if (m_fixed.animWasPlaying && !playing && m_autoActivateOnAnimFinish)
         ClickUse();
-    m_record->fixed.animWasPlaying = m_mainObject->IsAnimPlaying();
+    m_fixed.animWasPlaying = m_mainObject->IsAnimPlaying();
     if (IsAnimPlaying() || m_restartMax == 0.f)
         return;
-    m_record->fixed.restartTimer -= dt;
-    if (m_record->fixed.restartTimer <= 0.f) {
-        m_record->fixed.restartTimer = RandomFloat(m_restartMin, m_restartMax);
+    m_fixed.restartTimer -= dt;
+    if (m_fixed.restartTimer <= 0.f) {
+        m_fixed.restartTimer = RandomFloat(m_restartMin, m_restartMax);
         PlayAnim(true);
     }
 }
 
 void CSpyItem::UpdateAnimSound()
 {
-    aSoundBase* sound = m_record->soundPlayAnim;
+    aSoundBase* sound = m_soundPlayAnim;
     if (!sound)
         return;
     if (IsAnimPlaying()) {
         if (sound->IsPlaying()) {
             if (sound->GetPaused())
                 sound->SetPaused(false);
-        } else if (!m_record->animSoundStarted) {
+        } else if (!m_animSoundStarted) {
             sound->Play(m_loopAnimSound, false);
-            m_record->animSoundStarted = true;
+            m_animSoundStarted = true;
         }
     } else if (sound->IsPlaying() && !sound->GetPaused()) {
         sound->SetPaused(true);
@@ -559,28 +543,28 @@ void CSpyItem::UpdateAnimSound()
 
 void CSpyItem::UpdateFlash(float dt)
 {
-    if (m_record->fixed.flashMode == kFlashNone)
+    if (m_fixed.flashMode == kFlashNone)
         return;
-    if (m_record->fixed.forcedHighlight
-        || (m_record->fixed.hovered && m_record->fixed.highlightOnHover)) {
-        m_record->fixed.flashRising = true;
-        m_record->fixed.flashPhase = 0.f;
-    } else if (m_record->fixed.flashMode == kFlashRapid) {
-        m_record->fixed.flashPhase += dt;
-        if (m_record->fixed.flashPhase >= 1.f)
-            m_record->fixed.flashPhase -= 1.0f;
-    } else if (m_record->fixed.flashMode == kFlashSmooth) {
-        if (m_record->fixed.flashRising) {
-            m_record->fixed.flashPhase += dt;
-            if (m_record->fixed.flashPhase >= 1.f) {
-                m_record->fixed.flashPhase = 1.f;
-                m_record->fixed.flashRising = false;
+    if (m_fixed.forcedHighlight
+        || (m_fixed.hovered && m_fixed.highlightOnHover)) {
+        m_fixed.flashRising = true;
+        m_fixed.flashPhase = 0.f;
+    } else if (m_fixed.flashMode == kFlashRapid) {
+        m_fixed.flashPhase += dt;
+        if (m_fixed.flashPhase >= 1.f)
+            m_fixed.flashPhase -= 1.0f;
+    } else if (m_fixed.flashMode == kFlashSmooth) {
+        if (m_fixed.flashRising) {
+            m_fixed.flashPhase += dt;
+            if (m_fixed.flashPhase >= 1.f) {
+                m_fixed.flashPhase = 1.f;
+                m_fixed.flashRising = false;
             }
         } else {
-            m_record->fixed.flashPhase -= dt;
-            if (m_record->fixed.flashPhase <= 0.f) {
-                m_record->fixed.flashPhase = 0.f;
-                m_record->fixed.flashRising = true;
+            m_fixed.flashPhase -= dt;
+            if (m_fixed.flashPhase <= 0.f) {
+                m_fixed.flashPhase = 0.f;
+                m_fixed.flashRising = true;
             }
         }
     }
@@ -609,9 +593,9 @@ void CSpyItem::UpdateObject(float dt)
 
 void CSpyItem::SuspendSounds()
 {
-    if (m_record->soundPlayAnim && m_record->soundPlayAnim->IsPlaying())
-        m_record->soundPlayAnim->SetPaused(true);
-    m_record->fixed.hovered = false;
+    if (m_soundPlayAnim && m_soundPlayAnim->IsPlaying())
+        m_soundPlayAnim->SetPaused(true);
+    m_fixed.hovered = false;
 }
 
 // ---- Drawing and hit testing
@@ -624,20 +608,20 @@ CSpyObject* CSpyItem::GetShownObject() const
     // colour, drawing) need not reach the item's virtual table.
     if (m_lockedObject && IsLocked())
         return m_lockedObject;
-    if (m_hoverObject && m_record->fixed.hovered)
+    if (m_hoverObject && m_fixed.hovered)
         return m_hoverObject;
     return m_mainObject;
 }
 
 float CSpyItem::GetGlowFactor() const
 {
-    if (m_record->fixed.forcedHighlight
-        || (m_record->fixed.hovered && m_record->fixed.highlightOnHover))
+    if (m_fixed.forcedHighlight
+        || (m_fixed.hovered && m_fixed.highlightOnHover))
         return 0.5f;
-    if (m_record->fixed.flashMode == kFlashRapid)
-        return m_record->fixed.flashPhase > 0.5f ? 0.5f : 0.f;
-    if (m_record->fixed.flashMode == kFlashSmooth)
-        return m_record->fixed.flashPhase * 0.5f;
+    if (m_fixed.flashMode == kFlashRapid)
+        return m_fixed.flashPhase > 0.5f ? 0.5f : 0.f;
+    if (m_fixed.flashMode == kFlashSmooth)
+        return m_fixed.flashPhase * 0.5f;
     return 0.f;
 }
 
@@ -667,7 +651,7 @@ void CSpyItem::Render()
             RenderGlow(shown, factor);
     }
     shown->RenderText();
-    if (glowAllowed && m_magicStars && m_record->fixed.magicStarsOn)
+    if (glowAllowed && m_magicStars && m_fixed.magicStarsOn)
         m_magicStars->render();
 }
 
@@ -684,8 +668,8 @@ void CSpyItem::RenderIcon()
 
 bool CSpyItem::HitTest(int x, int y)
 {
-    m_record->fixed.hovered = !m_isShadow && m_mainObject && m_mainObject->HitTest(x, y);
-    return m_record->fixed.hovered;
+    m_fixed.hovered = !m_isShadow && m_mainObject && m_mainObject->HitTest(x, y);
+    return m_fixed.hovered;
 }
 
 // ---- Activation, locking, visibility
@@ -696,7 +680,7 @@ bool CSpyItem::ClickUse()
         return false;
     PlayItemSoundOnce(m_soundClickUse);
     if (m_winItem == kWinOnClickUse)
-        m_record->fixed.winConditionMet = true;
+        m_fixed.winConditionMet = true;
     if (m_autoLockAfterOneUse)
         Lock();
     return true;
@@ -704,63 +688,63 @@ bool CSpyItem::ClickUse()
 
 bool CSpyItem::ApplyItem(const std::string& itemName)
 {
-    if (m_record->fixed.disabled || m_record->fixed.usedItemApplied || itemName != m_usedItem)
+    if (m_fixed.disabled || m_fixed.usedItemApplied || itemName != m_usedItem)
         return false;
     PlayItemSoundOnce(m_soundApply);
-    m_record->fixed.usedItemApplied = true;
+    m_fixed.usedItemApplied = true;
     return true;
 }
 
 void CSpyItem::Unlock(bool withSound)
 {
-    if (!m_record->fixed.locked)
+    if (!m_fixed.locked)
         return;
-    m_record->fixed.locked = false;
+    m_fixed.locked = false;
     if (withSound)
         PlayItemSoundOnce(m_soundUnlock);
     if (m_winItem == kWinUnlocked)
-        m_record->fixed.winConditionMet = true;
+        m_fixed.winConditionMet = true;
 }
 
 void CSpyItem::Lock()
 {
-    if (m_record->fixed.locked)
+    if (m_fixed.locked)
         return;
-    m_record->fixed.locked = true;
+    m_fixed.locked = true;
     if (!m_usedItem.empty())
-        m_record->fixed.usedItemApplied = false;
+        m_fixed.usedItemApplied = false;
     if (m_winItem == kWinUnlocked)
-        m_record->fixed.winConditionMet = false;
+        m_fixed.winConditionMet = false;
 }
 
 void CSpyItem::SetVisible(bool visible)
 {
-    if (visible == m_record->fixed.visible)
+    if (visible == m_fixed.visible)
         return;
-    m_record->fixed.visible = visible;
+    m_fixed.visible = visible;
     if (m_shadow)
-        m_shadow->SetVisible(m_record->fixed.shadowVisible && visible);
-    if (m_record->soundPlayAnim && m_record->soundPlayAnim->IsPlaying())
-        m_record->soundPlayAnim->SetPaused(!visible);
+        m_shadow->SetVisible(m_fixed.shadowVisible && visible);
+    if (m_soundPlayAnim && m_soundPlayAnim->IsPlaying())
+        m_soundPlayAnim->SetPaused(!visible);
     if (visible && m_winItem == kWinExamine)
-        m_record->fixed.winConditionMet = true;
+        m_fixed.winConditionMet = true;
 }
 
 void CSpyItem::SetShadowVisible(bool visible)
 {
-    m_record->fixed.shadowVisible = visible;
+    m_fixed.shadowVisible = visible;
     if (m_shadow)
         m_shadow->SetVisible(visible);
 }
 
 bool CSpyItem::SetInInventory(bool inInventory)
 {
-    m_record->fixed.inInventory = inInventory;
+    m_fixed.inInventory = inInventory;
     if (m_mainObject)
         m_mainObject->SetInInventory(inInventory);
     SetVisible(!inInventory);
-    m_record->fixed.winConditionMet = inInventory && m_winItem == kWinInInventory;
-    return m_record->fixed.winConditionMet;
+    m_fixed.winConditionMet = inInventory && m_winItem == kWinInInventory;
+    return m_fixed.winConditionMet;
 }
 
 bool CSpyItem::GoesToInventory() const
@@ -775,7 +759,7 @@ bool CSpyItem::GoesToCursor() const
 
 bool CSpyItem::CanAutoPick() const
 {
-    return m_autoPick && !m_record->fixed.inInventory && IsVisible() && GoesToInventory()
+    return m_autoPick && !m_fixed.inInventory && IsVisible() && GoesToInventory()
         && !IsLocked();
 }
 
@@ -783,9 +767,9 @@ bool CSpyItem::CanAutoPick() const
 
 void CSpyItem::PlayAnim(bool withShadow)
 {
-    if (m_record->soundPlayAnim)
-        m_record->soundPlayAnim->Play(m_loopAnimSound, false);
-    m_record->animSoundStarted = true;
+    if (m_soundPlayAnim)
+        m_soundPlayAnim->Play(m_loopAnimSound, false);
+    m_animSoundStarted = true;
     if (m_mainObject)
         m_mainObject->PlayAnim();
     if (withShadow && m_shadow)
@@ -809,13 +793,13 @@ void CSpyItem::PauseAnim(bool pause, bool withShadow)
     for (CSpyObject* object : {m_hoverObject, m_lockedObject})
         if (object)
             object->PauseAnim(pause);
-    if (m_record->soundPlayAnim)
-        m_record->soundPlayAnim->SetPaused(pause);
+    if (m_soundPlayAnim)
+        m_soundPlayAnim->SetPaused(pause);
 }
 
 void CSpyItem::SetMagicStars(bool on)
 {
-    m_record->fixed.magicStarsOn = on;
+    m_fixed.magicStarsOn = on;
     if (!on || m_magicStars || !m_mainObject)
         return;
     CResManager* resources = CResManager::getSingleton();
@@ -823,7 +807,6 @@ void CSpyItem::SetMagicStars(bool on)
     if (!stars)
         return;
     m_magicStars = std::make_shared<aParticleSystem>(*stars);
-    m_record->hasMagicStars = true;
     m_magicStars->killAll();
     SetPosition(GetPosition(), false);
     SetZoom(GetZoom(), false, false);
@@ -1039,71 +1022,33 @@ bool CSpyItem::CheckPayload(aByteReader& in)
 
 bool CSpyItem::ReadPayload(aByteReader& in, SavedPayload& saved)
 {
-    const uint8_t* at = in.cursor();
-    const uint8_t* end = ReadPayloadAt(at, at + in.remaining(), saved);
-    if (!end) {
+    const uint8_t* fixed = in.take(kFixedPayloadBytes);
+    if (!fixed || !FixedFlagsFit(fixed)) {
         in.fail();
         return false;
     }
-    in.skip(static_cast<size_t>(end - at));
-    return true;
-}
-
-const uint8_t* CSpyItem::SkipSoundRecord(const uint8_t* at, const uint8_t* end)
-{
-    aByteReader in(at, static_cast<size_t>(end - at));
-    return LoadSoundState(in, nullptr) && !in.failed() ? in.cursor() : nullptr;
+    saved.fixed = fixed;
+    saved.userData = in.readStringView();
+    if (in.failed())
+        return false;
+    const uint8_t* sound = in.cursor();
+    if (!LoadSoundState(in, nullptr) || in.failed()) {
+        in.fail();
+        return false;
+    }
+    saved.sound = std::span<const uint8_t>(sound, in.cursor());
+    return in.readFlag(saved.animSoundStarted);
 }
 
 void CSpyItem::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    WritePayload(*m_record, out, std::string_view(), false);
-}
-
-void CSpyItem::SaveEntry(const RecordPart& part, aByteWriter& out)
-{
-    WritePayload(part, out, aFixedWriter::written(part.name), true);
-}
-
-[[gnu::always_inline]] inline void CSpyItem::WritePayload(
-    const RecordPart& part, aByteWriter& out, std::string_view name, bool withName)
-{
-    const std::string_view userData = aFixedWriter::written(part.userData);
-    // Most items have no animation sound: its record is then the one zero byte SaveSoundState
-    // writes for none, here beside the flag, and the whole entry is taken from the writer at once
-    // (the fixed fields are the record's bytes already; a save writes thousands of items).
-    const size_t tail = part.soundPlayAnim ? 0 : 2;
-    aFixedWriter to(out.grow((withName ? name.size() + 1 : 0) + kFixedPayloadBytes
-        + userData.size() + 1 + tail));
-    if (withName)
-        to.writeString(name);
-    uint8_t* fixed = to.at();
-    to.writeBytes(&part.fixed, kFixedPayloadBytes);
-    fixed[offsetof(FixedFields, disabledFirstCopy)] = part.fixed.disabled;
-    to.writeString(userData);
-    if (!part.soundPlayAnim) {
-        to.writeU8(0);
-        to.writeU8(part.animSoundStarted ? 1 : 0);
-        return;
-    }
-    SaveSoundState(part.soundPlayAnim, out);
-    out.writeU8(part.animSoundStarted ? 1 : 0);
-}
-
-void CSpyItem::BindRecordPart(RecordPart& part)
-{
-    part.fixed = m_record->fixed;
-    part.animSoundStarted = m_record->animSoundStarted;
-    part.soundPlayAnim = m_record->soundPlayAnim;
-    part.userData = std::move(m_record->userData);
-    part.name = std::move(m_record->name);
-    part.item = this;
-    part.hasMainObject = m_record->hasMainObject;
-    part.hasHoverOrLockedObject = m_record->hasHoverOrLockedObject;
-    part.mainPlainPlacement = m_record->mainPlainPlacement;
-    part.hasMagicStars = m_record->hasMagicStars;
-    m_record = &part;
+    uint8_t* fixed = out.grow(kFixedPayloadBytes);
+    std::memcpy(fixed, &m_fixed, kFixedPayloadBytes);
+    fixed[offsetof(FixedFields, disabledFirstCopy)] = m_fixed.disabled;
+    out.writeString(m_userData);
+    SaveSoundState(m_soundPlayAnim, out);
+    out.writeU8(m_animSoundStarted ? 1 : 0);
 }
 
 void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
@@ -1119,53 +1064,29 @@ void CSpyItem::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 
 void CSpyItem::ApplyPayload(const SavedPayload& saved)
 {
-    if (ApplyToPart(*m_record, saved))
-        PlaceAfterLoad();
-}
-
-bool CSpyItem::ApplyToPart(RecordPart& part, const SavedPayload& saved)
-{
-    std::memcpy(static_cast<void*>(&part.fixed), saved.fixed, kFixedPayloadBytes);
-    // Most often the user data is what the item holds already.
-    if (!CSpyObjManager::SameName(part.userData, saved.userData))
-        part.userData.assign(saved.userData);
+    std::memcpy(static_cast<void*>(&m_fixed), saved.fixed, kFixedPayloadBytes);
+    m_userData.assign(saved.userData);
     // ReadPayload checked the sound record; without a sound it has nothing to apply.
-    if (part.soundPlayAnim) {
+    if (m_soundPlayAnim) {
         aByteReader sound(saved.sound);
-        LoadSoundState(sound, part.soundPlayAnim);
+        LoadSoundState(sound, m_soundPlayAnim);
     }
-    part.animSoundStarted = saved.animSoundStarted;
-    // A main object of a kind placed by its values alone, with nothing following it, holds its
-    // loaded place and zoom already (its load brings a zoom below 0 to 0, as SetZoom does).
-    const bool starsToMake = part.fixed.magicStarsOn && !part.hasMagicStars;
-    const bool toPlace = part.hasMainObject
-        && (part.hasHoverOrLockedObject || part.hasMagicStars || !part.mainPlainPlacement);
-    return starsToMake || toPlace;
-}
-
-void CSpyItem::PlaceAfterLoad()
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(CSpyItem, m_record) + sizeof(m_record) <= 64
-        && offsetof(CSpyItem, m_mainObject) + sizeof(m_mainObject) <= 64);
-#pragma GCC diagnostic pop
-    if (m_record->fixed.magicStarsOn && !m_record->hasMagicStars)
+    m_animSoundStarted = saved.animSoundStarted;
+    if (m_fixed.magicStarsOn && !m_magicStars)
         SetMagicStars(true);
     // The objects took their saved places first; the hover and locked objects and the stars
     // follow the main object there. Without a main object there is nothing to follow: the
     // objects keep the places their own record gave them.
     if (!m_mainObject)
         return;
-    if (m_record->hasHoverOrLockedObject || m_record->hasMagicStars) {
+    if (m_hoverObject || m_lockedObject || m_magicStars) {
         SetPosition(GetPosition(), false);
         SetZoom(GetZoom(), false, false);
         return;
     }
-    // Nothing follows: the main object alone takes its place and zoom again through its own
-    // setters, which keep a kind's parts (a text's widget, a particle system) with it. A kind
-    // whose setters only store holds them already.
-    if (m_record->mainPlainPlacement)
+    // Nothing follows: a main object whose kind moves parts of its own with its place and zoom (a
+    // text's widget, a particle system) takes them again through its setters.
+    if (m_mainObject->IsPlacedByValuesAlone())
         return;
     const aVector2 position = m_mainObject->GetPosition();
     m_mainObject->SetPosition(position.x, position.y);

@@ -41,10 +41,7 @@ class CSpyItemManager;
 class CSpyObjManager;
 class CSpyObject;
 
-// On a cache line's start: a save or load walk reads an item's record part (in its manager's block)
-// and, when the item must place its objects after a load, its first line (see the protected
-// members).
-class alignas(64) CSpyItem : public SaveLoadEntity {
+class CSpyItem : public SaveLoadEntity {
 public:
     A_OBJ_CLASS_KEY("Item")
 
@@ -56,7 +53,7 @@ public:
 
     // The fixed fields of the item's save record, kept in the record's own byte layout (numbers
     // little-endian, each flag one byte holding 0 or 1), so that a save writes them and a load
-    // takes them with one copy: a room's record holds thousands of items.
+    // takes them with one copy.
 #pragma pack(push, 1)
     struct FixedFields {
         uint8_t inInventory = 0;
@@ -81,28 +78,6 @@ public:
         float restartTimer = 0.f; // seconds
     };
 #pragma pack(pop)
-    // What a save or load walk reads and writes of an item: the record's fields and the item's
-    // name. An item in a manager keeps them in the manager's dense block of record parts (the
-    // manager binds it when it takes the item), so that a walk over a room's items goes through
-    // consecutive memory rather than from one scattered item to the next; an item on its own
-    // keeps them in itself.
-    struct RecordPart {
-        FixedFields fixed;
-        bool animSoundStarted = false;
-        // Owned by the sound manager; the record holds its state.
-        aSoundBase* soundPlayAnim = nullptr;
-        std::string userData;
-        std::string name;
-        CSpyItem* item = nullptr;
-        // What a load asks of the item's objects, kept here so that it need not look at the item:
-        // it has a main object; a hover or locked object follows it; the main object's kind is
-        // placed by its values alone (its manager's record part tells); the magic stars are made.
-        bool hasMainObject = false;
-        bool hasHoverOrLockedObject = false;
-        bool mainPlainPlacement = false;
-        bool hasMagicStars = false;
-    };
-
     // Every pointer null, texts empty, flags false, numbers 0, no adapter and no magic stars.
     CSpyItem();
     ~CSpyItem() override;
@@ -142,10 +117,10 @@ public:
     virtual void Render();
     virtual bool HasIcon() const;
     virtual void RenderIcon();
-    virtual bool IsVisible() const { return m_record->fixed.visible; }
+    virtual bool IsVisible() const { return m_fixed.visible; }
     // Answers the new win condition.
     virtual bool SetInInventory(bool inInventory);
-    virtual bool IsInInventory() const { return m_record->fixed.inInventory; }
+    virtual bool IsInInventory() const { return m_fixed.inInventory; }
     // Screen pixels; the result is kept as the hovered flag until the end of the next Update.
     virtual bool HitTest(int x, int y);
     virtual bool ClickUse();
@@ -173,7 +148,7 @@ public:
     // True once, for exactly the `UsedItem` name, while not disabled.
     virtual bool ApplyItem(const std::string& itemName);
     virtual bool IsNotVanishOnApply() const { return m_notVanishOnApply; }
-    virtual void SetDisabled(bool disabled) { m_record->fixed.disabled = disabled; }
+    virtual void SetDisabled(bool disabled) { m_fixed.disabled = disabled; }
     virtual void Unlock(bool withSound);
     virtual void Lock();
     // Not disabled, the used item applied, and the access, visible and invisible dependences met.
@@ -183,17 +158,17 @@ public:
     void UpdateLocking();
     virtual bool IsAutoActivateOnUnlock() const { return m_autoActivateOnUnlock; }
     // Locked or disabled.
-    virtual bool IsLocked() const { return m_record->fixed.locked || m_record->fixed.disabled; }
-    virtual bool IsDisabled() const { return m_record->fixed.disabled; }
+    virtual bool IsLocked() const { return m_fixed.locked || m_fixed.disabled; }
+    virtual bool IsDisabled() const { return m_fixed.disabled; }
     // The forced highlight.
-    virtual void SetHighlight(bool highlight) { m_record->fixed.forcedHighlight = highlight; }
-    virtual bool IsHighlighted() const { return m_record->fixed.forcedHighlight; }
-    virtual void SetHighlightOnMouseHover(bool on) { m_record->fixed.highlightOnHover = on; }
-    virtual void SetFlashMode(int32_t mode) { m_record->fixed.flashMode = mode; }
+    virtual void SetHighlight(bool highlight) { m_fixed.forcedHighlight = highlight; }
+    virtual bool IsHighlighted() const { return m_fixed.forcedHighlight; }
+    virtual void SetHighlightOnMouseHover(bool on) { m_fixed.highlightOnHover = on; }
+    virtual void SetFlashMode(int32_t mode) { m_fixed.flashMode = mode; }
     virtual void SetMagicStars(bool on);
-    virtual bool HasMagicStars() const { return m_record->fixed.magicStarsOn; }
-    virtual void SetHighlightForLocked(bool on) { m_record->fixed.highlightForLocked = on; }
-    virtual bool IsHighlightForLocked() const { return m_record->fixed.highlightForLocked; }
+    virtual bool HasMagicStars() const { return m_fixed.magicStarsOn; }
+    virtual void SetHighlightForLocked(bool on) { m_fixed.highlightForLocked = on; }
+    virtual bool IsHighlightForLocked() const { return m_fixed.highlightForLocked; }
     // Of the main object, zoom applied; 0 without one.
     virtual float GetWidth() const;
     // The float plus 0.5, truncated (saturating) to 16 bits.
@@ -204,7 +179,7 @@ public:
     virtual uint32_t GetColor() const;
     virtual uint32_t GetDefaultColor() const;
     virtual void SetColor(uint32_t argb, bool withShadow);
-    virtual bool IsWinConditionMet() const { return m_record->fixed.winConditionMet; }
+    virtual bool IsWinConditionMet() const { return m_fixed.winConditionMet; }
     virtual std::string GetGroup() const { return std::string(m_group); }
     // To the main, hover and locked objects.
     virtual void SetText(const std::wstring& text);
@@ -223,15 +198,15 @@ public:
 
     // ---- Non-virtual.
 
-    SItemFullId GetId() const { return SItemFullId(m_room, m_record->name); }
-    const std::string& GetName() const { return m_record->name; }
-    bool IsName(const std::string& name) const { return m_record->name == name; }
+    SItemFullId GetId() const { return SItemFullId(m_room, m_name); }
+    const std::string& GetName() const { return m_name; }
+    bool IsName(const std::string& name) const { return m_name == name; }
     std::string GetISpyGroup() const { return std::string(m_iSpyGroup); }
     // The same texts as views, valid as long as the item's manager (for the manager's group maps).
     std::string_view GroupView() const { return m_group; }
     std::string_view ISpyGroupView() const { return m_iSpyGroup; }
-    std::string GetUserData() const { return m_record->userData; }
-    void SetUserData(const std::string& data) { m_record->userData = data; }
+    std::string GetUserData() const { return m_userData; }
+    void SetUserData(const std::string& data) { m_userData = data; }
     // The main object's rectangle; all 0 without one.
     aRect GetRect() const;
     // Of the shown object; 0 without a main object.
@@ -275,49 +250,8 @@ public:
     // Reads one payload whole into `saved`, consuming exactly its bytes; false, with `saved`
     // not to be applied, under the same conditions as CheckPayload.
     static bool ReadPayload(aByteReader& in, SavedPayload& saved);
-    // ReadPayload over the bytes [at, end) with a plain cursor: where the payload ends, or null
-    // when it does not fit. Inline for the item manager's record walk over thousands of items,
-    // which checks the lengths once per field group instead of through a reader per field.
-    static const uint8_t* ReadPayloadAt(const uint8_t* at, const uint8_t* end, SavedPayload& saved)
-    {
-        if (static_cast<size_t>(end - at) < sizeof(FixedFields) || !FixedFlagsFit(at))
-            return nullptr;
-        saved.fixed = at;
-        at += sizeof(FixedFields);
-        // Most items hold no user data: a test of its first byte, which the processor predicts,
-        // lets it run on without waiting for a scan.
-        const size_t left = static_cast<size_t>(end - at);
-        const size_t length = left != 0 && *at == 0 ? 0 : a_textLength(at, left);
-        if (length == left)
-            return nullptr;
-        saved.userData = std::string_view(reinterpret_cast<const char*>(at), length);
-        at += length + 1;
-        const uint8_t* sound = at;
-        // Most items have no animation sound, whose record is then its one zero byte.
-        if (at != end && *at == 0)
-            ++at;
-        else if (!(at = SkipSoundRecord(at, end)))
-            return nullptr;
-        saved.sound = std::span<const uint8_t>(sound, at);
-        if (at == end || !a_isFlagByte(*at))
-            return nullptr;
-        saved.animSoundStarted = *at == 1;
-        return at + 1;
-    }
-    // An item's entry in the manager's record, from its record part: its name as a string write
-    // writes it, then the payload SaveSelf writes.
-    static void SaveEntry(const RecordPart& part, aByteWriter& out);
     // Applies a payload ReadPayload accepted, as LoadSelf does.
     void ApplyPayload(const SavedPayload& saved);
-    // ApplyPayload in two steps, for the item manager's walk over thousands of items: the payload
-    // taken into the record part alone, answering whether the item must then place its stars and
-    // objects (PlaceAfterLoad), which most items need not.
-    static bool ApplyToPart(RecordPart& part, const SavedPayload& saved);
-    void PlaceAfterLoad();
-    // Moves the record's fields and the name into `part`, which holds them from now on (the item
-    // manager's block; the part must outlive the item).
-    void BindRecordPart(RecordPart& part);
-    RecordPart& GetRecordPart() const { return *m_record; }
 
 private:
     // Whether the flag bytes of the fixed fields at `bytes` hold 0 or 1, checked a word at a
@@ -330,19 +264,13 @@ private:
             && a_areFlagBytes(bytes + kRising, 0xFFFFFFFFFFFFFFFFull)
             && a_areFlagBytes(bytes + kDisabled, 0x00000000FFFFFFFFull);
     }
-    // The payload of a record part, after the name when `withName`.
-    static void WritePayload(
-        const RecordPart& part, aByteWriter& out, std::string_view name, bool withName);
-    // Steps over a sound-state record in [at, end) that is not the one zero byte of none: where
-    // it ends, or null when it does not fit.
-    static const uint8_t* SkipSoundRecord(const uint8_t* at, const uint8_t* end);
 
 protected:
     // The object drawn and asked for colour and alpha: locked, else hovered, else main; null
     // without a main object (such an item shows nothing, not even its locked object).
     CSpyObject* GetShownObject() const;
     // Glow, flash and stars show unless the item is locked without highlight-when-locked.
-    bool IsGlowAllowed() const { return !(IsLocked() && !m_record->fixed.highlightForLocked); }
+    bool IsGlowAllowed() const { return !(IsLocked() && !m_fixed.highlightForLocked); }
     // An item reference: own item manager without a room part, the rooms manager with one;
     // null, silently, when the item does not exist.
     CSpyItem* ResolveItemRef(std::string_view reference) const;
@@ -370,13 +298,16 @@ private:
     // Magic stars to the main object's centre; their emitter and rate to its size.
     void PlaceMagicStars();
     void SizeMagicStars();
-    // Notes whether the main object is placed by its values alone, whenever it changes.
-    void NoteMainObjectKind();
 
 protected:
-    // The rest of the first cache line, after the base: what a load touches of the item itself
-    // besides its record part (and a save's walk by the drawing order, the part's pointer).
-    RecordPart* m_record = &m_ownRecord;
+    // The record's fields, the item's name and what the record holds besides them.
+    FixedFields m_fixed;
+    std::string m_name;
+    std::string m_userData;
+    // Owned by the sound manager; the record holds its state.
+    aSoundBase* m_soundPlayAnim = nullptr;
+    bool m_animSoundStarted = false;
+
     CSpyObject* m_mainObject = nullptr; // owned by the object manager
     bool m_isShadow : 1 = false; // the name begins "#S_"
 
@@ -386,7 +317,6 @@ protected:
     CRoomsManager* m_rooms = nullptr;
     std::shared_ptr<aParticleSystem> m_magicStars;
 
-    // The room's name; the item's own is its record part's.
     std::string m_room;
     CSpyObject* m_hoverObject = nullptr;
     CSpyObject* m_lockedObject = nullptr;
@@ -442,7 +372,4 @@ protected:
     // Held in the item: it is made for every item of a room, never shared.
     std::optional<CScrAdapter<CSpyItem>> m_adapter;
     CSpyItem* m_shadow = nullptr; // owned by the item manager
-
-private:
-    RecordPart m_ownRecord;
 };

@@ -6,7 +6,6 @@
 #include "kernel/a_options.h"
 #include "kernel/a_section_view.h"
 #include "util/a_log.h"
-#include "util/a_prefetch.h"
 #include "util/a_scratch.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,15 +26,12 @@ namespace {
 constexpr size_t kSpyItemManagerFirstStorageBlock = 16 * 1024;
 // The items' texts are a few bytes for each item: the first block of their storage.
 constexpr size_t kTextBlock = 4 * 1024;
-// The first block of the items' record parts.
-constexpr size_t kFirstItemRecordBlock = 8 * 1024;
 
 } // namespace
 
 CSpyItemManager::CSpyItemManager()
     : m_storage(kSpyItemManagerFirstStorageBlock)
     , m_texts(kTextBlock)
-    , m_recordStorage(kFirstItemRecordBlock)
 {
 }
 
@@ -108,12 +103,6 @@ bool CSpyItemManager::Append(ItemPtr& item)
     }
     if (name.compare(0, 3, "#S_") == 0)
         ++m_shadowNames;
-    // The list grows first: a part is never made without its place in it.
-    m_records.push_back(nullptr);
-    auto* part = new (m_recordStorage.allocate(
-        sizeof(CSpyItem::RecordPart), alignof(CSpyItem::RecordPart))) CSpyItem::RecordPart();
-    m_records.back() = part;
-    item->BindRecordPart(*part);
     m_items.push_back(std::move(item));
     return true;
 }
@@ -129,30 +118,7 @@ bool CSpyItemManager::BringToFront(CSpyItem* item, bool withShadow)
         return false;
     m_drawOrder.erase(found);
     m_drawOrder.push_back(item);
-    m_drawnPartsStale = true;
     return true;
-}
-
-const std::vector<CSpyItem::RecordPart*>& CSpyItemManager::DrawnParts()
-{
-    if (m_drawnPartsStale) {
-        m_drawnParts.clear();
-        m_drawnParts.reserve(m_drawOrder.size());
-        m_drawnNames.clear();
-        for (const CSpyItem* item : m_drawOrder) {
-            m_drawnParts.push_back(&item->GetRecordPart());
-            m_drawnNames += aFixedWriter::written(item->GetRecordPart().name);
-            m_drawnNames += '\0';
-        }
-        m_drawnPartsStale = false;
-    }
-    return m_drawnParts;
-}
-
-const std::string& CSpyItemManager::DrawnNames()
-{
-    DrawnParts();
-    return m_drawnNames;
 }
 
 bool CSpyItemManager::BringToFrontByName(const std::string& name, bool withShadow)
@@ -182,60 +148,30 @@ void CSpyItemManager::Render(float alpha)
     }
 }
 
-namespace {
-
-// A reset or a teardown walks thousands of items that were made long before and have left the
-// caches: each asks for the whole item this many places ahead of the one it handles.
-constexpr size_t kWalkAhead = 3;
-
-void PrefetchWhole(const CSpyItem* item)
-{
-    a_prefetchBytes(item, item + 1);
-}
-
-// Hands each item in creation order to `visit`, the whole item kWalkAhead places ahead asked for
-// first. The list is measured again at every step.
-template <class Visit> void WalkAhead(std::deque<CSpyItemManager::ItemPtr>& items, Visit visit)
-{
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i + kWalkAhead < items.size())
-            PrefetchWhole(items[i + kWalkAhead].get());
-        visit(items[i]);
-    }
-}
-
-} // namespace
-
 void CSpyItemManager::ResetItems()
 {
-    WalkAhead(m_items, [](ItemPtr& item) { item->Reset(); });
+    // By index, the list measured again at every step.
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->Reset();
     for (const auto& item : m_items)
         item->TryUnlock();
     m_drawOrder.clear();
     for (const auto& item : m_items)
         m_drawOrder.push_back(item.get());
-    m_drawnPartsStale = true;
 }
 
 void CSpyItemManager::DeleteItems()
 {
     m_drawOrder.clear();
-    m_drawnParts.clear();
-    m_drawnPartsStale = true;
     m_byName.Clear();
     m_shadowNames = 0;
     m_groups.clear();
     m_iSpyGroups.clear();
-    WalkAhead(m_items, [](ItemPtr& item) { item.reset(); });
     m_items.clear();
-    for (CSpyItem::RecordPart* part : m_records)
-        part->~RecordPart();
-    m_records.clear();
     m_cursor = 0;
     // Only now that no item lives in it or views its texts.
     m_storage.release();
     m_texts.release();
-    m_recordStorage.release();
     // The items pointed to their objects, so the objects go after them.
     m_objects.DeleteObjects();
 }
@@ -712,53 +648,32 @@ void CSpyItemManager::LoadChildren(SaveLoadSystem& system)
     system.LoadEntity(m_objects);
 }
 
-namespace {
-
-// How many record parts ahead a walk asks for: the parts lie one after another, so this only
-// keeps the lines of a block coming while the walk starts on it.
-constexpr size_t kItemPartsAhead = 16;
-
-} // namespace
-
 void CSpyItemManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
-    (void)system;
-    const size_t count = m_records.size();
-    out.writeU32(static_cast<uint32_t>(count));
-    auto ahead = a_readAheadStarts(m_records, kItemPartsAhead);
-    for (const CSpyItem::RecordPart* part : m_records) {
-        ahead.Step();
-        CSpyItem::SaveEntry(*part, out);
+    out.writeU32(static_cast<uint32_t>(m_items.size()));
+    for (const ItemPtr& item : m_items) {
+        out.writeString(item->GetName());
+        item->SaveSelf(system, out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_items.size();
     out.writeU32(static_cast<uint32_t>(m_drawOrder.size()));
-    const std::string& names = DrawnNames();
-    out.writeBytes(names.data(), names.size());
+    for (const CSpyItem* item : m_drawOrder)
+        out.writeString(item->GetName());
 }
 
 namespace {
 
-// One saved item read and checked: its name, viewed in the record's bytes, its payload, and the
-// record part of the item of that name when the walk found it at its own place (null: to be
-// looked up by name).
+// One saved item read and checked: its name, viewed in the record's bytes, and its payload.
 struct SavedItem {
     std::string_view name;
-    CSpyItem::RecordPart* part;
     CSpyItem::SavedPayload payload;
 };
 
 // Reads the whole record without applying anything: counts against the bytes left, every name
-// ended, every payload of the item layout. False when anything does not fit. The walk keeps its
-// own cursor over the record's bytes and hands the reader its place at the end. A record saved
-// from these items names them in creation order and its draw order is most often the one the
-// room has: each entry is compared with the item at its place (its record part) as it is read
-// (names being unique, that is the item the name map would answer), and `sameOrder` tells
-// whether the saved draw order is the room's, name for name (`drawnNames`: the room's as a save
-// writes them; `drawOrder` is then left unread).
-bool ReadRecord(aByteReader& in, const std::vector<CSpyItem::RecordPart*>& current,
-    const std::vector<CSpyItem::RecordPart*>& drawn, std::string_view drawnNames,
-    std::vector<SavedItem>& items, std::vector<std::string_view>& drawOrder, bool& sameOrder)
+// ended, every payload of the item layout. False when anything does not fit.
+bool ReadRecord(
+    aByteReader& in, std::vector<SavedItem>& items, std::vector<std::string_view>& drawOrder)
 {
     // An entry holds at least a name's zero byte and an item payload with empty user data and
     // no animation sound.
@@ -766,60 +681,22 @@ bool ReadRecord(aByteReader& in, const std::vector<CSpyItem::RecordPart*>& curre
     const uint32_t count = in.readU32();
     if (in.failed() || count > in.remaining() / kMinEntry)
         return false;
-    const uint8_t* at = in.cursor();
-    const uint8_t* const end = at + in.remaining();
     items.resize(count);
-    auto place = current.begin();
-    auto ahead = a_readAheadStarts(current, kItemPartsAhead);
-    for (SavedItem& entry : items) {
-        bool same = false;
-        entry.part = nullptr;
-        if (place != current.end()) {
-            ahead.Step();
-            CSpyItem::RecordPart* part = *place++;
-            if (!a_readExpectedText(at, end, part->name, entry.name, same))
-                return false;
-            if (same)
-                entry.part = part;
-        } else if (!a_readText(at, end, entry.name)) {
-            return false;
-        }
-        if (!(at = CSpyItem::ReadPayloadAt(at, end, entry.payload)))
+    for (SavedItem& item : items) {
+        item.name = in.readStringView();
+        if (in.failed() || !CSpyItem::ReadPayload(in, item.payload))
             return false;
     }
-    in.skip(static_cast<size_t>(at - in.cursor()));
     const uint32_t drawCount = in.readU32();
     if (in.failed() || drawCount > in.remaining())
         return false;
-    at = in.cursor();
-    // The names hold no zero byte of their own, so equal bytes are the same names in order.
-    sameOrder = drawCount == drawn.size() && in.remaining() >= drawnNames.size()
-        && std::memcmp(at, drawnNames.data(), drawnNames.size()) == 0;
-    if (sameOrder) {
-        in.skip(drawnNames.size());
-        return true;
-    }
     drawOrder.resize(drawCount);
-    sameOrder = drawCount == drawn.size();
-    auto drawnAt = drawn.begin();
     for (std::string_view& name : drawOrder) {
-        if (sameOrder) {
-            if (!a_readExpectedText(at, end, (*drawnAt++)->name, name, sameOrder))
-                return false;
-        } else if (!a_readText(at, end, name)) {
+        name = in.readStringView();
+        if (in.failed())
             return false;
-        }
     }
-    in.skip(static_cast<size_t>(at - in.cursor()));
     return true;
-}
-
-// Whether any item stands in the list twice.
-bool HasDuplicates(const std::vector<CSpyItem*>& items)
-{
-    std::vector<CSpyItem*> sorted(items);
-    std::sort(sorted.begin(), sorted.end(), std::less<CSpyItem*>());
-    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
 } // namespace
@@ -832,78 +709,57 @@ void CSpyItemManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     aScratchList<std::string_view, CSpyItemManager> drawList;
     std::vector<SavedItem>& saved = *savedList;
     std::vector<std::string_view>& drawNames = *drawList;
-    bool sameOrder = false;
-    if (!ReadRecord(check, m_records, DrawnParts(), DrawnNames(), saved, drawNames, sameOrder)) {
+    if (!ReadRecord(check, saved, drawNames)) {
         in.fail();
         return;
     }
     in.skip(check.position() - in.position());
 
-    // Every kind reads the same payload, so the one read above is applied as it is: into the
-    // record part, the item itself asked to place its objects only where that is needed.
-    for (const SavedItem& entry : saved) {
-        if (entry.part) {
-            if (CSpyItem::ApplyToPart(*entry.part, entry.payload))
-                entry.part->item->PlaceAfterLoad();
-            continue;
-        }
-        // Items no longer in the room were only checked; their state has nowhere to go.
-        if (CSpyItem* item = m_byName.Find(entry.name))
+    // A record saved from these items names them in creation order: an entry is first compared
+    // with the item at its place, which, names being unique, is the item the name map would
+    // answer (and an item renamed since it was added is found there).
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const SavedItem& entry = saved[i];
+        CSpyItem* item = i < m_items.size() ? m_items[i].get() : nullptr;
+        if (!item || item->GetName() != entry.name)
+            item = m_byName.Find(entry.name);
+        // Items no longer in the room were only checked; their state has nowhere to go. Every
+        // kind reads the same payload, so the one read above is applied as it is.
+        if (item)
             item->ApplyPayload(entry.payload);
     }
 
-    // The room's order never holds an item twice, so when the saved one is the same there is
-    // nothing to change.
-    if (sameOrder)
-        return;
+    // The saved drawing order, each item once, where it is named first.
     std::vector<CSpyItem*> drawn;
+    std::unordered_set<const CSpyItem*> named;
     drawn.reserve(drawNames.size());
     for (size_t i = 0; i < drawNames.size(); ++i) {
         CSpyItem* item = i < m_drawOrder.size() ? m_drawOrder[i] : nullptr;
         if (!item || item->GetName() != drawNames[i])
             item = GetItem(std::string(drawNames[i]));
-        if (item)
+        if (item && named.insert(item).second)
             drawn.push_back(item);
     }
-    // An item named twice is drawn once, where it is named first.
-    if (HasDuplicates(drawn)) {
-        std::unordered_set<const CSpyItem*> seen;
-        size_t kept = 0;
-        for (CSpyItem* item : drawn)
-            if (seen.insert(item).second)
-                drawn[kept++] = item;
-        drawn.resize(kept);
+    // An item the room draws that the saved order does not name (the room's data gained it since,
+    // or the save was made while the room's item file could not be read) is drawn where the room's
+    // own order puts it: right after the nearest item before it there that the save names, or
+    // first when there is none. A save never hides an item of the room.
+    std::vector<CSpyItem*> order;
+    order.reserve(std::max(drawn.size(), m_drawOrder.size()));
+    std::unordered_map<const CSpyItem*, std::vector<CSpyItem*>> following;
+    const CSpyItem* before = nullptr;
+    for (CSpyItem* item : m_drawOrder) {
+        if (named.count(item))
+            before = item;
+        else if (before)
+            following[before].push_back(item);
+        else
+            order.push_back(item);
     }
-    // An item the room has gained since the game was saved is in no saved order: it is drawn
-    // (and takes clicks) where the room's own order puts it, after the item it follows there.
-    if (drawn.size() != m_drawOrder.size()) {
-        const std::unordered_set<const CSpyItem*> named(drawn.begin(), drawn.end());
-        std::unordered_map<const CSpyItem*, std::vector<CSpyItem*>> gained;
-        const CSpyItem* after = nullptr;
-        for (CSpyItem* item : m_drawOrder) {
-            if (named.count(item))
-                after = item;
-            else
-                gained[after].push_back(item);
-        }
-        if (!gained.empty()) {
-            std::vector<CSpyItem*> merged;
-            merged.reserve(m_drawOrder.size());
-            const auto place = [&gained, &merged](const CSpyItem* follows) {
-                const auto found = gained.find(follows);
-                if (found != gained.end())
-                    merged.insert(merged.end(), found->second.begin(), found->second.end());
-            };
-            place(nullptr);
-            for (CSpyItem* item : drawn) {
-                merged.push_back(item);
-                place(item);
-            }
-            drawn = std::move(merged);
-        }
+    for (CSpyItem* item : drawn) {
+        order.push_back(item);
+        if (const auto found = following.find(item); found != following.end())
+            order.insert(order.end(), found->second.begin(), found->second.end());
     }
-    if (!std::equal(drawn.begin(), drawn.end(), m_drawOrder.begin(), m_drawOrder.end())) {
-        m_drawOrder.assign(drawn.begin(), drawn.end());
-        m_drawnPartsStale = true;
-    }
+    m_drawOrder.assign(order.begin(), order.end());
 }

@@ -44,7 +44,10 @@ public:
     CSpyItemManager& operator=(const CSpyItemManager&) = delete;
 
     // Checks the whole record before any item takes its state; a record that does not fit
-    // changes nothing and fails the reader.
+    // changes nothing and fails the reader. An item the record names takes its saved state; one
+    // it does not keeps the state it has (the room's data's, after a reset). The items are drawn
+    // in the saved order, and an item the room draws that the saved order does not name is drawn
+    // where the room's own order puts it among them.
     void LoadSelf(SaveLoadSystem& system, aByteReader& in) override;
     void SaveSelf(SaveLoadSystem& system, aByteWriter& out) override;
     // The object manager's record, written (and read) before this one.
@@ -85,8 +88,6 @@ public:
     // False when the item is not in the draw order.
     bool BringToFront(CSpyItem* item, bool withShadow);
     bool BringToFrontByName(const std::string& name, bool withShadow);
-    // An item of this manager took another name: the names a save writes are taken afresh.
-    void NoteItemRenamed() { m_drawnPartsStale = true; }
 
     // Every item in creation order.
     void Update(float dt);
@@ -143,11 +144,6 @@ private:
         const aSectionView& section, const std::string& roomName, PlacementCache& classes);
     // LinkObjects of every item, in creation order, and both group maps built afresh.
     void LinkItems();
-    // m_drawnParts (and m_drawnNames with them), made again when the drawing order or a name
-    // changed since.
-    const std::vector<CSpyItem::RecordPart*>& DrawnParts();
-    // m_drawnNames, made again as DrawnParts makes it.
-    const std::string& DrawnNames();
     // Appends the item to the lists of its `Group` and `ISpyGroup` when they are not empty.
     void AddToGroups(CSpyItem* item);
     // AddItem for an item the manager made: taken when added; a taken name leaves it with the
@@ -161,22 +157,9 @@ private:
     std::pmr::monotonic_buffer_resource m_storage;
     // The items' texts (KeepText), apart from the items so that the items lie densely.
     std::pmr::monotonic_buffer_resource m_texts;
-    // The items' record parts, in creation order, each bound to its item when it was added: the
-    // block the record walks go through. They are ended after the items (DeleteItems).
-    std::pmr::monotonic_buffer_resource m_recordStorage;
-    std::vector<CSpyItem::RecordPart*> m_records;
     std::deque<ItemPtr> m_items; // creation order; owns the items
     size_t m_cursor = 0;
     std::deque<CSpyItem*> m_drawOrder;
-    // The record parts of m_drawOrder's items, in its order, for the record walks, which then
-    // read the names from the block of parts and not from the scattered items. Made again after
-    // the order changes (DrawnParts).
-    std::vector<CSpyItem::RecordPart*> m_drawnParts;
-    // Their names as a save writes them, one after another, each cut at a zero byte and ended by
-    // one: a save writes them in one piece, and a load whose drawing order is the room's is told
-    // so by one comparison instead of one per name.
-    std::string m_drawnNames;
-    bool m_drawnPartsStale = true;
     // The items by the name they were added under: an item renamed later (SetName) is still
     // found under the name it was added with.
     aNameTable<CSpyItem> m_byName;

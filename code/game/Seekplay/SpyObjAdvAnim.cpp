@@ -100,10 +100,10 @@ void CSpyObjAdvAnim::Reset()
 
 void CSpyObjAdvAnim::Update(float dt)
 {
-    if (m_record->current.paused || !m_anim)
+    if (m_current.paused || !m_anim)
         return;
     m_anim->Update(dt);
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         m_icon->Update(dt);
 }
 
@@ -112,32 +112,32 @@ void CSpyObjAdvAnim::Render()
     if (!m_anim)
         return;
     const BlendScope blend(m_blendMode);
-    const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
-    m_anim->Draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale);
+    const float scale[2] = { m_current.zoom.x, m_current.zoom.y };
+    m_anim->Draw(m_current.position.x, m_current.position.y, GetDrawColor(), scale);
 }
 
 void CSpyObjAdvAnim::RenderIcon()
 {
     if (m_icon) {
         m_icon->Draw(
-            m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr);
+            m_current.position.x, m_current.position.y, 0xFFFFFFFF, nullptr);
     } else if (m_anim) {
         const BlendScope blend(m_blendMode);
         m_anim->Draw(
-            m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr);
+            m_current.position.x, m_current.position.y, 0xFFFFFFFF, nullptr);
     }
 }
 
 const aAdvAnim* CSpyObjAdvAnim::CurrentForm() const
 {
-    return m_record->current.inInventory && m_icon ? m_icon.get() : m_anim.get();
+    return m_current.inInventory && m_icon ? m_icon.get() : m_anim.get();
 }
 
 bool CSpyObjAdvAnim::HitTest(int x, int y)
 {
     if (m_alphaClick == 255 || !m_anim)
         return false;
-    const bool icon = m_record->current.inInventory && m_icon;
+    const bool icon = m_current.inInventory && m_icon;
     const aAdvAnim& form = icon ? *m_icon : *m_anim;
     return PixelTest(
         x, y, GetFormScale(), !icon, [&form](int px, int py) { return form.GetAlpha(px, py); });
@@ -145,20 +145,20 @@ bool CSpyObjAdvAnim::HitTest(int x, int y)
 
 float CSpyObjAdvAnim::GetWidth() const
 {
-    if (m_record->current.inInventory) {
+    if (m_current.inInventory) {
         const aAdvAnim* form = CurrentForm();
         return form ? static_cast<float>(form->GetWidth()) : 0.f;
     }
-    return m_anim ? static_cast<float>(m_anim->GetWidth()) * m_record->current.zoom.x : 0.f;
+    return m_anim ? static_cast<float>(m_anim->GetWidth()) * m_current.zoom.x : 0.f;
 }
 
 float CSpyObjAdvAnim::GetHeight() const
 {
-    if (m_record->current.inInventory) {
+    if (m_current.inInventory) {
         const aAdvAnim* form = CurrentForm();
         return form ? static_cast<float>(form->GetHeight()) : 0.f;
     }
-    return m_anim ? static_cast<float>(m_anim->GetHeight()) * m_record->current.zoom.y : 0.f;
+    return m_anim ? static_cast<float>(m_anim->GetHeight()) * m_current.zoom.y : 0.f;
 }
 
 void CSpyObjAdvAnim::PlayAnim()
@@ -172,7 +172,7 @@ void CSpyObjAdvAnim::PlayAnim()
 
 bool CSpyObjAdvAnim::IsAnimPlaying() const
 {
-    return m_anim && m_anim->IsPlaying() && !m_anim->paused && !m_record->current.paused;
+    return m_anim && m_anim->IsPlaying() && !m_anim->paused && !m_current.paused;
 }
 
 int32_t CSpyObjAdvAnim::GetFrameCount() const

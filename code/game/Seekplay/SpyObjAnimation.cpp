@@ -57,10 +57,10 @@ void CSpyObjAnimation::CopyFrom(const CSpyObject& other)
 
 void CSpyObjAnimation::Update(float dt)
 {
-    if (m_record->current.paused || !m_anim)
+    if (m_current.paused || !m_anim)
         return;
     m_anim->update(dt);
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         m_icon->update(dt);
 }
 
@@ -69,37 +69,37 @@ void CSpyObjAnimation::Render()
     if (!m_anim)
         return;
     const BlendScope blend(m_blendMode);
-    const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
-    const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_anim->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale,
-        m_record->current.angle, centre);
+    const float scale[2] = { m_current.zoom.x, m_current.zoom.y };
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_anim->draw(m_current.position.x, m_current.position.y, GetDrawColor(), scale,
+        m_current.angle, centre);
 }
 
 void CSpyObjAnimation::RenderIcon()
 {
-    const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
     if (m_icon) {
-        m_icon->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF,
-            nullptr, m_record->current.angle, centre);
+        m_icon->draw(m_current.position.x, m_current.position.y, 0xFFFFFFFF,
+            nullptr, m_current.angle, centre);
     } else if (m_anim) {
         // The main form stands in for the icon and keeps the object's blending, as it does on
         // the scene.
         const BlendScope blend(m_blendMode);
-        m_anim->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF,
-            nullptr, m_record->current.angle, centre);
+        m_anim->draw(m_current.position.x, m_current.position.y, 0xFFFFFFFF,
+            nullptr, m_current.angle, centre);
     }
 }
 
 const aAnim* CSpyObjAnimation::CurrentForm() const
 {
-    return m_record->current.inInventory && m_icon ? m_icon.get() : m_anim.get();
+    return m_current.inInventory && m_icon ? m_icon.get() : m_anim.get();
 }
 
 bool CSpyObjAnimation::HitTest(int x, int y)
 {
     if (m_alphaClick == 255 || !m_anim)
         return false;
-    const bool icon = m_record->current.inInventory && m_icon;
+    const bool icon = m_current.inInventory && m_icon;
     const aAnim& form = icon ? *m_icon : *m_anim;
     // The sprite reads its image beyond the frame's rectangle; the test must stay inside it.
     const auto alphaAt = [&form](int px, int py) -> uint32_t {
@@ -112,20 +112,20 @@ bool CSpyObjAnimation::HitTest(int x, int y)
 
 float CSpyObjAnimation::GetWidth() const
 {
-    if (m_record->current.inInventory) {
+    if (m_current.inInventory) {
         const aAnim* form = CurrentForm();
         return form ? static_cast<float>(form->getFrameWidth()) : 0.f;
     }
-    return m_anim ? static_cast<float>(m_anim->getFrameWidth()) * m_record->current.zoom.x : 0.f;
+    return m_anim ? static_cast<float>(m_anim->getFrameWidth()) * m_current.zoom.x : 0.f;
 }
 
 float CSpyObjAnimation::GetHeight() const
 {
-    if (m_record->current.inInventory) {
+    if (m_current.inInventory) {
         const aAnim* form = CurrentForm();
         return form ? static_cast<float>(form->getFrameHeight()) : 0.f;
     }
-    return m_anim ? static_cast<float>(m_anim->getFrameHeight()) * m_record->current.zoom.y : 0.f;
+    return m_anim ? static_cast<float>(m_anim->getFrameHeight()) * m_current.zoom.y : 0.f;
 }
 
 void CSpyObjAnimation::PlayAnim()
@@ -143,7 +143,7 @@ void CSpyObjAnimation::PlayAnim()
 
 bool CSpyObjAnimation::IsAnimPlaying() const
 {
-    return m_anim && !m_anim->isStopped() && !m_record->current.paused;
+    return m_anim && !m_anim->isStopped() && !m_current.paused;
 }
 
 uint16_t CSpyObjAnimation::GetFrameCount() const

@@ -108,10 +108,10 @@ void CSpyObjImage::Render()
     if (!m_image)
         return;
     const BlendScope blend(m_blendMode);
-    const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
-    const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_image->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(), scale,
-        m_record->current.angle, centre);
+    const float scale[2] = { m_current.zoom.x, m_current.zoom.y };
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_image->draw(m_current.position.x, m_current.position.y, GetDrawColor(), scale,
+        m_current.angle, centre);
 }
 
 void CSpyObjImage::RenderIcon()
@@ -123,15 +123,15 @@ void CSpyObjImage::RenderIcon()
     if (!m_image)
         return;
     const BlendScope blend(m_blendMode);
-    const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_image->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr,
-        m_record->current.angle, centre);
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_image->draw(m_current.position.x, m_current.position.y, 0xFFFFFFFF, nullptr,
+        m_current.angle, centre);
 }
 
 void CSpyObjImage::RenderIconImage() const
 {
     if (m_icon)
-        m_icon->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF,
+        m_icon->draw(m_current.position.x, m_current.position.y, 0xFFFFFFFF,
             nullptr, 0.f, nullptr);
 }
 
@@ -156,7 +156,7 @@ aVector2 CSpyObjImage::MainFormScale() const
 
 bool CSpyObjImage::PixelHit(int px, int py) const
 {
-    const bool icon = m_record->current.inInventory && m_icon;
+    const bool icon = m_current.inInventory && m_icon;
     const aImage* frame = icon ? m_icon : m_image;
     if (!frame)
         return false;
@@ -168,14 +168,14 @@ bool CSpyObjImage::PixelHit(int px, int py) const
 
 float CSpyObjImage::GetWidth() const
 {
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getWidth());
     return m_image ? static_cast<float>(m_image->getWidth()) * MainFormScale().x : 0.f;
 }
 
 float CSpyObjImage::GetHeight() const
 {
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getHeight());
     return m_image ? static_cast<float>(m_image->getHeight()) * MainFormScale().y : 0.f;
 }

@@ -1,29 +1,20 @@
 #include "Seekplay/SpyObjManager.h"
 
-#include "Seekplay/SpyObjAdvAnim.h"
-#include "Seekplay/SpyObjAnimation.h"
 #include "Seekplay/SpyObjImage.h"
-#include "Seekplay/SpyObjParticles.h"
-#include "Seekplay/SpyObjStrLine.h"
-#include "Seekplay/SpyObjVideo.h"
 
 #include "kernel/a_file.h"
 #include "kernel/a_options.h"
 #include "kernel/a_section_view.h"
 #include "kernel/a_stringlist.h"
 #include "util/a_log.h"
-#include "util/a_prefetch.h"
 #include "util/a_scratch.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <new>
 #include <span>
 #include <string_view>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,37 +23,10 @@ namespace {
 
 // The first block of the objects' storage; a room's build grows it a few times at most.
 constexpr size_t kSpyObjManagerFirstStorageBlock = 16 * 1024;
-// The same for their record parts.
-constexpr size_t kFirstObjectRecordBlock = 8 * 1024;
-
-// Whether the kind is exactly one of the classes: their type records compared by address, which is
-// cheap (a name comparison is not, and a room makes thousands of objects). Where the same class
-// has two type records (a shared library), the answer is no: the safe answer below.
-template <class... Kinds> bool IsExactly(const std::type_info& kind)
-{
-    return ((&kind == &typeid(Kinds)) || ...);
-}
-
-// The kinds whose payload is the base payload alone. Any other kind, one made later or a kind
-// derived from these included, writes and reads its own through its virtual functions.
-bool WritesBasePayloadOnly(const std::type_info& kind)
-{
-    return IsExactly<CSpyObject, CSpyObjImage, CSpyObjParticles, CSpyObjVideo>(kind);
-}
-
-// The kinds whose SetPosition and SetZoom only store the values. Any other kind is placed through
-// its own setters.
-bool HasPlainPlacement(const std::type_info& kind)
-{
-    return IsExactly<CSpyObject, CSpyObjImage, CSpyObjVideo, CSpyObjAnimation, CSpyObjAdvAnim,
-        CSpyObjStrLine>(kind);
-}
-
 } // namespace
 
 CSpyObjManager::CSpyObjManager()
-    : m_recordStorage(kFirstObjectRecordBlock)
-    , m_storage(kSpyObjManagerFirstStorageBlock)
+    : m_storage(kSpyObjManagerFirstStorageBlock)
 {
 }
 
@@ -73,14 +37,6 @@ CSpyObjManager::~CSpyObjManager()
 
 void CSpyObjManager::Append(ObjectPtr object)
 {
-    // The list grows first: a part is never made without its place in it.
-    m_records.push_back(nullptr);
-    auto* part = new (m_recordStorage.allocate(
-        sizeof(CSpyObject::RecordPart), alignof(CSpyObject::RecordPart))) CSpyObject::RecordPart();
-    m_records.back() = part;
-    const CSpyObject& made = *object;
-    const std::type_info& kind = typeid(made);
-    object->BindRecordPart(*part, WritesBasePayloadOnly(kind), HasPlainPlacement(kind));
     const std::string& name = object->GetName();
     if (m_firstByName.Add(name, object.get()))
         m_laterByName[name].push_back(object.get());
@@ -90,15 +46,11 @@ void CSpyObjManager::Append(ObjectPtr object)
 void CSpyObjManager::Clear()
 {
     m_objects.clear();
-    for (CSpyObject::RecordPart* part : m_records)
-        part->~RecordPart();
-    m_records.clear();
     m_firstByName.Clear();
     m_laterByName.clear();
     m_cursor = 0;
-    // Only now that no object lives in them.
+    // Only now that no object lives in it.
     m_storage.release();
-    m_recordStorage.release();
 }
 
 CSpyObject* CSpyObjManager::GetObject(std::string_view name)
@@ -473,31 +425,12 @@ CSpyObject* CSpyObjManager::CloneObject(const std::string& sourceName, const std
 
 // ---- Save record ------------------------------------------------------------------------------
 
-namespace {
-
-// How many record parts ahead a walk asks for: the parts lie one after another, so this only
-// keeps the first lines of a block coming while the walk starts on it.
-constexpr size_t kObjectPartsAhead = 24;
-
-} // namespace
-
 void CSpyObjManager::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
-    out.writeU32(static_cast<uint32_t>(m_records.size()));
-    auto ahead = a_readAheadStarts(m_records, kObjectPartsAhead);
-    for (const CSpyObject::RecordPart* at : m_records) {
-        ahead.Step();
-        const CSpyObject::RecordPart& part = *at;
-        if (!part.basePayload) {
-            out.writeString(part.name);
-            part.object->SaveSelf(system, out);
-            continue;
-        }
-        // The name and the base payload in one piece, without a look at the object itself.
-        const std::string_view name = aFixedWriter::written(part.name);
-        aFixedWriter to(out.grow(name.size() + 1 + CSpyObject::kPayloadSize));
-        to.writeString(name);
-        to.writeBytes(&part.current, CSpyObject::kPayloadSize);
+    out.writeU32(static_cast<uint32_t>(m_objects.size()));
+    for (const ObjectPtr& object : m_objects) {
+        out.writeString(object->GetName());
+        object->SaveSelf(system, out);
     }
     // The walk is left at its end, as a walk by the cursor leaves it.
     m_cursor = m_objects.size();
@@ -533,39 +466,31 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
     // A record saved from these objects names them in list order. While it does, entry i goes to
     // the i-th object: the entries before it named exactly the objects before it, so that object
     // is the k-th of its name that the lookup below would answer. Saved entries are counted by
-    // name only from the first entry that differs. The walk reads the objects' record parts
-    // alone; an object is asked only for a payload of its own kind.
+    // name only from the first entry that differs.
     bool inOrder = true;
     std::unordered_map<std::string_view, size_t> seen;
-    const size_t parts = m_records.size();
     size_t next = 0;
-    auto ahead = a_readAheadStarts(m_records, kObjectPartsAhead);
     for (uint32_t i = 0; i < count; ++i) {
         bool same = false;
-        const std::string_view name
-            = inOrder && next != parts ? ReadName(in, m_records[next]->name, same) : ReadName(in);
+        const std::string_view name = inOrder && next != m_objects.size()
+            ? ReadName(in, m_objects[next]->GetName(), same)
+            : ReadName(in);
         if (in.failed())
             return false;
-        CSpyObject::RecordPart* part = nullptr;
+        CSpyObject* object = nullptr;
         if (same) {
-            part = m_records[next++];
-            ahead.Step();
+            object = m_objects[next++].get();
         } else {
             if (inOrder) {
                 inOrder = false;
                 for (size_t j = 0; j < i; ++j)
-                    ++seen[m_records[j]->name];
+                    ++seen[m_objects[j]->GetName()];
             }
-            if (CSpyObject* object = NthObject(std::string(name), seen[name]++))
-                part = &object->GetRecordPart();
+            object = NthObject(std::string(name), seen[name]++);
         }
         const uint8_t* payload = in.cursor();
-        if (part && part->basePayload) {
-            const uint8_t* bytes = in.take(CSpyObject::kPayloadSize);
-            if (!bytes || !CSpyObject::BasePayloadFits(bytes))
-                return false;
-        } else if (part) {
-            if (!part->object->SkipPayload(in) || in.failed())
+        if (object) {
+            if (!object->SkipPayload(in) || in.failed())
                 return false;
         } else if (PlainPayloadFollowedWell(in)) {
             in.skip(CSpyObject::kPayloadSize);
@@ -578,7 +503,7 @@ bool CSpyObjManager::CheckRecord(aByteReader in, std::vector<StagedEntry>& entri
             return true;
         }
         entries.push_back(
-            StagedEntry { part, payload, static_cast<size_t>(in.cursor() - payload) });
+            StagedEntry { object, payload, static_cast<size_t>(in.cursor() - payload) });
     }
     return true;
 }
@@ -598,16 +523,10 @@ void CSpyObjManager::LoadSelf(SaveLoadSystem& system, aByteReader& in)
     else
         in.skip(static_cast<size_t>(entries.back().payload + entries.back().length - in.cursor()));
     for (const StagedEntry& entry : entries) {
-        CSpyObject::RecordPart* part = entry.target;
-        if (!part)
+        if (!entry.target)
             continue;
-        // A base payload was checked whole above: taken as the object's own LoadSelf takes it.
-        if (part->basePayload) {
-            CSpyObject::TakeBasePayload(part->current, entry.payload);
-            continue;
-        }
         aByteReader payload(entry.payload, entry.length);
-        part->object->LoadSelf(system, payload);
+        entry.target->LoadSelf(system, payload);
         if (payload.failed()) {
             in.fail();
             return;

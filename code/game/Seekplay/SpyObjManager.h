@@ -107,7 +107,7 @@ public:
 private:
     // Appends the object and indexes its name.
     void Append(ObjectPtr object);
-    // Ends every object, then their record parts, and frees their storage.
+    // Ends every object and frees their storage.
     void Clear();
     // Creates the object of one section of the merged description.
     void CreateFromSection(const std::string& name, const aSectionView& section,
@@ -117,7 +117,7 @@ private:
     // One entry of a checked record: the object it loads into (null: a saved name without an
     // object, whose 38 bytes are stepped over) and its payload in the record's bytes.
     struct StagedEntry {
-        CSpyObject::RecordPart* target;
+        CSpyObject* target;
         const uint8_t* payload;
         size_t length;
     };
@@ -128,10 +128,6 @@ private:
     // follows is another saved object or the end of the record.
     bool PlainPayloadFollowedWell(aByteReader in) const;
 
-    // The objects' record parts, in list order, each bound to its object when it was appended:
-    // the block the record walks go through. They are ended after the objects (Clear).
-    std::pmr::monotonic_buffer_resource m_recordStorage;
-    std::vector<CSpyObject::RecordPart*> m_records;
     // The room's objects: freed whole when the objects go. Declared before everything that
     // points into it.
     std::pmr::monotonic_buffer_resource m_storage;

@@ -37,12 +37,12 @@ void CSpyObjParticles::Reset()
     CSpyObject::Reset();
     if (m_system)
         m_system->update(kWarmUpSeconds);
-    m_record->current.paused = false;
+    m_current.paused = false;
 }
 
 void CSpyObjParticles::Update(float dt)
 {
-    if (!m_record->current.paused && m_system)
+    if (!m_current.paused && m_system)
         m_system->update(dt);
 }
 
@@ -75,7 +75,7 @@ void CSpyObjParticles::SetAlpha(float alpha)
 
 void CSpyObjParticles::SetZoom(float zoomX, float zoomY, bool keepCentre)
 {
-    const float oldX = m_record->current.zoom.x;
+    const float oldX = m_current.zoom.x;
     CSpyObject::SetZoom(zoomX, zoomY, keepCentre);
     if (!m_system)
         return;
@@ -83,7 +83,7 @@ void CSpyObjParticles::SetZoom(float zoomX, float zoomY, bool keepCentre)
     // With no old size to compare with, live particles keep theirs; new ones come scaled.
     if (!(oldX > 0.f))
         return;
-    const float ratio = m_record->current.zoom.x / oldX;
+    const float ratio = m_current.zoom.x / oldX;
     for (aParticle* p = m_system->getParticles(); p; p = p->next) {
         p->size *= ratio;
         p->dSize *= ratio;
@@ -97,13 +97,13 @@ void CSpyObjParticles::ApplyZoomToSettings()
         return;
     const aParticleSystem::Settings& from = m_template->settings;
     aParticleSystem::Settings& to = m_system->settings;
-    to.size_start = from.size_start * m_record->current.zoom.x;
-    to.size_end = from.size_end * m_record->current.zoom.x;
-    to.size_var = from.size_var * m_record->current.zoom.x;
-    to.particle_life[0] = from.particle_life[0] * m_record->current.zoom.x;
-    to.particle_life[1] = from.particle_life[1] * m_record->current.zoom.x;
-    to.emitter_size[0] = from.emitter_size[0] * m_record->current.zoom.x;
-    to.emitter_size[1] = from.emitter_size[1] * m_record->current.zoom.y;
+    to.size_start = from.size_start * m_current.zoom.x;
+    to.size_end = from.size_end * m_current.zoom.x;
+    to.size_var = from.size_var * m_current.zoom.x;
+    to.particle_life[0] = from.particle_life[0] * m_current.zoom.x;
+    to.particle_life[1] = from.particle_life[1] * m_current.zoom.x;
+    to.emitter_size[0] = from.emitter_size[0] * m_current.zoom.x;
+    to.emitter_size[1] = from.emitter_size[1] * m_current.zoom.y;
 }
 
 float CSpyObjParticles::GetWidth() const
@@ -122,7 +122,7 @@ void CSpyObjParticles::PlayAnim()
         return;
     m_system->killAll();
     m_system->trackBounds = true;
-    m_system->fireAt(m_record->current.position.x, m_record->current.position.y);
+    m_system->fireAt(m_current.position.x, m_current.position.y);
 }
 
 bool CSpyObjParticles::IsAnimPlaying() const

@@ -49,6 +49,7 @@ public:
     void SetPosition(float x, float y) override;
     void SetAngle(float angle) override { (void)angle; }
     void SetZoom(float zoomX, float zoomY, bool keepCentre) override;
+    bool IsPlacedByValuesAlone() const override { return false; }
     void SetAlpha(float alpha) override;
     // The bounds' size, unscaled.
     float GetWidth() const override;

@@ -101,39 +101,39 @@ void CSpyObjStrLine::Init(const std::string& name, const std::string& roomName,
 
 void CSpyObjStrLine::Render()
 {
-    if (m_record->current.color == 0)
+    if (m_current.color == 0)
         return;
     if (m_image) {
         CSpyObjImage::Render();
         return;
     }
     if (CResManager* res = CResManager::getSingleton())
-        res->DrawRect(m_record->current.position.x, m_record->current.position.y, GetWidth(),
-            GetHeight(), GetDrawColor(), m_record->current.angle);
+        res->DrawRect(m_current.position.x, m_current.position.y, GetWidth(),
+            GetHeight(), GetDrawColor(), m_current.angle);
 }
 
 void CSpyObjStrLine::RenderText()
 {
     if (!m_font)
         return;
-    m_font->color = a_scaleAlpha(m_settings.textColor, m_record->current.alpha);
-    m_font->setAngle(m_record->current.angle);
-    m_font->setSize((m_record->current.zoom.x + m_record->current.zoom.y)
+    m_font->color = a_scaleAlpha(m_settings.textColor, m_current.alpha);
+    m_font->setAngle(m_current.angle);
+    m_font->setSize((m_current.zoom.x + m_current.zoom.y)
         * kSpyObjStrLineZoomToFontSize * m_settings.keys.fontSize);
     const float horzBorder
-        = static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
+        = static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x;
     const float vertBorder
-        = static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
-    float x = m_record->current.position.x + horzBorder;
+        = static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y;
+    float x = m_current.position.x + horzBorder;
     if (m_settings.horzFormat == kFormatCenterX)
-        x = m_record->current.position.x + GetWidth() * 0.5f;
+        x = m_current.position.x + GetWidth() * 0.5f;
     else if (m_settings.horzFormat == kFormatRight)
-        x = m_record->current.position.x + GetWidth() - horzBorder;
-    float y = m_record->current.position.y + vertBorder;
+        x = m_current.position.x + GetWidth() - horzBorder;
+    float y = m_current.position.y + vertBorder;
     if (m_settings.vertFormat == kFormatCenterY)
-        y = m_record->current.position.y + GetHeight() * 0.5f;
+        y = m_current.position.y + GetHeight() * 0.5f;
     else if (m_settings.vertFormat == kFormatBottom)
-        y = m_record->current.position.y + GetHeight() - vertBorder;
+        y = m_current.position.y + GetHeight() - vertBorder;
     m_font->drawString(x, y, m_text, static_cast<uint32_t>(m_settings.horzFormat | m_settings.vertFormat));
 }
 
@@ -146,20 +146,20 @@ void CSpyObjStrLine::Reset()
 
 float CSpyObjStrLine::GetWidth() const
 {
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getWidth());
     const float width
         = m_image ? static_cast<float>(m_image->getWidth()) : static_cast<float>(m_width);
-    return width * m_record->current.zoom.x;
+    return width * m_current.zoom.x;
 }
 
 float CSpyObjStrLine::GetHeight() const
 {
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getHeight());
     const float height
         = m_image ? static_cast<float>(m_image->getHeight()) : static_cast<float>(m_height);
-    return height * m_record->current.zoom.y;
+    return height * m_current.zoom.y;
 }
 
 void CSpyObjStrLine::SetText(const std::wstring& text)
@@ -169,19 +169,19 @@ void CSpyObjStrLine::SetText(const std::wstring& text)
         return;
     // Measured at the unzoomed font size, as the data's authors laid the lines out.
     m_font->setSize(m_settings.keys.fontSize);
-    m_font->setAngle(m_record->current.angle);
+    m_font->setAngle(m_current.angle);
     float textWidth = 0.f;
     float textHeight = 0.f;
     m_font->getStringSize(textWidth, textHeight, text);
     const float horzBorder
-        = static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
+        = static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x;
     const float vertBorder
-        = static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
+        = static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y;
     const int32_t areaWidth
         = a_saturate<int32_t>(static_cast<double>(GetWidth() - 2.f * horzBorder) + 0.55);
     const int32_t areaHeight
         = a_saturate<int32_t>(static_cast<double>(GetHeight() - 2.f * vertBorder) + 0.55);
     if (static_cast<float>(areaWidth) < textWidth || static_cast<float>(areaHeight) < textHeight)
         a_log("CSpyObjStrLine::SetText(). Warning, set text for object '%s' is too big!",
-            m_record->name.c_str());
+            m_name.c_str());
 }

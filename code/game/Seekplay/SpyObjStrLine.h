@@ -67,7 +67,7 @@ public:
 
 protected:
     // The line keeps its zoom in the inventory.
-    aVector2 MainFormScale() const override { return m_record->current.zoom; }
+    aVector2 MainFormScale() const override { return m_current.zoom; }
 
 private:
     TextSettings m_settings; // formats kFormatLeft and kFormatTop

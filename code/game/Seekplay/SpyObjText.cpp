@@ -81,8 +81,8 @@ void CSpyObjText::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         return;
     m_area = area;
     m_settings.textColor = textColor;
-    SetZoom(m_record->current.zoom.x, m_record->current.zoom.y, false);
-    SetPosition(m_record->current.position.x, m_record->current.position.y);
+    SetZoom(m_current.zoom.x, m_current.zoom.y, false);
+    SetPosition(m_current.position.x, m_current.position.y);
     SetText(text);
     SetTextColor(textColor);
 }
@@ -127,7 +127,7 @@ void CSpyObjText::Init(const std::string& name, const std::string& roomName,
     // The base's Width and Height, before the background image's rules apply.
     m_area = { static_cast<float>(m_width), static_cast<float>(m_height) };
     InitBackgroundImage(section);
-    m_widget = std::make_shared<GUI::StaticText>(m_record->name);
+    m_widget = std::make_shared<GUI::StaticText>(m_name);
     m_widget->Initialize();
     ReadTextKeys(section, m_settings.keys);
     m_settings.fontName = section.GetStringDef("Font", std::string());
@@ -143,7 +143,7 @@ void CSpyObjText::Init(const std::string& name, const std::string& roomName,
 
 void CSpyObjText::Render()
 {
-    if (m_record->current.color == 0)
+    if (m_current.color == 0)
         return;
     if (m_image) {
         CSpyObjImage::Render();
@@ -155,14 +155,14 @@ void CSpyObjText::Render()
     aGDI& gdi = res->GetGDI();
     gdi.color = GetDrawColor();
     gdi.drawRect(
-        m_record->current.position.x, m_record->current.position.y, GetWidth(), GetHeight(), true);
+        m_current.position.x, m_current.position.y, GetWidth(), GetHeight(), true);
 }
 
 void CSpyObjText::RenderText()
 {
     if (!m_widget)
         return;
-    m_widget->SetTextColor(a_scaleAlpha(m_settings.textColor, m_record->current.alpha));
+    m_widget->SetTextColor(a_scaleAlpha(m_settings.textColor, m_current.alpha));
     m_widget->Draw();
 }
 
@@ -199,18 +199,18 @@ void CSpyObjText::SetPosition(float x, float y)
     if (!m_widget)
         return;
     const float left
-        = x + static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x;
-    const float top = y + static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y;
+        = x + static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x;
+    const float top = y + static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y;
     m_widget->SetPosition(a_saturate<int16_t>(left), a_saturate<int16_t>(top));
 }
 
 void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
 {
     CSpyObjImage::SetZoom(zoomX, zoomY, false);
-    const float growX = static_cast<float>(m_width) * m_record->current.zoom.x - m_area.x;
-    const float growY = static_cast<float>(m_height) * m_record->current.zoom.y - m_area.y;
+    const float growX = static_cast<float>(m_width) * m_current.zoom.x - m_area.x;
+    const float growY = static_cast<float>(m_height) * m_current.zoom.y - m_area.y;
     const float scale
-        = (m_record->current.zoom.x + m_record->current.zoom.y) * kSpyObjTextZoomToFontSize;
+        = (m_current.zoom.x + m_current.zoom.y) * kSpyObjTextZoomToFontSize;
     if (m_widget) {
         m_widget->SetFontSize(m_settings.keys.fontSize * scale);
         m_widget->SetLineSpacing(m_lineSpacing * scale);
@@ -219,10 +219,10 @@ void CSpyObjText::SetZoom(float zoomX, float zoomY, bool keepCentre)
     m_area.y += growY;
     SizeWidget();
     if (keepCentre)
-        SetPosition(m_record->current.position.x - growX * 0.5f,
-            m_record->current.position.y - growY * 0.5f);
+        SetPosition(m_current.position.x - growX * 0.5f,
+            m_current.position.y - growY * 0.5f);
     else if (m_settings.keys.horzBorder != 0 || m_settings.keys.vertBorder != 0)
-        SetPosition(m_record->current.position.x, m_record->current.position.y);
+        SetPosition(m_current.position.x, m_current.position.y);
 }
 
 void CSpyObjText::SizeWidget()
@@ -231,25 +231,25 @@ void CSpyObjText::SizeWidget()
         return;
     // Saturated: borders wider than the area leave an empty widget, not a wrapped-around size.
     const float width = m_area.x
-        - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_record->current.zoom.x
+        - 2.f * static_cast<float>(m_settings.keys.horzBorder) * m_current.zoom.x
         + kSpyObjTextZoomToFontSize;
     m_widget->SetWidth(a_saturate<uint16_t>(width));
     const float height = m_area.y
-        - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_record->current.zoom.y
+        - 2.f * static_cast<float>(m_settings.keys.vertBorder) * m_current.zoom.y
         + kSpyObjTextZoomToFontSize;
     m_widget->SetHeight(a_saturate<uint16_t>(height));
 }
 
 float CSpyObjText::GetWidth() const
 {
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getWidth());
     return m_area.x;
 }
 
 float CSpyObjText::GetHeight() const
 {
-    if (m_record->current.inInventory && m_icon)
+    if (m_current.inInventory && m_icon)
         return static_cast<float>(m_icon->getHeight());
     return m_area.y;
 }

@@ -56,6 +56,7 @@ public:
     void SetPosition(float x, float y) override;
     // The text area, the widget's size, font size and line spacing follow the zoom.
     void SetZoom(float zoomX, float zoomY, bool keepCentre) override;
+    bool IsPlacedByValuesAlone() const override { return false; }
     // In the inventory with an icon, the icon's size; otherwise the text area's.
     float GetWidth() const override;
     float GetHeight() const override;
@@ -80,7 +81,7 @@ public:
 
 protected:
     // The text area keeps its zoom in the inventory.
-    aVector2 MainFormScale() const override { return m_record->current.zoom; }
+    aVector2 MainFormScale() const override { return m_current.zoom; }
 
 private:
     // The widget's width and height: the text area less the zoomed borders.

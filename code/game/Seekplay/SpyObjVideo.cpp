@@ -29,15 +29,15 @@ void CSpyObjVideo::CopyFrom(const CSpyObject& other)
 
 std::string CSpyObjVideo::GetVideoPath() const
 {
-    return m_roomFolder + SpyNames::kVideoFolder + m_record->name + ".ogv";
+    return m_roomFolder + SpyNames::kVideoFolder + m_name + ".ogv";
 }
 
 void CSpyObjVideo::PlayAnim()
 {
     if (!m_player)
         return;
-    if (!StrIsOnePathComponent(m_record->name)) {
-        a_log("CSpyObjVideo::PlayAnim(). Bad video name: %s", m_record->name.c_str());
+    if (!StrIsOnePathComponent(m_name)) {
+        a_log("CSpyObjVideo::PlayAnim(). Bad video name: %s", m_name.c_str());
         return;
     }
     m_player->open(GetVideoPath(), true);
@@ -50,7 +50,7 @@ bool CSpyObjVideo::IsAnimPlaying() const
 
 void CSpyObjVideo::Update(float dt)
 {
-    if (!m_record->current.paused && m_player)
+    if (!m_current.paused && m_player)
         m_player->update(dt);
 }
 
@@ -59,10 +59,10 @@ void CSpyObjVideo::Render()
     if (!m_player)
         return;
     const BlendScope blend(m_blendMode);
-    const float scale[2] = { m_record->current.zoom.x, m_record->current.zoom.y };
-    const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_player->draw(m_record->current.position.x, m_record->current.position.y, GetDrawColor(),
-        nullptr, scale, m_record->current.angle, centre);
+    const float scale[2] = { m_current.zoom.x, m_current.zoom.y };
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_player->draw(m_current.position.x, m_current.position.y, GetDrawColor(),
+        nullptr, scale, m_current.angle, centre);
 }
 
 void CSpyObjVideo::RenderIcon()
@@ -71,17 +71,17 @@ void CSpyObjVideo::RenderIcon()
         return;
     // The video itself stands in for the icon and keeps the object's blending.
     const BlendScope blend(m_blendMode);
-    const float centre[2] = { m_record->current.pivot.x, m_record->current.pivot.y };
-    m_player->draw(m_record->current.position.x, m_record->current.position.y, 0xFFFFFFFF, nullptr,
-        nullptr, m_record->current.angle, centre);
+    const float centre[2] = { m_current.pivot.x, m_current.pivot.y };
+    m_player->draw(m_current.position.x, m_current.position.y, 0xFFFFFFFF, nullptr,
+        nullptr, m_current.angle, centre);
 }
 
 float CSpyObjVideo::GetWidth() const
 {
-    return m_player ? static_cast<float>(m_player->getWidth()) * m_record->current.zoom.x : 0.f;
+    return m_player ? static_cast<float>(m_player->getWidth()) * m_current.zoom.x : 0.f;
 }
 
 float CSpyObjVideo::GetHeight() const
 {
-    return m_player ? static_cast<float>(m_player->getHeight()) * m_record->current.zoom.y : 0.f;
+    return m_player ? static_cast<float>(m_player->getHeight()) * m_current.zoom.y : 0.f;
 }

@@ -28,6 +28,12 @@ namespace {
 // Bytes of the base payload's numbers, which its two flags follow.
 constexpr size_t kNumberBytes = offsetof(CSpyObject::CurrentValues, inInventory);
 
+// Whether the base payload at `bytes` holds its two flags by the rule of every record.
+bool BasePayloadFits(const uint8_t* bytes)
+{
+    return a_isFlagByte(bytes[kNumberBytes]) && a_isFlagByte(bytes[kNumberBytes + 1]);
+}
+
 } // namespace
 
 static_assert(
@@ -41,20 +47,9 @@ static_assert(std::endian::native == std::endian::little,
 CSpyObject::CSpyObject() = default;
 CSpyObject::~CSpyObject() = default;
 
-void CSpyObject::BindRecordPart(RecordPart& part, bool basePayload, bool plainPlacement)
-{
-    part.current = m_record->current;
-    part.name = std::move(m_record->name);
-    part.basePayload = basePayload;
-    part.plainPlacement = plainPlacement;
-    part.object = this;
-    m_record = &part;
-}
-
 void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
 {
     (void)system;
-    // The base payload in one piece: a room's record holds thousands of objects.
     const uint8_t* bytes = in.take(kPayloadSize);
     if (!bytes)
         return;
@@ -62,23 +57,17 @@ void CSpyObject::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         in.fail();
         return;
     }
-    TakeBasePayload(m_record->current, bytes);
-}
-
-void CSpyObject::TakeBasePayload(CurrentValues& current, const uint8_t* bytes)
-{
     // The numbers and the flags as they lie (the cast: a copy of a trivially copyable struct).
-    std::memcpy(static_cast<void*>(&current), bytes, kPayloadSize);
-    // NaN is not "0 or more" either.
-    current.zoom.x = current.zoom.x >= 0.f ? current.zoom.x : 0.f;
-    current.zoom.y = current.zoom.y >= 0.f ? current.zoom.y : 0.f;
+    std::memcpy(static_cast<void*>(&m_current), bytes, kPayloadSize);
+    // A zoom below 0 (NaN is not "0 or more" either) is kept as SetZoom keeps it.
+    m_current.zoom.x = m_current.zoom.x >= 0.f ? m_current.zoom.x : 0.f;
+    m_current.zoom.y = m_current.zoom.y >= 0.f ? m_current.zoom.y : 0.f;
 }
 
 void CSpyObject::SaveSelf(SaveLoadSystem& system, aByteWriter& out)
 {
     (void)system;
-    // The base payload in one piece, as LoadSelf reads it.
-    std::memcpy(out.grow(kPayloadSize), &m_record->current, kPayloadSize);
+    std::memcpy(out.grow(kPayloadSize), &m_current, kPayloadSize);
 }
 
 bool CSpyObject::SkipPayload(aByteReader& in) const
@@ -95,7 +84,7 @@ void CSpyObject::CopyFrom(const CSpyObject& other)
 {
     if (&other == this)
         return;
-    m_record->name = other.m_record->name;
+    m_name = other.m_name;
     m_roomName = other.m_roomName;
     m_defaultPosition = other.m_defaultPosition;
     m_width = other.m_width;
@@ -104,13 +93,13 @@ void CSpyObject::CopyFrom(const CSpyObject& other)
     m_defaultColor = other.m_defaultColor;
     m_alphaClick = other.m_alphaClick;
     m_blendMode = other.m_blendMode;
-    m_record->current.position = other.m_record->current.position;
-    m_record->current.zoom = other.m_record->current.zoom;
-    m_record->current.color = other.m_record->current.color;
-    m_record->current.alpha = other.m_record->current.alpha;
-    m_record->current.angle = other.m_record->current.angle;
-    m_record->current.pivot = other.m_record->current.pivot;
-    m_record->current.inInventory = other.m_record->current.inInventory;
+    m_current.position = other.m_current.position;
+    m_current.zoom = other.m_current.zoom;
+    m_current.color = other.m_current.color;
+    m_current.alpha = other.m_current.alpha;
+    m_current.angle = other.m_current.angle;
+    m_current.pivot = other.m_current.pivot;
+    m_current.inInventory = other.m_current.inInventory;
 }
 
 namespace {
@@ -268,7 +257,7 @@ bool ParseWholeFloat(std::string_view text, float& value)
 void CSpyObject::Init(const std::string& name, const std::string& roomName,
     const aSectionView& section, const std::string& roomFolder)
 {
-    m_record->name = name;
+    m_name = name;
     m_roomName = roomName;
     // Only videos read files of the room folder: the video kind keeps it.
     (void)roomFolder;
@@ -295,7 +284,7 @@ void CSpyObject::Init(const std::string& name, const std::string& roomName,
 void CSpyObject::InitRect(const std::string& name, const std::string& roomName,
     const aVector2& defaultPosition, uint32_t width, uint32_t height)
 {
-    m_record->name = name;
+    m_name = name;
     m_roomName = roomName;
     m_defaultPosition = defaultPosition;
     m_width = width;
@@ -321,28 +310,28 @@ void CSpyObject::Reset()
 
 void CSpyObject::SetZoom(float zoomX, float zoomY, bool keepCentre)
 {
-    const aVector2 old = m_record->current.zoom;
+    const aVector2 old = m_current.zoom;
     // NaN is not "0 or more" either.
-    m_record->current.zoom.x = zoomX >= 0.f ? zoomX : 0.f;
-    m_record->current.zoom.y = zoomY >= 0.f ? zoomY : 0.f;
+    m_current.zoom.x = zoomX >= 0.f ? zoomX : 0.f;
+    m_current.zoom.y = zoomY >= 0.f ? zoomY : 0.f;
     if (!keepCentre)
         return;
     // The size at zoom 1 on each axis: size ÷ new zoom, or, where the new zoom is 0, the kind's
     // own size at zoom 1 (the limit of that quotient), so the centre stays there too.
     auto unitSize = [this](bool xAxis) {
-        const float zoom = xAxis ? m_record->current.zoom.x : m_record->current.zoom.y;
+        const float zoom = xAxis ? m_current.zoom.x : m_current.zoom.y;
         if (zoom != 0.f)
             return (xAxis ? GetWidth() : GetHeight()) / zoom;
-        float& axis = xAxis ? m_record->current.zoom.x : m_record->current.zoom.y;
+        float& axis = xAxis ? m_current.zoom.x : m_current.zoom.y;
         axis = 1.f;
         const float size = xAxis ? GetWidth() : GetHeight();
         axis = 0.f;
         return size;
     };
     const float x
-        = m_record->current.position.x - unitSize(true) * 0.5f * (m_record->current.zoom.x - old.x);
-    const float y = m_record->current.position.y
-        - unitSize(false) * 0.5f * (m_record->current.zoom.y - old.y);
+        = m_current.position.x - unitSize(true) * 0.5f * (m_current.zoom.x - old.x);
+    const float y = m_current.position.y
+        - unitSize(false) * 0.5f * (m_current.zoom.y - old.y);
     SetPosition(x, y);
 }
 
@@ -350,24 +339,24 @@ void CSpyObject::SetAlpha(float alpha)
 {
     if (!(alpha >= 0.f && alpha <= 1.f))
         a_assertLog("CSpyObject::SetAlpha", "newAlpha >= 0 && newAlpha <= 1.f", "SpyObject", 90);
-    m_record->current.alpha = alpha;
+    m_current.alpha = alpha;
 }
 
 float CSpyObject::GetWidth() const
 {
-    return static_cast<float>(m_width) * m_record->current.zoom.x;
+    return static_cast<float>(m_width) * m_current.zoom.x;
 }
 
 float CSpyObject::GetHeight() const
 {
-    return static_cast<float>(m_height) * m_record->current.zoom.y;
+    return static_cast<float>(m_height) * m_current.zoom.y;
 }
 
 aRect CSpyObject::GetRect() const
 {
     // The bias is 0.55, added in double precision to the single-precision values.
-    return aRect(a_saturate<int16_t>(static_cast<double>(m_record->current.position.x) + 0.55),
-        a_saturate<int16_t>(static_cast<double>(m_record->current.position.y) + 0.55),
+    return aRect(a_saturate<int16_t>(static_cast<double>(m_current.position.x) + 0.55),
+        a_saturate<int16_t>(static_cast<double>(m_current.position.y) + 0.55),
         a_saturate<uint16_t>(static_cast<double>(GetWidth()) + 0.55),
         a_saturate<uint16_t>(static_cast<double>(GetHeight()) + 0.55));
 }
@@ -376,14 +365,14 @@ void CSpyObject::TransformPoint(const aRect& r, int px, int py, int& x, int& y) 
 {
     x = px;
     y = py;
-    if (m_record->current.angle == 0.f)
+    if (m_current.angle == 0.f)
         return;
-    const float cx = static_cast<float>(r.x) + m_record->current.pivot.x * m_record->current.zoom.x;
-    const float cy = static_cast<float>(r.y) + m_record->current.pivot.y * m_record->current.zoom.y;
+    const float cx = static_cast<float>(r.x) + m_current.pivot.x * m_current.zoom.x;
+    const float cy = static_cast<float>(r.y) + m_current.pivot.y * m_current.zoom.y;
     const float dx = static_cast<float>(px) - cx;
     const float dy = static_cast<float>(py) - cy;
-    const float c = std::cos(m_record->current.angle);
-    const float s = std::sin(m_record->current.angle);
+    const float c = std::cos(m_current.angle);
+    const float s = std::sin(m_current.angle);
     x = a_saturate<int32_t>(cx + c * dx - s * dy);
     y = a_saturate<int32_t>(cy + s * dx + c * dy);
 }
@@ -428,7 +417,7 @@ bool CSpyObject::SkipIconPayload(aByteReader& in, size_t bytes, size_t iconBytes
 
 uint32_t CSpyObject::GetDrawColor() const
 {
-    return a_scaleAlpha(m_record->current.color, m_record->current.alpha);
+    return a_scaleAlpha(m_current.color, m_current.alpha);
 }
 
 bool CSpyObject::ReadWholeFloat(const aSectionView& section, const char* key, float& value) const
@@ -445,7 +434,7 @@ bool CSpyObject::ReadWholeFloat(const std::string_view* text, const char* key, f
     if (!ParseWholeFloat(*text, number)) {
         a_log("CSpyObject::Init(). Object '%s': value '%s' of key '%s' is not a number, default "
               "kept",
-            m_record->name.c_str(), std::string(*text).c_str(), key);
+            m_name.c_str(), std::string(*text).c_str(), key);
         return false;
     }
     value = number;

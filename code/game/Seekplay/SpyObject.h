@@ -28,16 +28,14 @@
 class aGraphServer;
 class aSectionView;
 
-// On a cache line's start: the virtual table's pointer and the pointer to the record part share
-// the object's first line, which is all a load walk touches of an object that it hands to its kind.
-class alignas(64) CSpyObject : public SaveLoadEntity {
+class CSpyObject : public SaveLoadEntity {
 public:
     A_OBJ_CLASS_KEY("object")
 
     // Bytes of the base payload.
     static constexpr size_t kPayloadSize = 38;
     // The values the base payload holds, in its own byte layout (numbers little-endian, flags one
-    // byte each), so that a save copies them whole and a load all but the flags.
+    // byte each), so that a save and a load copy them whole.
     struct CurrentValues {
         aVector2 position;
         aVector2 zoom { 1.f, 1.f }; // never negative
@@ -48,26 +46,11 @@ public:
         bool inInventory = false;
         bool paused = false;
     };
-    // What a save or load walk reads and writes of an object: its current values and its name.
-    // An object in a manager keeps them in the manager's dense block of record parts (the manager
-    // binds it when it takes the object), so that a walk over a room's thousands of objects goes
-    // through consecutive memory rather than from one scattered object to the next; an object on
-    // its own keeps them in itself.
-    struct RecordPart {
-        CurrentValues current;
-        // The object's payload is the base payload alone: a manager's walk copies and checks it
-        // without asking the object.
-        bool basePayload = false;
-        // The kind's SetPosition and SetZoom only store: the loaded values are its place and zoom.
-        bool plainPlacement = false;
-        std::string name;
-        CSpyObject* object = nullptr;
-    };
 
     // Zoom 1, 1, alpha 1, angle 0, not in inventory; the rest is set by Init and the first Reset.
     CSpyObject();
     ~CSpyObject() override;
-    // The record part is the object's own or its manager's: an object is never copied whole.
+    // Copies go through CopyFrom, which keeps what a copy must not share.
     CSpyObject(const CSpyObject&) = delete;
     CSpyObject& operator=(const CSpyObject&) = delete;
 
@@ -101,44 +84,48 @@ public:
     virtual bool HitTest(int x, int y);
     // Restores the defaults through the virtual setters, so each kind's overrides take part.
     virtual void Reset();
-    virtual aVector2 GetPosition() const { return m_record->current.position; }
+    virtual aVector2 GetPosition() const { return m_current.position; }
     virtual aVector2 GetDefaultPosition() const { return m_defaultPosition; }
     // Top-left corner, screen pixels.
-    virtual void SetPosition(float x, float y) { m_record->current.position = { x, y }; }
+    virtual void SetPosition(float x, float y) { m_current.position = { x, y }; }
     // Radians.
-    virtual float GetAngle() const { return m_record->current.angle; }
-    virtual void SetAngle(float angle) { m_record->current.angle = angle; }
+    virtual float GetAngle() const { return m_current.angle; }
+    virtual void SetAngle(float angle) { m_current.angle = angle; }
     // Rotation centre relative to the top-left corner, in unscaled pixels.
-    virtual aVector2 GetPivot() const { return m_record->current.pivot; }
-    virtual void SetPivot(float x, float y) { m_record->current.pivot = { x, y }; }
-    virtual aVector2 GetZoom() const { return m_record->current.zoom; }
+    virtual aVector2 GetPivot() const { return m_current.pivot; }
+    virtual void SetPivot(float x, float y) { m_current.pivot = { x, y }; }
+    virtual aVector2 GetZoom() const { return m_current.zoom; }
     virtual aVector2 GetDefaultZoom() const { return m_defaultZoom; }
     // Negative components become 0. With keepCentre the object's centre stays where it was.
     virtual void SetZoom(float zoomX, float zoomY, bool keepCentre);
+    // Whether SetPosition and SetZoom only store the values, so that the values a load takes are
+    // already the object's place and zoom. A kind whose setters move parts of its own along
+    // answers false and is placed through them after a load.
+    virtual bool IsPlacedByValuesAlone() const { return true; }
     // ARGB words.
-    virtual uint32_t GetColor() const { return m_record->current.color; }
+    virtual uint32_t GetColor() const { return m_current.color; }
     virtual uint32_t GetDefaultColor() const { return m_defaultColor; }
-    virtual void SetColor(uint32_t argb) { m_record->current.color = argb; }
+    virtual void SetColor(uint32_t argb) { m_current.color = argb; }
     // 0..1; a value outside is logged as a broken invariant and stored all the same.
     virtual void SetAlpha(float alpha);
-    virtual float GetAlpha() const { return m_record->current.alpha; }
+    virtual float GetAlpha() const { return m_current.alpha; }
     // Zoomed size, pixels.
     virtual float GetWidth() const;
     virtual float GetHeight() const;
     // Position and size biased by 0.55 and truncated (saturating) to 16 bits.
     virtual aRect GetRect() const;
     // The object shows its inventory-icon form.
-    virtual void SetInInventory(bool inInventory) { m_record->current.inInventory = inInventory; }
-    virtual bool IsInInventory() const { return m_record->current.inInventory; }
+    virtual void SetInInventory(bool inInventory) { m_current.inInventory = inInventory; }
+    virtual bool IsInInventory() const { return m_current.inInventory; }
     virtual void SetText(const std::wstring& text) { (void)text; }
     virtual std::wstring GetText() const { return std::wstring(); }
     virtual void PlayAnim() {}
     // Animation, particle and video kinds stop advancing while paused.
-    virtual void PauseAnim(bool pause) { m_record->current.paused = pause; }
+    virtual void PauseAnim(bool pause) { m_current.paused = pause; }
     virtual bool IsAnimPlaying() const { return false; }
     virtual uint8_t GetAlphaClick() const { return m_alphaClick; }
 
-    const std::string& GetName() const { return m_record->name; }
+    const std::string& GetName() const { return m_name; }
     const std::string& GetRoomName() const { return m_roomName; }
 
     // A plain rectangle without a description: default zoom 1, 1, colour FFFFFFFF, AlphaClick 1,
@@ -146,26 +133,12 @@ public:
     void InitRect(const std::string& name, const std::string& roomName,
         const aVector2& defaultPosition, uint32_t width, uint32_t height);
     // For copies made at run time (the object manager's CloneObject).
-    void SetName(const std::string& name) { m_record->name = name; }
+    void SetName(const std::string& name) { m_name = name; }
     void SetDefaultPosition(const aVector2& position) { m_defaultPosition = position; }
     void SetDefaultColor(uint32_t argb) { m_defaultColor = argb; }
 
-    bool IsPaused() const { return m_record->current.paused; }
+    bool IsPaused() const { return m_current.paused; }
 
-    // Moves the current values and the name into `part`, which holds them from now on (the object
-    // manager's block; the part must outlive the object), and marks in it what the manager knows
-    // of the object's kind.
-    void BindRecordPart(RecordPart& part, bool basePayload, bool plainPlacement);
-    RecordPart& GetRecordPart() const { return *m_record; }
-    // Whether the base payload at `bytes` holds its two flags by the rule of every record.
-    static bool BasePayloadFits(const uint8_t* bytes)
-    {
-        constexpr size_t kFlags = offsetof(CurrentValues, inInventory);
-        return a_isFlagByte(bytes[kFlags]) && a_isFlagByte(bytes[kFlags + 1]);
-    }
-    // Takes a base payload that BasePayloadFits: the numbers and the flags as they lie, a zoom
-    // below 0 (or not a number) as 0, as SetZoom keeps it.
-    static void TakeBasePayload(CurrentValues& current, const uint8_t* bytes);
     int32_t GetBlendMode() const { return m_blendMode; }
 
 protected:
@@ -210,7 +183,7 @@ protected:
         int alpha = static_cast<int>(alphaAt(px, py));
         if (mainForm)
             alpha = a_saturate<int32_t>(
-                static_cast<float>(m_record->current.color >> 24) / 255.f
+                static_cast<float>(m_current.color >> 24) / 255.f
                 * static_cast<float>(alpha));
         return alpha >= m_alphaClick;
     }
@@ -218,7 +191,7 @@ protected:
     // inventory, the zoom otherwise.
     aVector2 GetFormScale() const
     {
-        return m_record->current.inInventory ? aVector2 { 1.f, 1.f } : m_record->current.zoom;
+        return m_current.inInventory ? aVector2 { 1.f, 1.f } : m_current.zoom;
     }
     // Steps over a payload of `bytes` (base included) whose last byte, a flag, says whether
     // `iconBytes` more follow. False when it runs past the input or is malformed.
@@ -231,9 +204,8 @@ protected:
     // The same for a value already found (null: the key is absent).
     bool ReadWholeFloat(const std::string_view* text, const char* key, float& value) const;
 
-    // The current values and the name: the object's own part until a manager binds it to one of
-    // its block's.
-    RecordPart* m_record = &m_ownRecord;
+    CurrentValues m_current;
+    std::string m_name;
     std::string m_roomName;   // the resource group of the object's images and animations
     aVector2 m_defaultPosition;
     uint32_t m_width = 0; // unscaled, pixels
@@ -244,7 +216,4 @@ protected:
     uint8_t m_alphaClick = 1;
     // OR-ed into the graphics server's blend word while the object draws.
     int32_t m_blendMode = 0;
-
-private:
-    RecordPart m_ownRecord;
 };

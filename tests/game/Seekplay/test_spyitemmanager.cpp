@@ -886,6 +886,27 @@ bool LoadRecord(CSpyItemManager& manager, const uint8_t* data, size_t size)
     return !in.failed();
 }
 
+// The manager saved alone to a save file, its object manager's record with it; answers whether
+// the file was written.
+bool SaveToFile(CSpyItemManager& manager, const std::string& path)
+{
+    SaveLoadSystem system;
+    system.BeginSave(path, 255);
+    system.SaveEntity(manager);
+    return system.Finish();
+}
+
+// The manager loaded from such a file; answers whether its record was read.
+bool LoadFromFile(CSpyItemManager& manager, const std::string& path)
+{
+    SaveLoadSystem system;
+    if (!system.Load(path, 255))
+        return false;
+    const bool loaded = system.LoadEntity(manager);
+    system.Finish();
+    return loaded;
+}
+
 // An entity that writes a record of any bytes under a given name, for damaged records inside a
 // sound save file.
 class RawRecord : public SaveLoadEntity {
@@ -916,16 +937,11 @@ TEST(SpyItemManagerSave, ARoundTripThroughTheSaveFileRestoresItemsObjectsAndDraw
 
     vexo_test::TempDir dir;
     const std::string path = dir.file("game.sav");
-    SaveLoadSystem system;
-    system.BeginSave(path, 255);
-    system.SaveEntity(saved);
-    ASSERT_TRUE(system.Finish());
+    ASSERT_TRUE(SaveToFile(saved, path));
 
     CSpyItemManager loaded;
     room.Build(loaded);
-    ASSERT_TRUE(system.Load(path, 255));
-    EXPECT_TRUE(system.LoadEntity(loaded));
-    system.Finish();
+    EXPECT_TRUE(LoadFromFile(loaded, path));
 
     EXPECT_EQ(States(loaded), States(saved));
     EXPECT_EQ(DrawOrder(loaded), (Strings{"B", "C", "A"}));
@@ -1040,6 +1056,74 @@ TEST(SpyItemManagerSave, AnItemTheRoomGainedIsDrawnWhereTheRoomsOrderPutsIt)
     EXPECT_EQ(DrawOrder(loaded), (Strings{"A", "D", "B", "C"}));
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(DrawnIn(Record(loaded)), (Strings{"A", "D", "B", "C"}));
+}
+
+// The item a click at the point finds, as a room looks for it: the front-most visible item of the
+// drawing order that the point hits.
+const CSpyItem* ItemAt(const CSpyItemManager& manager, int x, int y)
+{
+    const auto& order = manager.GetDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->IsVisible() && (*it)->HitTest(x, y))
+            return *it;
+    return nullptr;
+}
+
+// A game saved to its file, then the room's data gains items (one before every saved item, one
+// between two of them), then the game is continued: the saved items are as saved, and the new
+// ones start as the data places them and are drawn in the data's order among the saved.
+TEST(SpyItemManagerSave, ItemsTheRoomsDataGainedAfterASaveAreDrawnAndFoundWhenItContinues)
+{
+    // Each object's layout line at its own place, whatever lines the file holds.
+    const auto layouts = [](const Strings& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += "@" + name + " {X=" + std::to_string((name[0] - 'a') * 20)
+                + ", Y=0, Width=10, Height=10}\n";
+        return text;
+    };
+    SavedRoom before;
+    before.files.layouts = layouts({"b", "d", "e"});
+    CSpyItemManager saved;
+    before.Build(saved);
+    saved.GetItem("B")->SetUserData("opened");
+    saved.GetItem("D")->SetVisible(false);
+    saved.GetItem("E")->SetPosition(aVector2{200.f, 5.f}, false);
+    saved.BringToFrontByName("B", false);
+    vexo_test::TempDir dir;
+    const std::string path = dir.file("game.sav");
+    ASSERT_TRUE(SaveToFile(saved, path));
+
+    // The same room's data with "a" first and "c" after "b".
+    SavedRoom after;
+    after.files.layouts = layouts({"a", "b", "c", "d", "e"});
+    CSpyItemManager loaded;
+    after.Build(loaded);
+    const auto fresh = States(loaded);
+    const aVector2 placeA = loaded.GetItem("A")->GetPosition();
+    const aVector2 placeC = loaded.GetItem("C")->GetPosition();
+    EXPECT_TRUE(LoadFromFile(loaded, path));
+
+    // A leads the data's order; C follows B, which the save brought to the front.
+    EXPECT_EQ(DrawOrder(loaded), (Strings{"A", "D", "E", "B", "C"}));
+    const auto states = States(loaded);
+    for (const char* name : {"B", "D", "E"})
+        EXPECT_EQ(states.at(name), States(saved).at(name)) << name;
+    EXPECT_EQ(loaded.GetItem("E")->GetPosition(), (aVector2{200.f, 5.f}));
+    for (const char* name : {"A", "C"}) {
+        EXPECT_EQ(states.at(name), fresh.at(name)) << name;
+        EXPECT_TRUE(loaded.GetItem(name)->IsVisible()) << name;
+    }
+    EXPECT_EQ(loaded.GetItem("A")->GetPosition(), placeA);
+    EXPECT_EQ(loaded.GetItem("C")->GetPosition(), placeC);
+    // A click at each new item's middle finds it.
+    for (const char* name : {"A", "C"}) {
+        const CSpyItem* item = loaded.GetItem(name);
+        const aRect r = item->GetRect();
+        EXPECT_EQ(ItemAt(loaded, r.x + r.width / 2, r.y + r.height / 2), item) << name;
+    }
+    // The next save names them all, in that order.
+    EXPECT_EQ(DrawnIn(Record(loaded)), (Strings{"A", "D", "E", "B", "C"}));
 }
 
 TEST(SpyItemManagerSave, ItemsMadeInAnotherOrderTakeTheirStateAndDrawOrderByName)
