@@ -7,7 +7,6 @@
 #include "kernel/a_fileserver.h"
 #include "kernel/a_options.h"
 #include "kernel/a_stringlist.h"
-#include "platform/files.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
 
@@ -27,23 +26,13 @@ bool FolderExists(const std::string& folder)
     return file_dirExistsAnywhere(folder);
 }
 
-// The path the player or packager finds the file under.
-std::string RealPath(const std::string& path)
-{
-    return platform::resolveCaseless(file_mangle(path));
-}
-
 // Why the file cannot be opened; empty when it can. A missing file is a fault only when it is
 // required: otherwise it counts as an empty one.
 std::string OpenFault(const std::string& path, bool required)
 {
     if (file_canOpen(path))
         return std::string();
-    const std::string real = RealPath(path);
-    int error = platform::openError(real);
-    // A folder opens as a file does, and holds no data.
-    if (error == 0 && file_dirExists(real))
-        error = EISDIR;
+    const int error = file_openError(path);
     if (error == ENOENT && !required)
         return std::string();
     return error != 0 ? std::strerror(error) : "it cannot be opened";
@@ -213,7 +202,7 @@ void CRoomsManager::NoteFault(const std::string& path, std::string reason)
 {
     if (reason.empty() || m_fault)
         return;
-    m_fault = DataFault { RealPath(path), std::move(reason) };
+    m_fault = DataFault { file_realPath(path), std::move(reason) };
 }
 
 std::optional<CRoomsManager::DataFault> CRoomsManager::TakeDataFault()
