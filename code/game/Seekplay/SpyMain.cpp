@@ -389,12 +389,18 @@ void CSpyMain::AbandonCase(const char* why)
 {
     a_log("CSpyMain: case '%s' cannot be played (%s): back to the menu",
         m_investigationName.c_str(), why);
+    LeaveCase(kFlowBackToMenu);
+}
+
+void CSpyMain::LeaveCase(int flowState)
+{
+    // The file is only let go: nothing of it was applied to the player's files.
     if (m_saves.GetState() == SaveLoadSystem::kLoaded)
         m_saves.Finish();
     m_dialogs.HideAll();
     if (m_host)
         m_host->HideLoading();
-    m_flowState = kFlowBackToMenu;
+    m_flowState = flowState;
 }
 
 bool CSpyMain::FailOnDataFault()
@@ -410,12 +416,7 @@ bool CSpyMain::FailOnDataFault()
         app->TellFailure(line);
     else
         a_log("%s", line.c_str());
-    if (m_saves.GetState() == SaveLoadSystem::kLoaded)
-        m_saves.Finish();
-    m_dialogs.HideAll();
-    if (m_host)
-        m_host->HideLoading();
-    m_flowState = kFlowDataFault;
+    LeaveCase(kFlowDataFault);
     return true;
 }
 

@@ -176,6 +176,9 @@ private:
     void StartInvestigation();
     // A case that cannot be played: logged, nothing saved, back to the menu.
     void AbandonCase(const char* why);
+    // The case is not played: an open save let go unchanged, the dialogs and the loading screen
+    // hidden, the flow state given.
+    void LeaveCase(int flowState);
     // When the rooms just added lack a file of the installed data: the file named, the open save
     // let go unchanged, flow 17; true then.
     bool FailOnDataFault();
