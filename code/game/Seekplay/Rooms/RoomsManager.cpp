@@ -27,12 +27,14 @@ bool FolderExists(const std::string& folder)
 }
 
 // Why the file cannot be opened; empty when it can. A missing file is a fault only when it is
-// required: otherwise it counts as an empty one.
-std::string OpenFault(const std::string& path, bool required)
+// required: otherwise it counts as an empty one, and `missing` says so.
+std::string OpenFault(const std::string& path, bool required, bool* missing = nullptr)
 {
     if (file_canOpen(path))
         return std::string();
     const int error = file_openError(path);
+    if (missing)
+        *missing = error == ENOENT;
     if (error == ENOENT && !required)
         return std::string();
     return error != 0 ? std::strerror(error) : "it cannot be opened";
@@ -46,8 +48,9 @@ std::string LineFault(size_t line, const char* what)
 // Why an items or objects file that is there cannot be read; empty when it can, or is missing.
 std::string SettingsFileFault(const std::string& path)
 {
-    std::string fault = OpenFault(path, false);
-    if (!fault.empty() || !file_canOpen(path))
+    bool missing = false;
+    std::string fault = OpenFault(path, false, &missing);
+    if (!fault.empty() || missing)
         return fault;
     const aFile file(path);
     aOptionsFile::Views views;
@@ -59,8 +62,9 @@ std::string SettingsFileFault(const std::string& path)
 // The same for the layout list, whose every line that is not blank reads "name {key = value, ...}".
 std::string LayoutListFault(const std::string& path)
 {
-    std::string fault = OpenFault(path, false);
-    if (!fault.empty() || !file_canOpen(path))
+    bool missing = false;
+    std::string fault = OpenFault(path, false, &missing);
+    if (!fault.empty() || missing)
         return fault;
     const aFile file(path);
     const char* const text = reinterpret_cast<const char*>(file.GetData());
