@@ -45,38 +45,46 @@ std::string LineFault(size_t line, const char* what)
     return "line " + std::to_string(line) + " is no line of " + what;
 }
 
-// Why an items or objects file that is there cannot be read; empty when it can, or is missing.
-std::string SettingsFileFault(const std::string& path)
+// Why a file a room may lack cannot be read: the open's reason, or the first line of its text
+// that `firstFault` finds to be no line of `what` (0: none). Empty when it reads, or is missing.
+template <class FirstFault>
+std::string OptionalFileFault(const std::string& path, const char* what, FirstFault&& firstFault)
 {
     bool missing = false;
     std::string fault = OpenFault(path, false, &missing);
     if (!fault.empty() || missing)
         return fault;
     const aFile file(path);
-    aOptionsFile::Views views;
-    views.Parse(std::string_view(reinterpret_cast<const char*>(file.GetData()), file.GetSize()), path);
-    return views.GetFirstFaultLine() != 0 ? LineFault(views.GetFirstFaultLine(), "a settings file")
-                                          : std::string();
+    const size_t line = firstFault(
+        std::string_view(reinterpret_cast<const char*>(file.GetData()), file.GetSize()));
+    return line != 0 ? LineFault(line, what) : std::string();
 }
 
-// The same for the layout list, whose every line that is not blank reads "name {key = value, ...}".
+// An items or objects file.
+std::string SettingsFileFault(const std::string& path)
+{
+    return OptionalFileFault(path, "a settings file", [&path](std::string_view text) {
+        aOptionsFile::Views views;
+        views.Parse(text, path);
+        return views.GetFirstFaultLine();
+    });
+}
+
+// The layout list, whose every line that is not blank reads "name {key = value, ...}".
 std::string LayoutListFault(const std::string& path)
 {
-    bool missing = false;
-    std::string fault = OpenFault(path, false, &missing);
-    if (!fault.empty() || missing)
-        return fault;
-    const aFile file(path);
-    const char* const text = reinterpret_cast<const char*>(file.GetData());
-    size_t faultLine = 0;
-    aStringList::ForEachLine(text, file.GetSize(), [&](std::string_view line) {
-        if (faultLine != 0 || line.find_first_not_of(" \t") == std::string_view::npos)
-            return;
-        const size_t open = line.find('{');
-        if (open == std::string_view::npos || line.find('}', open + 1) == std::string_view::npos)
-            faultLine = aStringList::LineNumberAt(text, line.data());
+    return OptionalFileFault(path, "a layout list", [](std::string_view text) {
+        size_t faultLine = 0;
+        aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
+            if (faultLine != 0 || line.find_first_not_of(" \t") == std::string_view::npos)
+                return;
+            const size_t open = line.find('{');
+            if (open == std::string_view::npos
+                || line.find('}', open + 1) == std::string_view::npos)
+                faultLine = aStringList::LineNumberAt(text.data(), line.data());
+        });
+        return faultLine;
     });
-    return faultLine != 0 ? LineFault(faultLine, "a layout list") : std::string();
 }
 
 // Why the room.ini read from the path gives no room; empty when its class is known.
