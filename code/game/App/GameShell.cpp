@@ -340,6 +340,9 @@ void CGameShell::UpdateInGame(float dt)
         PlayTrack(kCreditsTrack);
         StartCredits();
         break;
+    case CSpyMain::kFlowDataFault:
+        FailOnMedia();
+        break;
     default:
         break;
     }
@@ -369,6 +372,8 @@ void CGameShell::AddResourceLists()
 
     m_menus.GetMainMenu().LoadAmbience();
     m_play.LoadGlobalData();
+    if (m_play.GetFlowState() == CSpyMain::kFlowDataFault)
+        FailOnMedia();
 }
 
 void CGameShell::CreateInterface()

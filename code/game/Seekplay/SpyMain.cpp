@@ -132,6 +132,8 @@ void CSpyMain::LoadGlobalData()
             SpyNames::kGlobalMap, SpyNames::kGlobalMapDataFolder, &m_investigation);
     if (DirExists(SpyNames::kInvCardsDataFolder))
         m_rooms.AddRoom(SpyNames::kInvCards, SpyNames::kInvCardsDataFolder, &m_investigation);
+    if (FailOnDataFault())
+        return;
     const std::string listPath
         = std::string(SpyNames::kInvestigationsDataRoot) + SpyNames::kInvestigationsList;
     m_list.LoadFromFile(listPath);
@@ -387,12 +389,35 @@ void CSpyMain::AbandonCase(const char* why)
 {
     a_log("CSpyMain: case '%s' cannot be played (%s): back to the menu",
         m_investigationName.c_str(), why);
+    LeaveCase(kFlowBackToMenu);
+}
+
+void CSpyMain::LeaveCase(int flowState)
+{
+    // The file is only let go: nothing of it was applied to the player's files.
     if (m_saves.GetState() == SaveLoadSystem::kLoaded)
         m_saves.Finish();
     m_dialogs.HideAll();
     if (m_host)
         m_host->HideLoading();
-    m_flowState = kFlowBackToMenu;
+    m_flowState = flowState;
+}
+
+bool CSpyMain::FailOnDataFault()
+{
+    const std::optional<CRoomsManager::DataFault> fault = m_rooms.TakeDataFault();
+    if (!fault)
+        return false;
+    // The installation is at fault, not the player's files: a case built without the file would
+    // be played and saved without it, and the save would seem damaged. Nothing is written.
+    const std::string line
+        = "Error: the game data \"" + fault->file + "\" cannot be read: " + fault->reason;
+    if (const aApplication* app = aApplication::Get())
+        app->TellFailure(line);
+    else
+        a_log("%s", line.c_str());
+    LeaveCase(kFlowDataFault);
+    return true;
 }
 
 bool CSpyMain::StartNextCase()
@@ -466,6 +491,8 @@ int CSpyMain::Update(float dt)
         if (m_resources)
             m_resources->ClearTasks();
         m_investigation.Load(SpyNames::kInvestigationsDataRoot, m_investigationName);
+        if (FailOnDataFault())
+            break;
         if (m_host)
             m_host->BeginLoading();
         m_flowState = kFlowLoading;

@@ -9,7 +9,9 @@
 //
 // Flow states: 0 constructed, 1 wired, 3 global data read, 5 interface built, 6 outside a game,
 // 7 the last case is over, 8 a case chosen, 2 load it this frame, 9 loading, 10 start it, 12
-// playing, 13 in-game menu, 14 options over the menu, 15 help screen, 16 save-and-exit question.
+// playing, 13 in-game menu, 14 options over the menu, 15 help screen, 16 save-and-exit question,
+// 17 the installed data lacks a file the rooms need (named on the terminal and in the log): the
+// front end ends the program, and the save is neither read on nor touched.
 // Main thread only.
 #pragma once
 
@@ -48,6 +50,7 @@ public:
         kFlowOptions = 14,
         kFlowHelp = 15,
         kFlowConfirmExit = 16,
+        kFlowDataFault = 17,
     };
 
     enum StartMode : int32_t { kNewGame = 0, kContinue = 1, kNextCase = 2 };
@@ -98,7 +101,8 @@ public:
     // not owned, either may be null); the application's input server becomes the input the rooms
     // read; wires the rooms, personages, dialogs and the case; flow 1.
     void OneTimeInit(CDialogBase* options, Host* host = nullptr);
-    // Flow 1 only: queues the global rooms and reads the chain of cases; flow 3.
+    // Flow 1 only: queues the global rooms and reads the chain of cases; flow 3, or 17 when a
+    // global room's files cannot be read.
     void LoadGlobalData();
     // Flow 3 only, once every queued resource is loaded: the in-game windows; flow 5.
     void InitInterface();
@@ -172,6 +176,12 @@ private:
     void StartInvestigation();
     // A case that cannot be played: logged, nothing saved, back to the menu.
     void AbandonCase(const char* why);
+    // The case is not played: an open save let go unchanged, the dialogs and the loading screen
+    // hidden, the flow state given.
+    void LeaveCase(int flowState);
+    // When the rooms just added lack a file of the installed data: the file named, the open save
+    // let go unchanged, flow 17; true then.
+    bool FailOnDataFault();
     void UpdateMenu(float dt);
     void UpdateOptions(float dt);
     void UpdateConfirmExit(float dt);

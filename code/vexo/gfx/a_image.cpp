@@ -605,6 +605,10 @@ void aImage::ImageData::reload()
     }
     if (!ok) {
         a_log("Texture \"%s\" load failed (%s)", m_fileName.c_str(), reason.c_str());
+        // The game goes on without the picture: whoever started it hears which one is missing.
+        if (fileBacked)
+            aApplication::Get()->TellFailure("Warning: the picture \"" + file_realPath(m_fileName)
+                + "\" cannot be read: " + reason);
         m_main.clear();
         return;
     }

@@ -9,6 +9,7 @@
 #include <zzip/zzip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -432,6 +433,19 @@ bool file_write(const std::string& path, const void* data, size_t length)
     // Also after a failure: a temporary file may have come and gone.
     file_changedOnDisk(real);
     return written;
+}
+
+std::string file_realPath(const std::string& path)
+{
+    return platform::resolveCaseless(file_mangle(path));
+}
+
+int file_openError(const std::string& path)
+{
+    const std::string real = file_realPath(path);
+    const int error = platform::openError(real);
+    // A folder opens as a file does, and holds no data.
+    return error == 0 && platform::isFolder(real) ? EISDIR : error;
 }
 
 bool file_dirExists(const std::string& path)

@@ -68,6 +68,12 @@ std::unique_ptr<uint8_t[]> file_readFullAndMalloc(const std::string& path, uint3
 bool file_readFullInto(const std::string& path, aByteWriter& into);
 // The archive-aware open succeeds.
 bool file_canOpen(const std::string& path);
+// The real file a virtual path names, each component in the letter case found on disk: the name
+// to give a user for a file that cannot be read.
+std::string file_realPath(const std::string& path);
+// Why that real file cannot be opened for reading: the system's error number (ENOENT, EACCES,
+// EISDIR for a folder, ...), 0 when it can. Archives are not searched.
+int file_openError(const std::string& path);
 // False for an empty path; true for a real folder, for a folder packed as an archive, or when an
 // archive holds a folder entry of that name.
 bool file_dirExistsAnywhere(const std::string& path);

@@ -236,6 +236,7 @@ void aOptionsFile::Clear()
     m_sections.clear();
     m_section = kNone;
     m_key = 0;
+    m_firstFaultLine = 0;
 }
 
 void aOptionsFile::Load(const std::string& path)
@@ -256,6 +257,7 @@ void aOptionsFile::LoadText(std::string_view text, const std::string& path)
         for (const auto& [key, value] : view.keys)
             section.keys.emplace_back(key, value);
     }
+    m_firstFaultLine = views.GetFirstFaultLine();
     FirstSection();
 }
 
@@ -267,6 +269,7 @@ void aOptionsFile::Views::Parse(std::string_view text, const std::string& path)
     m_firstKeys.clear();
     m_sections.clear();
     m_included.clear();
+    m_firstFaultLine = 0;
     aIncludeStack includes;
     if (includes.Enter(path)) {
         ParseText(text, path, includes);
@@ -317,6 +320,9 @@ void aOptionsFile::Views::ParseText(
         if (!ParseLine(line, includes) && !reported) {
             a_log(kIncorrectFile, path.c_str());
             reported = true;
+            // Only the file handed to Parse is counted: an included file's lines are not its own.
+            if (includes.GetDepth() == 1 && m_firstFaultLine == 0)
+                m_firstFaultLine = aStringList::LineNumberAt(text.data(), line.data());
         }
     });
 }

@@ -54,6 +54,9 @@ public:
         // files' text, which the object keeps.
         void Parse(std::string_view text, const std::string& path);
         const std::vector<Section>& GetSections() const { return m_sections; }
+        // The first line of the parsed text that is no line of such a file (counted from 1, as
+        // an editor counts them); 0 when every line was read.
+        size_t GetFirstFaultLine() const { return m_firstFaultLine; }
 
     private:
         void ParseFile(const std::string& path, aIncludeStack& includes);
@@ -68,6 +71,7 @@ public:
         std::vector<Section> m_sections;
         // A deque: adding a text moves none of the others.
         std::deque<std::string> m_included;
+        size_t m_firstFaultLine = 0;
     };
 
     aOptionsFile() = default;
@@ -79,6 +83,8 @@ public:
     // Load with the file's text already read (see Views::Parse).
     void LoadText(std::string_view text, const std::string& path);
     void Clear();
+    // See Views::GetFirstFaultLine: 0 when the last load read every line of its file.
+    size_t GetFirstFaultLine() const { return m_firstFaultLine; }
 
     // Section walk in file order; duplicates are separate sections.
     void FirstSection();
@@ -155,6 +161,7 @@ private:
     // Indices rather than iterators, so copies and appends keep a valid position.
     size_t m_section = kNone;
     size_t m_key = 0;
+    size_t m_firstFaultLine = 0;
 };
 
 // atoi as the engine's data expects it: leading blanks and a sign, decimal digits up to the first

@@ -39,3 +39,12 @@ void aStringList::SetText(const char* bytes, size_t length)
     Clear();
     ForEachLine(bytes, length, [this](std::string_view line) { m_lines.emplace_back(line); });
 }
+
+size_t aStringList::LineNumberAt(const char* text, const char* at)
+{
+    size_t line = 1;
+    for (const char* c = text; c < at; ++c)
+        if (*c == '\n' || (*c == '\r' && (c + 1 == at || c[1] != '\n')))
+            ++line;
+    return line;
+}

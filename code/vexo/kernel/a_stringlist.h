@@ -42,6 +42,10 @@ public:
     // copying them: for readers that parse a whole file once and keep nothing of its lines.
     template <class Visit>
     static void ForEachLine(const char* bytes, size_t length, Visit&& visit);
+    // The number of the line that starts at `at` in the bytes from `text`, as an editor counts
+    // lines (from 1; a CR LF pair ends one line, a lone CR or LF one each): where ForEachLine's
+    // line lies in its file, blank lines included.
+    static size_t LineNumberAt(const char* text, const char* at);
 
 private:
     static void LogLongLine();

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "util/a_bytestream.h"
 
+#include <cerrno>
 #include <filesystem>
 
 using vexo_test::LogCapture;
@@ -143,6 +144,18 @@ TEST(FileFunctions, ReadingRealFiles)
 
 // Reading into a writer appends the file to what it holds; a file that cannot be read leaves the
 // writer as it was and logs the line the other read logs.
+TEST(FileFunctions, WhyAFileCannotBeOpenedIsTheSystemsReason)
+{
+    vexo_test::TempDir dir;
+    dir.write("Data/Room.ini", "[Room]\n");
+    std::filesystem::create_directories(dir.path() + "Data/Items.ini");
+    // The name given is the one on disk, whatever case the path asked with.
+    EXPECT_EQ(file_realPath(dir.path() + "data/room.INI"), dir.path() + "Data/Room.ini");
+    EXPECT_EQ(file_openError(dir.path() + "data/room.INI"), 0);
+    EXPECT_EQ(file_openError(dir.path() + "Data/items.ini"), EISDIR);
+    EXPECT_EQ(file_openError(dir.path() + "Data/none.ini"), ENOENT);
+}
+
 TEST(FileFunctions, ReadingIntoAWriterAppends)
 {
     TempDir dir;

@@ -259,6 +259,37 @@ TEST(OptionsFile, ADamagedFileIsNamedOncePerLoad)
     }
 }
 
+TEST(OptionsFile, TheFirstLineInErrorIsCountedAsAnEditorCountsIt)
+{
+    vexo_test::TempDir dir;
+    const struct {
+        std::string text;
+        size_t line;
+    } cases[] = {
+        { "[S]\nk=v\n; note\n", 0 },
+        { "", 0 },
+        { "stray=1\n[S]\n", 1 },
+        // Blank lines count, a CR LF pair ends one line and a lone CR another.
+        { "; head\r\n\r\n\rstray\n[S]\n", 4 },
+        // Only the first fault is kept; a line in error inside a section is one too long.
+        { "[S]\n\nk=" + std::string(2000, 'v') + "\nx=" + std::string(2000, 'w') + "\n", 3 },
+        // An included file's faults are its own.
+        { "[S]\n#include \"" + dir.write("bad.ini", "stray\n") + "\"\nk=v\n", 0 },
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.write("lines.ini", c.text);
+        aOptionsFile ini(path);
+        EXPECT_EQ(ini.GetFirstFaultLine(), c.line) << c.text.substr(0, 40);
+        aOptionsFile::Views views;
+        views.Parse(c.text, path);
+        EXPECT_EQ(views.GetFirstFaultLine(), c.line) << c.text.substr(0, 40);
+    }
+    // An intact file loaded after a damaged one forgets the fault.
+    aOptionsFile ini(dir.write("a.ini", "stray\n"));
+    ini.Load(dir.write("b.ini", "[S]\n"));
+    EXPECT_EQ(ini.GetFirstFaultLine(), 0u);
+}
+
 TEST(OptionsFile, UnreadableFileGivesNoSections)
 {
     aOptionsFile ini("/nonexistent/vexo/none.ini");

@@ -6,10 +6,14 @@
 #include "kernel/a_file.h"
 #include "kernel/a_fileserver.h"
 #include "kernel/a_options.h"
+#include "kernel/a_stringlist.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +24,85 @@ bool FolderExists(const std::string& folder)
     if (const aFileServer* files = aFileServer::Get())
         return files->dirExists(folder, true);
     return file_dirExistsAnywhere(folder);
+}
+
+// Why the file cannot be opened; empty when it can. A missing file is a fault only when it is
+// required: otherwise it counts as an empty one, and `missing` says so.
+std::string OpenFault(const std::string& path, bool required, bool* missing = nullptr)
+{
+    if (file_canOpen(path))
+        return std::string();
+    const int error = file_openError(path);
+    if (missing)
+        *missing = error == ENOENT;
+    if (error == ENOENT && !required)
+        return std::string();
+    return error != 0 ? std::strerror(error) : "it cannot be opened";
+}
+
+std::string LineFault(size_t line, const char* what)
+{
+    return "line " + std::to_string(line) + " is no line of " + what;
+}
+
+// Why a file a room may lack cannot be read: the open's reason, or the first line of its text
+// that `firstFault` finds to be no line of `what` (0: none). Empty when it reads, or is missing.
+template <class FirstFault>
+std::string OptionalFileFault(const std::string& path, const char* what, FirstFault&& firstFault)
+{
+    bool missing = false;
+    std::string fault = OpenFault(path, false, &missing);
+    if (!fault.empty() || missing)
+        return fault;
+    const aFile file(path);
+    const size_t line = firstFault(
+        std::string_view(reinterpret_cast<const char*>(file.GetData()), file.GetSize()));
+    return line != 0 ? LineFault(line, what) : std::string();
+}
+
+// An items or objects file.
+std::string SettingsFileFault(const std::string& path)
+{
+    return OptionalFileFault(path, "a settings file", [&path](std::string_view text) {
+        aOptionsFile::Views views;
+        views.Parse(text, path);
+        return views.GetFirstFaultLine();
+    });
+}
+
+// The layout list, whose every line that is not blank reads "name {key = value, ...}".
+std::string LayoutListFault(const std::string& path)
+{
+    return OptionalFileFault(path, "a layout list", [](std::string_view text) {
+        size_t faultLine = 0;
+        aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
+            if (faultLine != 0 || line.find_first_not_of(" \t") == std::string_view::npos)
+                return;
+            const size_t open = line.find('{');
+            if (open == std::string_view::npos
+                || line.find('}', open + 1) == std::string_view::npos)
+                faultLine = aStringList::LineNumberAt(text.data(), line.data());
+        });
+        return faultLine;
+    });
+}
+
+// Why the room.ini read from the path gives no room; empty when its class is known.
+std::string RoomIniFault(const std::string& path, const aOptionsFile& roomIni,
+    const std::string& classKey, bool registered)
+{
+    if (registered)
+        return std::string();
+    std::string fault = OpenFault(path, true);
+    if (!fault.empty())
+        return fault;
+    if (roomIni.GetFirstFaultLine() != 0)
+        return LineFault(roomIni.GetFirstFaultLine(), "a settings file");
+    if (file_getSize(path) == 0)
+        return "it is empty";
+    if (classKey.empty())
+        return "it names no room class ([Room] Class)";
+    return "it names the room class '" + classKey + "', which the game does not have";
 }
 
 } // namespace
@@ -78,17 +161,25 @@ bool CRoomsManager::AddRoom(const std::string& roomName, const std::string& inve
     }
     if (!kind) {
         a_log("CRoomsManager::AddRoom(). Not found resources for room '%s'!", roomName.c_str());
+        NoteFault(SpyNames::kLocationsDataRoot,
+            "no folder of the room '" + roomName + "' is in it (Rooms/, CloseUps/, Puzzles/, "
+                "InvDockets/ or Global/)");
         return false;
     }
     const std::string languageFolder
         = std::string(SpyNames::kLocationsLanguageRoot) + kind + roomName + "/";
 
-    const aOptionsFile roomIni(dataFolder + SpyNames::kRoomIni);
+    const std::string roomIniPath = dataFolder + SpyNames::kRoomIni;
+    const aOptionsFile roomIni(roomIniPath);
     const std::string classKey = roomIni.GetString("Room", "Class");
-    std::shared_ptr<CRoomBase> room(IsRegistered(classKey) ? Create(classKey) : nullptr);
+    const bool registered = IsRegistered(classKey);
+    std::shared_ptr<CRoomBase> room(registered ? Create(classKey) : nullptr);
     if (!room) {
         a_log("CRoomsManager::AddRoom(). Not find class '%s' for room '%s'", classKey.c_str(),
             roomName.c_str());
+        std::string fault = RoomIniFault(roomIniPath, roomIni, classKey, registered);
+        NoteFault(roomIniPath, fault.empty() ? "the room class '" + classKey + "' makes no room"
+                                             : std::move(fault));
         return false;
     }
 
@@ -104,11 +195,31 @@ bool CRoomsManager::AddRoom(const std::string& roomName, const std::string& inve
         investigationRoomFolder, languageFolder, roomIni);
     m_rooms[roomName] = room;
 
+    // The files the room's items are built from, read only once the case has loaded: a room
+    // played without them would also be saved without them.
+    const CRoomBase::Paths& paths = room->GetPaths();
+    for (const std::string& path : { paths.dataFolder + SpyNames::kItemsIni,
+             paths.invRoomFolder + SpyNames::kItemsExtIni, paths.objectsFile })
+        NoteFault(path, SettingsFileFault(path));
+    NoteFault(paths.layoutsFile, LayoutListFault(paths.layoutsFile));
+
     if (room->GetClassName() != classKey)
         a_log("Warning, class '%s' return difference names in methods GetClassStaticName() and "
               "GetClassName().",
             classKey.c_str());
     return true;
+}
+
+void CRoomsManager::NoteFault(const std::string& path, std::string reason)
+{
+    if (reason.empty() || m_fault)
+        return;
+    m_fault = DataFault { file_realPath(path), std::move(reason) };
+}
+
+std::optional<CRoomsManager::DataFault> CRoomsManager::TakeDataFault()
+{
+    return std::exchange(m_fault, std::nullopt);
 }
 
 bool CRoomsManager::AddRoom(std::shared_ptr<CRoomBase> room)

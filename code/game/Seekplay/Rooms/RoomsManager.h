@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDialogsManager;
@@ -68,8 +69,21 @@ public:
     bool AddRoom(std::shared_ptr<CRoomBase> room);
 
     // Names the record after the case and adds every room of its "_rooms.list", in file order; a
-    // room that cannot be added is skipped.
+    // room that cannot be added is skipped (and kept as the data fault below).
     void LoadInvestigation(CInvestigation& investigation);
+
+    // A file of the installed data that a room added here needs and that cannot be read: a room
+    // folder or room.ini that is missing, a room.ini that cannot be read or names no known class,
+    // or an items, objects or layout file that is there but cannot be read (a missing one is an
+    // empty one). The room may have been built without it; the game must not be played or saved
+    // over such data.
+    struct DataFault {
+        std::string file; // the real path
+        std::string reason;
+    };
+    // The first fault since the last call, and forgets it; none when every room's files were
+    // read.
+    std::optional<DataFault> TakeDataFault();
 
     // Silent test.
     bool HasRoom(const std::string& name) const;
@@ -105,6 +119,8 @@ private:
     // the same path is asked for again. A file that cannot be read gives no lines, and is not read
     // again either.
     const aStringList& LoadRoomList(const std::string& investigationFolder);
+    // Keeps the fault unless an earlier one is kept: the first is the one to mend first.
+    void NoteFault(const std::string& path, std::string reason);
 
     CPersonagesManager* m_personages = nullptr;
     CDialogsManager* m_dialogs = nullptr;
@@ -113,6 +129,7 @@ private:
     aStringList m_roomList;
     std::string m_loadedListPath;
     std::map<std::string, std::shared_ptr<CRoomBase>> m_rooms;
+    std::optional<DataFault> m_fault;
     // The entry GetRoom found last: a room's items ask for their own room one after another. A
     // map entry stays where it is until erased, so only the erasures forget it.
     mutable const std::pair<const std::string, std::shared_ptr<CRoomBase>>* m_lastFound = nullptr;
