@@ -310,8 +310,8 @@ MAIN_TEXTS = [
     ("save_damaged", "Your saved game could not be read, so a new case begins."),
     # The profiles file could not be read (it is kept as a ".bad" file): told once, before the
     # player types a name again.
-    ("profiles_damaged", "The list of players could not be read, so it starts empty. Type your "
-                         "name again: a saved game under your name can be continued."),
+    ("profiles_damaged", "The list of players could not be read, so it starts empty.\\n"
+                         "Type your name again: a saved game under your name can be continued."),
     # Asked when a new profile's name has a saved game that no profile owns, with its buttons;
     # the kept file's path follows the last text.
     ("profiles_save_found", "A saved game under this name is on this computer. Continue it?"),

@@ -99,6 +99,16 @@ void cMain::ReportMissingTexts() const
 {
     // The texts are the first of the game's data read: a folder that cannot be read, not only a
     // missing language, stops the start here, and the log says which.
+    // Without the data folder itself, the folder is what the player has to restore.
+    std::string folder = file_mangle("gamedata:");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    folder = platform::resolveCaseless(folder);
+    if (!platform::isFolder(folder)) {
+        TellFailure("Error: the game data folder \"" + folder + "\" "
+            + (platform::pathExists(folder) ? "is not a folder" : "is missing"));
+        return;
+    }
     const std::string path = platform::resolveCaseless(file_mangle(kMainTexts));
     const int error = platform::openError(path);
     if (error == ENOENT)

@@ -434,6 +434,11 @@ TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideAtOnce)
         expectSameProfile(CurrentProfile, before);
         EXPECT_TRUE(log.contains("Profiles file \"" + FilePath() + "\" is damaged (" + c.reason));
         EXPECT_TRUE(log.contains("kept as \"" + keptAs + "\""));
+        // The container's own line names the file on disk, not by its virtual folder.
+        if (std::string(c.reason).rfind("format: its", 0) != 0) {
+            EXPECT_TRUE(log.contains("SaveLoadSystem: file \"" + FilePath() + "\" load failed! ("
+                + c.reason));
+        }
         EXPECT_NE(told.find("kept as \"" + keptAs + "\""), std::string::npos) << told;
         EXPECT_EQ(vexo_test::readFile(keptAs), original);
         EXPECT_FALSE(Exists(FilePath()));
