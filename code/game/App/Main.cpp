@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "App/GameShell.h"
 #include "gfx/a_imagemanager.h"
 #include "gui/a_guiserver.h"
@@ -104,9 +106,11 @@ void cMain::ReportMissingTexts() const
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     folder = platform::resolveCaseless(folder);
-    if (!platform::isFolder(folder)) {
+    struct stat st {};
+    const bool found = ::stat(folder.c_str(), &st) == 0;
+    if ((!found && errno == ENOENT) || (found && !S_ISDIR(st.st_mode))) {
         TellFailure("Error: the game data folder \"" + folder + "\" "
-            + (platform::pathExists(folder) ? "is not a folder" : "is missing"));
+            + (found ? "is not a folder" : "is missing"));
         return;
     }
     const std::string path = platform::resolveCaseless(file_mangle(kMainTexts));
