@@ -308,6 +308,16 @@ MAIN_TEXTS = [
     SAVE_FAILED,
     # Told over the main menu when Play finds a save it cannot read (it is kept as a ".bad" file).
     ("save_damaged", "Your saved game could not be read, so a new case begins."),
+    # The profiles file could not be read (it is kept as a ".bad" file): told once, before the
+    # player types a name again.
+    ("profiles_damaged", "The list of players could not be read, so it starts empty.\\n"
+                         "Type your name again: a saved game under your name can be continued."),
+    # Asked when a new profile's name has a saved game that no profile owns, with its buttons;
+    # the kept file's path follows the last text.
+    ("profiles_save_found", "A saved game under this name is on this computer. Continue it?"),
+    ("profiles_save_continue", "Continue it"),
+    ("profiles_save_afresh", "New game"),
+    ("profiles_save_kept", "A new game begins. The saved game is kept as:"),
     # Told when a panel button is pressed while the pointer holds something: the panel takes no
     # click until the hand is free.
     ("panel_blocked_strip_item", "Your hands are full: click the strip to put it back first."),

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "App/GameShell.h"
 #include "gfx/a_imagemanager.h"
 #include "gui/a_guiserver.h"
@@ -99,6 +101,18 @@ void cMain::ReportMissingTexts() const
 {
     // The texts are the first of the game's data read: a folder that cannot be read, not only a
     // missing language, stops the start here, and the log says which.
+    // Without the data folder itself, the folder is what the player has to restore.
+    std::string folder = file_mangle("gamedata:");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    folder = platform::resolveCaseless(folder);
+    struct stat st {};
+    const bool found = ::stat(folder.c_str(), &st) == 0;
+    if ((!found && errno == ENOENT) || (found && !S_ISDIR(st.st_mode))) {
+        TellFailure("Error: the game data folder \"" + folder + "\" "
+            + (found ? "is not a folder" : "is missing"));
+        return;
+    }
     const std::string path = platform::resolveCaseless(file_mangle(kMainTexts));
     const int error = platform::openError(path);
     if (error == ENOENT)

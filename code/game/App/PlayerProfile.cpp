@@ -95,8 +95,10 @@ bool PlayerProfile::DeleteSaveFile() const
     return removed;
 }
 
-bool PlayerProfile::SetAsideSaveFile() const
+bool PlayerProfile::SetAsideSaveFile(std::string* keptAs) const
 {
+    if (keptAs)
+        keptAs->clear();
     const std::string path = GetSaveFileName();
     if (path.empty() || !file_exists(path))
         return true;
@@ -108,6 +110,8 @@ bool PlayerProfile::SetAsideSaveFile() const
     }
     a_log("PlayerProfile: an earlier save of profile \"%s\" is kept as \"%s\"", m_name.c_str(),
         names.to.c_str());
+    if (keptAs)
+        *keptAs = names.to;
     return true;
 }
 

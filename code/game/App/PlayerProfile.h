@@ -32,10 +32,11 @@ public:
     std::string GetSaveFileName() const;
     // Deletes the save file when it exists; false when one exists and could not be deleted.
     bool DeleteSaveFile() const;
-    // Renames an existing save file to the same name + ".bak" (an earlier player's game found
-    // under a name that is being created afresh stays recoverable); true when none is left
-    // under the save name.
-    bool SetAsideSaveFile() const;
+    // Renames an existing save file to the same name + ".bak" (".bak.2", ... when that is taken:
+    // an earlier player's game found under a name that is being created afresh stays
+    // recoverable); true when none is left under the save name. keptAs, when given, receives the
+    // real path it now has (empty when there was none).
+    bool SetAsideSaveFile(std::string* keptAs = nullptr) const;
 
     // One record: the name and its zero byte, then the 19 bytes of the tail.
     void WriteToBuffer(aByteWriter& out) const;

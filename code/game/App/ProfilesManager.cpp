@@ -6,6 +6,7 @@
 #include "kernel/a_application.h"
 #include "kernel/a_file.h"
 #include "kernel/a_locale.h"
+#include "platform/files.h"
 #include "util/a_bytestream.h"
 #include "util/a_log.h"
 #include "util/a_string.h"
@@ -18,11 +19,28 @@ namespace {
 constexpr int32_t kProfilesFileKind = 2;
 constexpr const char* kRecordName = "<profiles>";
 constexpr const char* kDefaultNameKey = "default_player";
+constexpr const char* kDamagedText = "profiles_damaged";
+constexpr const char* kSaveFoundText = "profiles_save_found";
+constexpr const char* kContinueText = "profiles_save_continue";
+constexpr const char* kAfreshText = "profiles_save_afresh";
+constexpr const char* kSaveKeptText = "profiles_save_kept";
 
 // Reads a singleton without the log line getSingleton writes when there is none.
 template <class T> struct Optional : T {
     static T* Get() { return Optional::ms_Singleton; }
 };
+
+// A text of the table for a box, in UTF-8; a missing one shows its key, as the game's dialogs do.
+std::string text(const char* key)
+{
+    const aLocaleServer* texts = Optional<aLocaleServer>::Get();
+    const std::wstring* found = texts ? texts->Find(key, "") : nullptr;
+    if (!found) {
+        a_log("ProfilesManager: no text \"%s\"", key);
+        return key;
+    }
+    return StrToNarrow(*found, kCodePageUtf8);
+}
 
 GUI::Widget* sender(const GUI::EventArgs& args)
 {
@@ -114,16 +132,32 @@ int ProfilesManager::Load()
         return 0;
     }
     m_loaded = true;
+    m_damageUntold = false;
     if (file_exists(path)) {
         SaveLoadSystem file;
-        const bool ok = file.Load(path, kProfilesFileKind) && file.LoadEntity(*this);
+        const bool read = file.Load(path, kProfilesFileKind);
+        const bool ok = read && file.LoadEntity(*this);
         file.Finish();
         if (!ok) {
             m_profiles.clear();
             m_fileDamaged = true;
-            a_log("ProfilesManager::Load(). Profiles file \"%s\" is damaged: no profiles loaded; "
-                  "it is kept aside before the next save",
-                path.c_str());
+            m_damageUntold = true;
+            const std::string real = platform::resolveCaseless(file_mangle(path));
+            const std::string reason = read
+                ? std::string("format: its \"") + kRecordName + "\" record is missing or damaged"
+                : file.GetLoadFailure();
+            a_log("ProfilesManager::Load(). Profiles file \"%s\" is damaged (%s): no profiles "
+                  "loaded",
+                real.c_str(), reason.c_str());
+            // Kept aside at once: the terminal can name the file the player's list is in.
+            std::string kept;
+            const bool keptAside = KeepDamagedFileAside(path, &kept);
+            if (const aApplication* app = aApplication::Get())
+                app->TellFailure("Warning: the profiles file \"" + real + "\" cannot be read ("
+                    + reason + "): "
+                    + (keptAside ? "kept as \"" + kept + "\"; the list of players starts empty"
+                                 : std::string("it cannot be renamed, and the profiles are not "
+                                               "saved until it can be")));
         }
     }
     m_selected = FindProfile(CurrentProfile.m_name);
@@ -183,22 +217,66 @@ std::vector<uint8_t> ProfilesManager::RecordBytes() const
     return std::vector<uint8_t>(out.data(), out.data() + out.size());
 }
 
-bool ProfilesManager::KeepDamagedFileAside(const std::string& path)
+bool ProfilesManager::KeepDamagedFileAside(const std::string& path, std::string* keptAs)
 {
     if (!m_fileDamaged)
         return true;
     if (file_exists(path)) {
         SaveLoadSystem::SetAside names;
         if (!SaveLoadSystem::KeepAside(path, ".bad", names)) {
-            a_log("ProfilesManager::Save(). Cannot rename the damaged profiles file \"%s\" to "
-                  "\"%s\": profiles not saved",
+            a_log("ProfilesManager: cannot rename the damaged profiles file \"%s\" to \"%s\": "
+                  "profiles not saved",
                 names.from.c_str(), names.to.c_str());
             return false;
         }
-        a_log("ProfilesManager::Save(). Damaged profiles file kept as \"%s\"", names.to.c_str());
+        a_log("ProfilesManager: damaged profiles file kept as \"%s\"", names.to.c_str());
+        if (keptAs)
+            *keptAs = names.to;
     }
     m_fileDamaged = false;
     return true;
+}
+
+void ProfilesManager::TellDamagedFile()
+{
+    if (!m_damageUntold)
+        return;
+    m_damageUntold = false;
+    if (aApplication* app = aApplication::Get())
+        app->ShowMessage(text(kDamagedText), false);
+}
+
+void ProfilesManager::SettleFoundSave(const PlayerProfile& created)
+{
+    const std::string path = created.GetSaveFileName();
+    if (path.empty() || !file_exists(path))
+        return;
+    const std::string real = platform::resolveCaseless(file_mangle(path));
+    aApplication* app = aApplication::Get();
+    const std::string question = text(kSaveFoundText);
+    const platform::Answer answer = m_question ? m_question(question)
+        : app ? app->AskQuestion(question, text(kContinueText), text(kAfreshText))
+              : platform::Answer::None;
+    if (answer == platform::Answer::Yes) {
+        a_log("ProfilesManager: profile \"%s\" continues the saved game \"%s\"",
+            created.m_name.c_str(), real.c_str());
+        return;
+    }
+    // Without an answer the new profile starts afresh, as it does when the player says so; the
+    // save is never lost either way.
+    std::string kept;
+    if (!created.SetAsideSaveFile(&kept)) {
+        if (app)
+            app->TellFailure("Warning: the saved game \"" + real
+                + "\" cannot be set aside: the new profile continues it");
+        return;
+    }
+    if (!app)
+        return;
+    app->TellFailure("Warning: the saved game \"" + real + "\" of an earlier profile \""
+        + created.m_name + "\" is kept as \"" + kept + "\"");
+    if (answer == platform::Answer::No)
+        app->ShowMessage(text(kSaveKeptText) + "\n" + kept, false);
 }
 
 void ProfilesManager::LogList() const
@@ -351,6 +429,7 @@ bool ProfilesManager::ShowDialog(bool onlyWhenEmpty)
 {
     if (m_mode != kClosed)
         return false;
+    TellDamagedFile();
     if (m_profiles.empty()) {
         // Typed keys reach the handlers through the name box: without one the area could never
         // be left.
@@ -495,9 +574,7 @@ void ProfilesManager::FinishCreation()
 {
     const PlayerProfile& created = m_profiles[static_cast<size_t>(m_selected)];
     a_log("Created new profile \"%s\"", created.m_name.c_str());
-    // A save under this name belongs to an earlier profile whose entry was lost: keep it aside
-    // rather than destroy the player's game.
-    created.SetAsideSaveFile();
+    SettleFoundSave(created);
     if (m_mode == kFirstProfile) {
         CurrentProfile = created;
         m_mode = kClosed;

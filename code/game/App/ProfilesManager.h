@@ -4,7 +4,12 @@
 // The file is a save container of kind 2 holding the one record "<profiles>": the current
 // profile, an int32 count and that many profile records (PlayerProfile::WriteToBuffer). A file
 // that cannot be read whole leaves the list empty and the current profile as it was; it is
-// renamed to "..._profiles.dat.bad" before the first write replaces it.
+// renamed at once to "..._profiles.dat.bad" (".bad.2", ... when that is taken), the terminal
+// hears it, and the dialog's first opening tells the player in a box.
+//
+// A save found under the name of a profile being created belongs to no profile (its entry was
+// lost, or it was copied in): the player is asked whether the new profile continues it; else it
+// is kept aside as "<save>.bak" (or the next free name) and the player told where.
 //
 // The dialog (mode 1: creating the first profile, 2: the list) is polled by the game shell
 // through GetDialogMode until it is 0 again. Every operation checks the selected index, and a
@@ -18,6 +23,9 @@
 #include "kernel/a_keys.h"
 #include "kernel/a_saveload.h"
 
+#include "platform/window.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +107,10 @@ public:
     void OnDeleteAnswer(GUI::Widget* button);
     // Shows the profiles in the slots, places the selection bar, enables the buttons and saves.
     void RefreshList();
+    // Who answers the question about a save found under a new profile's name; the application's
+    // question box unless set (tests answer it themselves).
+    using Question = std::function<platform::Answer(const std::string& text)>;
+    void SetQuestion(Question question) { m_question = std::move(question); }
 
     // --- The "<profiles>" record.
     // Reads the whole payload into temporaries and applies it only when it is complete and
@@ -127,7 +139,12 @@ private:
     // "del_profile" needs a selection and more than one shown profile; "new_profile" a free slot.
     void UpdateButtons();
     // Renames a damaged profiles file aside before it is overwritten; false when that failed.
-    bool KeepDamagedFileAside(const std::string& path);
+    // keptAs receives the real path it now has.
+    bool KeepDamagedFileAside(const std::string& path, std::string* keptAs = nullptr);
+    // The player decides what becomes of a save under the new profile's name (class comment).
+    void SettleFoundSave(const PlayerProfile& created);
+    // The box telling that the profiles file could not be read, once per Load that found it so.
+    void TellDamagedFile();
     void LogList() const;
     // The "<profiles>" record as SaveSelf writes it.
     std::vector<uint8_t> RecordBytes() const;
@@ -139,6 +156,8 @@ private:
     bool m_loaded = false; // Load ran in this run
     std::vector<uint8_t> m_written; // the record last written or tried; empty before the first
     bool m_fileDamaged = false; // the file Load found could not be read; kept aside once
+    bool m_damageUntold = false; // ... and the player has not seen the box yet
+    Question m_question;
     bool m_dialogCreated = false;
     GUI::Widget* m_root = nullptr;
     GUI::Widget* m_fadeProfileList = nullptr;

@@ -509,6 +509,16 @@ void aApplication::ShowMessage(const std::string& text, bool isError)
         a_log("%s %s", title, text.c_str());
 }
 
+platform::Answer aApplication::AskQuestion(const std::string& text, const std::string& yes,
+    const std::string& no)
+{
+    const platform::Window* window = m_graphServer ? m_graphServer->getWindow() : nullptr;
+    const platform::Answer answer = platform::askQuestion("Question", text, yes, no, window);
+    if (answer == platform::Answer::None)
+        a_log("Question (no answer: nothing can be shown) %s", text.c_str());
+    return answer;
+}
+
 void aApplication::DeleteInputServer()
 {
     // The server unregisters itself in its destructor.

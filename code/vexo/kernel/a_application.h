@@ -65,6 +65,10 @@ public:
     virtual int WindowProc(const platform::WindowEvent& event);
     // A message box titled "Error!" or "Warning!"; logged instead when nothing can be shown.
     virtual void ShowMessage(const std::string& text, bool isError);
+    // A question titled "Question" with a yes and a no button; None (and the text logged) when
+    // nothing can be shown.
+    platform::Answer AskQuestion(const std::string& text, const std::string& yes,
+        const std::string& no);
     // The user's text for a result code, shown as an error. A window that could not be made
     // (A_ERR_D3D_INIT) is told in one line, with the window layer's reason, to the log and to
     // standard error instead: there may be no display to show a message box on.

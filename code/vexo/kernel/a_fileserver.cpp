@@ -233,7 +233,7 @@ bool aFileServer::deleteFile(const std::string& path) const
     file_changedOnDisk(real);
     if (removed)
         return true;
-    a_log("aFileServer::deleteFile(%s) failed!", path.c_str());
+    a_log("aFileServer::deleteFile(%s) failed!", real.c_str());
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -263,7 +264,8 @@ bool SaveLoadSystem::Finish()
         m_out.writeU32(checksumAndScramble(m_out.data(), body, Seal::kChecksumThenScramble));
         scrambleRange(m_out.data(), body, m_out.size());
         if (!file_write(m_path, m_out.data(), m_out.size())) {
-            a_log("SaveLoadSystem: file \"%s\" save failed!", m_path.c_str());
+            a_log("SaveLoadSystem: file \"%s\" save failed!",
+                platform::resolveCaseless(file_mangle(m_path)).c_str());
             ok = false;
         }
     }
@@ -275,7 +277,14 @@ bool SaveLoadSystem::Finish()
 bool SaveLoadSystem::Load(const std::string& path, int32_t kind)
 {
     release();
-    return accept(file_readFullInto(path, m_out), kind, path);
+    // The log names the file where it lies on disk, not by the virtual folder it was asked by.
+    const std::string real = platform::resolveCaseless(file_mangle(path));
+    const bool read = file_readFullInto(path, m_out);
+    if (!read) {
+        const int error = platform::openError(real);
+        m_failure = error != 0 ? std::strerror(error) : "cannot be read";
+    }
+    return accept(read, kind, real);
 }
 
 bool SaveLoadSystem::LoadFromMemory(const uint8_t* data, size_t size, int32_t kind,
@@ -289,7 +298,12 @@ bool SaveLoadSystem::LoadFromMemory(const uint8_t* data, size_t size, int32_t ki
 bool SaveLoadSystem::accept(bool read, int32_t kind, const std::string& path)
 {
     m_fileSize = m_out.size();
-    bool ok = read && m_fileSize >= kHeaderSize + kChecksumSize;
+    bool ok = read;
+    if (ok && m_fileSize < kHeaderSize + kChecksumSize) {
+        m_failure = m_fileSize == 0 ? "empty" : "cut short: " + std::to_string(m_fileSize)
+                + " byte(s), less than a header and a checksum";
+        ok = false;
+    }
     if (ok) {
         uint8_t* file = m_out.data();
         const size_t body = m_fileSize - kChecksumSize;
@@ -297,14 +311,26 @@ bool SaveLoadSystem::accept(bool read, int32_t kind, const std::string& path)
         scrambleRange(file, body, m_fileSize);
         const int32_t fileKind = static_cast<int32_t>(readLE32(file));
         m_file = file;
-        ok = (kind == -1 || fileKind == kind) && sum == readLE32(file + body) && indexRecords();
+        // The checksum first: in a file that fails it the kind is as much noise as the rest.
+        if (sum != readLE32(file + body)) {
+            m_failure = "checksum does not match: cut or changed";
+            ok = false;
+        } else if (kind != -1 && fileKind != kind) {
+            m_failure = "format: a file of kind " + std::to_string(fileKind) + ", not "
+                + std::to_string(kind);
+            ok = false;
+        } else if (!indexRecords()) {
+            m_failure = "format: its records run past its end";
+            ok = false;
+        }
     }
     if (!ok) {
         release();
         m_state = kIdle;
-        a_log("SaveLoadSystem: file \"%s\" load failed!", path.c_str());
+        a_log("SaveLoadSystem: file \"%s\" load failed! (%s)", path.c_str(), m_failure.c_str());
         return false;
     }
+    m_failure.clear();
     m_state = kLoaded;
     return true;
 }
@@ -381,10 +407,17 @@ std::vector<std::string> SaveLoadSystem::GetLostRecords() const
 bool SaveLoadSystem::KeepAside(const std::string& path, const char* suffix, SetAside& names)
 {
     names.from = platform::resolveCaseless(file_mangle(path));
-    names.to = names.from + suffix;
-    const bool renamed = std::rename(names.from.c_str(), names.to.c_str()) == 0;
+    // Every file kept earlier stays: the first free name of "<file><suffix>",
+    // "<file><suffix>.2", "<file><suffix>.3", ... is taken, and none is ever renamed over.
+    constexpr int kMostKept = 100000;
+    int error = EEXIST;
+    for (int number = 1; number <= kMostKept && error == EEXIST; ++number) {
+        names.to = names.from + suffix + (number == 1 ? std::string() : "." + std::to_string(number));
+        error = platform::renameToFreeName(names.from, names.to);
+    }
     file_changedOnDisk(names.from);
-    return renamed;
+    file_changedOnDisk(names.to);
+    return error == 0;
 }
 
 int SaveLoadSystem::RemoveWriteLeftovers(const std::string& path)

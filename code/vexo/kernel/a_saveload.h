@@ -97,11 +97,15 @@ public:
     std::vector<std::string> GetLostRecords() const;
 
     State GetState() const { return m_state; }
+    // Why the last Load or LoadFromMemory refused the file (the system's error, "empty",
+    // "cut short: …", "checksum does not match: …", "format: …"); empty after one that succeeded.
+    const std::string& GetLoadFailure() const { return m_failure; }
 
-    // Renames a file of saves to its name followed by the suffix (replacing an older one of that
-    // name), so that the next save does not destroy it: ".bad" for one that cannot be read. The
-    // file is found under any letter case. `from` and `to` are the real paths; false when the
-    // rename failed.
+    // Renames a file of saves to its name followed by the suffix, so that the next save does not
+    // destroy it: ".bad" for one that cannot be read. A file kept earlier under that name is kept
+    // too: the first free one of "<suffix>", "<suffix>.2", "<suffix>.3", ... is taken, never one
+    // that holds a file. The file is found under any letter case. `from` and `to` are the real
+    // paths (`to` the last name tried); false when the rename failed.
     struct SetAside {
         std::string from;
         std::string to;
@@ -140,6 +144,7 @@ private:
 
     State m_state = kIdle;
     std::string m_path;      // of the save being written
+    std::string m_failure;   // why the last load was refused
     // The save being written, or the file loaded. One buffer kept for both between passes: the
     // next pass needs about as much, and fresh storage would be faulted in page by page.
     aByteWriter m_out;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -391,6 +392,36 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t length
     }
     syncFolderOf(path);
     return true;
+}
+
+int renameToFreeName(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        syncFolderOf(to);
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without the flag: a hard link is made only under a free name, and the old
+    // name goes once the new one holds the file.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(to.c_str());
+            return error;
+        }
+        syncFolderOf(to);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EMLINK)
+        return errno;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return errno;
+    syncFolderOf(to);
+    return 0;
 }
 
 CreateResult writeNewFile(const std::string& path, const void* data, size_t length)

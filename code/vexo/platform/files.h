@@ -52,6 +52,12 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t length
 // were removed.
 int removeReplacementLeftovers(const std::string& path);
 
+// Renames the file to a name that nothing holds yet: an existing entry under `to` is never
+// replaced, not even when another process makes it between a check and the rename. Answers 0, or
+// the system's error number (EEXIST when `to` is taken). Where the file system lacks the atomic
+// forms (RENAME_NOREPLACE, hard links), a plain rename after a check is the last resort.
+int renameToFreeName(const std::string& from, const std::string& to);
+
 enum class CreateResult { Created, AlreadyExists, Failed };
 // Creates a new file with the bytes. Never opens an existing file or follows a symbolic link in
 // the last component (O_CREAT|O_EXCL|O_NOFOLLOW), so nothing planted under the name is used. A

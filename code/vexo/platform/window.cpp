@@ -596,6 +596,32 @@ bool showMessageBox(const std::string& title, const std::string& text, MessageIc
         == 0;
 }
 
+Answer askQuestion(const std::string& title, const std::string& text, const std::string& yes,
+    const std::string& no, const Window* parent)
+{
+    if (headlessDriver() || stop_signals::received() != 0 || displayLost())
+        return Answer::None;
+    constexpr int kYes = 1;
+    constexpr int kNo = 0;
+    // Listed right to left on some desktops: the order given is the order shown.
+    const SDL_MessageBoxButtonData buttons[] = {
+        { SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, yes.c_str() },
+        { SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, no.c_str() },
+    };
+    SDL_MessageBoxData box {};
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = parent ? parent->impl().window : nullptr;
+    box.title = title.c_str();
+    box.message = text.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    const stop_signals::BlockingScope blocking;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
+        return Answer::None;
+    return pressed == kYes ? Answer::Yes : Answer::No;
+}
+
 namespace test_hooks {
 
 bool pushQuit()

@@ -146,6 +146,12 @@ enum class MessageIcon { Error, Warning };
 bool showMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
     const Window* parent = nullptr);
 
+enum class Answer { Yes, No, None };
+// A modal question with two buttons over the window (or none); Enter answers yes, Escape no.
+// None, showing nothing, where showMessageBox would show nothing.
+Answer askQuestion(const std::string& title, const std::string& text, const std::string& yes,
+    const std::string& no, const Window* parent = nullptr);
+
 // Whether the connection to the display broke (its X server ended: a desktop session closed, a
 // virtual screen stopped). Nothing reaches the screen and no event comes from then on; the
 // program is expected to end in its usual way. Watched from the first window on.

@@ -2,6 +2,7 @@
 
 #include "util/a_timer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -14,6 +15,8 @@ constexpr size_t kLocationBufferSize = 300;
 
 struct LogState {
     std::FILE* file = nullptr;
+    std::string path; // of the open file, for the note on standard error
+    bool writeFailed = false; // a line was lost since the file was opened; told once
     aTimer timer; // started by the static initialiser, so times count from process start
     std::mutex lock; // lines from the music thread must not interleave with the main thread's
 };
@@ -27,6 +30,19 @@ LogState& state()
 // Built before main so that the log's clock starts with the process.
 [[maybe_unused]] const bool g_logClockStarted = (state(), true);
 
+// A full disk or a failing device would otherwise stop the log without a word, mid-line: the
+// user hears of it on standard error, once for the open file, and the program goes on.
+void checkWritten(LogState& s, bool written)
+{
+    const bool flushed = std::fflush(s.file) == 0;
+    if ((written && flushed) || s.writeFailed)
+        return;
+    const int error = errno;
+    s.writeFailed = true;
+    std::fprintf(stderr, "The log \"%s\" cannot be written (%s): later lines may be lost.\n",
+        s.path.c_str(), error != 0 ? std::strerror(error) : "write error");
+}
+
 void writeLine(const char* message)
 {
     LogState& s = state();
@@ -35,8 +51,8 @@ void writeLine(const char* message)
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.file)
         return;
-    std::fprintf(s.file, "%s\t%s\n", stamp.c_str(), message);
-    std::fflush(s.file);
+    const bool written = std::fprintf(s.file, "%s\t%s\n", stamp.c_str(), message) >= 0;
+    checkWritten(s, written);
 }
 
 } // namespace
@@ -105,6 +121,8 @@ bool a_logOpen(const std::string& realPath)
     LogState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     s.file = file;
+    s.path = realPath;
+    s.writeFailed = false;
     return true;
 }
 
@@ -131,6 +149,5 @@ void a_logWriteRaw(const char* text)
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.file || !text)
         return;
-    std::fputs(text, s.file);
-    std::fflush(s.file);
+    checkWritten(s, std::fputs(text, s.file) >= 0);
 }

@@ -1,6 +1,7 @@
 // The engine log: one text file for the whole process, vexo.log in the user data folder.
 // Every line is stamped with the time since process start as "hh:mm:ss.mmm", a tab, the message,
-// and flushed at once so the last lines survive a crash. While the log is closed (before the
+// and flushed at once so the last lines survive a crash; a line that cannot be written (a full
+// disk) is told once on standard error. While the log is closed (before the
 // application opens it, after it closes it) every call writes nothing.
 //
 // Log texts are the system's own format strings; text that comes from data or from the user is

@@ -266,7 +266,8 @@ TEST(Application, UnopenableTextsEndTheLoopAtOnceWithExitOneNamingTheCause)
     struct Case {
         const char* what;
         const char* language;
-        // Replaces the program's data folder; null keeps the demo's.
+        // Replaces the program's data folder; null keeps the demo's. A null text: the folder
+        // itself is named.
         void (*damage)(const std::string& gameData);
         const char* text; // the path of the texts, in the program folder
         const char* reason;
@@ -276,8 +277,8 @@ TEST(Application, UnopenableTextsEndTheLoopAtOnceWithExitOneNamingTheCause)
         { "a missing language", "Klingon", nullptr, "GameData/Language/Klingon/Text/Main.txt",
             "No such file or directory", false },
         { "game data that is a file", "English",
-            [](const std::string& gameData) { std::ofstream(gameData) << "x"; },
-            "GameData/Language/English/Text/Main.txt", "Not a directory", false },
+            [](const std::string& gameData) { std::ofstream(gameData) << "x"; }, nullptr,
+            nullptr, false },
         { "game data that is a loop", "English",
             [](const std::string& gameData) { fs::create_symlink("GameData", gameData); },
             "GameData/Language/English/Text/Main.txt", "Too many levels of symbolic links",
@@ -306,11 +307,14 @@ TEST(Application, UnopenableTextsEndTheLoopAtOnceWithExitOneNamingTheCause)
             fs::permissions(gameData, fs::perms::owner_all);
         EXPECT_EQ(run.app->frameMoves, 0);
         const std::vector<std::string> lines = run.LogLines();
-        const std::string cause = "Error: cannot open \"" + run.folder.path() + c.text + "\": " + c.reason;
+        // Without a folder for the data, the folder is named.
+        const std::string cause = c.text
+            ? "Error: cannot open \"" + run.folder.path() + c.text + "\": " + c.reason
+            : "Error: the game data folder \"" + gameData + "\" is not a folder";
         const auto found = std::find(lines.begin(), lines.end(), cause);
         ASSERT_NE(found, lines.end()) << cause;
         const std::string missing = "Error: language \"" + std::string(c.language) + "\" not found.";
-        const bool languageMissing = std::string(c.reason) == "No such file or directory";
+        const bool languageMissing = c.reason && std::string(c.reason) == "No such file or directory";
         EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), languageMissing ? 1 : 0);
         if (languageMissing) {
             EXPECT_EQ(found[-1], missing);

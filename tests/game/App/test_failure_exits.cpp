@@ -86,13 +86,13 @@ void WriteFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-TEST(FailureExits, MissingGameDataNamesTheFileOnTheTerminal)
+TEST(FailureExits, MissingGameDataNamesTheFolderOnTheTerminal)
 {
     FailingProgramRun run;
     fs::remove(run.folder.path() + "GameData");
     EXPECT_EQ(run.RunToEnd(), 1);
-    const std::string line = "Error: cannot open \"" + run.folder.path()
-        + "GameData/Language/English/Text/Main.txt\": No such file or directory";
+    const std::string line
+        = "Error: the game data folder \"" + run.folder.path() + "GameData\" is missing";
     EXPECT_NE(run.Terminal().find("QELM3: " + line + "\n"), std::string::npos) << run.Terminal();
     const std::string log = run.Log();
     EXPECT_NE(log.find(line), std::string::npos) << log;

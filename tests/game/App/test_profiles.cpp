@@ -340,9 +340,9 @@ TEST_F(ProfilesTest, VolumesOutsideZeroToOneAreClampedAndNotANumberTakesTheNewPr
     }
 }
 
-// A damaged file is refused whole: nothing of it is applied, and it is renamed aside (not
-// overwritten) before the first save.
-TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideBeforeTheFirstSave)
+// A damaged file is refused whole: nothing of it is applied, and it is renamed aside at once (not
+// overwritten), under a name no earlier damaged file holds.
+TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideAtOnce)
 {
     const PlayerProfile stored = Profile("Ann", 0.2f);
     const Bytes good = Payload(stored, { stored, Profile("Bo") });
@@ -366,20 +366,23 @@ TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideBeforeTheFirstSave)
     const struct {
         const char* what;
         std::function<void()> write;
+        const char* reason = "format: its \"<profiles>\" record"; // the start of the logged one
     } cases[] = {
-        { "empty file", [&] { WriteReal(FilePath(), ""); } },
+        { "empty file", [&] { WriteReal(FilePath(), ""); }, "empty" },
         { "cut container",
             [&] {
                 const std::string f = validFile();
                 WriteReal(FilePath(), f.substr(0, f.size() - 5));
-            } },
+            },
+            "checksum" },
         { "flipped byte",
             [&] {
                 std::string f = validFile();
                 f[f.size() / 2] = static_cast<char>(f[f.size() / 2] ^ 0x40);
                 WriteReal(FilePath(), f);
-            } },
-        { "another kind", [&] { WriteContainer(good, 255); } },
+            },
+            "checksum" },
+        { "another kind", [&] { WriteContainer(good, 255); }, "format: a file of kind 255, not 2" },
         { "no profiles record", [&] { WriteContainer(good, 2, "<other>"); } },
         { "count beyond the bytes", [&] { WriteContainer(withCount(1000)); } },
         { "negative count", [&] { WriteContainer(withCount(-1)); } },
@@ -410,31 +413,42 @@ TEST_F(ProfilesTest, DamagedFilesAreRefusedWholeAndKeptAsideBeforeTheFirstSave)
                 WriteContainer(p);
             } },
     };
+    // One damaged file is kept from an earlier run: each case keeps its own beside it.
+    WriteReal(FilePath() + ".bad", "an earlier damaged file");
+    int kept = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(FilePath() + ".bad");
         c.write();
         const std::string original = vexo_test::readFile(FilePath());
         const PlayerProfile before = Profile("Keep", 0.7f, 0.1f, 0.9f, false, true);
         CurrentProfile = before;
+        const std::string keptAs = FilePath() + ".bad." + std::to_string(++kept);
 
         vexo_test::LogCapture log;
         ProfilesManager manager;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(manager.Load(), 0);
+        const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(manager.GetProfiles().empty());
         EXPECT_EQ(manager.GetSelectedIndex(), -1);
         expectSameProfile(CurrentProfile, before);
-        EXPECT_TRUE(log.contains("is damaged")) << c.what;
-        EXPECT_FALSE(Exists(FilePath() + ".bad"));
+        EXPECT_TRUE(log.contains("Profiles file \"" + FilePath() + "\" is damaged (" + c.reason));
+        EXPECT_TRUE(log.contains("kept as \"" + keptAs + "\""));
+        // The container's own line names the file on disk, not by its virtual folder.
+        if (std::string(c.reason).rfind("format: its", 0) != 0) {
+            EXPECT_TRUE(log.contains("SaveLoadSystem: file \"" + FilePath() + "\" load failed! ("
+                + c.reason));
+        }
+        EXPECT_NE(told.find("kept as \"" + keptAs + "\""), std::string::npos) << told;
+        EXPECT_EQ(vexo_test::readFile(keptAs), original);
+        EXPECT_FALSE(Exists(FilePath()));
 
-        // The first save keeps the damaged bytes aside and writes a sound file; later saves
-        // leave the kept copy alone.
+        // Saves write a sound file and leave every kept copy alone.
         ASSERT_TRUE(manager.Save());
-        EXPECT_EQ(vexo_test::readFile(FilePath() + ".bad"), original);
-        EXPECT_TRUE(log.contains("kept as"));
         CurrentProfile.m_name = "Other";
         ASSERT_TRUE(manager.Save());
-        EXPECT_EQ(vexo_test::readFile(FilePath() + ".bad"), original);
+        EXPECT_EQ(vexo_test::readFile(keptAs), original);
+        EXPECT_EQ(vexo_test::readFile(FilePath() + ".bad"), "an earlier damaged file");
         PlayerProfile reread;
         EXPECT_TRUE(FileProfiles(&reread).empty());
         EXPECT_EQ(reread.m_name, "Other");

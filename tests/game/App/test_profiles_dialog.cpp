@@ -38,6 +38,71 @@ TEST_F(ProfilesDialogTest, EscapeOnTheFirstRunCreatesTheDefaultProfileAndWritesT
     EXPECT_EQ(vexo_test::readFile(SavePath("Rookie") + ".bak"), "an earlier game");
 }
 
+// The profiles file lost, the player types their own name again: the box tells of the lost list
+// once, and the save under that name is theirs to continue. A player who starts afresh instead
+// keeps the save aside, without replacing one kept before, and is told where.
+TEST_F(ProfilesDialogTest, ALostListIsToldOnceAndANewProfileMayContinueTheSaveOfItsName)
+{
+    m_texts.reset();
+    m_texts = std::make_unique<aLocaleServer>();
+    m_texts->Load(h.dir.write("found.txt",
+                      "default_player = \"Rookie\"\n"
+                      "profiles_damaged = \"The list of players was lost.\"\n"
+                      "profiles_save_found = \"Continue the saved game?\"\n"
+                      "profiles_save_kept = \"It is kept as:\"\n"),
+        "");
+    WriteReal(FilePath(), "not a profiles file at all");
+    WriteReal(SavePath("Ann"), "the game of Ann");
+    WriteReal(SavePath("Bo"), "the game of Bo");
+    WriteReal(SavePath("Bo") + ".bak", "kept before");
+
+    testing::internal::CaptureStderr();
+    ProfilesManager& m = Open();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Warning: the profiles file \"" + FilePath() + "\" cannot be read (checksum does not match"),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("kept as \"" + FilePath() + ".bad\""), std::string::npos) << told;
+    EXPECT_EQ(vexo_test::readFile(FilePath() + ".bad"), "not a profiles file at all");
+
+    std::vector<std::string> asked;
+    platform::Answer answer = platform::Answer::Yes;
+    m.SetQuestion([&](const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    });
+    vexo_test::LogCapture log;
+    ASSERT_TRUE(m.ShowDialog(true));
+    EXPECT_EQ(log.count("Warning! The list of players was lost."), 1u);
+    Type("Ann");
+    Key(kEnter);
+    EXPECT_EQ(asked, NameList { "Continue the saved game?" });
+    EXPECT_EQ(m.GetDialogMode(), ProfilesManager::kClosed);
+    EXPECT_EQ(CurrentProfile.m_name, "Ann");
+    EXPECT_EQ(vexo_test::readFile(SavePath("Ann")), "the game of Ann");
+    EXPECT_FALSE(Exists(SavePath("Ann") + ".bak"));
+
+    // A second profile, made afresh: its save goes to the first free name.
+    answer = platform::Answer::No;
+    ASSERT_TRUE(m.ShowDialog(false));
+    Click("new_profile");
+    Type("Bo");
+    Key(kEnter);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(Exists(SavePath("Bo")));
+    EXPECT_EQ(vexo_test::readFile(SavePath("Bo") + ".bak"), "kept before");
+    EXPECT_EQ(vexo_test::readFile(SavePath("Bo") + ".bak.2"), "the game of Bo");
+    EXPECT_EQ(log.count("Warning! It is kept as:"), 1u);
+    EXPECT_TRUE(log.contains(SavePath("Bo") + ".bak.2"));
+    // The lost list is told only once, and a name without a save asks nothing.
+    Click("new_profile");
+    Type("Cy");
+    Key(kEnter);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(log.count("Warning! The list of players was lost."), 1u);
+    EXPECT_EQ(Names(FileProfiles()), (NameList { "Ann", "Bo", "Cy" }));
+}
+
 TEST_F(ProfilesDialogTest, WithoutTheDefaultNameTextTheFirstProfileIsNamedPlayer)
 {
     m_texts.reset();

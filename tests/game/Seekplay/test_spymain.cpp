@@ -141,8 +141,8 @@ TEST_F(SpyMainTest, SavedGamesThatCannotBeContinuedStartANewGame)
 }
 
 // A save that cannot be read would be replaced by the next save: it is renamed "<save>.bad"
-// (replacing an older one), logged once, and the player told before the new game starts. The
-// next Play finds no save and starts anew without a word.
+// (".bad.2" beside an older one, which stays), logged once, and the player told before the new
+// game starts. The next Play finds no save and starts anew without a word.
 TEST_F(SpyMainTest, ADamagedSaveIsKeptAsideAndThePlayerToldBeforeANewGame)
 {
     WriteSave("Demo", false, 0);
@@ -169,9 +169,10 @@ TEST_F(SpyMainTest, ADamagedSaveIsKeptAsideAndThePlayerToldBeforeANewGame)
             save("<SpyMain>", { cutRecord.data(), cutRecord.data() + cutRecord.size() },
                 CSpyMain::kSaveKind) },
     };
-    const std::string bad = m_dir.file("ann.save.bad");
+    const std::string bad = m_dir.file("ann.save.bad.2");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(bad);
         m_dir.write("ann.save", c.content);
         m_dir.write("ann.save.bad", "an older damaged save");
         const std::string line = "CSpyMain::ContinuePlay(). Save file \"" + m_dir.file("ann.save")
@@ -188,6 +189,7 @@ TEST_F(SpyMainTest, ADamagedSaveIsKeptAsideAndThePlayerToldBeforeANewGame)
         EXPECT_EQ(m_spy->GetSaveSystem().GetState(), SaveLoadSystem::kIdle);
         EXPECT_FALSE(std::filesystem::exists(m_dir.file("ann.save")));
         EXPECT_EQ(vexo_test::readFile(bad), c.content);
+        EXPECT_EQ(vexo_test::readFile(m_dir.file("ann.save.bad")), "an older damaged save");
 
         m_spy.reset();
         m_gui.reset();

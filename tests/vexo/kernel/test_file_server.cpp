@@ -216,7 +216,8 @@ TEST_F(FileServer, DeleteFile)
 
     LogCapture log;
     EXPECT_FALSE(server.deleteFile("home:Old.sav"));
-    EXPECT_TRUE(log.contains("aFileServer::deleteFile(home:Old.sav) failed!"));
+    // The log names the file where it is looked for on disk.
+    EXPECT_TRUE(log.contains("aFileServer::deleteFile(" + home() + "Old.sav) failed!"));
 }
 
 TEST_F(FileServer, ExistsOnDiskAndInArchives)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,13 +326,14 @@ TEST(SaveLoadSystem, RefusesShortDamagedAndForeignFiles)
         Bytes file;
         int32_t kind;
         bool accepted;
+        const char* reason; // the start of what the log line adds
     } cases[] = {
-        {"right kind", good, 2, true},
-        {"any kind", good, -1, true},
-        {"other kind", good, 255, false},
-        {"11 bytes", Bytes(good.begin(), good.begin() + 11), -1, false},
-        {"empty", {}, -1, false},
-        {"last byte cut", Bytes(good.begin(), good.end() - 1), -1, false},
+        {"right kind", good, 2, true, ""},
+        {"any kind", good, -1, true, ""},
+        {"other kind", good, 255, false, "format: a file of kind 2, not 255"},
+        {"11 bytes", Bytes(good.begin(), good.begin() + 11), -1, false, "cut short: 11 byte(s)"},
+        {"empty", {}, -1, false, "empty"},
+        {"last byte cut", Bytes(good.begin(), good.end() - 1), -1, false, "checksum does not match"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -337,14 +341,17 @@ TEST(SaveLoadSystem, RefusesShortDamagedAndForeignFiles)
         EXPECT_EQ(system.Load(path, c.kind), c.accepted) << c.what;
         EXPECT_EQ(system.GetState(), c.accepted ? SaveLoadSystem::kLoaded : SaveLoadSystem::kIdle)
             << c.what;
-        EXPECT_EQ(log.count("SaveLoadSystem: file \"" + path + "\" load failed!"), c.accepted ? 0u : 1u)
+        EXPECT_EQ(log.count("SaveLoadSystem: file \"" + path + "\" load failed! (" + c.reason),
+            c.accepted ? 0u : 1u)
             << c.what;
+        EXPECT_EQ(system.GetLoadFailure().rfind(c.reason, 0), 0u) << c.what;
         EXPECT_EQ(system.LoadEntity(entity), c.accepted) << c.what;
     }
 
     LogCapture log;
     EXPECT_FALSE(system.Load(dir.file("missing.sav"), -1));
-    EXPECT_TRUE(log.contains("SaveLoadSystem: file \"" + dir.file("missing.sav") + "\" load failed!"));
+    EXPECT_TRUE(log.contains("SaveLoadSystem: file \"" + dir.file("missing.sav") + "\" load failed! ("
+        + std::strerror(ENOENT) + ")"));
 }
 
 TEST(SaveLoadSystem, AnyChangedByteMakesTheFileUnloadable)
@@ -401,7 +408,9 @@ TEST(SaveLoadSystem, RecordWalkIsBoundedByTheFile)
         LogCapture log;
         SaveLoadSystem system;
         EXPECT_EQ(loadBytes(system, c.file), c.accepted) << c.what;
-        EXPECT_EQ(log.count("SaveLoadSystem: file \"memory.sav\" load failed!"), c.accepted ? 0u : 1u)
+        EXPECT_EQ(log.count("SaveLoadSystem: file \"memory.sav\" load failed! (format: its records "
+                            "run past its end)"),
+            c.accepted ? 0u : 1u)
             << c.what;
         // Nothing indexed from a refused file.
         EXPECT_FALSE(!c.accepted && system.LoadEntity(a)) << c.what;
@@ -517,6 +526,66 @@ TEST(SaveLoadSystem, CallsOutOfOrderAreRefused)
     EXPECT_EQ(log.count("SaveLoadSystem: Error call to SaveEntity() in load progress!"), 1u);
     EXPECT_TRUE(journal.empty());
     EXPECT_TRUE(system.Finish());
+}
+
+// Every file kept aside earlier survives the next one: the first free name is taken, and an entry
+// of any kind under a name (a file, a folder, a link to nothing) makes it taken.
+TEST(SaveLoadSystem, KeepAsideTakesTheFirstFreeNameAndReplacesNothing)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> kept; // what lies beside the file before
+        const char* taken;
+    } cases[] = {
+        {"nothing kept yet", {}, "game.sav.bad"},
+        {"a .bad kept", {"game.sav.bad"}, "game.sav.bad.2"},
+        {"a .bad and a .bad.2 kept", {"game.sav.bad", "game.sav.bad.2"}, "game.sav.bad.3"},
+        {"only a .bad.2 kept", {"game.sav.bad.2"}, "game.sav.bad"},
+        {"a folder named .bad", {"game.sav.bad/"}, "game.sav.bad.2"},
+        {"a link to nothing named .bad", {"game.sav.bad@"}, "game.sav.bad.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const std::string& name : c.kept) {
+            if (name.back() == '/')
+                std::filesystem::create_directory(dir.file(name.substr(0, name.size() - 1)));
+            else if (name.back() == '@')
+                std::filesystem::create_symlink(dir.file("nowhere"), dir.file(name.substr(0, name.size() - 1)));
+            else
+                dir.write(name, "kept " + name);
+        }
+        dir.write("game.sav", "the damaged one");
+        SaveLoadSystem::SetAside names;
+        ASSERT_TRUE(SaveLoadSystem::KeepAside(dir.file("game.sav"), ".bad", names));
+        EXPECT_EQ(names.from, dir.file("game.sav"));
+        EXPECT_EQ(names.to, dir.file(c.taken));
+        EXPECT_EQ(vexo_test::readFile(dir.file(c.taken)), "the damaged one");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("game.sav")));
+        for (const std::string& name : c.kept) {
+            if (name.back() != '/' && name.back() != '@') {
+                EXPECT_EQ(vexo_test::readFile(dir.file(name)), "kept " + name);
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
+    }
+
+    // Three faults in a row keep three files; the file is found under another letter case.
+    TempDir dir;
+    for (const char* content : {"one", "two", "three"}) {
+        dir.write("GAME.sav", content);
+        SaveLoadSystem::SetAside names;
+        ASSERT_TRUE(SaveLoadSystem::KeepAside(dir.file("game.sav"), ".bak", names));
+        EXPECT_EQ(names.from, dir.file("GAME.sav"));
+    }
+    EXPECT_EQ(vexo_test::readFile(dir.file("GAME.sav.bak")), "one");
+    EXPECT_EQ(vexo_test::readFile(dir.file("GAME.sav.bak.2")), "two");
+    EXPECT_EQ(vexo_test::readFile(dir.file("GAME.sav.bak.3")), "three");
+
+    // Nothing to keep: false, and nothing is made.
+    SaveLoadSystem::SetAside names;
+    EXPECT_FALSE(SaveLoadSystem::KeepAside(dir.file("missing.sav"), ".bad", names));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.sav.bad")));
 }
 
 TEST(SaveLoadSystem, FailedWriteIsReported)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -91,6 +92,35 @@ TEST(Log, RestartsOnlyAboveFiftyThousandBytes)
         EXPECT_EQ(text.size() > c.size, c.kept) << c.size;
         EXPECT_NE(text.find("next run"), std::string::npos);
     }
+}
+
+// A device that takes no byte (a full disk): the lines are lost, the user hears it once per open
+// log on standard error, and a log that works again tells nothing.
+TEST(Log, ALineThatCannotBeWrittenIsToldOnceOnStandardError)
+{
+    ASSERT_TRUE(a_logOpen("/dev/full"));
+    testing::internal::CaptureStderr();
+    a_log("first %d", 1);
+    a_logText("second");
+    a_logWriteRaw("\n");
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "The log \"/dev/full\" cannot be written (" + std::string(std::strerror(ENOSPC))
+            + "): later lines may be lost.\n");
+
+    // Each opening starts afresh.
+    ASSERT_TRUE(a_logOpen("/dev/full"));
+    testing::internal::CaptureStderr();
+    a_log("again");
+    told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("cannot be written"), std::string::npos);
+
+    TempDir dir;
+    ASSERT_TRUE(a_logOpen(dir.file("vexo.log")));
+    testing::internal::CaptureStderr();
+    a_log("fine");
+    a_logClose();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(vexo_test::readFile(dir.file("vexo.log")).find("\tfine\n"), std::string::npos);
 }
 
 TEST(SourceLocation, KeepsTheNameAfterTheLastBackslash)
