@@ -70,20 +70,33 @@ std::string SettingsFileFault(const std::string& path)
     });
 }
 
-// The layout list, whose every line that is not blank reads "name {key = value, ...}".
+// The layout list. The reader passes over a line without braces, so such a line may be a note
+// of the author's; what cannot be read is a line holding control bytes (the file is not text), or
+// a file with lines none of which describes an object.
 std::string LayoutListFault(const std::string& path)
 {
     return OptionalFileFault(path, "a layout list", [](std::string_view text) {
         size_t faultLine = 0;
+        size_t firstLine = 0;
+        bool anObject = false;
         aStringList::ForEachLine(text.data(), text.size(), [&](std::string_view line) {
             if (faultLine != 0 || line.find_first_not_of(" \t") == std::string_view::npos)
                 return;
+            const size_t number = aStringList::LineNumberAt(text.data(), line.data());
+            if (firstLine == 0)
+                firstLine = number;
+            for (const char c : line) {
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                    faultLine = number;
+                    return;
+                }
+            }
             const size_t open = line.find('{');
-            if (open == std::string_view::npos
-                || line.find('}', open + 1) == std::string_view::npos)
-                faultLine = aStringList::LineNumberAt(text.data(), line.data());
+            anObject = anObject
+                || (open != std::string_view::npos
+                    && line.find('}', open + 1) != std::string_view::npos);
         });
-        return faultLine;
+        return faultLine != 0 ? faultLine : (anObject ? 0 : firstLine);
     });
 }
 

@@ -235,6 +235,34 @@ TEST_F(RoomsManagerTest, ARoomThatCannotBeMadeIsLoggedAndNotStored)
     EXPECT_TRUE(m_rooms->GetRooms().empty());
 }
 
+TEST_F(RoomsManagerTest, ALayoutListIsAFaultOnlyWhenNothingInItCanBeRead)
+{
+    struct Case {
+        const char* text;
+        const char* fault; // empty: the room's files read
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"background {X=0, Y=0}\r\n", ""},
+        // The reader passes over a line without braces: an author's note is no fault.
+        {"drawn back to front\nbackground {X=0, Y=0}\n", ""},
+        {"background {X=0, Y=0}\n\xff\xfe\x01 damaged\n", "line 2 is no line of a layout list"},
+        {"\n\nonly words here\nand more words\n", "line 3 is no line of a layout list"},
+    };
+    for (const Case& c : cases) {
+        WriteRoom("Rooms/", "Hall");
+        m_dir.write("Language/_Locations/Rooms/Hall/layouts.list", c.text);
+        ASSERT_TRUE(m_rooms->AddRoom("Hall", "", nullptr)) << c.text;
+        const auto fault = m_rooms->TakeDataFault();
+        if (*c.fault == 0) {
+            EXPECT_FALSE(fault) << c.text;
+        } else {
+            ASSERT_TRUE(fault) << c.text;
+            EXPECT_EQ(fault->reason, c.fault) << c.text;
+        }
+    }
+}
+
 TEST_F(RoomsManagerTest, ARoomNameThatCouldReachAnotherFolderIsRefused)
 {
     // Each of these would find a room.ini if it were joined into the path.
