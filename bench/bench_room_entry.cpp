@@ -6,8 +6,11 @@
 // behind has let its textures go, are the steady figure it is compared with.
 //
 // Judged against the budget of a room's entry, 100 ms: the slowest room's first frame over it
-// prints MISSED and fails. Not a google-benchmark run: each room is entered once per round, the
-// slowest of three rounds kept, and the five slowest rooms printed.
+// prints MISSED and fails. The process's largest resident size (VmRSS) after a room's frames is
+// printed beside it: the game without the shell, the menu and the music, so a little below the
+// program's own (bench_workshop_memory), and judged against the same goal of 300 MB. Not a
+// google-benchmark run: each room is entered once per round, the slowest of three rounds kept,
+// and the five slowest rooms printed.
 #include "bench_case_load.h"
 
 #include "App/Main.h"
@@ -16,10 +19,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr double kBudgetMs = 100.0;
+constexpr double kGoalMB = 300.0;
 constexpr int kRounds = 3;
 // Frames drawn in a room after its first, so that the room before has let its textures go.
 constexpr int kSteadyFrames = 5;
@@ -52,6 +57,7 @@ int main()
     for (int i = 0; i < kSteadyFrames; ++i)
         frame();
 
+    double largestMB = 0.0;
     std::vector<Entry> entries;
     for (const std::string& name : b.rooms)
         entries.push_back(Entry { name });
@@ -70,6 +76,7 @@ int main()
                 steady = std::max(steady, ms(clock::now() - before));
             }
             entry.steadyMs = std::max(entry.steadyMs, steady);
+            largestMB = std::max(largestMB, vexo_bench::ResidentMB("/proc/self/status"));
         }
     }
     std::sort(entries.begin(), entries.end(),
@@ -78,8 +85,11 @@ int main()
         std::printf("%-28s first frame %6.1f ms, later frames at most %5.1f ms\n",
             entries[i].room.c_str(), entries[i].firstMs, entries[i].steadyMs);
     const double slowest = entries.empty() ? 0.0 : entries.front().firstMs;
-    const bool ok = !entries.empty() && slowest <= kBudgetMs;
+    const bool fast = !entries.empty() && slowest <= kBudgetMs;
     std::printf("slowest entry of %zu rooms: %.1f ms (budget %.0f ms, headroom %.1f ms): %s\n",
-        entries.size(), slowest, kBudgetMs, kBudgetMs - slowest, ok ? "ok" : "MISSED");
-    return ok ? 0 : 1;
+        entries.size(), slowest, kBudgetMs, kBudgetMs - slowest, fast ? "ok" : "MISSED");
+    const bool small = largestMB > 0.0 && largestMB <= kGoalMB;
+    std::printf("largest resident size after a room's frames: %.1f MB (goal at most %.0f MB): %s\n",
+        largestMB, kGoalMB, small ? "ok" : "MISSED");
+    return fast && small ? 0 : 1;
 }

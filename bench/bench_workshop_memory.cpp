@@ -94,15 +94,6 @@ void SetGameIni(const fs::path& file, const std::string& key, const std::string&
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-double ResidentMB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return double(std::stoll(line.substr(6))) / 1024.0;
-    return -1.0;
-}
-
 class ProgramCopy {
 public:
     explicit ProgramCopy(const fs::path& program)
@@ -168,7 +159,8 @@ private:
         const size_t samples = size_t(kSettleWindow / kSample);
         while (clock::now() < giveUp) {
             std::this_thread::sleep_for(kSample);
-            const double size = ResidentMB(child);
+            const double size
+                = vexo_bench::ResidentMB("/proc/" + std::to_string(child) + "/status");
             if (size < 0.0)
                 return -1.0;
             window.push_back(size);
