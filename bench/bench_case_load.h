@@ -67,6 +67,17 @@ inline void PutCaseFirst(const std::filesystem::path& demo, const std::string& c
     std::ofstream(path, std::ios::binary | std::ios::trunc) << list;
 }
 
+// The resident size (VmRSS) in MB that a process's status file ("/proc/<pid>/status",
+// "/proc/self/status") gives; negative when it gives none.
+inline double ResidentMB(const std::string& statusFile)
+{
+    std::ifstream status(statusFile);
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return double(std::stoll(line.substr(6))) / 1024.0;
+    return -1.0;
+}
+
 // Far more frames than the load needs; a load that takes more has failed.
 constexpr int kMaxFrames = 100000;
 constexpr int kWarmUpRounds = 3;

@@ -111,6 +111,8 @@ void CDialogMainMenu::Hide()
     if (!m_created)
         return;
     m_ambience.Stop();
+    // Show opens it again from its start; its decoder is no use to a case in play.
+    m_video.close();
     if (GUI::Server* server = GUI::Server::Get())
         server->ShowMouseCursor(true);
     CDialogBase::Hide();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <string>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr const char* kGroup = "LoadingScreen";
@@ -235,6 +237,10 @@ void CResLoader::DrawBar() const
 void CResLoader::HideWindow()
 {
     SetShown(m_window, false);
+    // What the screen waited for is in: every picture was decoded into a buffer that was freed
+    // once uploaded, and the holes those left between the textures would stay resident while the
+    // player plays; the system takes their pages back.
+    malloc_trim(0);
 }
 
 uint32_t CResLoader::GetProgressColor(float red, float green, float blue, float alpha)

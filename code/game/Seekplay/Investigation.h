@@ -254,6 +254,12 @@ public:
     CPersonagesManager* GetPersonagesManager() const { return m_personages; }
     GUI::Window* GetFrameWindow() const { return m_frameWindow.get(); }
 
+    // Once the room played (or the rooms behind it) changed: the textures of the case's rooms
+    // that are neither that room, nor behind it, nor a global one (map, evidence box, cards) go
+    // until they are drawn again. The case loads every room's pictures up front; holding them
+    // all while one room plays would keep the whole case's pictures resident. The number released.
+    size_t ReleaseIdleRoomPictures();
+
 protected:
     // The play frame: panel and room input, events, the panel's command, the room's result.
     virtual void UpdatePlay(float dt);
@@ -400,4 +406,7 @@ protected:
     float m_introWaitSpeed = 0.6f;
     // The developer channel's command text, kept for the program's life.
     std::string m_commandText;
+    // What ReleaseIdleRoomPictures last kept resident.
+    const CRoomBase* m_residentRoom = nullptr;
+    std::vector<std::string> m_residentHistory;
 };

@@ -239,6 +239,8 @@ void CInvestigation::Start(bool nextCase)
     if (m_state < kLinked)
         return;
     m_currentRoom = nullptr;
+    m_residentRoom = nullptr;
+    m_residentHistory.clear();
     m_mapAllowed = true;
     m_fadeAlpha = 1.f;
     m_mapLocation.clear();

@@ -12,6 +12,7 @@
 #include "Seekplay/SpyEvents.h"
 #include "Seekplay/SpyItem.h"
 #include "Seekplay/SpyNames.h"
+#include "gfx/a_imagemanager.h"
 #include "kernel/a_application.h"
 #include "kernel/a_inputserver.h"
 #include "kernel/a_locale.h"
@@ -20,6 +21,8 @@
 #include "util/a_log.h"
 
 #include <algorithm>
+
+#include <malloc.h>
 
 namespace {
 
@@ -155,8 +158,35 @@ void CInvestigation::PauseForMenu()
     m_state = kPaused;
 }
 
+size_t CInvestigation::ReleaseIdleRoomPictures()
+{
+    if (!m_currentRoom || !m_rooms || !m_resources || !m_resources->GetImageManager())
+        return 0;
+    if (m_currentRoom == m_residentRoom && m_backHistory == m_residentHistory)
+        return 0;
+    m_residentRoom = m_currentRoom;
+    m_residentHistory = m_backHistory;
+    const CRoomBase* const kept[] = { m_currentRoom, m_globalMap, m_evidenceBox, m_cardsRoom };
+    const auto& rooms = m_rooms->GetRooms();
+    const auto idle = [&](const std::string& group) {
+        const auto found = rooms.find(group);
+        if (found == rooms.end() || !found->second)
+            return false; // not a room's: the front end's, the panel's, the case's own
+        const CRoomBase* room = found->second.get();
+        return std::find(std::begin(kept), std::end(kept), room) == std::end(kept)
+            && std::find(m_backHistory.begin(), m_backHistory.end(), group) == m_backHistory.end();
+    };
+    const size_t n = m_resources->GetImageManager()->ReleaseIdleTextures(idle);
+    // Most of a room's textures are too small to have pages of their own: without a trim their
+    // freed memory would stay with the process.
+    if (n != 0)
+        malloc_trim(0);
+    return n;
+}
+
 int32_t CInvestigation::Update(float dt)
 {
+    ReleaseIdleRoomPictures();
     switch (m_state) {
     case kIntro:
         UpdateIntro(dt);

@@ -518,6 +518,9 @@ void aGraphServer::resetDevice()
         const std::vector<aImage::ImageData*> images(
             aImage::imageList().begin(), aImage::imageList().end());
         for (aImage::ImageData* data : images) {
+            // An idle picture is made in the new format when it is next used.
+            if (data->idle())
+                continue;
             drawLoadingOnce(loadingShown, start);
             data->reload();
         }

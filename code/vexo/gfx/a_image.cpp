@@ -376,6 +376,21 @@ void aImage::ImageData::releaseTextures(ReleaseMode mode)
     m_locked = false;
 }
 
+bool aImage::ImageData::releaseIdle()
+{
+    if (m_idle || m_fileName.empty() || m_keepPixels || m_locked || !m_main.texture)
+        return false;
+    releaseTextures(ReleaseMode::DeviceReset);
+    m_idle = true;
+    return true;
+}
+
+void aImage::ImageData::wake()
+{
+    if (m_idle)
+        reload();
+}
+
 bool aImage::ImageData::loadFromFile(Format format, std::string& reason)
 {
     const aFile file(m_fileName);
@@ -570,6 +585,7 @@ void aImage::ImageData::reload()
         return;
     }
 
+    m_idle = false;
     // The effects are rebuilt from the new picture below.
     m_main.clear();
     m_blur.clear();
@@ -708,6 +724,7 @@ uint16_t aImage::getTextureWidth() const { return m_holder->textureWidth; }
 uint16_t aImage::getTextureHeight() const { return m_holder->textureHeight; }
 platform::TextureId aImage::getTexture() const
 {
+    m_data->wake();
     // The caller places the texture by the picture's own coordinates.
     if (m_holder == &m_data->m_main)
         m_data->uncrop();
@@ -788,7 +805,10 @@ void aImage::draw(float x, float y, const aRect& source, uint32_t color, const f
     float rotation, const float* center, bool subRect) const
 {
     aGraphServer* server = imageGraphServer();
-    if (!server || !m_data->m_main.texture || source.width == 0 || source.height == 0)
+    if (!server || source.width == 0 || source.height == 0)
+        return;
+    m_data->wake();
+    if (!m_data->m_main.texture)
         return;
     const uint32_t modulated = modulate(color, *server);
     if (m_drawMode != kDrawGlow || !m_data->m_blur.texture) {
@@ -872,7 +892,10 @@ uint32_t aImage::getAlpha(int x, int y) const
 uint32_t aImage::getPixel(int x, int y) const
 {
     const TextureHolder& main = m_data->m_main;
-    if (!readablePixel(*m_data, main, x, y) || !m_data->keepPixels())
+    if (!readablePixel(*m_data, main, x, y))
+        return 0;
+    m_data->wake();
+    if (!m_data->keepPixels())
         return 0;
     const size_t offset = size_t(y) * main.pixels.pitch()
         + size_t(x) * codec::bytesPerPixel(main.pixels.format);
@@ -886,6 +909,7 @@ bool aImage::lock(LockInfo& info, const aRect* rect, bool readOnly)
         return false;
     }
     TextureHolder& main = m_data->m_main;
+    m_data->wake();
     if (main.present() && !m_data->m_locked)
         m_data->keepPixels();
     const aRect area = rect ? *rect : aRect(0, 0, main.imageWidth, main.imageHeight);

@@ -10,7 +10,9 @@
 // pictures made at a size keep their pixels from the start: they are made to be written.
 //
 // Every live image data is kept in one global list so that the graphics server can reload the
-// file-backed ones after the colour depth changed. Main thread only.
+// file-backed ones after the colour depth changed. The same reload brings back a file picture
+// whose textures were let go while it was idle (a room not being played): the next draw, texture
+// request, colour read, lock or effect recreates them from the file. Main thread only.
 #pragma once
 
 #include "kernel/a_types.h"
@@ -89,6 +91,13 @@ public:
         // effect list. Blank data and already created empty data do nothing.
         void reload();
         void releaseTextures(ReleaseMode mode);
+        // Lets a file picture's textures go until it is used again (see wake). Pictures whose
+        // pixels are kept (read or written since the load) and locked ones keep theirs: the file
+        // would not give back what was written. True when textures were released.
+        bool releaseIdle();
+        // Recreates the textures releaseIdle let go, through reload; nothing when none were.
+        void wake();
+        bool idle() const { return m_idle; }
         // Builds the blur picture of the main picture enlarged by the radius on each side.
         void blur(int32_t radius);
         // Grey = (R + G + B) / 3, alpha kept; into the main picture or into the grayscale one.
@@ -150,6 +159,7 @@ public:
         mutable bool m_opaque = false;
         mutable bool m_alphaKnown = false;
         bool m_keepPixels = false; // created pictures, and file pictures once locked or read
+        bool m_idle = false; // textures released by releaseIdle, not yet recreated
         std::unique_ptr<BlurParams> m_blurParams; // slot 2
         std::unique_ptr<bool> m_grayInPlace;      // slot 3
         Format m_format16 = Format::Unknown;
@@ -245,6 +255,10 @@ public:
     bool isLoaded() const;
     // True while the CPU holds the main picture's pixels beside its texture.
     bool holdsPixels() const;
+    // Lets the data's textures go until it is next used (ImageData::releaseIdle); true when they
+    // went. True from then until a use recreated them.
+    bool releaseIdle() { return m_data->releaseIdle(); }
+    bool isIdle() const { return m_data->idle(); }
 
     // The global list of live image data, in creation order.
     static std::list<ImageData*>& imageList();

@@ -206,6 +206,7 @@ void aImage::ImageData::grayscale(bool inPlace)
 
 void aImage::applyBlur(int32_t radius, float glowIntensity)
 {
+    m_data->wake();
     if (std::find(m_data->m_effects.begin(), m_data->m_effects.end(), 2)
         == m_data->m_effects.end())
         m_data->m_effects.push_back(2);
@@ -219,6 +220,7 @@ void aImage::applyBlur(int32_t radius, float glowIntensity)
 
 void aImage::applyGrayscale(bool inPlace)
 {
+    m_data->wake();
     if (std::find(m_data->m_effects.begin(), m_data->m_effects.end(), 3)
         == m_data->m_effects.end())
         m_data->m_effects.push_back(3);

@@ -133,7 +133,7 @@ aImage* aImageManager::GetImage(const std::string& name, const std::string& grou
         return nullptr;
     }
     // The map's values are owned here; the lookup iterator is const only to serve Exists too.
-    return const_cast<aImage*>(&found->second);
+    return const_cast<aImage*>(&found->second.image);
 }
 
 bool aImageManager::Exists(const std::string& name, const std::string& group) const
@@ -173,7 +173,7 @@ void aImageManager::LoadFile(const std::string& folder, const std::string& line,
         a_log("aImageManager. Image with name \"%s\" already loaded!", parts.file.c_str());
         return;
     }
-    m_images.try_emplace(key, folder + parts.file, format16, format32);
+    m_images.try_emplace(key, folder + parts.file, format16, format32, group);
     CallProgress(parts.file);
 }
 
@@ -185,4 +185,13 @@ bool aImageManager::UnloadEntry(const std::string& line, const std::string& grou
         return false;
     m_images.erase(found);
     return true;
+}
+
+size_t aImageManager::ReleaseIdleTextures(const std::function<bool(const std::string& group)>& idle)
+{
+    size_t released = 0;
+    for (auto& [key, entry] : m_images)
+        if (!entry.group.empty() && idle(entry.group) && entry.image.releaseIdle())
+            ++released;
+    return released;
 }

@@ -12,6 +12,7 @@
 #include "kernel/a_basemanager.h"
 #include "kernel/a_file.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -32,6 +33,10 @@ public:
     void LoadFile(const std::string& folder, const std::string& line,
         const std::string& group) override;
 
+    // Lets the textures of the images loaded under the groups `idle` answers true for go until
+    // each is next drawn or read (aImage::ImageData::releaseIdle); the number released.
+    size_t ReleaseIdleTextures(const std::function<bool(const std::string& group)>& idle);
+
     // The format of a list code ("1555", "4444", "0565", "8888", "0888", "DXT1".."DXT5");
     // false for any other text.
     static bool FormatFromCode(const std::string& code, aImage::Format& format);
@@ -39,7 +44,17 @@ public:
 private:
     // Keyed by the name and group folded to lower case: names compare without regard to case,
     // and rooms look images up by the thousand.
-    using ImageMap = std::unordered_map<std::string, aImage>;
+    struct Entry {
+        Entry(const std::string& file, aImage::Format format16, aImage::Format format32,
+            const std::string& group)
+            : image(file, format16, format32)
+            , group(group)
+        {
+        }
+        aImage image;
+        std::string group; // as the list was loaded under, not folded
+    };
+    using ImageMap = std::unordered_map<std::string, Entry>;
 
     // "name" or "name:group", folded.
     static std::string MakeKey(const std::string& name, const std::string& group);

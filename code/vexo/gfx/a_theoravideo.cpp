@@ -125,8 +125,7 @@ aTheoraVideo::aTheoraVideo()
 
 aTheoraVideo::~aTheoraVideo()
 {
-    closeDecoder();
-    closeFile();
+    close();
 }
 
 uint32_t aTheoraVideo::getWidth() const { return m_pictureWidth; }
@@ -137,6 +136,12 @@ void aTheoraVideo::closeFile()
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
+}
+
+void aTheoraVideo::close()
+{
+    closeDecoder();
+    closeFile();
 }
 
 void aTheoraVideo::closeDecoder()
@@ -266,8 +271,7 @@ bool aTheoraVideo::readHeaders()
 bool aTheoraVideo::open(const std::string& path, bool loop)
 {
     if (m_file) {
-        closeDecoder();
-        closeFile();
+        close();
     }
 
     // The decoder reads a real file: an archive member is copied out once and played from there.
@@ -286,8 +290,7 @@ bool aTheoraVideo::open(const std::string& path, bool loop)
     }
     m_path = real;
     if (!readHeaders()) {
-        closeDecoder();
-        closeFile();
+        close();
         return false;
     }
 
@@ -335,8 +338,7 @@ bool aTheoraVideo::decodeFrame()
         restarted = true;
         std::rewind(m_file);
         if (!readHeaders()) {
-            closeDecoder();
-            closeFile();
+            close();
             return false;
         }
     }

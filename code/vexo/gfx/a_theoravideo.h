@@ -57,6 +57,8 @@ public:
     // The stream's picture size (0 before the first successful open).
     uint32_t getWidth() const;
     uint32_t getHeight() const;
+    // Closes the file and frees the decoder (the last frame's picture stays); open starts again.
+    void close();
     // True while a file is open: false after a non-looping video has ended.
     bool isOpen() const { return m_file != nullptr; }
     // The picture the frames are copied into.

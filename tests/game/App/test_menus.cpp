@@ -81,7 +81,7 @@ TEST(MainMenu, EachButtonGivesItsResultForOneFrame)
     EXPECT_EQ(menu.GetState(), 2);
 }
 
-TEST(MainMenu, ShowPlaysVideoAndAmbienceWithTheSystemCursorHideStopsThem)
+TEST(MainMenu, ShowPlaysVideoAndAmbienceWithTheSystemCursorHideStopsAndClosesThem)
 {
     MenusHarness h;
     h.addAmbience();
@@ -109,6 +109,15 @@ TEST(MainMenu, ShowPlaysVideoAndAmbienceWithTheSystemCursorHideStopsThem)
     EXPECT_EQ(menu.GetState(), 1);
     EXPECT_TRUE(h.gui->IsMouseCursorShown());
     EXPECT_EQ(menu.GetAmbience().GetState(), aAmbientSoundSystem::kCreated);
+    EXPECT_FALSE(menu.GetVideo().isOpen()) << "no decoder is held while a case plays";
+
+    // Shown again, the menu plays its video again.
+    menu.Show();
+    EXPECT_TRUE(menu.GetVideo().isOpen());
+    EXPECT_EQ(menu.GetVideo().getWidth(), 64u);
+    h.step(0.5f);
+    h.render();
+    EXPECT_TRUE(menu.GetVideo().isOpen()) << "it loops";
 }
 
 TEST(MainMenu, AmbienceIsLeftOutWhenTheSettingsSayNoOrItsFileIsMissing)

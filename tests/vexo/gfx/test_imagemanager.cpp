@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,97 @@ TEST_F(ImageManager, ListFilesLoadAndReportProgress)
     EXPECT_TRUE(m_manager.Exists("TWO", "MENU"));
     m_manager.UnloadList(list, "menu");
     EXPECT_FALSE(m_manager.Exists("one", "menu"));
+}
+
+TEST_F(ImageManager, IdleGroupsLetTheirTexturesGoUntilTheImageIsUsedAgain)
+{
+    // A transparent rim (the texture is cut to the middle) around pixels of several alphas: a
+    // recreated texture must hold the same pixels and be drawn at the same place.
+    const uint32_t w = 4;
+    const std::vector<uint32_t> pixels = { 0, 0, 0, 0, //
+        0, 0xFF102030, 0x80405060, 0, //
+        0, 0x20708090, 0xFFA0B0C0, 0, //
+        0, 0, 0, 0 };
+    m_dir.write("room.png", vexo_test::makePng(w, 4, pixels));
+    addPicture("same.png", 0xFF00FF00);
+    addPicture("written.png");
+    addPicture("map.png", 0xFF0000FF);
+    addPicture("menu.png", 0xFFFF0000);
+    m_manager.LoadFile(m_folder, "room.png 8888 8888", "Lens");
+    m_manager.LoadFile(m_folder, "same.png 8888 8888", "Lens");
+    m_manager.LoadFile(m_folder, "same.png 8888 8888", "Hall"); // the same texture as Lens's
+    m_manager.LoadFile(m_folder, "written.png 8888 8888", "Lens");
+    m_manager.LoadFile(m_folder, "map.png 8888 8888", "GlobalMap");
+    m_manager.LoadFile(m_folder, "menu.png 8888 8888", "");
+    aImage& room = *m_manager.GetImage("room", "Lens");
+    aImage& same = *m_manager.GetImage("same", "Lens");
+    aImage& written = *m_manager.GetImage("written", "Lens");
+
+    // A picture written since its load keeps its texture: the file would not give it back.
+    aImage::LockInfo lock;
+    ASSERT_TRUE(written.lock(lock, nullptr, false));
+    lock.SetColorAt(0, 0, 0xFF123456);
+    written.unlock();
+
+    const auto drawn = [this](const aImage& image) {
+        recorder().quads.clear();
+        image.draw(int16_t(5), int16_t(6));
+        EXPECT_EQ(recorder().quads.size(), 1u);
+        const vexo_test::UploadRecorder::Quad quad = recorder().quads.at(0);
+        return std::make_pair(quad, recorder().textures.at(quad.texture).pixels);
+    };
+    const auto [quadBefore, texelsBefore] = drawn(room);
+    const size_t texturesBefore = recorder().textures.size();
+
+    std::vector<std::string> asked;
+    EXPECT_EQ(m_manager.ReleaseIdleTextures([&asked](const std::string& group) {
+        asked.push_back(group);
+        return group == "Lens";
+    }),
+        2u);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), std::string()), 0) << "no group, never idle";
+    EXPECT_TRUE(room.isIdle());
+    EXPECT_TRUE(same.isIdle());
+    EXPECT_FALSE(written.isIdle());
+    EXPECT_FALSE(m_manager.GetImage("same", "Hall")->isIdle());
+    EXPECT_FALSE(m_manager.GetImage("map", "GlobalMap")->isIdle());
+    EXPECT_FALSE(m_manager.GetImage("menu")->isIdle());
+    // The room's own texture went; the one it shared with the hall stays for the hall.
+    EXPECT_EQ(recorder().textures.size(), texturesBefore - 1);
+    EXPECT_EQ(m_manager.ReleaseIdleTextures([](const std::string&) { return true; }), 2u)
+        << "the idle ones are not counted again; the rest of every group goes";
+    EXPECT_FALSE(written.isIdle());
+    EXPECT_FALSE(m_manager.GetImage("menu")->isIdle());
+
+    // Sizes and hit tests need no texture: the alpha comes from the file.
+    EXPECT_EQ(room.getWidth(), 4);
+    EXPECT_EQ(room.getHeight(), 4);
+    EXPECT_EQ(room.getAlpha(2, 1), 0x80u);
+    EXPECT_EQ(room.getAlpha(1, 2), 0x20u);
+    EXPECT_EQ(room.getAlpha(0, 0), 0u);
+    EXPECT_TRUE(room.isIdle());
+
+    // Drawn again, it is made from its file as it was.
+    const auto [quadAfter, texelsAfter] = drawn(room);
+    EXPECT_FALSE(room.isIdle());
+    EXPECT_EQ(texelsAfter, texelsBefore);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(quadAfter.corners[i].x, quadBefore.corners[i].x);
+        EXPECT_FLOAT_EQ(quadAfter.corners[i].y, quadBefore.corners[i].y);
+        EXPECT_FLOAT_EQ(quadAfter.corners[i].u, quadBefore.corners[i].u);
+        EXPECT_FLOAT_EQ(quadAfter.corners[i].v, quadBefore.corners[i].v);
+    }
+    // Read, it is recreated too and answers the file's colours.
+    EXPECT_EQ(same.getPixel(1, 1), 0xFF00FF00u);
+    EXPECT_FALSE(same.isIdle());
+    EXPECT_NE(same.getTexture(), 0u);
+    EXPECT_EQ(written.getPixel(0, 0), 0xFF123456u);
+    // Asked for its texture, an idle picture has one again.
+    aImage& map = *m_manager.GetImage("map", "GlobalMap");
+    ASSERT_TRUE(map.isIdle());
+    const platform::TextureId texture = map.getTexture();
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(recorder().textures.at(texture).pixels, std::vector<uint32_t>(4, 0xFF0000FF));
 }
 
 } // namespace
