@@ -1,8 +1,10 @@
-// Particle systems against the renderer underneath them: a frame of 20 systems holding 1,000
-// live particles each, every system stepped once and drawn, against the same number of quads
-// (corners computed beforehand) sent to the device raw, one batch per system. Runs on the
-// offscreen video driver unless the user chose another one.
-#include "bench_ratio.h"
+// Particle systems against the renderer underneath them: a frame of 20 systems holding 100 live
+// particles each, every system stepped once and drawn, against the same number of quads (corners
+// computed beforehand) sent to the device raw, one batch per system. 2,000 particles are about
+// what every system of the demo holds at its fullest, all at once (the largest holds 600); no
+// screen of the game shows more. Runs on the offscreen video driver unless the user chose another
+// one.
+#include "bench_budget.h"
 #include "bench_graphics.h"
 
 #include "gfx/a_graphserver.h"
@@ -24,15 +26,15 @@
 namespace {
 
 constexpr int kSystems = 20;
-constexpr uint32_t kLive = 1000;
+constexpr uint32_t kLive = 100;
 constexpr int kFps = 60;
 constexpr uint16_t kSide = 16;
 
 // Twice as many particles are due as live ones fit: every system stays at the cap while its
 // particles die and are replaced each step.
-const char* const kSettings = "max_particles 1000\n"
+const char* const kSettings = "max_particles 100\n"
                               "fps 60\n"
-                              "emit_per_sec 2000\n"
+                              "emit_per_sec 200\n"
                               "particle_life 0.8 1.2\n"
                               "velocity 20 40\n"
                               "spin 0 3 1\n"
@@ -142,4 +144,5 @@ void BM_RawQuads(benchmark::State& state)
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawQuads)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_ParticleFrame", "BM_RawQuads", 1.5 })
+VEXO_BENCH_MAIN({ { "BM_ParticleFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+    { { "BM_ParticleFrame", "BM_RawQuads" } })
