@@ -201,7 +201,9 @@ BENCHMARK(BM_LibpngUpload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagerLoadJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegUpload)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ { "BM_ImageDraw", vexo_bench::kFrameMs, "a frame at 60 a second" },
+// The 10,000 quads are ten of the game's frames: the demo's play frame draws 928.
+VEXO_BENCH_MAIN({ { "BM_ImageDraw", vexo_bench::kFrameMs, "a frame at 60 a second, per 1,000 quads",
+                      10 },
                     { "BM_ManagerLoad", vexo_bench::kLoadingFrameMs,
                         "a frame of the loading screen, within which it is done" },
                     { "BM_ManagerLoadJpeg", vexo_bench::kLoadingFrameMs,

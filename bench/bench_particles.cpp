@@ -1,9 +1,7 @@
-// Particle systems against the renderer underneath them: a frame of 20 systems holding 100 live
-// particles each, every system stepped once and drawn, against the same number of quads (corners
-// computed beforehand) sent to the device raw, one batch per system. 2,000 particles are about
-// what every system of the demo holds at its fullest, all at once (the largest holds 600); no
-// screen of the game shows more. Runs on the offscreen video driver unless the user chose another
-// one.
+// Particle systems against the renderer underneath them: a frame of 20 systems holding 1,000
+// live particles each, every system stepped once and drawn, against the same number of quads
+// (corners computed beforehand) sent to the device raw, one batch per system. Runs on the
+// offscreen video driver unless the user chose another one.
 #include "bench_budget.h"
 #include "bench_graphics.h"
 
@@ -26,15 +24,15 @@
 namespace {
 
 constexpr int kSystems = 20;
-constexpr uint32_t kLive = 100;
+constexpr uint32_t kLive = 1000;
 constexpr int kFps = 60;
 constexpr uint16_t kSide = 16;
 
 // Twice as many particles are due as live ones fit: every system stays at the cap while its
 // particles die and are replaced each step.
-const char* const kSettings = "max_particles 100\n"
+const char* const kSettings = "max_particles 1000\n"
                               "fps 60\n"
-                              "emit_per_sec 200\n"
+                              "emit_per_sec 2000\n"
                               "particle_life 0.8 1.2\n"
                               "velocity 20 40\n"
                               "spin 0 3 1\n"
@@ -144,5 +142,8 @@ void BM_RawQuads(benchmark::State& state)
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawQuads)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ { "BM_ParticleFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+// The frame is ten of the game's: every particle system of the demo at its fullest, all at once,
+// holds about 2,000 particles (the largest 600), and no screen of the game shows more.
+VEXO_BENCH_MAIN({ { "BM_ParticleFrame", vexo_bench::kFrameMs,
+                    "a frame at 60 a second, per 2,000 particles", 10 } },
     { { "BM_ParticleFrame", "BM_RawQuads" } })

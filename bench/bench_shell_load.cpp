@@ -34,6 +34,8 @@ namespace {
 
 // A frame of a 60 Hz display.
 constexpr float kStep = 1.f / 60.f;
+// The counter of the frame that puts the loading screen up, in milliseconds.
+constexpr const char* kFirstFrame = "first_frame_ms";
 // Far more frames than the demo's lists need; a load that takes more has failed.
 constexpr int kMaxFrames = 10000;
 
@@ -120,6 +122,7 @@ void BM_ShellLoad(benchmark::State& state)
     bool loaded = true;
     int frames = 0;
     double longestFrameMs = 0;
+    double firstFrameMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
@@ -127,11 +130,16 @@ void BM_ShellLoad(benchmark::State& state)
         state.ResumeTiming();
         int shellState = engine->shell->GetState();
         int frame = 0;
+        // The first frame puts the loading screen up (and queues the lists and runs the first
+        // slice before it draws): until it ends no screen shows, so it is the program's start
+        // rather than a frame the screen stands still in, and is shown apart.
+        vexo_bench::LongestFrame first;
         vexo_bench::LongestFrame longest;
         while (shellState != CGameShell::kLoaded && frame++ < kMaxFrames)
-            longest.time([&] { shellState = b.Frame(*engine->shell); });
+            (frame == 1 ? first : longest).time([&] { shellState = b.Frame(*engine->shell); });
         b.sync();
         longestFrameMs = std::max(longestFrameMs, longest.ms);
+        firstFrameMs = std::max(firstFrameMs, first.ms);
         state.PauseTiming();
         loaded = loaded && shellState == CGameShell::kLoaded;
         frames = frame;
@@ -147,6 +155,7 @@ void BM_ShellLoad(benchmark::State& state)
     state.counters["frames"] = frames;
     state.counters["files"] = b.subjectFiles;
     state.counters[vexo_bench::kLongestFrame] = longestFrameMs;
+    state.counters[kFirstFrame] = firstFrameMs;
 }
 
 void BM_FlushLists(benchmark::State& state)
@@ -189,8 +198,13 @@ BENCHMARK(BM_ShellLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FlushLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 VEXO_BENCH_MAIN({ { "BM_ShellLoad", vexo_bench::kLoadingFrameMs,
-                      "a frame of the loading screen: the longest of the start-up load", 1,
-                      vexo_bench::kLongestFrame },
+                      "a frame of the loading screen: the longest of the start-up load after the "
+                      "one that puts it up",
+                      1, vexo_bench::kLongestFrame },
+                    { "BM_ShellLoad", 0,
+                        "the frame that puts the loading screen up (the lists queued, the first "
+                        "slice)",
+                        1, kFirstFrame },
                     { "BM_ShellLoad", 0, "the start-up load under the loading screen" } },
     { { "BM_ShellLoad", "BM_FlushLists",
         "the reference runs the same loader: the ratio shows the slicing and the frames only" } })
