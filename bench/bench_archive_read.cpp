@@ -93,6 +93,7 @@ void BM_ZziplibDirect(benchmark::State& state)
 BENCHMARK(BM_FileLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZziplibDirect)->Unit(benchmark::kMillisecond);
 
+// The 20 MB member is ten times a large file of the game's (the demo's largest is 350 KB).
 VEXO_BENCH_MAIN({ { "BM_FileLayer", vexo_bench::kLoadingFrameMs,
-                    "a frame of the loading screen, within which it is done" } },
+                    "a frame of the loading screen, per 2 MB read", 10 } },
     { { "BM_FileLayer", "BM_ZziplibDirect" } })
