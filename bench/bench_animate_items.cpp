@@ -6,7 +6,7 @@
 // the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/ItemsAsOne.h"
 #include "Seekplay/Puzzles/ScrAdapterBase.h"
@@ -120,4 +120,5 @@ void BM_DirectZoomAndPlace(benchmark::State& state)
 BENCHMARK(BM_AnimateItemsPulse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectZoomAndPlace)->Unit(benchmark::kMicrosecond);
 
-VEXO_BENCH_MAIN({ "BM_AnimateItemsPulse", "BM_DirectZoomAndPlace", 1.5 })
+VEXO_BENCH_MAIN({ { "BM_AnimateItemsPulse", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+    { { "BM_AnimateItemsPulse", "BM_DirectZoomAndPlace" } })

@@ -1,6 +1,6 @@
 // Reading a 20 MB archive member through the archive-aware file layer, against reading the same
 // member with zziplib directly (archive directory opened once, as the layer's cache keeps it).
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "../tests/support/zip_writer.h"
 #include "kernel/a_file.h"
@@ -93,4 +93,7 @@ void BM_ZziplibDirect(benchmark::State& state)
 BENCHMARK(BM_FileLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZziplibDirect)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({"BM_FileLayer", "BM_ZziplibDirect", 1.11})
+// The 20 MB member is ten times a large file of the game's (the demo's largest is 350 KB).
+VEXO_BENCH_MAIN({ { "BM_FileLayer", vexo_bench::kLoadingFrameMs,
+                    "a frame of the loading screen, per 2 MB read", 10 } },
+    { { "BM_FileLayer", "BM_ZziplibDirect" } })

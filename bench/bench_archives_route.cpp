@@ -6,7 +6,7 @@
 // each against a breadth-first search over the same positions and moves with the same blocking
 // test (a standing platform other than the rover on the stretch, its far end in), with its way
 // back when it arrives.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/ArchivesRouter.h"
 #include "util/a_random.h"
@@ -206,5 +206,9 @@ BENCHMARK(BM_PlainFarCorner)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({ "BM_RouteWholeSearch", "BM_PlainWholeSearch", 1.5 },
-    { "BM_RouteFarCorner", "BM_PlainFarCorner", 4.0 })
+VEXO_BENCH_MAIN({ { "BM_RouteWholeSearch", vexo_bench::kFrameMs,
+                      "the frame of the click that sends the rover" },
+                    { "BM_RouteFarCorner", vexo_bench::kFrameMs,
+                        "the frame of the click that sends the rover" } },
+    { { "BM_RouteWholeSearch", "BM_PlainWholeSearch" },
+        { "BM_RouteFarCorner", "BM_PlainFarCorner" } })

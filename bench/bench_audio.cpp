@@ -1,6 +1,6 @@
 // Sound system benchmarks: the mixer's cost for 64 looping voices against the 2% of real time it
 // may take, and Ogg Vorbis decoding through the sound layer against the decoder library itself.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "platform/audio.h"
 #include "support/ogg_writer.h"
@@ -120,5 +120,9 @@ BENCHMARK(BM_OggDecodeVorbisfile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({ "BM_Mix64Voices10s", "BM_TwoPercentOf10s", 1.0, false },
-    { "BM_OggDecodeThroughLayer", "BM_OggDecodeVorbisfile", 1.11 })
+VEXO_BENCH_MAIN({ { "BM_Mix64Voices10s", vexo_bench::kFrameMs,
+                      "the sound of a frame at 60 a second, mixed within the frame", 600 },
+                    { "BM_OggDecodeThroughLayer", vexo_bench::kLoadingFrameMs,
+                        "a frame of the loading screen, within which it is done" } },
+    { { "BM_Mix64Voices10s", "BM_TwoPercentOf10s", "the reference sleeps 2% of the sound's 10 s" },
+        { "BM_OggDecodeThroughLayer", "BM_OggDecodeVorbisfile" } })

@@ -11,8 +11,8 @@
 // outside the timing; both sides report the files they loaded, which must be the same. Decoded
 // pictures are megabytes per iteration, so the allocator keeps what is freed. Runs on the
 // offscreen video driver unless the user chose another one.
+#include "bench_budget.h"
 #include "bench_graphics.h"
-#include "bench_ratio.h"
 
 #include "App/GameIni.h"
 #include "Seekplay/Dialogs/DialogsManager.h"
@@ -107,11 +107,16 @@ public:
 
     // The subject: the case loaded, its lists loaded in slices, linked; false when it did not
     // link.
+    // Each of its parts (the Load, every slice, the Link) is a frame of its own under the loading
+    // screen; the longest is kept.
     bool loadCase()
     {
+        longest = {};
         resources->ClearTasks();
-        investigation->Load(kCaseRoot, kCase);
-        return loadSlices() && investigation->Link();
+        longest.time([this] { investigation->Load(kCaseRoot, kCase); });
+        bool linked = loadSlices(&longest);
+        longest.time([this, &linked] { linked = linked && investigation->Link(); });
+        return linked;
     }
     // The reference: the rooms' lists queued and loaded in slices.
     bool loadListsAlone()
@@ -129,11 +134,14 @@ public:
     }
 
     // The slices of one load, until every queue is done; false when they never end.
-    bool loadSlices()
+    bool loadSlices(vexo_bench::LongestFrame* frames = nullptr)
     {
         resources->BeginLoading();
         for (int step = 0; step < kMaxSlices && !resources->IsLoadingDone(); ++step)
-            resources->LoadStep();
+            if (frames)
+                frames->time([this] { resources->LoadStep(); });
+            else
+                resources->LoadStep();
         return resources->IsLoadingDone();
     }
 
@@ -168,6 +176,7 @@ public:
     std::unique_ptr<CInvestigation> investigation;
     std::vector<std::string> imageLists; // the rooms' picture lists, in room-list order
     int subjectFiles = -1; // files the case's load reported, once measured
+    vexo_bench::LongestFrame longest; // of the last load
 
 private:
     static void writeFile(const std::filesystem::path& path, const std::string& text)
@@ -281,12 +290,14 @@ void BM_LoadAndLinkCase(benchmark::State& state)
     Bench& b = bench();
     bool ready = true;
     bool cleared = true;
+    double longestFrameMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         g_filesLoaded = 0;
         state.ResumeTiming();
         const bool linked = b.loadCase();
         b.sync();
+        longestFrameMs = std::max(longestFrameMs, b.longest.ms);
         state.PauseTiming();
         ready = ready && linked && b.caseReady();
         b.subjectFiles = g_filesLoaded;
@@ -299,6 +310,7 @@ void BM_LoadAndLinkCase(benchmark::State& state)
     else if (!cleared)
         state.SkipWithError("the case's pictures stayed loaded");
     state.counters["rooms"] = kRooms;
+    state.counters[vexo_bench::kLongestFrame] = longestFrameMs;
     state.counters["files"] = b.subjectFiles;
 }
 
@@ -335,6 +347,11 @@ BENCHMARK(BM_LoadListsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     // Interleaved, so that neither side gets the later, settled machine to itself.
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_LoadAndLinkCase", "BM_LoadListsAlone", 1.5 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_LoadAndLinkCase", vexo_bench::kLoadingFrameMs,
+              "a frame of the loading screen: the longest of the case's load", 1,
+              vexo_bench::kLongestFrame },
+            { "BM_LoadAndLinkCase", 0, "the case's load under the loading screen" } },
+        { { "BM_LoadAndLinkCase", "BM_LoadListsAlone",
+            "the reference runs the same resource manager's loading" } });
 }

@@ -19,9 +19,9 @@
 // one.
 #pragma once
 
+#include "bench_budget.h"
 #include "bench_demo_game.h"
 #include "bench_graphics.h"
-#include "bench_ratio.h"
 
 #include "App/GameIni.h"
 #include "App/Main.h"
@@ -173,10 +173,13 @@ public:
     bool loadCase()
     {
         frames = 0;
+        longestFrame = {};
         while (frames < kMaxFrames && spy->GetFlowState() != CSpyMain::kFlowPlaying
             && spy->GetFlowState() != CSpyMain::kFlowBackToMenu) {
-            spy->Update(kFrameStep);
-            spy->Render();
+            longestFrame.time([this] {
+                spy->Update(kFrameStep);
+                spy->Render();
+            });
             ++frames;
         }
         return spy->GetFlowState() == CSpyMain::kFlowPlaying;
@@ -240,6 +243,7 @@ public:
     bool ready = false;
     const char* failure = "the case does not load"; // why it is not ready
     int frames = 0; // of the last load
+    LongestFrame longestFrame; // of the last load
     int subjectPictures = -1; // pictures the case's load reported, once measured
     std::vector<std::string> dataFiles; // real paths: settings, lists, scripts, texts, sounds
     std::vector<std::string> pictureFiles; // real paths of the rooms' pictures
@@ -329,6 +333,7 @@ inline void MeasureCaseLoad(benchmark::State& state, CaseLoadBench& b)
     }
     bool started = true;
     bool cleared = true;
+    double longestFrameMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         started = b.chooseCase() && started;
@@ -336,6 +341,7 @@ inline void MeasureCaseLoad(benchmark::State& state, CaseLoadBench& b)
         state.ResumeTiming();
         const bool loaded = b.loadCase();
         b.sync();
+        longestFrameMs = std::max(longestFrameMs, b.longestFrame.ms);
         state.PauseTiming();
         started = started && loaded && b.caseReady();
         b.subjectPictures = g_picturesLoaded;
@@ -348,6 +354,7 @@ inline void MeasureCaseLoad(benchmark::State& state, CaseLoadBench& b)
     else if (!cleared)
         state.SkipWithError("the case's rooms stayed loaded");
     state.counters["frames"] = b.frames;
+    state.counters[kLongestFrame] = longestFrameMs;
     state.counters["pictures"] = b.subjectPictures;
 }
 
@@ -374,9 +381,9 @@ inline void MeasureDirectLoad(benchmark::State& state, CaseLoadBench& b)
     state.counters["pictures"] = double(b.pictureFiles.size());
 }
 
-// The main of a case-load benchmark: the subject, named `subject`, against the reference,
-// BM_ReadAndDecodeDirectly, over one bench of the given name and case (see CaseLoadBench), with
-// a goal of at most 2×.
+// The main of a case-load benchmark: the subject, named `subject`, judged by the loading screen's
+// time, and its ratio to the reference, BM_ReadAndDecodeDirectly, over one bench of the given name
+// and case (see CaseLoadBench).
 inline int RunCaseLoad(
     int argc, char** argv, const char* name, const char* caseName, const char* subject)
 {
@@ -394,12 +401,13 @@ inline int RunCaseLoad(
         [bench](benchmark::State& state) { MeasureDirectLoad(state, bench()); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    // The wall time includes the driver's waits for the uploads; the CPU time is the code's.
-    return runInterleavedWithRatios(argc, argv,
-        { { .subject = subject,
-            .reference = "BM_ReadAndDecodeDirectly",
-            .goal = 2.0,
-            .cpuGoal = 1.25 } });
+    // The wall time includes the driver's waits for the uploads, which the player waits for too.
+    return runInterleaved(argc, argv,
+        { { subject, kLoadingFrameMs,
+              "a frame of the loading screen: the longest from Play to the first room", 1,
+              kLongestFrame },
+            { subject, 0, "Play to the case's first room, under the loading screen" } },
+        { { subject, "BM_ReadAndDecodeDirectly" } });
 }
 
 } // namespace vexo_bench

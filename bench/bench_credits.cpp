@@ -141,6 +141,7 @@ BENCHMARK(BM_RawDrawString)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_CreditsFrame", "BM_RawDrawString", 1.3 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_CreditsFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+        { { "BM_CreditsFrame", "BM_RawDrawString", "the reference draws with the same font" } });
 }

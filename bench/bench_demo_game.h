@@ -24,7 +24,9 @@ namespace vexo_bench {
 
 inline std::string DemoFolder()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "demo").string();
+    // Named by the build: this header's own path may be relative to the build folder, which would
+    // tie the run to the folder it starts in.
+    return VEXO_BENCH_DEMO_DIR;
 }
 
 // The loading screen and the profile, as the shell hands them in: loading runs the resource

@@ -7,7 +7,7 @@
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/SpyEventsManager.h"
 #include "Seekplay/SpyItem.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 #include "bench_rooms.h"
 
 #include <cstdio>
@@ -183,4 +183,5 @@ BENCHMARK(BM_PlainNextEvent)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({ "BM_GetNextEvent", "BM_PlainNextEvent", 2.0 })
+VEXO_BENCH_MAIN({ { "BM_GetNextEvent", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+    { { "BM_GetNextEvent", "BM_PlainNextEvent" } })

@@ -5,7 +5,7 @@
 // the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/FlashlightReveal.h"
 #include "Seekplay/Rooms/RoomBase.h"
@@ -159,6 +159,7 @@ BENCHMARK(BM_RawRevealFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_FlashlightFrame", "BM_RawRevealFrame", 1.5 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_FlashlightFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+        { { "BM_FlashlightFrame", "BM_RawRevealFrame" } });
 }

@@ -4,8 +4,8 @@
 // are written through the save container to the file and read back from it, as save-and-exit and
 // continue do, against one plain write and read of the same file's bytes (wall and CPU judged);
 // and, shown for comparison, against the same write without the flush to the disk.
+#include "bench_budget.h"
 #include "bench_files.h"
-#include "bench_ratio.h"
 #include "bench_rooms.h"
 
 #include "Seekplay/PersonagesManager.h"
@@ -145,10 +145,11 @@ BENCHMARK(BM_SaveAndContinue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnflushedWriteRead)->Unit(benchmark::kMillisecond);
 
-// Every save is flushed to the disk before it replaces the old one, and so is the reference: the
-// CPU ratio against it is what the container and the records cost beyond moving the bytes. The
-// unflushed write is shown beside it: on a virtual disk the flush alone costs more CPU than the
-// copies.
-VEXO_BENCH_MAIN({ .subject = "BM_SaveAndContinue", .reference = "BM_PlainWriteRead", .goal = 4.0, .cpuGoal = 2.0 },
-    { .subject = "BM_SaveAndContinue", .reference = "BM_UnflushedWriteRead", .goal = 2.0, .judgeWall = false,
-        .judged = false })
+// Every save is flushed to the disk before it replaces the old one, and so is the first reference:
+// its ratio watches what the container and the records add to moving the bytes. The unflushed
+// write is shown beside it: on a virtual disk the flush alone costs more CPU than the copies.
+VEXO_BENCH_MAIN({ { "BM_SaveAndContinue", vexo_bench::kSaveAndExitMs,
+                    "save and exit of the case (the continue after it timed too)" } },
+    { { "BM_SaveAndContinue", "BM_PlainWriteRead" },
+        { "BM_SaveAndContinue", "BM_UnflushedWriteRead",
+            "the reference does not flush: shown for comparison" } })

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "gfx/a_graphserver.h"
 #include "kernel/a_application.h"
@@ -109,12 +109,13 @@ Bench& sharedBench()
 // For the frame benchmarks: both paths keep speeding up long after the warm-up (the software
 // device's buffers and the allocator settle), so their repetitions are interleaved and neither
 // gets the later, faster machine to itself.
-inline int runInterleavedWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
+inline int runInterleaved(
+    int argc, char** argv, const std::vector<Budget>& budgets, const std::vector<Ratio>& ratios)
 {
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.push_back(interleave);
-    return runWithRatios(int(args.size()), args.data(), ratios);
+    return runBenchmarks(int(args.size()), args.data(), budgets, ratios);
 }
 
 } // namespace vexo_bench

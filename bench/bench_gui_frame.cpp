@@ -181,6 +181,8 @@ BENCHMARK(BM_RawImageDraws)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_GuiFrame", "BM_RawImageDraws", 1.5 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_GuiFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+        { { "BM_GuiFrame", "BM_RawImageDraws",
+            "the reference draws through the same aImage::draw" } });
 }

@@ -1,6 +1,6 @@
 // Loading a 2,000-widget layout file through the GUI server against the bare cost of reading and
 // tokenising the same file with the script preprocessor, which every load pays first.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "gui/a_guiserver.h"
 #include "kernel/a_scriptloader.h"
@@ -94,4 +94,6 @@ BENCHMARK(BM_TokeniseLayout)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({"BM_LoadLayout", "BM_TokeniseLayout", 3.0})
+VEXO_BENCH_MAIN({ { "BM_LoadLayout", vexo_bench::kLoadingFrameMs,
+                    "a frame of the loading screen, within which it is done" } },
+    { { "BM_LoadLayout", "BM_TokeniseLayout", "the reference runs the same script reader" } })

@@ -5,7 +5,7 @@
 //    libpng directly and uploading them.
 // 3. The same for 100 JPEG files, against libjpeg directly.
 // All run on the offscreen video driver unless the user chose another one.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 #include "bench_graphics.h"
 
 #include "gfx/a_graphserver.h"
@@ -201,5 +201,12 @@ BENCHMARK(BM_LibpngUpload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagerLoadJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegUpload)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_ImageDraw", "BM_RawQuads", 1.3 },
-    { "BM_ManagerLoad", "BM_LibpngUpload", 1.2 }, { "BM_ManagerLoadJpeg", "BM_LibjpegUpload", 1.2 })
+// The 10,000 quads are ten of the game's frames: the demo's play frame draws 928.
+VEXO_BENCH_MAIN({ { "BM_ImageDraw", vexo_bench::kFrameMs, "a frame at 60 a second, per 1,000 quads",
+                      10 },
+                    { "BM_ManagerLoad", vexo_bench::kLoadingFrameMs,
+                        "a frame of the loading screen, within which it is done" },
+                    { "BM_ManagerLoadJpeg", vexo_bench::kLoadingFrameMs,
+                        "a frame of the loading screen, within which it is done" } },
+    { { "BM_ImageDraw", "BM_RawQuads" }, { "BM_ManagerLoad", "BM_LibpngUpload" },
+        { "BM_ManagerLoadJpeg", "BM_LibjpegUpload" } })

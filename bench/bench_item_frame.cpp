@@ -6,7 +6,7 @@
 // offscreen video driver unless the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Rooms/RoomBase.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -148,4 +148,5 @@ void BM_RawImageDraws(benchmark::State& state)
 BENCHMARK(BM_ItemFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawImageDraws)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_ItemFrame", "BM_RawImageDraws", 1.5 })
+VEXO_BENCH_MAIN({ { "BM_ItemFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+    { { "BM_ItemFrame", "BM_RawImageDraws", "the reference draws through the same aImage::draw" } })

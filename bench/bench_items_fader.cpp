@@ -6,7 +6,7 @@
 // video driver unless the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/ItemsFader.h"
 #include "Seekplay/Rooms/RoomBase.h"
@@ -119,6 +119,8 @@ BENCHMARK(BM_DirectSetAlpha)->Unit(benchmark::kMicrosecond);
 // Repetitions interleaved: neither side gets the later, settled machine to itself.
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_ItemsFaderUpdate", "BM_DirectSetAlpha", 1.3 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_ItemsFaderUpdate", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+        { { "BM_ItemsFaderUpdate", "BM_DirectSetAlpha",
+            "the reference sets the alphas with the same CSpyItem::SetAlpha" } });
 }

@@ -2,7 +2,7 @@
 // live particles each, every system stepped once and drawn, against the same number of quads
 // (corners computed beforehand) sent to the device raw, one batch per system. Runs on the
 // offscreen video driver unless the user chose another one.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 #include "bench_graphics.h"
 
 #include "gfx/a_graphserver.h"
@@ -142,4 +142,8 @@ void BM_RawQuads(benchmark::State& state)
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawQuads)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_ParticleFrame", "BM_RawQuads", 1.5 })
+// The frame is ten of the game's: every particle system of the demo at its fullest, all at once,
+// holds about 2,000 particles (the largest 600), and no screen of the game shows more.
+VEXO_BENCH_MAIN({ { "BM_ParticleFrame", vexo_bench::kFrameMs,
+                    "a frame at 60 a second, per 2,000 particles", 10 } },
+    { { "BM_ParticleFrame", "BM_RawQuads" } })

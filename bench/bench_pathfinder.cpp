@@ -5,7 +5,7 @@
 //   over the 8 neighbours from start to goal on the same grid, with its way back;
 // - aPathfindMap::Presearch of a 1024 × 1024 map of many small regions against one raw flood of
 //   the same free cells (a scan and a stack fill, nothing else).
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/PathfindMap.h"
 #include "Seekplay/Puzzles/Pathfinder.h"
@@ -263,4 +263,7 @@ BENCHMARK(BM_RawFlood)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 VEXO_BENCH_MAIN(
-    { "BM_FindPathSmoothed", "BM_BreadthFirst8", 1.25 }, { "BM_Presearch", "BM_RawFlood", 1.25 })
+    { { "BM_FindPathSmoothed", vexo_bench::kFrameMs,
+          "the frame of the click that sends the walker" },
+        { "BM_Presearch", vexo_bench::kEnterRoomMs, "making a room with a path map ready" } },
+    { { "BM_FindPathSmoothed", "BM_BreadthFirst8" }, { "BM_Presearch", "BM_RawFlood" } })

@@ -10,7 +10,7 @@
 // same floats with RleCompress alone.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/PipeFlowItemStorage.h"
 #include "Seekplay/Puzzles/PipeLocks.h"
@@ -539,5 +539,8 @@ BENCHMARK(BM_PlainArraysSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipeFlowSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RleCompressFloats)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_PipeFlowSecond", "BM_PlainArraysSecond", 1.5 },
-    { "BM_PipeFlowSave", "BM_RleCompressFloats", 1.3 })
+VEXO_BENCH_MAIN({ { "BM_PipeFlowSecond", vexo_bench::kFrameMs, "a frame of 24 flow steps", 25 },
+                    { "BM_PipeFlowSave", vexo_bench::kSaveAndExitMs,
+                        "save and exit, of which the room's record is part" } },
+    { { "BM_PipeFlowSecond", "BM_PlainArraysSecond" },
+        { "BM_PipeFlowSave", "BM_RleCompressFloats", "the reference runs the same RleCompress" } })

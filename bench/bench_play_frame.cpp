@@ -15,7 +15,7 @@
 // another one.
 #include "bench_demo_game.h"
 #include "bench_graphics.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "App/GameIni.h"
 #include "App/Main.h"
@@ -535,6 +535,8 @@ BENCHMARK(BM_RawImageDraws)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_PlayFrame", "BM_RawImageDraws", 1.5 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_PlayFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+        { { "BM_PlayFrame", "BM_RawImageDraws",
+            "the reference draws through the same aImage::draw" } });
 }

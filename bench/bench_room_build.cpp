@@ -9,7 +9,7 @@
 // objects, and adds sections without objects; items_ext.ini overrides a share of the sections
 // and adds items of its own.
 #include "bench_graphics.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/SpyItemManager.h"
 #include "gfx/a_imagemanager.h"
@@ -176,4 +176,8 @@ BENCHMARK(BM_CreateRoomItems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({"BM_CreateRoomItems", "BM_ReadRoomFiles", 3.0})
+VEXO_BENCH_MAIN({ { "BM_CreateRoomItems", vexo_bench::kEnterRoomMs,
+                    "a room made ready, of which its building is part" } },
+    { { "BM_CreateRoomItems", "BM_ReadRoomFiles",
+        "the reference parses with the same aStringList and aOptionsFile the build reads "
+        "through" } })

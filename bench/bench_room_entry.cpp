@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr double kBudgetMs = 100.0;
-constexpr double kGoalMB = 300.0;
+constexpr double kBudgetMs = vexo_bench::kEnterRoomMs;
+constexpr double kGoalMB = vexo_bench::kPlayMemoryMB;
 constexpr int kRounds = 3;
 // Frames drawn in a room after its first, so that the room before has let its textures go.
 constexpr int kSteadyFrames = 5;

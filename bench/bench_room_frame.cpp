@@ -5,7 +5,7 @@
 // the game builds them. Runs on the offscreen video driver unless the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Dialogs/DialogsManager.h"
 #include "Seekplay/PersonagesManager.h"
@@ -134,4 +134,5 @@ void BM_RawImageDraws(benchmark::State& state)
 BENCHMARK(BM_RoomFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawImageDraws)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_RoomFrame", "BM_RawImageDraws", 1.5 })
+VEXO_BENCH_MAIN({ { "BM_RoomFrame", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+    { { "BM_RoomFrame", "BM_RawImageDraws", "the reference draws through the same aImage::draw" } })

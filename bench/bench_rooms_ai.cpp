@@ -2,7 +2,7 @@
 // the 30 rooms of the case's room list (each script a room section and 150 item sections), then
 // the manager freed with its personages, against walking the same ".ai" files with aOptionsFile
 // alone (every section and key visited) and freeing them.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/PersonagesManager.h"
 #include "kernel/a_application.h"
@@ -140,4 +140,7 @@ void BM_WalkAiFiles(benchmark::State& state)
 BENCHMARK(BM_LoadRoomsAi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAiFiles)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({ "BM_LoadRoomsAi", "BM_WalkAiFiles", 1.5 })
+VEXO_BENCH_MAIN({ { "BM_LoadRoomsAi", vexo_bench::kLoadingFrameMs,
+                    "a frame of the loading screen, within which it is done" } },
+    { { "BM_LoadRoomsAi", "BM_WalkAiFiles",
+        "the reference parses with the same aOptionsFile the scripts are read through" } })

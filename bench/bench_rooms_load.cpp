@@ -4,7 +4,7 @@
 // same room.ini, items.ini, objects.ini and layouts.list files through aOptionsFile and
 // aStringList alone. Both sides free what they made inside the timed loop: the subject's manager
 // is destroyed with its rooms, the reference's readers with their lines.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 #include "bench_rooms.h"
 
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -65,4 +65,8 @@ void BM_ReadRoomFiles(benchmark::State& state)
 BENCHMARK(BM_LoadRooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRoomFiles)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({"BM_LoadRooms", "BM_ReadRoomFiles", 2.75})
+VEXO_BENCH_MAIN({ { "BM_LoadRooms", vexo_bench::kLoadingFrameMs,
+                    "a frame of the loading screen, within which it is done" } },
+    { { "BM_LoadRooms", "BM_ReadRoomFiles",
+        "the reference parses with the same aStringList and aOptionsFile the rooms read "
+        "through" } })

@@ -4,7 +4,7 @@
 // writing and reading the same records, names and payload bytes, as opaque blobs. The container's
 // own work (the file, the checksum, the scrambling, the record index) is on both sides; the ratio
 // is what the rooms' writing and checked reading of their fields adds.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 #include "bench_rooms.h"
 
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -154,4 +154,7 @@ void BM_SaveLoadBlobs(benchmark::State& state)
 BENCHMARK(BM_SaveLoadRooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoadBlobs)->Unit(benchmark::kMillisecond);
 
-VEXO_BENCH_MAIN({"BM_SaveLoadRooms", "BM_SaveLoadBlobs", 1.5})
+VEXO_BENCH_MAIN(
+    { { "BM_SaveLoadRooms", vexo_bench::kSaveAndExitMs,
+        "save and exit, of which the rooms' records are part (their load timed too)" } },
+    { { "BM_SaveLoadRooms", "BM_SaveLoadBlobs", "the reference runs the same save container" } })

@@ -2,8 +2,8 @@
 // entities with large payloads, written through the container and loaded back, compared with
 // writing one 5 MB buffer to a file and reading it back through the same file functions (wall and
 // CPU judged); and, shown for comparison, with the same write without the flush to the disk.
+#include "bench_budget.h"
 #include "bench_files.h"
-#include "bench_ratio.h"
 
 #include "kernel/a_file.h"
 #include "kernel/a_saveload.h"
@@ -133,10 +133,11 @@ BENCHMARK(BM_SaveAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnflushedWriteAndRead)->Unit(benchmark::kMillisecond);
 
-// Every save is flushed to the disk before it replaces the old one, and so is the reference: the
-// CPU ratio against it is what the container and the records cost beyond moving the bytes. The
-// unflushed write is shown beside it: on a virtual disk the flush alone costs more CPU than the
-// copies.
-VEXO_BENCH_MAIN({ .subject = "BM_SaveAndLoad", .reference = "BM_PlainWriteAndRead", .goal = 4.0, .cpuGoal = 2.0 },
-    { .subject = "BM_SaveAndLoad", .reference = "BM_UnflushedWriteAndRead", .goal = 2.0, .judgeWall = false,
-        .judged = false })
+// Every save is flushed to the disk before it replaces the old one, and so is the first reference:
+// its ratio watches what the container and the records add to moving the bytes. The unflushed
+// write is shown beside it: on a virtual disk the flush alone costs more CPU than the copies.
+VEXO_BENCH_MAIN({ { "BM_SaveAndLoad", vexo_bench::kSaveAndExitMs,
+                    "save and exit of a 5 MB save, flush included (the load back timed too)" } },
+    { { "BM_SaveAndLoad", "BM_PlainWriteAndRead" },
+        { "BM_SaveAndLoad", "BM_UnflushedWriteAndRead",
+            "the reference does not flush: shown for comparison" } })

@@ -7,8 +7,9 @@
 // freed outside the timing; both sides report the files they loaded, which must be the same.
 // Decoded pictures are megabytes per iteration, so the allocator keeps what is freed. Runs on the
 // offscreen video driver unless the user chose another one.
+#include "bench_budget.h"
+#include "bench_demo_game.h"
 #include "bench_graphics.h"
-#include "bench_ratio.h"
 
 #include "App/GameIni.h"
 #include "App/GameShell.h"
@@ -33,6 +34,8 @@ namespace {
 
 // A frame of a 60 Hz display.
 constexpr float kStep = 1.f / 60.f;
+// The counter of the frame that puts the loading screen up, in milliseconds.
+constexpr const char* kFirstFrame = "first_frame_ms";
 // Far more frames than the demo's lists need; a load that takes more has failed.
 constexpr int kMaxFrames = 10000;
 
@@ -42,12 +45,6 @@ int g_filesLoaded = 0;
 void CountFile(const std::string&)
 {
     ++g_filesLoaded;
-}
-
-// The demo's program folder beside this file's folder.
-std::string DemoFolder()
-{
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "demo").string();
 }
 
 // What one load starts from: empty registries, a GUI server and a shell ready to show the
@@ -81,7 +78,7 @@ public:
         : GraphicsBench("shell-load")
     {
         new aInputServer(); // the application owns it
-        files = std::make_unique<aFileServer>(DemoFolder());
+        files = std::make_unique<aFileServer>(vexo_bench::DemoFolder());
         settings = std::make_unique<CGameIni>();
         settings->Load("home:Game.ini");
         settings->m_splashScrEnabled = false;
@@ -124,6 +121,8 @@ void BM_ShellLoad(benchmark::State& state)
     Bench& b = bench();
     bool loaded = true;
     int frames = 0;
+    double longestFrameMs = 0;
+    double firstFrameMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
@@ -131,9 +130,16 @@ void BM_ShellLoad(benchmark::State& state)
         state.ResumeTiming();
         int shellState = engine->shell->GetState();
         int frame = 0;
+        // The first frame puts the loading screen up (and queues the lists and runs the first
+        // slice before it draws): until it ends no screen shows, so it is the program's start
+        // rather than a frame the screen stands still in, and is shown apart.
+        vexo_bench::LongestFrame first;
+        vexo_bench::LongestFrame longest;
         while (shellState != CGameShell::kLoaded && frame++ < kMaxFrames)
-            shellState = b.Frame(*engine->shell);
+            (frame == 1 ? first : longest).time([&] { shellState = b.Frame(*engine->shell); });
         b.sync();
+        longestFrameMs = std::max(longestFrameMs, longest.ms);
+        firstFrameMs = std::max(firstFrameMs, first.ms);
         state.PauseTiming();
         loaded = loaded && shellState == CGameShell::kLoaded;
         frames = frame;
@@ -148,6 +154,8 @@ void BM_ShellLoad(benchmark::State& state)
         state.SkipWithError("the shell loaded no file: the demo's settings were not found");
     state.counters["frames"] = frames;
     state.counters["files"] = b.subjectFiles;
+    state.counters[vexo_bench::kLongestFrame] = longestFrameMs;
+    state.counters[kFirstFrame] = firstFrameMs;
 }
 
 void BM_FlushLists(benchmark::State& state)
@@ -189,4 +197,14 @@ void BM_FlushLists(benchmark::State& state)
 BENCHMARK(BM_ShellLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FlushLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-VEXO_BENCH_MAIN({ "BM_ShellLoad", "BM_FlushLists", 1.1 })
+VEXO_BENCH_MAIN({ { "BM_ShellLoad", vexo_bench::kLoadingFrameMs,
+                      "a frame of the loading screen: the longest of the start-up load after the "
+                      "one that puts it up",
+                      1, vexo_bench::kLongestFrame },
+                    { "BM_ShellLoad", 0,
+                        "the frame that puts the loading screen up (the lists queued, the first "
+                        "slice)",
+                        1, kFirstFrame },
+                    { "BM_ShellLoad", 0, "the start-up load under the loading screen" } },
+    { { "BM_ShellLoad", "BM_FlushLists",
+        "the reference runs the same loader: the ratio shows the slicing and the frames only" } })

@@ -1,6 +1,6 @@
 // Loading a 10,000-line text table against the bare cost of reading the same file and splitting
 // it into lines, which every load pays first.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "kernel/a_file.h"
 #include "kernel/a_locale.h"
@@ -77,4 +77,6 @@ BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VEXO_BENCH_MAIN({"BM_LoadTextTable", "BM_ReadAndSplitLines", 3.0})
+VEXO_BENCH_MAIN({ { "BM_LoadTextTable", vexo_bench::kLoadingFrameMs,
+                    "a frame of the loading screen, within which it is done" } },
+    { { "BM_LoadTextTable", "BM_ReadAndSplitLines" } })

@@ -2,7 +2,7 @@
 // converted to BGRA and uploaded to the texture through aTheoraVideo::update (one frame per call),
 // against the decoding library turning the same packets (taken out of the file beforehand) into
 // YUV planes alone. Runs on the offscreen video driver unless the user chose another one.
-#include "bench_ratio.h"
+#include "bench_budget.h"
 #include "bench_graphics.h"
 
 #include "gfx/a_graphserver.h"
@@ -141,4 +141,5 @@ void BM_TheoraDecodeOnly(benchmark::State& state)
 BENCHMARK(BM_VideoUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TheoraDecodeOnly)->Unit(benchmark::kMicrosecond);
 
-VEXO_BENCH_MAIN({ "BM_VideoUpdate", "BM_TheoraDecodeOnly", 1.5 })
+VEXO_BENCH_MAIN({ { "BM_VideoUpdate", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+    { { "BM_VideoUpdate", "BM_TheoraDecodeOnly", "the reference runs the same decoder" } })

@@ -4,7 +4,7 @@
 // pixels on raw arrays. Runs on the offscreen video driver unless the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/Rooms/TreeHollow.h"
@@ -177,6 +177,7 @@ BENCHMARK(BM_RawHoleMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_TreeHollowMove", "BM_RawHoleMove", 1.5 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_TreeHollowMove", vexo_bench::kFrameMs, "a frame at 60 a second" } },
+        { { "BM_TreeHollowMove", "BM_RawHoleMove" } });
 }

@@ -6,7 +6,7 @@
 // unless the user chose another one.
 #include "bench_graphics.h"
 #include "bench_picture_room.h"
-#include "bench_ratio.h"
+#include "bench_budget.h"
 
 #include "Seekplay/Puzzles/WetEraser.h"
 #include "Seekplay/Rooms/RoomsManager.h"
@@ -207,6 +207,7 @@ BENCHMARK(BM_RawAlphaStroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return vexo_bench::runInterleavedWithRatios(
-        argc, argv, { { "BM_WetEraserStroke", "BM_RawAlphaStroke", 1.5 } });
+    return vexo_bench::runInterleaved(argc, argv,
+        { { "BM_WetEraserStroke", vexo_bench::kFrameMs, "a frame (the whole stroke in one)" } },
+        { { "BM_WetEraserStroke", "BM_RawAlphaStroke" } });
 }

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The goal: the Workshop in play within this many megabytes resident.
-constexpr double kGoalMB = 300.0;
+constexpr double kGoalMB = vexo_bench::kPlayMemoryMB;
 // The size has settled when it rose by no more than this over the window below.
 constexpr double kSettledMB = 0.5;
 constexpr auto kSettleWindow = std::chrono::seconds(3);
