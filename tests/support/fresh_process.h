@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +60,35 @@ inline std::string CurrentTest()
 
 // Whether the mounts of this process are its own: a fresh process, started by the superuser.
 inline bool HasMountsOfItsOwn() { return fresh_process::g_start.ownMounts; }
+
+// In a fresh process only (it changes the whole process): makes the superuser obey files'
+// permissions as any user does, by giving up the powers to read and write past them. True when
+// this process now does; always so for another user.
+inline bool ObeyFilePermissions()
+{
+    if (fresh_process::g_start.test.empty())
+        return false;
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned powers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective &= ~powers;
+    if (::syscall(SYS_capset, &header, data) != 0)
+        return false;
+    // Proven, not assumed: a file the owner may not read stays shut.
+    TempDir dir;
+    const std::string probe = dir.write("probe", "x");
+    if (::chmod(probe.c_str(), 0) != 0)
+        return false;
+    const int fd = ::open(probe.c_str(), O_RDONLY);
+    if (fd >= 0)
+        ::close(fd);
+    ::chmod(probe.c_str(), 0600);
+    return fd < 0;
+}
 
 // In the test's first process: runs the running test again in a fresh process, alone, and fails
 // this one unless it passed there; true, and the test returns. In that fresh process: false, and

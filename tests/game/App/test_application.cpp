@@ -21,6 +21,7 @@
 #include "platform/image_codec.h"
 #include "platform/instance_lock.h"
 #include "platform/window.h"
+#include "support/fresh_process.h"
 #include "support/scoped_env.h"
 #include "vexo/gui/gui_fixture.h"
 
@@ -261,68 +262,78 @@ TEST(Application, SecondCopyLeavesTheProfilesFileAlone)
 
 // Texts that cannot be opened end the start before the loop; the log names the file and the
 // system's reason, and blames the language only when it is missing.
+struct UnopenableTexts {
+    const char* what;
+    const char* language;
+    // Replaces the program's data folder; null keeps the demo's. A null text: the folder itself
+    // is named.
+    void (*damage)(const std::string& gameData);
+    const char* text; // the path of the texts, in the program folder
+    const char* reason;
+};
+
+void ExpectTheStartToEndNamingTheCause(const UnopenableTexts& c)
+{
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.folder.SetGameIni("Language", c.language);
+    const std::string gameData = run.folder.path() + "GameData";
+    if (c.damage) {
+        fs::remove(gameData);
+        c.damage(gameData);
+    }
+    EXPECT_EQ(run.RunGameOnce(), 1);
+    // So that the folder can be removed again; a loop or a file has nothing to give back.
+    std::error_code ignored;
+    fs::permissions(gameData, fs::perms::owner_all, ignored);
+    EXPECT_EQ(run.app->frameMoves, 0);
+    const std::vector<std::string> lines = run.LogLines();
+    // Without a folder for the data, the folder is named.
+    const std::string cause = c.text
+        ? "Error: cannot open \"" + run.folder.path() + c.text + "\": " + c.reason
+        : "Error: the game data folder \"" + gameData + "\" is not a folder";
+    const auto found = std::find(lines.begin(), lines.end(), cause);
+    ASSERT_NE(found, lines.end()) << cause;
+    const std::string missing = "Error: language \"" + std::string(c.language) + "\" not found.";
+    const bool languageMissing = c.reason && std::string(c.reason) == "No such file or directory";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), languageMissing ? 1 : 0);
+    if (languageMissing) {
+        EXPECT_EQ(found[-1], missing);
+    }
+    // No display to show the box on: its text is logged right after.
+    ASSERT_NE(found + 1, lines.end());
+    EXPECT_EQ(found[1], "Error! Could not load required media.");
+}
+
 TEST(Application, UnopenableTextsEndTheLoopAtOnceWithExitOneNamingTheCause)
 {
-    struct Case {
-        const char* what;
-        const char* language;
-        // Replaces the program's data folder; null keeps the demo's. A null text: the folder
-        // itself is named.
-        void (*damage)(const std::string& gameData);
-        const char* text; // the path of the texts, in the program folder
-        const char* reason;
-        bool needsNonRoot; // the super-user reads any file
-    };
-    const Case cases[] = {
+    const UnopenableTexts cases[] = {
         { "a missing language", "Klingon", nullptr, "GameData/Language/Klingon/Text/Main.txt",
-            "No such file or directory", false },
+            "No such file or directory" },
         { "game data that is a file", "English",
             [](const std::string& gameData) { std::ofstream(gameData) << "x"; }, nullptr,
-            nullptr, false },
+            nullptr },
         { "game data that is a loop", "English",
             [](const std::string& gameData) { fs::create_symlink("GameData", gameData); },
-            "GameData/Language/English/Text/Main.txt", "Too many levels of symbolic links",
-            false },
-        { "game data nobody may read", "English",
-            [](const std::string& gameData) {
-                fs::create_directories(gameData + "/Language/English/Text");
-                std::ofstream(gameData + "/Language/English/Text/Main.txt") << "k = \"v\"\n";
-                fs::permissions(gameData, fs::perms::none);
-            },
-            "GameData/Language/English/Text/Main.txt", "Permission denied", true },
+            "GameData/Language/English/Text/Main.txt", "Too many levels of symbolic links" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.needsNonRoot && geteuid() == 0)
-            continue;
-        ProgramRun run;
-        run.folder.SetGameIni("Language", c.language);
-        const std::string gameData = run.folder.path() + "GameData";
-        if (c.damage) {
-            fs::remove(gameData);
-            c.damage(gameData);
-        }
-        EXPECT_EQ(run.RunGameOnce(), 1);
-        if (c.needsNonRoot)
-            fs::permissions(gameData, fs::perms::owner_all);
-        EXPECT_EQ(run.app->frameMoves, 0);
-        const std::vector<std::string> lines = run.LogLines();
-        // Without a folder for the data, the folder is named.
-        const std::string cause = c.text
-            ? "Error: cannot open \"" + run.folder.path() + c.text + "\": " + c.reason
-            : "Error: the game data folder \"" + gameData + "\" is not a folder";
-        const auto found = std::find(lines.begin(), lines.end(), cause);
-        ASSERT_NE(found, lines.end()) << cause;
-        const std::string missing = "Error: language \"" + std::string(c.language) + "\" not found.";
-        const bool languageMissing = c.reason && std::string(c.reason) == "No such file or directory";
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), languageMissing ? 1 : 0);
-        if (languageMissing) {
-            EXPECT_EQ(found[-1], missing);
-        }
-        // No display to show the box on: its text is logged right after.
-        ASSERT_NE(found + 1, lines.end());
-        EXPECT_EQ(found[1], "Error! Could not load required media.");
-    }
+    for (const UnopenableTexts& c : cases)
+        ExpectTheStartToEndNamingTheCause(c);
+}
+
+TEST(Application, GameDataNobodyMayReadEndsTheLoopAtOnceWithExitOneNamingTheFile)
+{
+    // The superuser reads any file: in a process of its own it gives up that power first.
+    if (vexo_test::RunInAFreshProcess())
+        return;
+    ASSERT_TRUE(vexo_test::ObeyFilePermissions()) << "the test cannot give up reading every file";
+    ExpectTheStartToEndNamingTheCause({ "game data nobody may read", "English",
+        [](const std::string& gameData) {
+            fs::create_directories(gameData + "/Language/English/Text");
+            std::ofstream(gameData + "/Language/English/Text/Main.txt") << "k = \"v\"\n";
+            fs::permissions(gameData, fs::perms::none);
+        },
+        "GameData/Language/English/Text/Main.txt", "Permission denied" });
 }
 
 TEST(Application, GraphicsDeviceFailureExitsOne)
