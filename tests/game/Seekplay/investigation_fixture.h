@@ -222,10 +222,13 @@ protected:
             m_res->LoadStep();
         ASSERT_TRUE(m_res->IsLoadingDone());
     }
-    // The global room "GlobalMap", made before the case as the controller makes it.
-    void AddMap()
+    // The global room "GlobalMap", made before the case as the controller makes it; `furnish`
+    // adds to its folder once it is written.
+    template <class Furnish = void (*)()>
+    void AddMap(Furnish&& furnish = [] {})
     {
         WriteRoom("Global/", "GlobalMap", 845, 768, "", "");
+        furnish();
         ASSERT_TRUE(m_rooms->AddRoom("GlobalMap", "gamedata:_Investigations/", nullptr));
         m_res->BeginLoading();
         for (int step = 0; step < 1000 && !m_res->IsLoadingDone(); ++step)

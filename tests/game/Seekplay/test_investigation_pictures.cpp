@@ -21,14 +21,7 @@ protected:
         for (const char* room :
             { "Rooms/Hall", "CloseUps/Lens", "CloseUps/Drawer", "CloseUps/Box" })
             WritePicture(std::string("GameData/_Locations/") + room, color += 0x10);
-        WriteRoom("Global/", "GlobalMap", 845, 768, "", "");
-        WritePicture("GameData/_Locations/Global/GlobalMap", 0xFF0000FF);
-        ASSERT_TRUE(m_rooms->AddRoom("GlobalMap", "gamedata:_Investigations/", nullptr));
-        m_res->BeginLoading();
-        for (int step = 0; step < 1000 && !m_res->IsLoadingDone(); ++step)
-            m_res->LoadStep();
-        ASSERT_TRUE(m_rooms->AfterLoadInitRoom("GlobalMap", nullptr, nullptr));
-        m_rooms->GetRoom("GlobalMap")->Reset();
+        AddMap([this] { WritePicture("GameData/_Locations/Global/GlobalMap", 0xFF0000FF); });
         PlayWired();
     }
     void WritePicture(const std::string& folder, uint32_t argb)
