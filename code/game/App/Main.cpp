@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "App/GameShell.h"
 #include "gfx/a_imagemanager.h"
 #include "gui/a_guiserver.h"
@@ -106,11 +104,14 @@ void cMain::ReportMissingTexts() const
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     folder = platform::resolveCaseless(folder);
-    struct stat st {};
-    const bool found = ::stat(folder.c_str(), &st) == 0;
-    if ((!found && errno == ENOENT) || (found && !S_ISDIR(st.st_mode))) {
+    // A folder that is there but cannot be reached (a loop, no right to look) is not missing:
+    // the texts' own error below names it.
+    const platform::PathKind kind = platform::pathKind(folder);
+    const bool missing
+        = kind == platform::PathKind::Missing && platform::openError(folder) == ENOENT;
+    if (missing || kind == platform::PathKind::File || kind == platform::PathKind::Other) {
         TellFailure("Error: the game data folder \"" + folder + "\" "
-            + (found ? "is not a folder" : "is missing"));
+            + (missing ? "is missing" : "is not a folder"));
         return;
     }
     const std::string path = platform::resolveCaseless(file_mangle(kMainTexts));
