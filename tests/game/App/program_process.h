@@ -22,6 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The two calls of Xlib the virtual screen's check needs, declared here rather than through
+// <X11/Xlib.h>, whose macros (None, Bool, Status) would reach every file that includes this one.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
 namespace program_process {
 
 // Set in the child's environment: the program folder it runs the game over.
@@ -132,6 +140,37 @@ class VirtualScreen {
 public:
     VirtualScreen()
     {
+        // A screen that has told its number but takes no client (met on a machine loaded with
+        // other screens starting and stopping) is put down and another one started.
+        for (int attempt = 0; attempt < 3 && m_display.empty(); ++attempt) {
+            Start();
+            if (!m_display.empty() && !Answers(m_display)) {
+                Stop();
+                m_display.clear();
+            }
+        }
+    }
+    ~VirtualScreen() { Stop(); }
+    // Whether virtual screens can be started here.
+    static bool Available() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    // ":<n>", empty when the screen did not start.
+    const std::string& Display() const { return m_display; }
+    // The screen ends, as a display does under its programs when the desktop session ends.
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        WaitForEnd(m_pid, 10);
+        m_pid = -1;
+    }
+
+private:
+    void Start()
+    {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0)
             return;
@@ -155,25 +194,16 @@ public:
         if (got > 0)
             m_display = ":" + std::string(number, static_cast<size_t>(got - 1));
     }
-    ~VirtualScreen() { Stop(); }
-    // Whether virtual screens can be started here.
-    static bool Available() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-    // ":<n>", empty when the screen did not start.
-    const std::string& Display() const { return m_display; }
-    // The screen ends, as a display does under its programs when the desktop session ends.
-    void Stop()
+    // Whether a client can open the display, as the program's window will.
+    static bool Answers(const std::string& display)
     {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        WaitForEnd(m_pid, 10);
-        m_pid = -1;
+        _XDisplay* handle = XOpenDisplay(display.c_str());
+        if (!handle)
+            return false;
+        XCloseDisplay(handle);
+        return true;
     }
 
-private:
     pid_t m_pid = -1;
     std::string m_display;
 };
