@@ -5,6 +5,7 @@
 #include "Seekplay/Dialogs/DialogInGameMenu.h"
 #include "Seekplay/Dialogs/DialogSeekplayPanel.h"
 #include "Seekplay/Rooms/RoomBase.h"
+#include "Seekplay/Rooms/RoomsManager.h"
 #include "Seekplay/SpyNames.h"
 #include "gfx/a_graphserver.h"
 #include "gfx/a_image.h"
@@ -446,6 +447,9 @@ void CSpyMain::StartInvestigation()
         // Every record overwrites the fresh start; a refused one leaves it, entered below.
         if (m_saves.GetState() == SaveLoadSystem::kLoaded) {
             m_saves.LoadEntity(m_investigation);
+            if (CRoomsManager* rooms = m_investigation.GetRoomsManager())
+                for (const auto& [name, room] : rooms->GetRooms())
+                    room->AfterSaveApplied();
             const std::vector<std::string> lost = m_saves.GetLostRecords();
             m_saves.Finish();
             // The case's data no longer fits what the file holds (a room that cannot be made,

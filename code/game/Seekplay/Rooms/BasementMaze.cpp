@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 A_OBJ_REGISTER(CRoomBase, CBasementMaze);
 
@@ -375,6 +376,12 @@ void CBasementMaze::Enter(CSpyItem* entryItem)
     }
     if (m_ratsActive)
         PlayRatsLoop();
+}
+
+void CBasementMaze::AfterSaveApplied()
+{
+    if (std::exchange(m_safeStartPending, false))
+        StartSafe();
 }
 
 void CBasementMaze::Leave()
@@ -1132,7 +1139,9 @@ void CBasementMaze::LoadSelf(SaveLoadSystem& system, aByteReader& in)
         m_killerShown = own.killerShown;
         m_warningPlayed = false;
         PivotLight();
-        StartSafe();
+        // The items' own record, which holds the killer's and the notes' looks, is read after
+        // this one: she is made safe once everything is in.
+        m_safeStartPending = true;
         ShowPuzzlePanel();
     };
     LoadRoomRecord(system, in, "CBasementMaze", { read, apply });

@@ -62,6 +62,7 @@ public:
     // The room's, then the maze as new: dark until "TURN_LIGHT", the walker at the start.
     void Reset() override;
     void Enter(CSpyItem* entryItem) override;
+    void AfterSaveApplied() override;
     void Leave() override;
     int32_t Update(float dt, bool paused) override;
     void SetPosition(const aVector2& position, const aRect* rect) override;
@@ -195,4 +196,6 @@ private:
     float m_endFade2 = 0.f;
     CSpyItem* m_killer = nullptr;
     bool m_killerShown = false;
+    // Loaded from a save and not yet entered: the danger it was saved in is still to be undone.
+    bool m_safeStartPending = false;
 };

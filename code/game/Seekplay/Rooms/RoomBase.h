@@ -172,6 +172,10 @@ public:
     virtual void Unload();
     // Not in states 0 to 2: back to how a new game finds the room; state 4.
     virtual void Reset();
+    // Once a saved game's every record is applied, the room's items' included (they are read
+    // after or before the room's own record, as their names sort): what a room does to its items
+    // on a continue is done here.
+    virtual void AfterSaveApplied() {}
     // In state 4 or an active state: ambience, personage, entry phrase, inventory strip, entry
     // sound, the items' entry notification; state 9.
     virtual void Enter(CSpyItem* entryItem);

@@ -601,14 +601,18 @@ TEST_F(BasementMazeTest, AGameContinuedInDangerStartsHerSafe)
 
         m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
         ASSERT_NE(m_maze, nullptr);
-        ASSERT_TRUE(vexo_test::LoadPayload(m_maze->GetItemManager(), save.items));
+        // As a save is read: the room's record, then its items' (named after it), then the word
+        // that every record is in.
         ASSERT_TRUE(B().Load(save.room));
+        ASSERT_TRUE(vexo_test::LoadPayload(m_maze->GetItemManager(), save.items));
+        m_maze->AfterSaveApplied();
         CloseMessage(); // the fresh room's entry
         EXPECT_FALSE(m_maze->IsCaught());
         EXPECT_FALSE(m_maze->IsCaughtByKiller());
         EXPECT_FALSE(m_maze->IsKillerShown());
         EXPECT_EQ(m_maze->GetKiller(), nullptr);
-        for (const char* item : { "#H_ANI10I", "#N_KILLER", "#N_RATS", "#N_STEAM" })
+        for (const char* item : { "#H_ANI10I", "#H_ANI11I", "#H_ANI12I", "#H_ANI13I", "#N_KILLER",
+                 "#N_RATS", "#N_STEAM" })
             EXPECT_FALSE(Shown(item)) << item;
         EXPECT_EQ(m_maze->GetWalker().state, cMazeWalker::kStanding);
         // A capture is over as its note's pick ends it: she is back at the start.
@@ -632,8 +636,9 @@ TEST_F(BasementMazeTest, AGameSavedInTheEndContinuesSolved)
     const WholeSave save { vexo_test::SavePayload(m_maze->GetItemManager()), B().Save() };
     m_maze = dynamic_cast<CBasementMaze*>(&FromGame("BasementMaze"));
     ASSERT_NE(m_maze, nullptr);
-    ASSERT_TRUE(vexo_test::LoadPayload(m_maze->GetItemManager(), save.items));
     ASSERT_TRUE(B().Load(save.room));
+    ASSERT_TRUE(vexo_test::LoadPayload(m_maze->GetItemManager(), save.items));
+    m_maze->AfterSaveApplied();
     EXPECT_TRUE(m_maze->IsEnded());
     EXPECT_TRUE(Shown("PUZZLE_COMPLITE"));
 }
